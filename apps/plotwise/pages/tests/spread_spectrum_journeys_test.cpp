@@ -251,4 +251,47 @@ TEST_F(SpreadSpectrumJourney, LoadingMarksNothingAndEachUserChangeTellsTheDialog
     }
 }
 
+TEST_F(SpreadSpectrumJourney, ATakenAddressIsRefusedWhateverTheBoxSaysNamingItsHolderEscaped)
+{
+    struct Case {
+        uint4 type;
+        bool managed;
+        uint2 address;
+        std::string error;   // empty: valid
+    };
+    const std::string taken = "The Pelgram address is the same as that used by S&amp;T:Log&lt;2&gt;";
+    const Case cases[] = {
+        {71, false, 21, taken}, {71, true, 21, taken}, {109, false, 21, taken},
+        {13, true, 21, taken},  {13, true, 44, ""},    {51, false, 22, ""},
+    };
+    SpreadSpectrumRadio* radios[200] = {};
+    int n = 0;
+    logger("S&T", "Log<2>", 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.address));
+        SpreadSpectrumRadio*& ss = radios[c.type];
+        if (ss == nullptr) {
+            const std::string at = "Hill" + std::to_string(++n);
+            ss = &radio(at.c_str(), c.type, "Radio", 44);
+            DeviceBase& wired = logger(("Base" + std::to_string(n)).c_str(), "Logger", uint2(60 + n));
+            ASSERT_TRUE(wire(*ss, "RS-232", wired, Testing::ss_logger_rs232));
+        }
+        CountingDialog counting;
+        PageHosts pages;
+        ss->make_property_sheets(pages, frame, &counting);
+        ASSERT_EQ(pages.size(), 1u);
+        Tev::Xml::Element element(u"properties");
+        element.set_attr_bool(c.managed, u"is-managed");
+        element.set_attr_uint2(c.address, u"pelgram-address");
+        pages[0]->load_properties(element);
+        std::vector<StrAsc> errors;
+        EXPECT_EQ(pages[0]->validate(errors), c.error.empty());
+        std::vector<std::string> texts;
+        for (const StrAsc& error : errors)
+            texts.emplace_back(error.c_str());
+        EXPECT_EQ(texts, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        pages[0]->get_window()->Destroy();
+    }
+}
+
 } // namespace
