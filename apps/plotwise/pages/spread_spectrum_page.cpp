@@ -4,13 +4,10 @@
 // window ids and the rows of its section; one page serves all three.
 #include "apps/plotwise/pages/page_makers.h"
 #include "apps/plotwise/pages/property_sheet.h"
-#include "foundation/html.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_texts.h"
-#include "rezevud/model/model.h"
-#include "rezevud/model/station.h"
 #include "rezevud/models/ssradio/spread_spectrum_radio.h"
 
 #include <wx/sizer.h>
@@ -26,7 +23,7 @@ namespace {
 using Tev::StrAsc;
 using Tev::Gui::make_wx_string;
 
-constexpr int4 highest_address = 4094;
+constexpr int4 highest_address = Tev::Rezevud::SpreadSpectrumRadio::highest_page_address;
 
 class SpreadSpectrumPropertySheet : public PropertySheetBase {
 public:
@@ -74,22 +71,11 @@ public:
 
     bool validate(std::vector<StrAsc>& errors) override
     {
-        if (stored_out_of_range) {
-            errors.push_back(texts.format(rows.address_out_of_range, {std::to_string(*stored_out_of_range).c_str()}));
-            return false;
-        }
-        // Checked whatever the box says: the radio keeps the address.
-        const auto shown = uint2(address->get_value());
-        if (shown == radio->get_pelgram_address())
+        const StrAsc problem = stored_out_of_range ? radio->unshowable_address_text(*stored_out_of_range)
+                                                   : radio->address_refusal(uint2(address->get_value()));
+        if (problem.empty())
             return true;
-        Tev::Rezevud::DeviceBase* user = nullptr;
-        const Tev::Rezevud::Model* model = radio->get_model();
-        if (model == nullptr || !model->is_pelgram_address_used(shown, &user) || user == nullptr || user == radio)
-            return true;
-        const StrAsc station = user->get_station() != nullptr ? user->get_station()->get_name() : StrAsc();
-        // The names come from the plan: escaped for the pane.
-        errors.push_back(texts.format(rows.address_taken, {Tev::Html::escape(station, true).c_str(),
-                                                           Tev::Html::escape(user->get_name(), true).c_str()}));
+        errors.push_back(problem);
         return false;
     }
 

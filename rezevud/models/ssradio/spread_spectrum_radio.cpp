@@ -458,6 +458,26 @@ void SpreadSpectrumRadio::check_link(Html::Tag& warnings, const ProtocolStack& o
     warnings.add_tag(table);
 }
 
+StrAsc SpreadSpectrumRadio::address_refusal(uint2 address) const
+{
+    if (address == get_pelgram_address())
+        return StrAsc();
+    DeviceBase* user = nullptr;
+    const Model* model = get_model();
+    if (model == nullptr || !model->is_pelgram_address_used(address, &user) || user == nullptr || user == this)
+        return StrAsc();
+    const StrAsc station = user->get_station() != nullptr ? user->get_station()->get_name() : StrAsc();
+    // The names come from the plan and the text goes into HTML.
+    return family_texts(family).format(
+        family.page.address_taken,
+        {Html::escape(station, true).c_str(), Html::escape(user->get_name(), true).c_str()});
+}
+
+StrAsc SpreadSpectrumRadio::unshowable_address_text(uint4 address) const
+{
+    return family_texts(family).format(family.page.address_out_of_range, {decimal(address).c_str()});
+}
+
 SharedPtr<Xml::Element> SpreadSpectrumRadio::make_network_map(const SharedPtr<Xml::Element>& root,
                                                               ProtocolStack& stack,
                                                               const SharedPtr<Xml::Element>& parent,

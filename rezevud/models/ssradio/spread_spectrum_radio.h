@@ -139,6 +139,15 @@ public:
 
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override { return family.summary(*this); }
 
+    // The page's rules. The highest address the page shows; why the radio
+    // may not take the address (empty when it may: its own, or one no other
+    // device of the plan uses; else the taken-address text naming the
+    // holder's station and name, escaped), whatever the node box says; and
+    // the text for a stored address above the highest.
+    static constexpr uint2 highest_page_address = 4094;
+    StrAsc address_refusal(uint2 address) const;
+    StrAsc unshowable_address_text(uint4 address) const;
+
     // The server's device type of the map element.
     static constexpr int4 map_device_type = 45;
 

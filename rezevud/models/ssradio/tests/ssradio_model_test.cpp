@@ -238,6 +238,37 @@ TEST(SsRadioRoles, PropertiesOfAnAttachedRadioAreTheBoxAndTheAddress)
     EXPECT_EQ(radio.get_pelgram_address(), 30);
 }
 
+TEST(SsRadioRoles, ThePagesAddressRuleRefusesATakenAddressNamingItsHolder)
+{
+    struct Case {
+        uint4 type;
+        uint2 address;
+        std::string refusal;   // empty: taken
+    };
+    const Case cases[] = {
+        {71, 12, ""},   // its own, although Twin has it too
+        {71, 21, "The Pelgram address is the same as that used by S&amp;T:Log&lt;2&gt;"},
+        {80, 21, "The Pelgram address is the same as that used by S&amp;T:Log&lt;2&gt;"},
+        {12, 21, "The Pelgram address is the same as that used by S&amp;T:Log&lt;2&gt;"},
+        {50, 22, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.address));
+        SsPlan plan;
+        SpreadSpectrumRadio& radio = plan.add_radio(c.type);
+        radio.set_pelgram_address(12);
+        plan.add_logger("S&T", 21, "Log<2>");
+        plan.add_logger("South", 12, "Twin");
+        plan.link_logger(radio, ss_named_stack(radio, "RS-232")->get_type_id(), plan.add_logger("Base", 7));
+        for (bool managed : {false, true}) {
+            radio.set_is_managed(managed);
+            EXPECT_EQ(std::string(radio.address_refusal(c.address).c_str()), c.refusal) << managed;
+        }
+        EXPECT_EQ(std::string(radio.unshowable_address_text(5000).c_str()),
+                  "The stored Pelgram address 5000 lies outside 0 to 4094: choose another");
+    }
+}
+
 // ---- plan children ----
 
 std::string child_text(Xml::Element& element)
