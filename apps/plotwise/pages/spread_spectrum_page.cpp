@@ -14,7 +14,7 @@
 #include <wx/stattext.h>
 
 #include <optional>
-#include <string>
+#include <vector>
 
 namespace Plotwise {
 
