@@ -155,7 +155,7 @@ void select_program_page::on_complete(Veyra::Device::FileLister* from, uint4 out
     if (outcome != Veyra::Device::FileListerClient::outcome_success) {
         // The list stays as it was; a program can still be sent.
         show_status(recovery_format(RecoveryText::listing_failed,
-                                    {(std::string("outcome ") + std::to_string(outcome)).c_str()}));
+                                    {files_failure(outcome).c_str()}));
         return;
     }
     const DevPelgramLogger& logger = wizard->get_logger();

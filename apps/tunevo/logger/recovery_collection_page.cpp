@@ -247,7 +247,15 @@ void data_collection_page::start_query(std::size_t row)
         }
     }
     collecting = false;
-    show_status(recovery_text(RecoveryText::collected));
+    const wxString failed_prefix = recovery_format(RecoveryText::failed, {""});
+    int failed = 0;
+    for (int index = 0; index < grid->GetNumberRows(); ++index)
+        failed += grid->GetCellValue(index, column_progress).StartsWith(failed_prefix) ? 1 : 0;
+    if (failed == 0)
+        show_status(recovery_text(RecoveryText::collected));
+    else
+        show_status(recovery_format(RecoveryText::collection_ended, {std::to_string(failed).c_str(),
+                                                                     std::to_string(grid->GetNumberRows()).c_str()}));
     enable_wizard_next(wizard, true);
 }
 

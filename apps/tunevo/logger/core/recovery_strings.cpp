@@ -85,6 +85,19 @@ const Tev::LocalStringLoader::EnglishRow recovery_table[] = {
     {RecoveryText::tables_outcome + 3, "blocked by the server's security", nullptr},
     {RecoveryText::tables_outcome + 4, "the server has no such device", nullptr},
     {RecoveryText::tables_outcome + 5, "the server does not support this", nullptr},
+    {RecoveryText::files_outcome, "the server gave no reason", nullptr},
+    {RecoveryText::files_outcome + 2, "the log-on was refused", nullptr},
+    {RecoveryText::files_outcome + 3, "the server session failed", nullptr},
+    {RecoveryText::files_outcome + 4, "the server has no such device", nullptr},
+    {RecoveryText::files_outcome + 5, "blocked by the server's security", nullptr},
+    {RecoveryText::files_outcome + 6, "the server does not support this", nullptr},
+    {RecoveryText::files_outcome + 7, "communication with the datalogger failed", nullptr},
+    {RecoveryText::files_outcome + 8, "communication with the datalogger is disabled", nullptr},
+    {RecoveryText::files_outcome + 9, "blocked by the datalogger's security", nullptr},
+    {RecoveryText::collection_ended,
+     "The collection has ended, but %1% of %2% tables could not be collected (see their rows). Click Next to "
+     "continue.",
+     "%1% the tables that failed, %2% all tables"},
     {0, nullptr, nullptr},
 };
 
@@ -104,6 +117,11 @@ StrAsc definition_failure(uint4 outcome)
 StrAsc tables_failure(uint4 outcome)
 {
     return recovery_strings().get_string(RecoveryText::tables_outcome + (outcome >= 1 && outcome <= 5 ? outcome : 0));
+}
+
+StrAsc files_failure(uint4 outcome)
+{
+    return recovery_strings().get_string(RecoveryText::files_outcome + (outcome >= 2 && outcome <= 9 ? outcome : 0));
 }
 
 } // namespace DataRecoveryHelpers

@@ -49,6 +49,9 @@ enum : uint4 {
     // table listing (130 + outcome).
     definition_outcome = 120,
     tables_outcome = 130,
+    // 140 + outcome: a failed file listing.
+    files_outcome = 140,
+    collection_ended = 110,
 };
 } // namespace RecoveryText
 
@@ -58,5 +61,7 @@ const Tev::LocalStringLoader& recovery_strings();
 StrAsc definition_failure(uint4 outcome);
 // The reason of a failed table listing, by its outcome.
 StrAsc tables_failure(uint4 outcome);
+// The reason of a failed file listing, by its outcome.
+StrAsc files_failure(uint4 outcome);
 
 } // namespace DataRecoveryHelpers

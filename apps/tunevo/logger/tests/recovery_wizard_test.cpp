@@ -93,6 +93,14 @@ std::string read_file(const std::filesystem::path& path)
     return out.str();
 }
 
+// A status line's text as one line (it is wrapped to its page).
+std::string shown(wxStaticText* line)
+{
+    std::string text = Tev::Gui::make_str_asc(line->GetLabel()).to_string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 std::string text_of(uint4 id, std::initializer_list<const char*> arguments = {})
 {
     return DataRecoveryHelpers::recovery_strings().format(id, arguments).to_string();
@@ -503,7 +511,7 @@ TEST_F(RecoveryWizardJourney, OnlyPublicAndStatusLeaveNothingToCollect)
         ASSERT_TRUE(await_collection(wizard));
         EXPECT_EQ(grid_column(wizard, 0), std::vector<std::string>{});
         auto* collection = page<Pages::data_collection_page>(wizard, 4);
-        EXPECT_EQ(make_str_asc(collection->get_status()->GetLabel()).to_string(), text_of(Text::nothing_to_collect));
+        EXPECT_EQ(shown(collection->get_status()), text_of(Text::nothing_to_collect));
         EXPECT_FALSE(next_enabled(wizard));
         // View and Show in Folder with no rows do nothing.
         ASSERT_TRUE(click(collection->get_view_button()));
@@ -515,6 +523,44 @@ TEST_F(RecoveryWizardJourney, OnlyPublicAndStatusLeaveNothingToCollect)
     ASSERT_TRUE(driver.saw_dialog());
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(work.path() / "opened.txt"));
+}
+
+TEST_F(RecoveryWizardJourney, AFolderThatCannotBeMadeFailsEachRowAndAFailedListingIsShown)
+{
+    prepare_logger();
+    const std::string blocked = work.write("blocked", "a file where a folder would go").string();
+    ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
+        walk_to_collection(wizard, blocked + "/data");
+        ASSERT_TRUE(await_collection(wizard));
+        const std::vector<std::string> progress = grid_column(wizard, 1);
+        ASSERT_EQ(progress.size(), 3u);
+        for (const std::string& cell : progress)
+            EXPECT_EQ(cell.rfind("Failed: ", 0), 0u) << cell;
+        EXPECT_TRUE(next_enabled(wizard)) << "every table has ended";
+        auto* collection = page<Pages::data_collection_page>(wizard, 4);
+        EXPECT_EQ(shown(collection->get_status()), text_of(Text::collection_ended, {"3", "3"}));
+        save_screenshot(wizard, "recovery-no-folder");
+        click(cancel_button(wizard));
+    });
+    logger->run_data_recovery(host);
+    ASSERT_TRUE(driver.saw_dialog());
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+
+    // The file listing refused: said so; Send is the way on.
+    ASSERT_EQ(engine.command("fault 290 outcome 4"), "ok");
+    ModalDriver<DataRecoveryWizard> listing([&](DataRecoveryWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(await_listing(wizard));
+        auto* programs = page<Pages::select_program_page>(wizard, 1);
+        EXPECT_EQ(shown(programs->get_status()), text_of(Text::listing_failed, {"communication with the datalogger failed"}));
+        EXPECT_EQ(programs->get_list()->GetCount(), 0u);
+        click(forward(wizard));
+        EXPECT_EQ(wizard->GetCurrentPage(), programs);
+        EXPECT_TRUE(programs->get_send_button()->IsEnabled());
+        click(cancel_button(wizard));
+    });
+    logger->run_data_recovery(host);
+    ASSERT_TRUE(listing.saw_dialog());
 }
 
 TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTheQuery)
@@ -613,7 +659,7 @@ TEST_F(RecoveryWizardJourney, SendStoresTheChoiceSelectsTheSentProgramAndCancelS
         EXPECT_EQ(list_items(wizard).size(), 4u);
         EXPECT_EQ(wizard->get_program_name().to_string(), "CPU:prog.kv9");
         EXPECT_EQ(host.config->get_prog_name().to_string(), "big.kv9");
-        EXPECT_EQ(make_str_asc(programs->get_status()->GetLabel()).to_string(), "");
+        EXPECT_EQ(shown(programs->get_status()), "");
 
         // A file that went between the choice and the send: said so, and
         // nothing else changes.
@@ -622,9 +668,8 @@ TEST_F(RecoveryWizardJourney, SendStoresTheChoiceSelectsTheSentProgramAndCancelS
         ASSERT_TRUE(click(programs->get_send_button()));
         files.remove_after = false;
         EXPECT_FALSE(std::filesystem::exists(vanishing));
-        std::string said = make_str_asc(programs->get_status()->GetLabel()).to_string();
-        std::replace(said.begin(), said.end(), '\n', ' ');   // wrapped to the page
-        EXPECT_EQ(said, text_of(Text::send_failed, {("there is no file " + vanishing).c_str()}));
+        EXPECT_EQ(shown(programs->get_status()),
+                  text_of(Text::send_failed, {("there is no file " + vanishing).c_str()}));
         EXPECT_EQ(wizard->get_program_name().to_string(), "CPU:prog.kv9");
         save_screenshot(wizard, "recovery-send-vanished");
         click(cancel_button(wizard));
