@@ -373,8 +373,15 @@ TEST_F(RecoveryWizardJourney, AWholeRunCompilesCollectsEveryTableAndResumesThenR
         ASSERT_TRUE(input.key(final_choice->get_choice(), WXK_DOWN));
         ASSERT_TRUE(input.key(final_choice->get_choice(), WXK_SPACE));
         ASSERT_TRUE(pump_until([&] { return wizard->get_final_disposition() == 1; }, std::chrono::seconds(5)));
+        // Statistics that come late: Finish and Back wait for them.
+        ASSERT_EQ(engine.command("fault 1030 delay 5000"), "ok");
         ASSERT_TRUE(click(forward(wizard)));
+        EXPECT_EQ(text_on(wizard, 6), text_of(Text::recompiling));
+        EXPECT_FALSE(next_enabled(wizard));
+        click(backward(wizard));
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->get_page(6));
         ASSERT_TRUE(await_idle(wizard, 6));
+        ASSERT_EQ(engine.command("fault 1030 none"), "ok");
         EXPECT_EQ(file_commands().back(), 1u);
         EXPECT_EQ(text_on(wizard, 6).find("The datalogger has completed its compile operation"), 0u);
         ASSERT_TRUE(click(forward(wizard)));   // Finish
