@@ -469,6 +469,9 @@ TEST_F(RecoveryWizardJourney, FailedTablesAndDefinitionsAreShownOnTheirRowsAndTh
     // Names that would leave the folder or name a path.
     add_table("up..here", 3);
     add_table("a/b", 4);
+    // Longer than a file name may be: that table's file cannot be opened.
+    const std::string long_name(300, 'L');
+    add_table(long_name, 2);
     add_table("STATUS", 5);
     const std::string out = (work.path() / "out").string();
     ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
@@ -476,9 +479,10 @@ TEST_F(RecoveryWizardJourney, FailedTablesAndDefinitionsAreShownOnTheirRowsAndTh
         ASSERT_TRUE(await_collection(wizard));
         EXPECT_TRUE(next_enabled(wizard));
         EXPECT_EQ(grid_column(wizard, 0),
-                  (std::vector<std::string>{"Hourly", "Daily", "T\xc3\xa4glich", "up..here", "a/b"}));
+                  (std::vector<std::string>{"Hourly", "Daily", "T\xc3\xa4glich", "up..here", "a/b", long_name}));
         const std::vector<std::string> progress = grid_column(wizard, 1);
-        ASSERT_EQ(progress.size(), 5u);
+        ASSERT_EQ(progress.size(), 6u);
+        EXPECT_EQ(progress[5].rfind("Failed: ", 0), 0u) << progress[5];
         EXPECT_EQ(progress[0], "100%");
         EXPECT_EQ(progress[1].rfind("Failed: ", 0), 0u) << progress[1];
         EXPECT_GT(progress[1].size(), 8u);
@@ -487,7 +491,8 @@ TEST_F(RecoveryWizardJourney, FailedTablesAndDefinitionsAreShownOnTheirRowsAndTh
         EXPECT_EQ(progress[4], "100%");
         const std::vector<std::string> files = grid_column(wizard, 2);
         EXPECT_EQ(files, (std::vector<std::string>{out + "/Site1_Hourly.dat", out + "/Site1_Daily.dat",
-                                                   out + "/Site1_T\xc3\xa4glich.dat", "", out + "/Site1_a_b.dat"}));
+                                                   out + "/Site1_T\xc3\xa4glich.dat", "", out + "/Site1_a_b.dat",
+                                                   out + "/Site1_" + long_name + ".dat"}));
         expect_columns_fit(wizard);
         save_screenshot(wizard, "recovery-failures");
         click(cancel_button(wizard));
@@ -568,6 +573,35 @@ TEST_F(RecoveryWizardJourney, AFolderThatCannotBeMadeFailsEachRowAndAFailedListi
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(listing.saw_dialog());
+}
+
+TEST_F(RecoveryWizardJourney, ATableTheLoggerBreaksOffFailsAndTheNextTablesAreCollected)
+{
+    prepare_logger();
+    script({"query-hold logger on"});
+    ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
+        walk_to_collection(wizard, (work.path() / "out").string());
+        auto progress_of = [&](std::size_t row) {
+            const auto progress = grid_column(wizard, 1);
+            return row < progress.size() ? progress[row] : std::string();
+        };
+        // The first table under way, then broken off by the logger.
+        ASSERT_TRUE(pump_until([&] { return !progress_of(0).empty(); }, std::chrono::seconds(30)));
+        ASSERT_EQ(engine.command("query-status logger 4"), "ok 1");
+        ASSERT_TRUE(pump_until([&] { return progress_of(0).rfind("Failed: ", 0) == 0; }, std::chrono::seconds(30)));
+        EXPECT_FALSE(next_enabled(wizard));
+        // The others run to their ends.
+        for (int tries = 0; tries < 300 && !next_enabled(wizard); ++tries) {
+            engine.command("query-status logger 3");
+            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(await_collection(wizard));
+        EXPECT_EQ(grid_column(wizard, 1), (std::vector<std::string>{progress_of(0), "100%", "100%"}));
+        EXPECT_TRUE(next_enabled(wizard));
+        click(cancel_button(wizard));
+    });
+    logger->run_data_recovery(host);
+    ASSERT_TRUE(driver.saw_dialog());
 }
 
 TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTheQuery)
