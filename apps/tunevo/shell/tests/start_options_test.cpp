@@ -103,7 +103,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
             own_names.push_back(name);
     EXPECT_EQ(std::set<std::string>(own_names.begin(), own_names.end()).size(), own_names.size());
     EXPECT_EQ(tunevo_sections,
-              (std::vector<std::string>{"BackupLoggerWizard", "BZ410 Series", "DevDX370", "Device", "DevKv17X-TD", "DevKV5xx", "DevKV830T", "DevKvu::AdvancedSubPanel",
+              (std::vector<std::string>{"BackupLoggerWizard", "BZ410 Series", "DataRecoveryWizard", "DevDX370", "Device", "DevKv17X-TD", "DevKV5xx", "DevKV830T", "DevKvu::AdvancedSubPanel",
                                         "DevKvu::CellSubPanel",
                                         "DevKvu::DatalogegrSubPanel",
                                         "DevKvu::GoesSubPanel", "DevKvu::Jx271SubPanel", "DevKvu::Jx294Panel",
