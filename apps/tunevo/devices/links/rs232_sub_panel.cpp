@@ -54,7 +54,7 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
         case id_client_port: row.control = new MySpinCtrl(this, row.id, 1, 65535, 1); break;
         case id_modbus_timeout: row.control = new MySpinCtrl(this, row.id, 100, 10000, 100); break;
         case id_client_address:
-            row.control = new MyTextCtrl(this, row.id, wxString(), wxDefaultPosition, wxSize(150, -1));
+            row.control = new MyTextCtrl(this, row.id, wxString(), wxDefaultPosition, wxSize(120, -1));
             flags = wxEXPAND;
             break;
         default: row.control = new MySpinCtrl(this, row.id, 0, 65535, 0); break;
@@ -65,11 +65,13 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     sizer->Add(grid, 1, wxALL, 10);
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, rs232_text(rs232_neighbours));
-    wxWindow* inside = box->GetStaticBox();
+    // The box's controls are the page's: GTK measures a box by the room its
+    // own children last had, which keeps it wider than they need.
+    wxWindow* inside = this;
     neighbours = new MyListCtrl(inside, id_neighbours, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    neighbours->InsertColumn(0, rs232_text(rs232_begin));
-    neighbours->InsertColumn(1, rs232_text(rs232_end));
+    neighbours->InsertColumn(0, rs232_text(rs232_begin), wxLIST_FORMAT_LEFT, 60);
+    neighbours->InsertColumn(1, rs232_text(rs232_end), wxLIST_FORMAT_LEFT, 60);
     neighbours->SetMinSize(wxSize(neighbours->GetColumnWidth(0) + neighbours->GetColumnWidth(1) + 40, 120));
     box->Add(neighbours, 1, wxEXPAND | wxALL, 10);
     begin = new MySpinCtrl(inside, id_begin, 1, 3999, 1);
