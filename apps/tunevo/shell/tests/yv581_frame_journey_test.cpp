@@ -1,9 +1,11 @@
 // Journeys of the YV581's deployment notebook on Tunevo's real main frame,
 // against the device stand-in over a pty: neighbour ranges typed and added
 // on the RS-232 page with the keyboard and mouse are applied as ascending
-// pairs, and Connect comes back. Every menu is opened in the states tested;
+// pairs, and Connect comes back; a setting the device refuses at Apply is
+// named in the end report. Every menu is opened in the states tested;
 // screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/network_sub_panel.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
@@ -141,4 +143,36 @@ TEST_F(Yv581Frame, RangesTypedOnTheRs232PageAreAppliedAsAscendingPairs)
         << "(1, 5) then (11, 20) are held";
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled()) << "Connect comes back";
     open_menus("yv581-frame-applied");
+}
+
+TEST_F(Yv581Frame, ASettingTheDeviceRefusesAtApplyIsNamedInTheEndReport)
+{
+    connect_yv581();
+    if (HasFatalFailure())
+        return;
+    auto* network = sub_page<DevYv::NetworkSubPanel>();
+    ASSERT_NE(network, nullptr);
+    show(network);
+    type_number(dynamic_cast<Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_pelgram_address)), "3000");
+    ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    open_menus("yv581-frame-address-changed");
+    // The device takes the other settings and refuses the address.
+    ASSERT_EQ(device_command("status 16 3"), "ok status 16 3");
+
+    ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    std::string title, page;
+    ModalDriver<PanelSettingsEditor2::DlgConfigSummary> summary([&](PanelSettingsEditor2::DlgConfigSummary* box) {
+        title = box->GetTitle().utf8_string();
+        page = box->get_page_text().utf8_string();
+        save_screenshot(box, "yv581-frame-refused-report");
+        box->EndModal(wxID_OK);
+    });
+    click(panel()->get_button(DevYv::Deployment::id_apply));
+    ASSERT_TRUE(pump_until([&] { return summary.saw_dialog(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(title, "Setting changes were saved");
+    EXPECT_NE(page.find("Setting ID 16, Pelgram Address, was reported as malformed or out of range."), std::string::npos)
+        << page;
+    EXPECT_TRUE(frame->get_connect_button()->IsEnabled()) << "Connect comes back";
+    open_menus("yv581-frame-refused");
 }
