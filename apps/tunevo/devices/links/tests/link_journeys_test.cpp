@@ -429,6 +429,15 @@ TEST_F(LinkJourney, AnotherMajorVersionResolvesNoKeyAndTheGeneralPageSaysWhatIsM
     const std::string said = dynamic_cast<wxStaticText*>(find(GeneralSubPanel::id_missing))->GetLabel().utf8_string();
     EXPECT_NE(said.find("\"Bridge Mode:\""), std::string::npos) << said;
     EXPECT_NE(said.find("\"DNS Servers\""), std::string::npos) << said;
+    // The other pages meet no setting either: their controls stay off.
+    EXPECT_FALSE(enabled_on(page<Rs232SubPanel>(), Rs232SubPanel::id_configuration));
+    EXPECT_FALSE(enabled_on(page<Rs232SubPanel>(), Rs232SubPanel::id_neighbours));
+    EXPECT_FALSE(enabled_on(page<Rs232SubPanel>(), Rs232SubPanel::id_add));
+    EXPECT_FALSE(enabled_on(page<QrioSubPanel>(), QrioSubPanel::id_configuration));
+    EXPECT_FALSE(enabled_on(page<QrioSubPanel>(), QrioSubPanel::id_modbus_timeout));
+    EXPECT_FALSE(enabled_on(page<NetworkSubPanel>(), NetworkSubPanel::id_pelgram_address));
+    EXPECT_FALSE(enabled_on(page<NetworkSubPanel>(), NetworkSubPanel::id_client_address_first));
+    EXPECT_FALSE(enabled_on(page<NetworkSubPanel>(), NetworkSubPanel::id_telnet));
     save_screenshot(frame, "yv581-major-3");
 }
 
