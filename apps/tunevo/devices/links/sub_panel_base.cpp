@@ -104,7 +104,9 @@ StrAsc refusal_of(Write write)
     try {
         write();
     } catch (const std::exception& error) {
-        return StrAsc(error.what());
+        // An empty reason would read as a value taken.
+        const StrAsc reason(error.what());
+        return reason.length() != 0 ? reason : StrAsc("refused");
     }
     return StrAsc();
 }
