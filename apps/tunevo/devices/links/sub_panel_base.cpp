@@ -10,8 +10,6 @@
 
 #include <wx/notebook.h>
 
-#include <locale>
-#include <sstream>
 #include <stdexcept>
 
 namespace DevYv {
@@ -75,19 +73,7 @@ void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& settin
     setting.set_comp_value(int4(data), 0);
 }
 
-std::string setting_value(const SubPanelBase::setting_handle& setting)
-{
-    if (!setting || setting->size() == 0)
-        return std::string();
-    // An enumeration's plain form is its number: the rules compare names.
-    if (choice_options(*setting->get_component(0), 255).kind == ChoiceOptions::enumeration) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        setting->format_component(out, 0, true);
-        return out.str();
-    }
-    return std::string(setting->get_component(0)->get_formatted().view());
-}
+std::string setting_value(const SubPanelBase::setting_handle& setting) { return rule_text(setting.get_rep()); }
 
 int8 setting_number(const SubPanelBase::setting_handle& setting)
 {

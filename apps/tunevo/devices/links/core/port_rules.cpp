@@ -80,6 +80,19 @@ Rs232Enables rs232_enables(const Rs232Inputs& inputs)
     return enables;
 }
 
+std::string rule_text(const Tev::Tunevo::Setting* setting)
+{
+    if (setting == nullptr || setting->size() == 0)
+        return std::string();
+    if (choice_options(*setting->get_component(0), 255).kind == ChoiceOptions::enumeration) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        setting->format_component(out, 0, true);
+        return out.str();
+    }
+    return std::string(setting->get_component(0)->get_formatted().view());
+}
+
 void write_typed_text(Tev::Tunevo::Setting& setting, const StrAsc& text)
 {
     if (setting.size() == 0)

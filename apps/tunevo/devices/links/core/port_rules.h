@@ -62,6 +62,11 @@ Rs232Enables rs232_enables(const Rs232Inputs& inputs);
 // The Network page is on unless the bridge is.
 inline bool network_enabled(const std::string& bridge) { return !is_enable(bridge); }
 
+// The first component's value as the enable rules compare it: a choice's
+// value, an enumeration's name (its plain form is its number), any other
+// kind's plain text; empty without a setting or component.
+std::string rule_text(const Tev::Tunevo::Setting* setting);
+
 // Text as the user reads and types it, into and out of a setting's first
 // component: an address in dotted form, any other kind as its plain text
 // (meeting the kind's limits for typed text).

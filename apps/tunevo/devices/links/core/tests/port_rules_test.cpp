@@ -115,6 +115,23 @@ TEST(NetworkRules, OnlyTheBridgeTurnsThePageOff)
         EXPECT_TRUE(network_enabled(bridge)) << bridge;
 }
 
+TEST_F(Yv581Catalogue, TheRulesCompareAChoicesValueAndAnEnumerationsName)
+{
+    const std::pair<uint2, const char*> cases[] = {
+        {8, "disable"},     // choice
+        {35, "Pelgram"},    // choice
+        {27, "Pelgram"},    // enumeration 0
+        {11, "Enabled"},    // enumeration 1
+        {61, "1000"},       // a number
+    };
+    for (const auto& [id, expected] : cases)
+        EXPECT_EQ(rule_text(setting(id).get_rep()), expected) << id;
+    EXPECT_EQ(rule_text(nullptr), "");
+    auto configuration = setting(27);
+    configuration->get_component(0)->set_int4(1);
+    EXPECT_EQ(port_mode(rule_text(configuration.get_rep())), PortMode::disable) << "\"DISABLE\"";
+}
+
 TEST_F(Yv581Catalogue, ClientRowsWithoutSettingsShowTheDefaultPortAndAreOff)
 {
     auto address = setting(19);
