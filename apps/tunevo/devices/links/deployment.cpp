@@ -255,13 +255,6 @@ void Deployment::on_poll_complete(int4 outcome)
         page->update_status();
 }
 
-void Deployment::on_complete(Tev::Tunevo::SettingsManager* from, bool cancelled)
-{
-    if (!cancelled && get_summary() && manager)
-        get_summary()->append_messages(*manager);
-    DeploymentFlow::on_complete(from, cancelled);
-}
-
 void Deployment::report_page_error(const std::exception& error)
 {
     show_device_error(this, make_wx_string(yv_device.get_model_name()), StrAsc(error.what()),

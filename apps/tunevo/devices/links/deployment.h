@@ -66,10 +66,6 @@ public:
     // The timer's work, callable by itself.
     void poll_now();
 
-    // A commit's end report lists the settings the device refused (it
-    // stores the rest), not only that the changes were saved.
-    void on_complete(Tev::Tunevo::SettingsManager* from, bool cancelled) override;
-
 protected:
     // SettingPoller
     void on_poll_complete(int4 outcome) override;
