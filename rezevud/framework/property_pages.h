@@ -94,6 +94,9 @@ enum class PageKind {
     wsn_sensor,
     // The wireless base station's radio address.
     hkb300,
+    // The PV820 camera's own page and its picture-send activity's page.
+    pv820,
+    pv820_picture_send,
 };
 
 // What an owner gives the maker of its page.
