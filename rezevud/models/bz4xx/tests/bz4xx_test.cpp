@@ -9,6 +9,8 @@
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,33 @@ TEST_F(Bz4xxTest, PlanRoundTrip)
     const std::string text = plan_text(model);
     PlanRead read = read_text(text);
     EXPECT_EQ(plan_text(*read.model), text);
+}
+
+} // namespace
+
+namespace {
+
+// A BZ422 plan written by Python's ElementTree apart from our writer
+// (peers/make_peripheral_plans.py): its links, radio values and summary,
+// and our text of it reading back as the same text.
+TEST_F(Bz4xxTest, Bz422PlanFileReadsWithItsLinksAndRadioSettings)
+{
+    Tev::Testing::TempDir dir;
+    auto made = Tev::Testing::run_process(
+        {Tev::Testing::python_program(), TEV_SOURCE_DIR "/rezevud/tests/peers/make_peripheral_plans.py", dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    PlanRead plan = read_text(Tev::Testing::read_file(dir / "bz422.xml"));
+    DevBz4xx* dam = nullptr;
+    for (const auto& station : plan.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* found = dynamic_cast<DevBz4xx*>(device.get()))
+                dam = found;
+    ASSERT_NE(dam, nullptr);
+    EXPECT_EQ(dam->get_type_code(), bz422_type_code);
+    EXPECT_EQ(summary(*dam), (Lines{"3[0]=" + std::to_string(dam->get_pelgram_address()), "13[0]=19200", "8[0]=4",
+                                    "6[0]=9", "10[0]=4", "11[0]=3"}));
+    const std::string written = plan_text(*plan.model);
+    EXPECT_EQ(plan_text(*read_text(written).model), written);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/models/dx370/dev_dx370.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,32 @@ TEST_F(Dx370Test, PlanRoundTrip)
     const std::string text = plan_text(model);
     PlanRead read = read_text(text);
     EXPECT_EQ(plan_text(*read.model), text);
+}
+
+} // namespace
+
+namespace {
+
+// A DX370 plan written by Python's ElementTree apart from our writer
+// (peers/make_peripheral_plans.py): the display with address 0 takes the
+// logger's, and our text of it reads back as the same text.
+TEST_F(Dx370Test, PlanFileOfADisplayWithoutAnAddress)
+{
+    Tev::Testing::TempDir dir;
+    auto made = Tev::Testing::run_process(
+        {Tev::Testing::python_program(), TEV_SOURCE_DIR "/rezevud/tests/peers/make_peripheral_plans.py", dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    PlanRead plan = read_text(Tev::Testing::read_file(dir / "dx370.xml"));
+    DevDx370* panel = nullptr;
+    for (const auto& station : plan.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* found = dynamic_cast<DevDx370*>(device.get()))
+                panel = found;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->get_todo_items().empty());
+    EXPECT_EQ(summary(*panel), (Lines{"2[0]=0", "3[0]=7"}));
+    const std::string written = plan_text(*plan.model);
+    EXPECT_EQ(plan_text(*read_text(written).model), written);
 }
 
 } // namespace

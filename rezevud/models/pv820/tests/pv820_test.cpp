@@ -17,6 +17,8 @@
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/pv820/pv820_page_rules.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -642,6 +644,78 @@ TEST_F(Pv820Test, ChoicesAndHelpComeFromTheCatalogueOrNotAtAll)
         new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
     EXPECT_TRUE(pv820_setting_choices(10).empty()) << "no type 11 there";
     EXPECT_FALSE(pv820_setting_help(3));
+}
+
+} // namespace
+
+namespace {
+
+// Camera plans written by Python's ElementTree apart from our writer
+// (peers/make_peripheral_plans.py): read, their summaries, and our text of
+// them reading back as the same text.
+class Pv820PlanFiles : public Pv820Test {
+public:
+    void SetUp() override
+    {
+        Pv820Test::SetUp();
+        auto made = Tev::Testing::run_process(
+            {Tev::Testing::python_program(), TEV_SOURCE_DIR "/rezevud/tests/peers/make_peripheral_plans.py", dir.str()});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+    }
+    PlanRead read(const std::string& name) { return read_text(Tev::Testing::read_file(dir / name)); }
+    static DevPv820& camera_of(const PlanRead& plan)
+    {
+        for (const auto& station : plan.model->get_stations())
+            for (const auto& device : station->get_devices())
+                if (auto* camera = dynamic_cast<DevPv820*>(device.get()))
+                    return *camera;
+        throw std::runtime_error("no camera");
+    }
+    static void expect_same_text_again(const PlanRead& plan)
+    {
+        const std::string written = plan_text(*plan.model);
+        EXPECT_EQ(plan_text(*read_text(written).model), written);
+    }
+
+    Tev::Testing::TempDir dir;
+};
+
+TEST_F(Pv820PlanFiles, CamerasOfThePlanFilesGiveTheirPortsSettings)
+{
+    struct Case {
+        const char* file;
+        std::map<uint2, std::string> expected;
+        std::vector<uint2> absent;
+        bool with_activity;
+    };
+    const Case cases[] = {
+        {"camera_rs232.xml",
+         {{2, "2"}, {8, "1"}, {11, "3"}, {22, "0"}, {10, "2"}, {16, "1"}, {21, "2"}, {12, "480"}, {13, "1440"},
+          {14, "15"}},
+         {7, 9},
+         true},
+        {"camera_rs485.xml", {{2, "1"}, {7, "7"}, {11, "3"}}, {8, 9}, true},
+        {"camera_sdc8.xml", {{2, "0"}, {9, "8"}}, {7, 8}, true},
+        {"camera_two_ports.xml", {{2, "3"}, {7, "1"}}, {4, 8, 9, 11, 22}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PlanRead plan = read(c.file);
+        EXPECT_EQ(plan.dropped_activities, 0u);
+        DevPv820& camera = camera_of(plan);
+        ASSERT_EQ(bool(camera.get_send_activity()), c.with_activity);
+        const SummaryView made = summary_of(camera);
+        for (const auto& [id, value] : c.expected)
+            EXPECT_EQ(made.values.count(id) ? made.values.at(id) : "(none)", value) << "setting " << id;
+        for (uint2 id : c.absent)
+            EXPECT_EQ(std::count(made.ids.begin(), made.ids.end(), id), 0) << "setting " << id;
+        if (c.with_activity) {
+            const DeviceBase& target = *camera.get_send_activity()->get_target();
+            EXPECT_EQ(made.values.at(4), std::to_string(target.get_pelgram_address()));
+            EXPECT_EQ(camera.get_send_activity()->get_interval(), uint4(camera.get_picture_interval()) * 60000u);
+        }
+        expect_same_text_again(plan);
+    }
 }
 
 } // namespace
