@@ -94,6 +94,8 @@ enum class PageKind {
     wsn_sensor,
     // The wireless base station's radio address.
     hkb300,
+    // An attached spread-spectrum radio's node box and Pelgram address.
+    spread_spectrum_radio,
     // The PV820 camera's own page and its picture-send activity's page.
     pv820,
     pv820_picture_send,

@@ -27,6 +27,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/rezevud_strings.h"
@@ -61,6 +62,7 @@ void register_device_types()
     Tev::Rezevud::register_repeater_radio_models();
     Tev::Rezevud::register_wsn_models();
     Tev::Rezevud::register_torvex7_models();
+    Tev::Rezevud::register_ssradio_models();
     Tev::Rezevud::register_pv820_models();
     Tev::Rezevud::register_bz4xx_models();
     Tev::Rezevud::register_dx370_models();

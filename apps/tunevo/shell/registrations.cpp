@@ -9,6 +9,8 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/jx263_radio.h"
+#include "apps/tunevo/devices/radios/jx281_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
 #include "apps/tunevo/devices/radios/ub760_interface.h"
@@ -62,6 +64,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : DevYv::make_link_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx263));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx281));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));

@@ -29,6 +29,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
@@ -189,6 +190,7 @@ void register_real_models()
     register_repeater_radio_models();
     register_wsn_models();
     register_torvex7_models();
+    register_ssradio_models();
     register_pv820_models();
     register_bz4xx_models();
     register_dx370_models();

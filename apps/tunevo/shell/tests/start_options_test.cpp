@@ -113,7 +113,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "DevKvu::TcpipSubPanel",
                                         "DevKvu::TlsSubPanel",
                                         "DevKvu::WifiPanel",
-                                        "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX293", "JX294", "KV17X", "KV2700X",
+                                        "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX263", "JX281", "JX293", "JX294", "KV17X", "KV2700X",
                                         "KV36X", "KV36X-PG", "KV36X-PG", "KV36X-PG", "KV36X-TD", "KV640", "KV690", "KV830", "KV8700X", "KV8700X", "KV9",
                                         "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
                                         "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "YM430", "YV310", "YV520", "YV5xx Deployment",
