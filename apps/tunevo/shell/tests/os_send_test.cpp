@@ -498,6 +498,32 @@ protected:
         return result;
     }
 
+    // When the stand-in received the first byte of each line, from its
+    // transcript ("rx <seconds> <hex>" a chunk).
+    std::vector<double> line_starts()
+    {
+        const std::size_t skip = device->line_count();
+        device->send("transcript");
+        EXPECT_NE(device->wait_for("ok transcript", skip, 20000), "");
+        std::vector<double> starts;
+        bool at_start = true;
+        for (const std::string& line : device->lines()) {
+            if (line.rfind("rx ", 0) != 0)
+                continue;
+            const std::size_t blank = line.find(' ', 3);
+            // "%.3f" seconds, read without the process locale.
+            const std::string seconds = line.substr(3, blank - 3);
+            const std::size_t dot = seconds.find('.');
+            const double when = std::stoi(seconds.substr(0, dot)) + std::stoi(seconds.substr(dot + 1)) / 1000.0;
+            for (char byte : bytes_from_hex_text(line.substr(blank + 1))) {
+                if (at_start)
+                    starts.push_back(when);
+                at_start = byte == '\n';
+            }
+        }
+        return starts;
+    }
+
     std::string make_image(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv{python_program(), TEV_SOURCE_DIR "/standins/boot_loaders/make_images.py"};
@@ -527,6 +553,7 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         bool signed_text = true;          // the success text gives the signature
         const char* note = "";            // what the success text ends with
         const char* filter = "";          // the file dialog's, when the type fixes it
+        bool held_after_line_2 = false;   // the stand-in's XOFF then held the third line
     };
     const std::vector<Case> cases = {
         {"HKS970", "records", "", {"hex", "--model", "HKS970", "--address", "5C00", "--records", "40"}, "os.a43",
@@ -544,7 +571,7 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         // The sensor holds the stream after its second line and lets it go
         // after its third.
         {"DK72A", "sonic", "xoff=2 xon=3", {"hex", "--model", "DK72A", "--address", "1000", "--records", "10"},
-         "paced.hex", "event line 12 :00000001FF", 9600},
+         "paced.hex", "event line 12 :00000001FF", 9600, true, "", "", true},
         // The module erases as the records come: they go at once.
         {"NKP-SIO4", "records", "model=SIO4 erase=0", {"hex", "--model", "SIO4", "--address", "1080", "--records", "20"},
          "sio4.hex", "event record 21 :00000001FF 04", 115200, true, "", "*.hex"},
@@ -597,6 +624,13 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         }
         EXPECT_GT(highest, 0) << "the gauge followed";
         EXPECT_NE(device->find(c.last_event, 0), "") << "the stand-in's dialogue";
+        if (c.held_after_line_2) {
+            // The loader waits half a second after an XOFF, where it would
+            // otherwise send the next line a tenth of a second on.
+            const std::vector<double> starts = line_starts();
+            ASSERT_GE(starts.size(), 3u);
+            EXPECT_GE(starts[2] - starts[1], 0.45) << "the third line waited for the pause";
+        }
         device.reset();
     }
 }
