@@ -311,6 +311,9 @@ void DevMfq300::create_session_panels(wxNotebook* notebook, DeviceHost& host, co
                                       bool offline, const StrAsc& summary_file)
 {
     Device::create_session_panels(notebook, host, server, offline, summary_file);
+    // A summary has no analyser whose clock or program could be controlled.
+    if (offline)
+        return;
     const PeripheralType& type = *find_peripheral_type(mfq300_model);
     SharedPtr<Tev::Tunevo::SettingsManager> manager;
     if (connect_session)

@@ -254,6 +254,15 @@ TEST_F(PeripheralTypesJourney, TheMfq300IsALoggerBehindTheSerialPortWithItsLogge
     ASSERT_TRUE(advance_until([&] { return control->get_clock_checks() > 0; }));
     save_screenshot(frame, "peripheral-mfq300-logger-control");
     EXPECT_TRUE(host.reports.empty()) << host.reports.front().reason;
+
+    // Off line a summary holds no analyser to control: the base's pages alone.
+    type->end_session();
+    notebook->DeleteAllPages();
+    const std::string summary_file = (work.path() / "mfq300.xml").string();
+    Tev::Tunevo::ConfigSummary(host.library, 27, 0).save_file(summary_file.c_str());
+    type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
+    EXPECT_EQ(DeviceTesting::find_page<PanelLoggerControl>(notebook), nullptr)
+        << ::testing::PrintToString(titles());
 }
 
 TEST_F(PeripheralTypesJourney, TheUhm400TitlesItsLoggerControlClock)
