@@ -3,7 +3,8 @@
 // serial port's end: a device that never answers the synch byte makes the
 // send fail with the loader's text once the virtual clock has passed its
 // tries, and meanwhile the page's gauge shows and its Cancel question can be
-// declined. Screenshots go to <build>/screenshots.
+// declined; an image the loader refuses is said and nothing is sent.
+// Screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/older/older_loggers.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/tests/support/engine_journey.h"
@@ -78,6 +79,19 @@ TEST_F(Kv6700SendJourney, ASilentBootLoaderFailsTheSendOnceTheTriesArePassed)
     ASSERT_NE(page, nullptr);
     show_page("Send OS");
     EXPECT_EQ(page->get_send_baud_rate(), 115200u);
+
+    // An image the loader refuses: its text, and nothing reaches the device.
+    const std::string bad = work.write("bad.os", std::string(40, '\x7f')).string();
+    std::string refused;
+    wxTEST_DIALOG(press_start(page), ChooseFile(bad), DeviceTesting::KeepMessage(&refused));
+    EXPECT_NE(refused.find("|Load OS Failure"), std::string::npos) << refused;
+    EXPECT_FALSE(page->is_sending());
+    EXPECT_EQ(page->get_start()->GetLabel(), "&Start");
+    {
+        const std::size_t skip = device->line_count();
+        device->send("counts");
+        EXPECT_EQ(device->wait_for("counts", skip, 20000), "counts rx=0 tx=0");
+    }
 
     std::string title, said;
     auto result = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([&](Gui::DlgHtmlMessage* dialog) {
