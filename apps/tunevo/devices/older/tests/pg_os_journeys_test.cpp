@@ -236,3 +236,41 @@ TEST_F(PgOsJourney, TheHz731HasNoLoggerProgramAndNoFileControl)
     show_page("Logger Control");
     save_screenshot(frame, "hz731-logger-control");
 }
+
+TEST_F(PgOsJourney, ANoToTheKv17xPgApplyMessageRestoresNothingAndGivesThePageBack)
+{
+    open("KV17X-PG", kv17x_values());
+    DeviceTesting::set_control(panel, DeploymentPanel::id_serial, "1750");
+    // The question comes before the logger is asked to restore anything.
+    EXPECT_EQ(apply(wxID_NO), 1);
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(host.reports.empty());
+    EXPECT_EQ(node_log(), "ok") << "nothing reached the logger";
+    EXPECT_EQ(node_value(8), "ok 005a") << "the logger's other settings keep their values";
+    EXPECT_TRUE(panel->IsEnabled());
+    EXPECT_FALSE(panel->is_committing());
+    EXPECT_TRUE(panel->get_apply()->IsEnabled());
+    save_screenshot(frame, "kv17xpg-declined");
+
+    // Asked again, Yes restores, writes and commits.
+    EXPECT_EQ(apply(wxID_YES), 1);
+    ASSERT_TRUE(session_ended());
+    EXPECT_EQ(node_log(), "ok control 3, set 3, set 4, set 9, set 5, set 6, set 7, control 1");
+    EXPECT_EQ(host.reasons(), (std::vector<std::string>{"Setting changes were saved"}));
+}
+
+TEST_F(PgOsJourney, AKv17xPgRevertTheLoggerNeverAnswersEndsTheSessionWithAText)
+{
+    open("KV17X-PG", kv17x_values());
+    DeviceTesting::set_control(panel, DeploymentPanel::id_serial, "1760");
+    // The next control request (the revert) goes unanswered.
+    ASSERT_EQ(engine.command("pelgram tunevo-withhold " + at() + " 19"), "ok");
+    EXPECT_EQ(apply(wxID_YES), 1);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 500)) << node_log();
+    ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
+    EXPECT_EQ(host.reports.front().reason, "Settings save failed and the device session has ended");
+    EXPECT_EQ(notebook->GetPageCount(), 0u) << "no page left waiting";
+    EXPECT_EQ(node_value(3), "ok 000006a5") << "nothing was stored";
+    frame->Layout();
+    save_screenshot(frame, "kv17xpg-revert-withheld");
+}
