@@ -94,6 +94,8 @@ enum class PageKind {
     wsn_sensor,
     // The wireless base station's radio address.
     hkb300,
+    // An attached spread-spectrum radio's node box and Pelgram address.
+    spread_spectrum_radio,
 };
 
 // What an owner gives the maker of its page.

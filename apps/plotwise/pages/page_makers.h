@@ -20,5 +20,6 @@ Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_notes_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_harvex_serial_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_repeater_radio_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_spread_spectrum_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

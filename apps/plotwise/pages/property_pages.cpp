@@ -22,6 +22,7 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::notes, make_notes_page);
     Tev::Rezevud::register_page_maker(PageKind::harvex_serial_port, make_harvex_serial_page);
     Tev::Rezevud::register_page_maker(PageKind::repeater_radio_network, make_repeater_radio_page);
+    Tev::Rezevud::register_page_maker(PageKind::spread_spectrum_radio, make_spread_spectrum_page);
 }
 
 } // namespace Plotwise

@@ -87,6 +87,13 @@ inline constexpr int notes_font = 12951;
 inline constexpr int notes_text = 12952;
 inline constexpr int harvex_port = 6000;
 inline constexpr int harvex_install_driver = 6001;
+// The attached spread-spectrum radios' pages, by family.
+inline constexpr int ss_jx263a_address = 19400;
+inline constexpr int ss_jx263a_node = 19401;
+inline constexpr int ss_jx271_address = 19450;
+inline constexpr int ss_jx271_node = 19451;
+inline constexpr int ss_node = 6000;
+inline constexpr int ss_address = 6001;
 } // namespace PageIds
 
 } // namespace Plotwise

@@ -9,6 +9,8 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/jx263_radio.h"
+#include "apps/tunevo/devices/radios/jx281_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
 #include "apps/tunevo/devices/radios/ub760_interface.h"
@@ -17,6 +19,7 @@
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
+#include "apps/tunevo/logger/core/recovery_strings.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/manage_os/manage_os_strings.h"
 #include "apps/tunevo/shell/frame_strings.h"
@@ -62,6 +65,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : DevYv::make_link_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx263));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx281));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
@@ -101,6 +106,7 @@ void register_tunevo_strings()
     Tev::Tunevo::check_updates_strings();
     Tev::Tunevo::restore_strings();
     Tev::Tunevo::backup_strings();
+    DataRecoveryHelpers::recovery_strings();
     Tev::Tunevo::deployment_strings();
     DevKvu::ManageOsHelpers::manage_os_strings();
     DevKvu::register_kvu_sections();

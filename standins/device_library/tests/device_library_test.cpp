@@ -65,7 +65,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "dk72a.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
                                                "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "hz731.dd", "jx250.dd",
-                                               "jx263.dd", "jx293.dd", "jx294.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
+                                               "jx263.dd", "jx281.dd", "jx293.dd", "jx294.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
                                                "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv830pg.dd", "kv9.dd", "lf330.dd", "lf350.dd",
                                                "mfq300a.dd", "nkp-can.dd", "nkp-sio4.dd", "nkqvw700.dd",
                                                "qs743.dd",
@@ -111,6 +111,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
         {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
+        {"JX281", "jx281.dd", 281, DeviceDesc::protocol_tunevo},
         {"JX293", "jx293.dd", 20, DeviceDesc::protocol_tunevo},
         {"JX294", "jx294.dd", 70, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},

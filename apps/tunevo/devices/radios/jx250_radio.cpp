@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/radios/core/jx250_rules.h"
 #include "apps/tunevo/devices/radios/core/jx29x_rules.h"
+#include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -379,6 +380,7 @@ void register_radio_sections()
 {
     jx250_strings();
     register_jx29x_sections();
+    register_jx2xx_sections();
 }
 
 } // namespace Radios

@@ -165,11 +165,12 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
                                    "Dataloggers/TORVEX 7", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
-                                   "Interface/LF350", "JX263/JX263",
+                                   "Interface/LF350",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
                                    "Peripheral/TBxM", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
-                                   "Radios/JX250", "Radios/JX293", "Radios/JX294", "Sensor/DK72A", "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
+                                   "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
