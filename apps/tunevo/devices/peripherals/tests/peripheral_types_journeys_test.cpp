@@ -184,6 +184,13 @@ TEST_F(PeripheralTypesJourney, AMissingLibraryPageIsSaidAndAPathOutOfTheLibraryI
                                           "/nkp-can/connect.html."),
               std::string::npos)
         << page_text(description);
+    auto* os = DeviceTesting::find_page<PanelOsSend>(notebook);
+    ASSERT_NE(os, nullptr);
+    const std::string os_text = os->get_html()->ToText().utf8_string();
+    EXPECT_NE(os_text.find("The instructions for sending the operating system could not be read from " + bare +
+                           "/nkp-can/os-instructions.html."),
+              std::string::npos)
+        << os_text;
     EXPECT_FALSE(type->get_bitmap().IsOk()) << "no icon: no bitmap, and the type still answers";
     EXPECT_EQ(type->get_description().to_utf8().to_string(), "NKP-CAN Datalogger to CANBus Interface");
     frame->Layout();
