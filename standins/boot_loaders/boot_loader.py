@@ -21,7 +21,8 @@ Knobs by kind:
             and 04 for the end record)
   srecord   answers=06,15,none,... (then 06)
   terminal  entry=prompt|cr4|none (prompt), reset=ok|none|wrong (ok),
-            signature=good|wrong (good), erase=bc|silent (bc), reboot=1|0 (1)
+            signature=good|wrong (good), erase=bc|silent (bc), reboot=1|0 (1),
+            sync=bc|none (bc; none: the synch byte is never answered)
   object    code=N (0x1234), answer=code|ba (code), wake_after=N (1),
             signature=good|wrong (good)
   sonic     xoff=1,5 (after those lines, counted from 1), xon=3 (likewise),
@@ -228,6 +229,7 @@ class Terminal(Device):
         self.running = 0xAAAA
         self.fragments = 0
         self.count = 0
+        self.unheard = 0
 
 
     def step(self):
@@ -247,8 +249,13 @@ class Terminal(Device):
                 self.link.write(b"BOOT!")
             elif self.buf[:1] == b"\xBC":
                 del self.buf[:1]
-                self.link.write(b"\xBC")
-                self.phase = "sync"
+                if self.knob("sync", "bc") == "none":
+                    # A device that is off or elsewhere: the tries go unheard.
+                    self.unheard += 1
+                    say("event unheard %d" % self.unheard)
+                else:
+                    self.link.write(b"\xBC")
+                    self.phase = "sync"
             elif self.buf and self.buf[0] not in b"TOB\xBD":
                 del self.buf[:1]
         elif self.phase == "sync":

@@ -138,9 +138,14 @@ PanelOsSend::PanelOsSend(Device* device, wxWindow* parent, DeviceHost& host, Ser
     SetSizer(sizer);
 
     if (instructions.length() != 0) {
-        // A page that is missing shows empty rather than a log box.
+        // A page that is missing says so rather than open a log box.
         wxLogNull quiet;
-        html->LoadFile(wxFileName(wxString::FromUTF8(Tev::Platform::native_path(instructions.view()))));
+        if (!html->LoadFile(wxFileName(wxString::FromUTF8(Tev::Platform::native_path(instructions.view()))))) {
+            const StrAsc line = Tev::Tunevo::device_strings().format(Tev::Tunevo::device_os_instructions_unreadable,
+                                                                     {instructions.c_str()});
+            html->SetPage(wxS("<html><body><p>") + Tev::Gui::html_escape(make_wx_string(line)) +
+                          wxS("</p></body></html>"));
+        }
     }
     html->SetFocus();
 

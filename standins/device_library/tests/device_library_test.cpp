@@ -63,14 +63,15 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
-                                               "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd",
-                                               "jx263.dd", "jx281.dd", "jx293.dd", "jx294.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
-                                               "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "nkqvw700.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "dk72a.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
+                                               "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "hz731.dd", "jx250.dd",
+                                               "jx263.dd", "jx281.dd", "jx293.dd", "jx294.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
+                                               "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv830pg.dd", "kv9.dd", "lf330.dd", "lf350.dd",
+                                               "mfq300a.dd", "nkp-can.dd", "nkp-sio4.dd", "nkqvw700.dd",
                                                "qs743.dd",
-                                               "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
+                                               "se100.dd", "tbxm.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
-                                               "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd",
+                                               "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd", "uhm400.dd",
                                                "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
@@ -121,6 +122,16 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"T69", "type69_logger.dd", 69, DeviceDesc::protocol_tunevo},
         {"T92", "type92_logger.dd", 92, DeviceDesc::protocol_tunevo},
         {"T96", "type96_logger.dd", 96, DeviceDesc::protocol_tunevo},
+        {"KV17X-PG", "kv17xpg.dd", 6, DeviceDesc::protocol_pelgram},
+        {"KV830-PG", "kv830pg.dd", 5, DeviceDesc::protocol_pelgram},
+        {"HZ731 Series", "hz731.dd", 42, DeviceDesc::protocol_pelgram},
+        {"LF350", "lf350.dd", 31, DeviceDesc::protocol_tunevo},
+        {"NKP-CAN", "nkp-can.dd", 23, DeviceDesc::protocol_none},
+        {"NKP-SIO4", "nkp-sio4.dd", 24, DeviceDesc::protocol_none},
+        {"TBxM", "tbxm.dd", 25, DeviceDesc::protocol_none},
+        {"DK72A", "dk72a.dd", 26, DeviceDesc::protocol_none},
+        {"MFQ300A/MFQ400", "mfq300a.dd", 27, DeviceDesc::protocol_none},
+        {"UHM400 Series", "uhm400.dd", 29, DeviceDesc::protocol_pelgram},
     };
     for (const Case& c : cases) {
         const DeviceDesc& desc = model(c.model);

@@ -34,6 +34,8 @@ const LocalStringLoader::EnglishRow device_table[] = {
      "%1% is the page's file or address"},
     {device_link_lost, "The link to the device was lost: the device or its port closed it.", nullptr},
     {device_port_cannot_open, "The port %1% cannot be opened: %2%.", "%1% is the port, %2% the system's reason"},
+    {device_os_instructions_unreadable, "The instructions for sending the operating system could not be read from %1%.",
+     "%1% is the page's file"},
     {device_offline_unsaved_changes,
      "The off-line settings have been changed but not saved.  Do you want to see their summary to save them now?",
      nullptr},

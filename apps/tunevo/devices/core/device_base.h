@@ -48,6 +48,7 @@ enum DeviceText : uint4 {
     device_link_lost = 14,
     device_offline_unsaved_changes = 15,
     device_port_cannot_open = 16,
+    device_os_instructions_unreadable = 17,
 };
 const LocalStringLoader& device_strings();
 

@@ -274,19 +274,8 @@ void DeploymentPanel::on_apply(wxCommandEvent&)
 {
     Disable();
     committing = true;
-    if (manager->get_supports_defaults()) {
-        // Every other setting of the logger ends at its default: the logger
-        // restores them all first, then the page's five are written over.
-        manager->start_revert();
-        return;
-    }
-    on_reverted(manager.get_rep());
-}
-
-void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
-{
-    if (!committing)
-        return;
+    // Asked before anything reaches the logger: a "No" must leave its
+    // settings as they were, defaults not yet restored.
     const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
     if (!PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line)) {
         // The user kept the session: the page and Connect come back.
@@ -295,6 +284,26 @@ void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
         host.enable_connect_button(true);
         return;
     }
+    if (manager->get_supports_defaults()) {
+        // Every other setting of the logger ends at its default: the logger
+        // restores them all first, then the page's settings are written over.
+        reverting = true;
+        manager->start_revert();
+        return;
+    }
+    write_and_commit();
+}
+
+void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
+{
+    if (!committing || !reverting)
+        return;
+    reverting = false;
+    write_and_commit();
+}
+
+void DeploymentPanel::write_and_commit()
+{
     try {
         for (const StrAsc& name : pg_write_order(facts))
             manager->set_setting(*copy_of(name));
@@ -303,6 +312,14 @@ void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
     } catch (const std::exception& e) {
         end_with(StrAsc(e.what()), {});
     }
+}
+
+void DeploymentPanel::on_failure(Tev::Tunevo::SettingsManager*, int4)
+{
+    // A restore of the defaults that fails would otherwise leave the page
+    // disabled for good: the session ends saying the save failed.
+    if (committing)
+        end_with(facts.strings().get_string(facts.texts.save_failed), {});
 }
 
 const DeploymentPanel::setting_handle& DeploymentPanel::copy_of(const StrAsc& name) const

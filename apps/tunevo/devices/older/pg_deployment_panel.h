@@ -59,6 +59,7 @@ public:
     ~DeploymentPanel() override;
 
     void on_started(Tev::Tunevo::SettingsManager* manager) override;
+    void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
     void on_reverted(Tev::Tunevo::SettingsManager* manager) override;
     void on_commit_failure(Tev::Tunevo::SettingsManager* manager, int4 outcome) override;
     void on_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled) override;
@@ -89,6 +90,8 @@ private:
     void mark_changed();
     // The working copy of the setting of that name.
     const setting_handle& copy_of(const StrAsc& name) const;
+    // The page's settings into the manager, then the commit.
+    void write_and_commit();
     // Puts the number the setting holds into the spin (kept when it is
     // outside the spin's range).
     void show_number(const setting_handle& setting, Tev::Gui::MySpinCtrl* spin);
@@ -103,6 +106,7 @@ private:
     const PgDeploymentFacts& facts;
     bool loaded = false;
     bool committing = false;
+    bool reverting = false;   // the logger is restoring its defaults for Apply
     bool cancelled_with_changes = false;
     bool ended = false;
     setting_handle serial_no;

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/logger/logger_control_panel.h"
 #include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "apps/tunevo/osloaders/qros_loader.h"
 #include "apps/tunevo/server/server.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/wx_string.h"
@@ -157,9 +158,186 @@ void DevYm430::create_session_panels(wxNotebook* notebook, DeviceHost& host, con
     }
 }
 
+// ---- the peripherals without pages of their own ---------------------------------
+
+namespace {
+
+wxString row_text(const PeripheralType& type, uint4 id) { return make_wx_string(type.strings().get_string(id)); }
+
+AppConfig& required_config(DeviceHost& host)
+{
+    auto config = host.get_config();
+    if (!config)
+        throw Tev::SharedPtrException<AppConfig>();
+    return *config;
+}
+
+Tev::OsLoader::LargeSRecordLoader::Descriptions library_devices(DeviceHost& host)
+{
+    if (auto library = host.get_library())
+        return library->get_devices();
+    return {};
+}
+
+// The row's Send OS page; none when the row keeps the description's.
+wxWindow* row_os_panel(Device* device, const PeripheralType& type, wxNotebook* notebook, DeviceHost& host,
+                       Server* server)
+{
+    required_config(host);
+    SharedPtr<Tev::OsLoader::OsLoaderBase> loader;
+    switch (type.loader) {
+    case PeripheralLoader::qros:
+        loader.bind(new Tev::OsLoader::QrosLoader(host.get_timer()));
+        break;
+    case PeripheralLoader::srecord_hex:
+        loader.bind(new Sio4::MyOsLoader(host.get_timer(), library_devices(host)));
+        break;
+    case PeripheralLoader::terminal_note:
+        loader.bind(new Mfq300::kv8700_os_loader(host.get_timer(), mfq300_strings().get_string(mfq300_led_note)));
+        break;
+    default:
+        return nullptr;
+    }
+    const StrAsc folder = peripheral_library_folder(host, device->get_library_folder());
+    return new PanelOsSend(device, notebook, host, server, loader, peripheral_library_path(folder, type.os_instructions),
+                           type.os_baud);
+}
+
+// The server's terminal on the serial port's end, started once it has the
+// input focus and let go when it loses it.
+wxWindow* link_end_terminal(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server)
+{
+    return new PanelTermEmu(notebook, host, server, u"link_end", false);
+}
+
+} // namespace
+
+namespace Sio4 {
+
+MyOsLoader::MyOsLoader(const SharedPtr<OneShot>& timer, const Descriptions& descriptions)
+    : LargeSRecordLoader(timer, StrAsc(), descriptions)
+{
+    set_wait_for_erase(false);
+}
+
+} // namespace Sio4
+
+namespace Mfq300 {
+
+kv8700_os_loader::kv8700_os_loader(const SharedPtr<OneShot>& timer, const StrAsc& note)
+    : QrtermLoader(timer, method_direct), note(note)
+{
+}
+
+void kv8700_os_loader::on_complete(const StrAsc& text, bool succeeded)
+{
+    if (!succeeded)
+        return QrtermLoader::on_complete(text, succeeded);
+    StrAsc report = text;
+    report += note;
+    QrtermLoader::on_complete(report, succeeded);
+}
+
+} // namespace Mfq300
+
+StrUni DevTerminalPeripheral::get_description() const
+{
+    return StrUni(type.strings().get_string(type.title), true);
+}
+
+StrAsc DevTerminalPeripheral::get_icon_file() const { return peripheral_library_path(library_folder, type.icon); }
+
+wxWindow* DevTerminalPeripheral::create_description_panel(wxNotebook* notebook, DeviceHost& host, Server*)
+{
+    AppConfig& config = required_config(host);
+    const StrAsc model(type.model);
+    if (type.baud == BaudChoice::fixed_9600) {
+        const uint4 rate = peripheral_baud_rate(type, 0);
+        host.select_baud_rate(rate, false);
+        config.set_baud_rate(rate);
+    } else {
+        host.select_baud_rate(peripheral_baud_rate(type, config.get_baud_rate(model)), true);
+    }
+    const StrAsc page = peripheral_library_path(peripheral_library_folder(host, library_folder), type.connect_page);
+    // A path that would leave the library shows the page's own notice.
+    if (page.length() == 0)
+        return new PanelDescription(this, notebook, StrAsc(), StrAsc());
+    const std::string_view text = page.view();
+    const std::size_t cut = text.find_last_of('/');
+    return new PanelDescription(this, notebook, StrAsc(text.substr(0, cut + 1)), StrAsc(text.substr(cut + 1)));
+}
+
+wxWindow* DevTerminalPeripheral::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    return row_os_panel(this, type, notebook, host, server);
+}
+
+void DevTerminalPeripheral::create_session_panels(wxNotebook* notebook, DeviceHost& host,
+                                                  const SharedPtr<Server>& server, bool, const StrAsc&)
+{
+    notebook->DeleteAllPages();
+    for (const PeripheralPagePlan& plan : peripheral_pages(type)) {
+        wxWindow* page = plan.page == PeripheralPage::terminal ? link_end_terminal(notebook, host, server)
+                                                               : create_os_panel(notebook, host, server.get_rep());
+        if (page != nullptr)
+            notebook->AddPage(page, row_text(type, plan.title), false);
+    }
+}
+
+void DevDk72a::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server, bool,
+                                     const StrAsc&)
+{
+    const PeripheralType& type = *find_peripheral_type(dk72a_model);
+    notebook->DeleteAllPages();
+    for (const PeripheralPagePlan& plan : peripheral_pages(type)) {
+        wxWindow* page = plan.page == PeripheralPage::terminal ? link_end_terminal(notebook, host, server)
+                                                               : Device::create_os_panel(notebook, host, server.get_rep());
+        if (page != nullptr)
+            notebook->AddPage(page, row_text(type, plan.title), false);
+    }
+}
+
+wxWindow* DevMfq300::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    return row_os_panel(this, *find_peripheral_type(mfq300_model), notebook, host, server);
+}
+
+std::vector<uint4> DevMfq300::get_link_codes(bool) const
+{
+    return *peripheral_link_codes(*find_peripheral_type(mfq300_model));
+}
+
+void DevMfq300::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
+                                      bool offline, const StrAsc& summary_file)
+{
+    Device::create_session_panels(notebook, host, server, offline, summary_file);
+    // A summary has no analyser whose clock or program could be controlled.
+    if (offline)
+        return;
+    const PeripheralType& type = *find_peripheral_type(mfq300_model);
+    SharedPtr<Tev::Tunevo::SettingsManager> manager;
+    if (connect_session)
+        manager = connect_session->get_manager();
+    const DevPelgramLoggerHelpers::PageContext context{*this, notebook, host, server, manager, 0};
+    for (const PeripheralPagePlan& plan : peripheral_pages(type)) {
+        PanelLoggerControl::Options options;
+        notebook->AddPage(new PanelLoggerControl(notebook, context, u"logger", options, {}), row_text(type, plan.title),
+                          false);
+    }
+}
+
+StrUni DevUhm40::get_logger_control_title() const { return StrUni(uhm400_strings().get_string(uhm400_clock), true); }
+
 std::vector<SharedPtr<Device>> make_peripheral_types()
 {
-    return {SharedPtr<Device>(new DevDx370), SharedPtr<Device>(new DevNkqVw7xx), SharedPtr<Device>(new DevYm430)};
+    std::vector<SharedPtr<Device>> types{SharedPtr<Device>(new DevDx370), SharedPtr<Device>(new DevNkqVw7xx),
+                                         SharedPtr<Device>(new DevYm430), SharedPtr<Device>(new DevLf350)};
+    for (const char* model : {"NKP-CAN", "NKP-SIO4", "TBxM"})
+        types.emplace_back(new DevTerminalPeripheral(*find_peripheral_type(model)));
+    types.emplace_back(new DevDk72a);
+    types.emplace_back(new DevMfq300);
+    types.emplace_back(new DevUhm40);
+    return types;
 }
 
 } // namespace Peripherals

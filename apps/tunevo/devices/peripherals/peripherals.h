@@ -9,6 +9,8 @@
 
 #include "apps/tunevo/devices/peripherals/core/peripheral_rules.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "apps/tunevo/osloaders/qrterm_loader.h"
 
 namespace Peripherals {
 
@@ -51,6 +53,88 @@ public:
     StrUni get_category() const override { return StrUni(ym430_category, true); }
     StrAsc get_icon_file() const override;
 };
+
+// The peripherals without pages of their own, each a thin type over its row
+// of the core's table (its texts, files, baud rate, loader, pages and path).
+// LF350: everything from its description.
+class DevLf350 : public Device {
+public:
+    StrUni get_model_name() const override { return StrUni(lf350_model, true); }
+};
+
+// NKP-CAN, NKP-SIO4, TBxM: their own title, category, icon and description
+// page, a terminal and Send OS without a settings session.
+class DevTerminalPeripheral : public Device {
+public:
+    explicit DevTerminalPeripheral(const PeripheralType& type) : type(type) {}
+    StrUni get_model_name() const override { return StrUni(type.model, true); }
+    StrUni get_description() const override;
+    // The row's baud rate in the choice (greyed for a fixed one); the page
+    // is the row's under the library. No configuration throws.
+    wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+    wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
+    StrUni get_category() const override { return StrUni(type.category, true); }
+    StrAsc get_icon_file() const override;
+    const PeripheralType& row() const { return type; }
+
+private:
+    const PeripheralType& type;
+};
+
+// DK72A: the description's Send OS (its sonic loader), then the terminal.
+class DevDk72a : public Device {
+public:
+    StrUni get_model_name() const override { return StrUni(dk72a_model, true); }
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
+};
+
+// MFQ300A/MFQ400: reached as a logger behind the serial port; the base's
+// session on it, then logger control; Send OS through the terminal-protocol
+// loader whose report ends with the LED instructions.
+class DevMfq300 : public Device {
+public:
+    StrUni get_model_name() const override { return StrUni(mfq300_model, true); }
+    wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
+    std::vector<uint4> get_link_codes(bool use_ip) const override;
+    StrUni get_link_device_name() const override { return StrUni(u"logger"); }
+    StrUni get_server_device_name() const override { return StrUni(u"logger"); }
+};
+
+// UHM400 Series: a Pelgram logger whose logger control page is "Clock".
+class DevUhm40 : public DevPelgramLogger {
+public:
+    DevUhm40() : DevPelgramLogger(true, true, true) {}
+    StrUni get_model_name() const override { return StrUni(uhm400_model, true); }
+    StrUni get_logger_control_title() const override;
+};
+
+namespace Sio4 {
+// The NKP-SIO4's loader: the large S-record loader on "*.hex" that sends
+// its records at once, the module erasing as it goes.
+class MyOsLoader : public Tev::OsLoader::LargeSRecordLoader {
+public:
+    MyOsLoader(const Tev::SharedPtr<OneShot>& timer, const Descriptions& descriptions);
+    StrAsc get_file_filter() override { return StrAsc("*.hex"); }
+};
+} // namespace Sio4
+
+namespace Mfq300 {
+// The MFQ300A's terminal-protocol loader (direct method): a successful
+// send's report ends with the note given.
+class kv8700_os_loader : public Tev::OsLoader::QrtermLoader {
+public:
+    kv8700_os_loader(const Tev::SharedPtr<OneShot>& timer, const StrAsc& note);
+    void on_complete(const StrAsc& text, bool succeeded) override;
+
+private:
+    StrAsc note;
+};
+} // namespace Mfq300
 
 // The family's types in the program's device table order.
 std::vector<Tev::SharedPtr<Device>> make_peripheral_types();

@@ -153,18 +153,24 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // EK100 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger (Other)/KV17X",
+                                   "Analyser/MFQ300A/MFQ400",
+                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger/UHM400 Series",
+                                   "Datalogger (Other)/HZ731 Series", "Datalogger (Other)/KV17X",
+                                   "Datalogger (Other)/KV17X-PG",
                                    "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
-                                   "Datalogger (Other)/KV36X-PG", "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X",
+                                   "Datalogger (Other)/KV36X-PG", "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-PG", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X",
                                    "Dataloggers/EK100",
                                    "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
                                    "Dataloggers/TORVEX 7", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
+                                   "Interface/LF350",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
-                                   "Network Interfaces/YV581", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
-                                   "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
+                                   "Peripheral/TBxM", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
+                                   "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
+                                   "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
@@ -203,10 +209,10 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 17; });
+    pump_until([&] { return tool_captions().size() == 19; });
     EXPECT_EQ(tool_captions(),
-              (std::vector<std::string>{"Datalogger (Other)/KV17X", "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG",
-                                        "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X", "Dataloggers/KV2700",
+              (std::vector<std::string>{"Datalogger (Other)/KV17X", "Datalogger (Other)/KV17X-PG", "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG",
+                                        "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-PG", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X", "Dataloggers/KV2700",
                                         "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
                                         "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV690 Series",
                                         "Dataloggers/KV9 Series", "KV560 Series/KV560 Series"}));

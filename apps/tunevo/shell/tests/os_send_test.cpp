@@ -475,9 +475,12 @@ protected:
             {"HKS410", "protocol='srecord+usb' baud-rate='38400'"},
             {"YM580", "protocol='simplified-srecord' baud-rate='19200'"},
             {"DK72A", "protocol='dk72a' baud-rate='9600' file-name-image='*.hex'"},
+            // Types that fix their own loaders: the description only lists them.
+            {"NKP-SIO4", "protocol='qros' baud-rate='9600'"},
+            {"MFQ300A/MFQ400", "protocol='qros' baud-rate='9600'"},
         };
         for (const auto& entry : entries)
-            std::ofstream(library / (std::string(entry.model) + ".dd"))
+            std::ofstream(library / (std::string(entry.model).substr(0, std::string(entry.model).find('/')) + ".dd"))
                 << "<device-description model-no='" << entry.model << "' device-type='" << (&entry - entries) + 90
                 << "' description='" << entry.model << " in its boot loader'><os-config " << entry.os_config
                 << "/></device-description>\n";
@@ -493,6 +496,32 @@ protected:
         EXPECT_TRUE(pump_until([&] { return page() != nullptr && !page()->is_sending(); }, std::chrono::seconds(20)));
         result_watch.reset();
         return result;
+    }
+
+    // When the stand-in received the first byte of each line, from its
+    // transcript ("rx <seconds> <hex>" a chunk).
+    std::vector<double> line_starts()
+    {
+        const std::size_t skip = device->line_count();
+        device->send("transcript");
+        EXPECT_NE(device->wait_for("ok transcript", skip, 20000), "");
+        std::vector<double> starts;
+        bool at_start = true;
+        for (const std::string& line : device->lines()) {
+            if (line.rfind("rx ", 0) != 0)
+                continue;
+            const std::size_t blank = line.find(' ', 3);
+            // "%.3f" seconds, read without the process locale.
+            const std::string seconds = line.substr(3, blank - 3);
+            const std::size_t dot = seconds.find('.');
+            const double when = std::stoi(seconds.substr(0, dot)) + std::stoi(seconds.substr(dot + 1)) / 1000.0;
+            for (char byte : bytes_from_hex_text(line.substr(blank + 1))) {
+                if (at_start)
+                    starts.push_back(when);
+                at_start = byte == '\n';
+            }
+        }
+        return starts;
     }
 
     std::string make_image(const std::vector<std::string>& args)
@@ -522,6 +551,9 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         const char* last_event;           // the stand-in's, once the image is in
         uint4 baud_rate;
         bool signed_text = true;          // the success text gives the signature
+        const char* note = "";            // what the success text ends with
+        const char* filter = "";          // the file dialog's, when the type fixes it
+        bool held_after_line_2 = false;   // the stand-in's XOFF then held the third line
     };
     const std::vector<Case> cases = {
         {"HKS970", "records", "", {"hex", "--model", "HKS970", "--address", "5C00", "--records", "40"}, "os.a43",
@@ -536,6 +568,16 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
          "os.obj", "event end 128", 19200},
         {"DK72A", "sonic", "other=1,2,3,4,5", {"hex", "--model", "DK72A", "--address", "1000", "--records", "30"},
          "sensor.hex", "event line 32 :00000001FF", 9600},
+        // The sensor holds the stream after its second line and lets it go
+        // after its third.
+        {"DK72A", "sonic", "xoff=2 xon=3", {"hex", "--model", "DK72A", "--address", "1000", "--records", "10"},
+         "paced.hex", "event line 12 :00000001FF", 9600, true, "", "", true},
+        // The module erases as the records come: they go at once.
+        {"NKP-SIO4", "records", "model=SIO4 erase=0", {"hex", "--model", "SIO4", "--address", "1080", "--records", "20"},
+         "sio4.hex", "event record 21 :00000001FF 04", 115200, true, "", "*.hex"},
+        {"MFQ300A/MFQ400", "terminal", "", {"boot", "--order", "be", "--code", "256", "--length", "6000"}, "mfq.os",
+         "event rebooted", 115200, true,
+         "then turn the MFQ300A off and then back on again.", "OBJ files (*.obj)|*.obj|OS Files (*.os)|*.os"},
     };
     open_library();
     for (const auto& c : cases) {
@@ -550,7 +592,11 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         choose(c.model, pty_path);
         EXPECT_EQ(page()->get_send_baud_rate(), c.baud_rate) << "what the engine is told; a pty has no speed";
 
-        start_send(image, std::string("os-send-boot-") + c.model + "-result");
+        const std::string shot = std::string("os-send-boot-") + (std::string(c.model).substr(0, 7) == "MFQ300A" ? "MFQ300A" : c.model);
+        start_send(image, shot + "-result");
+        if (*c.filter != '\0') {
+            EXPECT_EQ(dialog_seen.wildcard.utf8_string(), c.filter);
+        }
         int highest = 0;
         bool shown = false;
         pump_until([&] {
@@ -559,7 +605,7 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
                 // The page as it sends: its status and gauge.
                 if (!shown && highest > 0) {
                     shown = true;
-                    save_screenshot(frame, std::string("os-send-boot-") + c.model);
+                    save_screenshot(frame, shot);
                 }
             }
             return result_watch && result_watch->saw_dialog();
@@ -571,8 +617,20 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         } else {
             EXPECT_NE(result.text.find(c.file), std::string::npos) << result.text;
         }
+        if (*c.note != '\0') {
+            EXPECT_NE(result.text.find(c.note), std::string::npos) << result.text;
+            EXPECT_EQ(result.text.find(c.note) + std::string(c.note).size(), result.text.find_last_not_of(" \n") + 1)
+                << "the note ends the report: " << result.text;
+        }
         EXPECT_GT(highest, 0) << "the gauge followed";
         EXPECT_NE(device->find(c.last_event, 0), "") << "the stand-in's dialogue";
+        if (c.held_after_line_2) {
+            // The loader waits half a second after an XOFF, where it would
+            // otherwise send the next line a tenth of a second on.
+            const std::vector<double> starts = line_starts();
+            ASSERT_GE(starts.size(), 3u);
+            EXPECT_GE(starts[2] - starts[1], 0.45) << "the third line waited for the pause";
+        }
         device.reset();
     }
 }

@@ -50,7 +50,8 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         std::vector<std::string> kept;
     } rows[] = {
         {DeviceTesting::source_library,
-         {"KV17X", "KV17X-TD", "KV36X", "KV36X-PG", "KV36X-TD", "KV6700", "KV830", "KV830-TD", "KV8700X"}},
+         {"HZ731 Series", "KV17X", "KV17X-PG", "KV17X-TD", "KV36X", "KV36X-PG", "KV36X-TD", "KV6700", "KV830",
+          "KV830-PG", "KV830-TD", "KV8700X"}},
         {work.str(), {"KV17X", "KV17X-TD", "KV36X", "KV36X-TD", "KV6700", "KV830", "KV830-TD", "KV8700X"}},
     };
     for (const auto& row : rows) {

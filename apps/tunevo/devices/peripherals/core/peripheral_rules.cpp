@@ -1,6 +1,11 @@
 #include "apps/tunevo/devices/peripherals/core/peripheral_rules.h"
 
 #include "apps/tunevo/devices/core/device_base.h"
+#include "apps/tunevo/devices/core/description_page_rules.h"
+#include "platform/files.h"
+
+#include <array>
+#include <string>
 
 
 namespace Peripherals {
@@ -46,6 +51,54 @@ const LocalStringLoader::EnglishRow ym430_table[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow nkp_can_table[] = {
+    {peripheral_terminal, "Terminal", nullptr},
+    {peripheral_send_os, "Send OS", nullptr},
+    {peripheral_title, "NKP-CAN Datalogger to CANBus Interface", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow nkp_sio4_table[] = {
+    {peripheral_terminal, "Terminal", nullptr},
+    {peripheral_send_os, "Send OS", nullptr},
+    {peripheral_title, "NKP-SIO4 Serial Input/Output Module", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow tbxm_table[] = {
+    {peripheral_terminal, "Terminal", nullptr},
+    {peripheral_send_os, "Send OS", nullptr},
+    {peripheral_title, "TB6M/TB24M Storage Module", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow dk72a_table[] = {
+    {dk72a_send_os, "Send OS", nullptr},
+    {dk72a_terminal, "Terminal", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow mfq300_table[] = {
+    {mfq300_logger_control, "Logger Control", nullptr},
+    {mfq300_data_monitor, "Data Monitor", nullptr},
+    {mfq300_send_os, "Send OS", nullptr},
+    {mfq300_terminal, "Terminal", nullptr},
+    // As registered: no dialog shows it.
+    {mfq300_program_files, "MFQ300A/MFQ400 Program Files (*.kx8)|*.kxp|Operating System Files (*.obj)|*.os", nullptr},
+    {mfq300_led_note,
+     "<p><em>Wait for the LED next to the card slot to turn green\nor to turn off (indicating that the device has "
+     "updated its flash\nmemory), then turn the MFQ300A off and then back on again.</em></p>",
+     nullptr},
+    {mfq300_os_files, "OS files (*.obj)|*.obj|ROM Files (*.rom)|*.rom", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow uhm400_table[] = {
+    {uhm400_clock, "Clock", nullptr},
+    {uhm400_send_os, "Send OS", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
 const LocalStringLoader& dx370_strings()
@@ -60,10 +113,52 @@ const LocalStringLoader& ym430_strings()
     return *section;
 }
 
+const LocalStringLoader& nkp_can_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "NKP-CAN", nkp_can_table);
+    return *section;
+}
+
+const LocalStringLoader& nkp_sio4_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "NKP-SIO4", nkp_sio4_table);
+    return *section;
+}
+
+const LocalStringLoader& tbxm_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "TBxM", tbxm_table);
+    return *section;
+}
+
+const LocalStringLoader& dk72a_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "DK72A", dk72a_table);
+    return *section;
+}
+
+const LocalStringLoader& mfq300_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "MFQ300A", mfq300_table);
+    return *section;
+}
+
+const LocalStringLoader& uhm400_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "DevUhm40", uhm400_table);
+    return *section;
+}
+
 void register_peripheral_sections()
 {
     dx370_strings();
     ym430_strings();
+    nkp_can_strings();
+    nkp_sio4_strings();
+    tbxm_strings();
+    dk72a_strings();
+    mfq300_strings();
+    uhm400_strings();
 }
 
 SerialState dx370_serial_state(std::string_view text)
@@ -101,5 +196,121 @@ std::vector<Dx370PagePlan> dx370_pages(SerialState state, bool emulated)
 std::vector<uint4> ym430_link_codes(bool) { return {Tev::Tunevo::link_code_serial}; }
 
 std::vector<Ym430PagePlan> ym430_pages() { return {{true, ym430_terminal}, {false, ym430_send_os}}; }
+
+// ---- the peripherals without pages of their own ---------------------------------
+
+namespace {
+
+constexpr PeripheralType later_types[] = {
+    {lf350_model, nullptr, 0, nullptr, nullptr, nullptr, BaudChoice::base, PeripheralLoader::base, nullptr, 0,
+     PeripheralPages::base, 0, nullptr, 0},
+    {"NKP-CAN", nkp_can_strings, peripheral_title, "Peripheral", "/nkp-can/icon.png", "nkp-can\\connect.html",
+     BaudChoice::fixed_9600, PeripheralLoader::qros, "\\nkp-can\\os-instructions.html", 19200,
+     PeripheralPages::terminal_then_os, 0, nullptr, 0},
+    {"NKP-SIO4", nkp_sio4_strings, peripheral_title, "Peripheral", "/nkp-sio4/icon.png", "nkp-sio4\\connect.html",
+     BaudChoice::remembered, PeripheralLoader::srecord_hex, "\\nkp-sio4\\os-instructions.html", 115200,
+     PeripheralPages::terminal_then_os, 0, nullptr, 0},
+    {"TBxM", tbxm_strings, peripheral_title, "Peripheral", "/tbXm/icon.png", "tbXm\\connect.html",
+     BaudChoice::fixed_9600, PeripheralLoader::qros, "\\tbxm\\os-instructions.html", 19200,
+     PeripheralPages::terminal_then_os, 0, nullptr, 0},
+    {dk72a_model, dk72a_strings, 0, nullptr, nullptr, nullptr, BaudChoice::base, PeripheralLoader::base, nullptr, 0,
+     PeripheralPages::os_then_terminal, 0, nullptr, 0},
+    {mfq300_model, mfq300_strings, 0, nullptr, nullptr, nullptr, BaudChoice::base, PeripheralLoader::terminal_note,
+     "\\mfq300a\\os-instructions.html", 115200, PeripheralPages::base_then_logger_control, 53, "logger", 0},
+    {uhm400_model, uhm400_strings, 0, nullptr, nullptr, nullptr, BaudChoice::base, PeripheralLoader::base, nullptr, 0,
+     PeripheralPages::base, 0, nullptr, uhm400_clock},
+};
+
+std::string upper_ascii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+std::span<const PeripheralType> later_peripheral_types() { return later_types; }
+
+const PeripheralType* find_peripheral_type(std::string_view model)
+{
+    for (const PeripheralType& type : later_types)
+        if (model == type.model)
+            return &type;
+    return nullptr;
+}
+
+std::optional<std::vector<uint4>> peripheral_link_codes(const PeripheralType& type)
+{
+    if (type.logger_code == 0)
+        return std::nullopt;
+    return std::vector<uint4>{Tev::Tunevo::link_code_serial, type.logger_code};
+}
+
+uint4 peripheral_baud_rate(const PeripheralType& type, uint4 stored)
+{
+    switch (type.baud) {
+    case BaudChoice::fixed_9600:
+        return 9600;
+    case BaudChoice::remembered:
+        return stored == 0 ? 9600 : stored;
+    default:
+        return stored;
+    }
+}
+
+std::vector<PeripheralPagePlan> peripheral_pages(const PeripheralType& type)
+{
+    switch (type.pages) {
+    case PeripheralPages::terminal_then_os:
+        return {{PeripheralPage::terminal, peripheral_terminal}, {PeripheralPage::send_os, peripheral_send_os}};
+    case PeripheralPages::os_then_terminal:
+        return {{PeripheralPage::send_os, dk72a_send_os}, {PeripheralPage::terminal, dk72a_terminal}};
+    case PeripheralPages::base_then_logger_control:
+        return {{PeripheralPage::logger_control, mfq300_logger_control}};
+    default:
+        return {};
+    }
+}
+
+StrAsc peripheral_library_path(const StrAsc& folder, std::string_view relative)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= relative.size(); ++i) {
+        const char c = i < relative.size() ? relative[i] : '/';
+        if (c == '/' || c == '\\') {
+            if (part == "..")
+                return StrAsc();
+            if (!part.empty() && part != ".")
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    StrAsc path = folder;
+    for (const std::string& wanted : parts) {
+        std::string name = wanted;
+        std::vector<Tev::Platform::FindData> entries;
+        const StrAsc search = Tev::Tunevo::library_file(path, "*");
+        if (Tev::Platform::find_files(search.view(), entries)) {
+            const std::string key = upper_ascii(wanted);
+            bool exact = false;
+            for (const auto& entry : entries)
+                exact = exact || entry.name == wanted;
+            if (!exact)
+                for (const auto& entry : entries)
+                    if (upper_ascii(entry.name) == key) {
+                        name = entry.name;
+                        break;
+                    }
+        }
+        path = Tev::Tunevo::library_file(path, name);
+    }
+    return path;
+}
 
 } // namespace Peripherals

@@ -76,7 +76,10 @@ TEST_F(PeripheralJourney, TheCatalogueKeepsOnlyTheYm430WithoutADescription)
         std::vector<std::string> kept;
         bool nkq_terminal;
     } rows[] = {
-        {DeviceTesting::source_library, {"DX370", "NKQ-VW700 Series", "YM430"}, true},
+        {DeviceTesting::source_library,
+         {"DK72A", "DX370", "LF350", "MFQ300A/MFQ400", "NKP-CAN", "NKP-SIO4", "NKQ-VW700 Series", "TBxM",
+          "UHM400 Series", "YM430"},
+         true},
         {without_terminal, {"NKQ-VW700 Series", "YM430"}, false},
         {work.str() + "/registry", {"YM430"}, false},
     };
