@@ -62,6 +62,8 @@ SerialLogger::SerialLogger(uint4 type_code, uint4 id) : TestDevice(type_code, id
              {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)), pelgram_layer});
     add_port(LoggerPort::rs485_9600, 1, "RS485 slow",
              {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 9600, 9600)), pelgram_layer});
+    add_port(LoggerPort::qrio_me_9600, 1, "QR I/O slow",
+             {SharedPtr<ProtocolStackMember>(new QrioStackMember(this, 0, 115200, 1200, 9600, false)), pelgram_layer});
     add_port(LoggerPort::usb, 1, "USB",
              {SharedPtr<ProtocolStackMember>(new UsbSerialStackMember(this, 0, 1200, 115200, 115200, false, 0)),
               pelgram_layer});

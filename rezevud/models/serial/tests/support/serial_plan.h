@@ -28,6 +28,8 @@ inline constexpr int4 rs485 = 7;
 inline constexpr int4 usb = 8;
 // RS-485 whose bus runs at most at 9600.
 inline constexpr int4 rs485_9600 = 9;
+// QR I/O joining kind 1 (the datalogger's ME end) that starts at 9600.
+inline constexpr int4 qrio_me_9600 = 10;
 // QR I/O joining the interface's kind k: qrio + k (Pelgram), qrio_ppp + k,
 // qrio_goes + k.
 inline constexpr int4 qrio = 100;
