@@ -231,6 +231,10 @@ TEST(Bq250Model, AFibrePairCarriesTheFirstLinksRate)
     auto& first = dynamic_cast<Bq250&>(plan.add_device(bq250_type_code, "A", "Near"));
     auto& second = dynamic_cast<Bq250&>(plan.add_device(bq250_type_code, "B", "Far"));
     EXPECT_EQ(free_stack_names(first), (Names{"RS-232", "Fiber Optic"}));
+    // Only the short-haul modem marks its RS-232 port as a modem's.
+    EXPECT_FALSE(first.rs232_layer().short_haul_flag());
+    EXPECT_EQ(rates_of(first.rs232_layer()), (Rates{19200, 9600, 9600}));
+    EXPECT_EQ(first.rs232_layer().get_role(), 1);
     ASSERT_TRUE(plan.link(first, "Fiber Optic", second, "Fiber Optic"));
     EXPECT_EQ(free_stack_names(first), Names{"RS-232"});
     SerialLogger& far_logger = plan.add_logger("Far logger", 2);

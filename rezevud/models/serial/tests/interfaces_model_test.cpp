@@ -114,6 +114,13 @@ TEST(Ub760Model, RelaysOneWayFromTheBusToMeMaster)
         EXPECT_EQ(ub760.relays_between(ub760.port(c.from), ub760.port(c.to)), c.relays) << c.from << "->" << c.to;
     EXPECT_FALSE(ub760.is_pelgram_device());
     EXPECT_FALSE(ub760.is_pelgram_node());
+    EXPECT_EQ(ub760.get_todo_items().size(), 1u);
+    const DeviceCreator& creator = DeviceCreator::find(ub760_type_code);
+    EXPECT_TRUE(creator.can_be_station());
+    EXPECT_TRUE(creator.can_be_peripheral());
+    EXPECT_TRUE(creator.in_category(4));
+    EXPECT_FALSE(creator.in_category(10));
+    EXPECT_EQ(creator.get_description(), "UB760 RS485 Multi-drop Interface");
 }
 
 TEST(Ub760Model, NewAddressesAlwaysBringTheOperatingSystemNoteInsteadOfTheLayers)
