@@ -44,7 +44,7 @@ Lines summary_of(uint4 type, const LinkSetup& setup, const char* library_dir)
         SerialLogger& logger = plan.add_logger(("Logger " + std::to_string(n)).c_str(), uint2(n));
         if (!plan.link_logger(device, link.port, logger, 0, link.logger_port))
             throw std::logic_error(std::string("not linked: ") + link.port);
-        auto& own = link_layer_of(*named_stack(device, link.port));
+        auto& own = link_layer_of(*serial_named_stack(device, link.port));
         if (auto* line = dynamic_cast<Rs232StackMember*>(&own); line != nullptr && setup.rs232_rate != 0)
             line->set_baud_rate(setup.rs232_rate, true);
         if (auto* qrio = dynamic_cast<QrioStackMember*>(&own); qrio != nullptr && setup.me_rate != 0)
@@ -52,7 +52,7 @@ Lines summary_of(uint4 type, const LinkSetup& setup, const char* library_dir)
     }
     SerialLibrary library(library_dir);
     auto summary = dynamic_cast<TunevoDevice&>(device).make_config_summary();
-    return summary_lines(*summary);
+    return serial_summary_lines(*summary);
 }
 
 struct Case {

@@ -52,7 +52,7 @@ void PrintTo(const Seen& seen, std::ostream* out)
 
 Seen seen_of(DeviceBase& device)
 {
-    Seen seen{free_stack_names(device), {}, warnings_of(device), {}};
+    Seen seen{serial_free_stack_names(device), {}, serial_warnings_of(device), {}};
     for (const auto& stack : device.get_stacks()) {
         std::string line = std::string(stack->get_name().c_str()) + " " +
                            std::to_string(link_layer_of(*stack).get_join_count());
@@ -64,7 +64,7 @@ Seen seen_of(DeviceBase& device)
     if (auto* tunevo = dynamic_cast<TunevoDevice*>(&device)) {
         const char* dir = device.get_type_code() == lf330_type_code ? shared_library_dir : serial_library_dir;
         SerialLibrary library(dir);
-        seen.summary = summary_lines(*tunevo->make_config_summary());
+        seen.summary = serial_summary_lines(*tunevo->make_config_summary());
     }
     return seen;
 }

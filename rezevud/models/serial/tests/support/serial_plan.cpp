@@ -109,7 +109,7 @@ SerialLogger& SerialPlan::add_logger(const char* station, uint2 address, const c
 SharedPtr<DeviceLink> SerialPlan::link_logger(DeviceBase& device, const char* port, SerialLogger& logger,
                                               int4 rs232_kind, int4 logger_port)
 {
-    SharedPtr<ProtocolStack> own = named_stack(device, port);
+    SharedPtr<ProtocolStack> own = serial_named_stack(device, port);
     if (!own)
         throw std::logic_error(std::string("no port ") + port);
     const auto& members = own->get_members();
@@ -138,7 +138,7 @@ SharedPtr<DeviceLink> SerialPlan::link_logger(DeviceBase& device, const char* po
 
 SharedPtr<DeviceLink> SerialPlan::link(DeviceBase& a, const char* a_port, DeviceBase& b, const char* b_port)
 {
-    return model.add_link(named_stack(a, a_port), named_stack(b, b_port));
+    return model.add_link(serial_named_stack(a, a_port), serial_named_stack(b, b_port));
 }
 
 SerialLibrary::SerialLibrary(const char* dir)
@@ -152,7 +152,7 @@ SerialLibrary::~SerialLibrary()
     set_summary_library({});
 }
 
-SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name)
+SharedPtr<ProtocolStack> serial_named_stack(const DeviceBase& device, const char* name)
 {
     for (const auto& stack : device.get_stacks())
         if (stack->get_name() == name)
@@ -160,7 +160,7 @@ SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name)
     return {};
 }
 
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
+std::vector<std::string> serial_stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
 {
     std::vector<std::string> out;
     for (const auto& stack : stacks)
@@ -168,14 +168,14 @@ std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>
     return out;
 }
 
-std::vector<std::string> free_stack_names(DeviceBase& device)
+std::vector<std::string> serial_free_stack_names(DeviceBase& device)
 {
     std::vector<SharedPtr<ProtocolStack>> free;
     device.list_free_stacks(free);
-    return stack_names(free);
+    return serial_stack_names(free);
 }
 
-std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
+std::string serial_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
     Html::Tag tag("div");
     device.check_link(tag, own, partner);
@@ -184,7 +184,7 @@ std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const
     return out.str();
 }
 
-std::vector<std::string> warnings_of(const DeviceBase& device)
+std::vector<std::string> serial_warnings_of(const DeviceBase& device)
 {
     std::vector<std::string> out;
     for (const StrAsc* text : device.get_warnings())
@@ -192,7 +192,7 @@ std::vector<std::string> warnings_of(const DeviceBase& device)
     return out;
 }
 
-std::vector<std::string> summary_lines(const Tunevo::ConfigSummary& summary)
+std::vector<std::string> serial_summary_lines(const Tunevo::ConfigSummary& summary)
 {
     std::vector<std::string> lines;
     for (const auto& setting : summary.get_settings()) {

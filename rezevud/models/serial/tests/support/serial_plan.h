@@ -81,14 +81,14 @@ inline const char* const serial_library_dir = TEV_TEST_DIR "/library";
 inline const char* const shared_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 #endif
 
-SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name);
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
-std::vector<std::string> free_stack_names(DeviceBase& device);
+SharedPtr<ProtocolStack> serial_named_stack(const DeviceBase& device, const char* name);
+std::vector<std::string> serial_stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
+std::vector<std::string> serial_free_stack_names(DeviceBase& device);
 // The HTML of the device's link check of its port with the partner's.
-std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
+std::string serial_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
 // The device's warnings in order.
-std::vector<std::string> warnings_of(const DeviceBase& device);
+std::vector<std::string> serial_warnings_of(const DeviceBase& device);
 // The summary as "id=value" lines in creation order (the plain text form).
-std::vector<std::string> summary_lines(const Tunevo::ConfigSummary& summary);
+std::vector<std::string> serial_summary_lines(const Tunevo::ConfigSummary& summary);
 
 } // namespace Tev::Rezevud::Testing
