@@ -96,6 +96,9 @@ enum class PageKind {
     hkb300,
     // An attached spread-spectrum radio's node box and Pelgram address.
     spread_spectrum_radio,
+    // The PV820 camera's own page and its picture-send activity's page.
+    pv820,
+    pv820_picture_send,
 };
 
 // What an owner gives the maker of its page.

@@ -186,6 +186,10 @@ std::string ServerScript::run(const std::string& line)
             return add_table(words);
         if (verb == "drop-table")
             return drop_table(words);
+        if (verb == "table-size")
+            return set_table_size(words);
+        if (verb == "advised")
+            return read_advised(words);
         if (verb == "advise-trailer")
             return set_advise_trailer(words);
         if (verb == "table-records")
@@ -566,6 +570,25 @@ std::string ServerScript::drop_table(const Words& words)
 {
     need(words, 3, 3, "drop-table BROKER NAME");
     return tables.drop_table(core, name(words[1]), words[2]) ? "ok" : "error no such table";
+}
+
+std::string ServerScript::set_table_size(const Words& words)
+{
+    need(words, 4, 4, "table-size BROKER NAME SIZE");
+    ServerTables::Table* table = tables.find_table(name(words[1]), words[2]);
+    if (table == nullptr)
+        return "error no such table";
+    table->size = number(words[3], "the size");
+    return "ok";
+}
+
+std::string ServerScript::read_advised(const Words& words)
+{
+    need(words, 3, 3, "advised BROKER TABLE");
+    const ServerTables::Asked* asked = tables.asked_for(name(words[1]), words[2]);
+    if (asked == nullptr)
+        return "error no advice named that table";
+    return "ok " + std::to_string(asked->format) + " " + std::to_string(asked->flags) + " " + asked->station;
 }
 
 std::string ServerScript::set_advise_trailer(const Words& words)

@@ -58,6 +58,9 @@
 //                                (%20 in a COLUMN stands for a space; LENGTH
 //                                the bytes of a text column, type 11)
 //   drop-table BROKER NAME       a table deleted
+//   table-size BROKER NAME SIZE  the size its definition gives
+//   advised BROKER TABLE         "ok FORMAT FLAGS STATION" of the last
+//                                formatted advice naming the table
 //   advise-trailer [HEX]         the trailer formatted data advice names
 //   table-records BROKER NAME COUNT [FILE_MARK [VALUE]]
 //                                a broker table logs COUNT more records (under
@@ -218,6 +221,8 @@ private:
     std::string logger_tables(const Words& words);
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
+    std::string set_table_size(const Words& words);
+    std::string read_advised(const Words& words);
     std::string set_advise_trailer(const Words& words);
     std::string log_table_records(const Words& words);
     std::string set_advise_form(const Words& words);

@@ -36,6 +36,12 @@ std::string ServerTables::toa5_header(const std::string& station, const std::str
            "\"\r\n\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n";
 }
 
+const ServerTables::Asked* ServerTables::asked_for(const StrUni& broker, const std::string& table) const
+{
+    auto found = asked.find({name_key(broker), name_key(StrUni(table.c_str(), true))});
+    return found == asked.end() ? nullptr : &found->second;
+}
+
 ServerTables::Table* ServerTables::find(const std::string& broker, const std::string& name)
 {
     return find_named(tables, broker, name);
@@ -125,7 +131,7 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
     if (outcome == 1 && table != nullptr) {
         answer.add_int8(0);
         answer.add_uint4(0);
-        answer.add_uint4(0);
+        answer.add_uint4(table->size);
         answer.add_uint4(uint4(table->columns.size()));
         for (const Column& column : table->columns) {
             answer.add_wstr(wide_text(column.name));
@@ -200,13 +206,14 @@ void ServerTables::advise(ServerCore& core, Link& link, ServerCore::Session& ses
     uint4 option_c = 0;
     StrUni first_name;
     StrUni second_name;
+    uint4 flags = 0;
     // The fields after the limit are optional here: a shorter command names
     // neither station nor table.
     if (readable && message.read_uint4(limit)) {
         for (uint4& option : options)
             message.read_uint4(option);
         message.read_int8(start) && message.read_uint4(format) && message.read_uint4(option_c) &&
-            message.read_wstr(first_name) && message.read_wstr(second_name);
+            message.read_wstr(first_name) && message.read_wstr(second_name) && message.read_uint4(flags);
     } else {
         readable = false;
     }
@@ -214,6 +221,8 @@ void ServerTables::advise(ServerCore& core, Link& link, ServerCore::Session& ses
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
+    asked[{name_key(session.object_name), name_key(second_name.length() != 0 ? second_name : name)}] =
+        Asked{format, flags, utf8_text(first_name)};
     Advice advice;
     advice.transaction = transaction;
     advice.broker = name_key(session.object_name);

@@ -14,6 +14,9 @@
 //        436 {tran, 0} sends the next batch while records remain. The header
 //        is a TOA5 header naming the station (the first name, else the
 //        broker) and the table (the second name, else the table advised).
+//        What each advice asked for (format, format flags, station) is kept
+//        by the table it names, for tests to read.
+// A definition carries the table's size (the second count) when one was set.
 // An outcome fault replaces the outcome of 401, 404/431 and 434.
 #pragma once
 
@@ -71,6 +74,14 @@ public:
         // As the logger's table: enabled for collection, and its collect areas.
         bool enabled = true;
         std::vector<std::string> areas;
+        // The records the logger's table holds, as its definition gives it.
+        uint4 size = 0;
+    };
+    // What a formatted advice asked for.
+    struct Asked {
+        uint4 format = 0;
+        uint4 flags = 0;
+        std::string station;
     };
 
     // Adds (or replaces) a table and tells the sessions that list the broker.
@@ -91,6 +102,10 @@ public:
     // Told of every table added (change 1) or deleted (2).
     using ChangeHook = std::function<void(ServerCore&, const std::string& broker_key, const Table&, uint4 change)>;
     void set_on_change(ChangeHook hook) { on_change = std::move(hook); }
+
+    // The last advice naming that table (its second name, else the table
+    // advised; letter case ignored), or null.
+    const Asked* asked_for(const StrUni& broker, const std::string& table) const;
 
     // The trailer that formatted data advice names (none by default).
     void set_trailer(const std::string& bytes) { trailer = bytes; }
@@ -125,6 +140,7 @@ private:
     std::map<std::pair<Link*, uint4>, Advice> advices;
     std::string trailer;
     ChangeHook on_change;
+    std::map<std::pair<std::string, std::string>, Asked> asked;
 };
 
 } // namespace Standin

@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/pv820/pv820_pages.h"
 #include "apps/plotwise/pages/wsn/send_config_dialog.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
@@ -14,7 +15,9 @@
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/live/live_setup_texts.h"
+#include "rezevud/models/bz4xx/dev_bz4xx.h"
 #include "rezevud/models/cellular/cellular_models.h"
+#include "rezevud/models/dx370/dev_dx370.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/models/kv640/kv640_models.h"
 #include "rezevud/models/kv690/kv690_models.h"
@@ -22,6 +25,7 @@
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
+#include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
@@ -60,6 +64,9 @@ void register_device_types()
     Tev::Rezevud::register_wsn_models();
     Tev::Rezevud::register_torvex7_models();
     Tev::Rezevud::register_ssradio_models();
+    Tev::Rezevud::register_pv820_models();
+    Tev::Rezevud::register_bz4xx_models();
+    Tev::Rezevud::register_dx370_models();
     Tev::Rezevud::register_serial_models();
 }
 
@@ -67,6 +74,7 @@ void register_pages()
 {
     register_property_pages();
     register_wsn_pages();
+    register_pv820_pages();
 }
 
 void register_openers()

@@ -14,6 +14,9 @@
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/repeaterradio/dev_jx293.h"
 #include "rezevud/models/torvex7/dev_torvex7.h"
+#include "rezevud/models/bz4xx/dev_bz4xx.h"
+#include "rezevud/models/dx370/dev_dx370.h"
+#include "rezevud/models/pv820/dev_pv820.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,19 @@ TEST(PlotwiseRegistrations, TheJx293AndJx294AreTheirModel)
     Plotwise::register_device_types();
     EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx293_type_code, 1).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx294_type_code, 2).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, ThePeripheralsAreTheirModels)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevPv820*>(DeviceCreator::make_device(pv820_type_code, 1).get_rep()), nullptr);
+    for (uint4 type : {bz410_type_code, bz417_type_code, bz422_type_code, bz428_type_code}) {
+        Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(type, 2);
+        ASSERT_NE(dynamic_cast<DevBz4xx*>(made.get_rep()), nullptr) << type;
+        EXPECT_EQ(made->get_type_code(), type);
+    }
+    EXPECT_NE(dynamic_cast<DevDx370*>(DeviceCreator::make_device(dx370_type_code, 3).get_rep()), nullptr);
 }
 
 } // namespace

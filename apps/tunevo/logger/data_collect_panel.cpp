@@ -107,6 +107,8 @@ void PanelDataCollect::set_opener(const std::string& program)
     opener_program() = program;
 }
 
+const std::string& PanelDataCollect::get_opener() { return opener_program(); }
+
 PanelDataCollect::PanelDataCollect(wxWindow* parent, const DevPelgramLoggerHelpers::PageContext& context,
                                    const StrUni& device_name)
     : wxPanel(parent), context(context), device_name(device_name)

@@ -61,6 +61,7 @@ public:
     bool is_collecting() const;
     // The program that opens files and folders (the desktop's opener).
     static void set_opener(const std::string& program);
+    static const std::string& get_opener();
 
 private:
     class Row;

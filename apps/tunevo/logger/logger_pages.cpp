@@ -9,6 +9,8 @@
 #include "apps/tunevo/logger/program_constants_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
 #include "apps/tunevo/logger/backup_logger_wizard.h"
+#include "apps/tunevo/logger/core/recovery_strings.h"
+#include "apps/tunevo/logger/data_recovery_wizard.h"
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 #include "apps/tunevo/logger/logger_control_panel.h"
 
@@ -32,6 +34,8 @@ void register_logger_pages()
     };
     parts.restore = [](DevPelgramLogger& logger, DeviceHost& host) { RestoreLoggerWizard::run(logger, host); };
     parts.backup = [](DevPelgramLogger& logger, DeviceHost& host) { BackupLoggerWizard::run(logger, host); };
+    DataRecoveryHelpers::recovery_strings();
+    parts.data_recovery = [](DevPelgramLogger& logger, DeviceHost& host) { DataRecoveryWizard::run(logger, host); };
     PanelProgramConstantsHelpers::program_constants_strings();
     PanelProgramConstantsHelpers::constants_token_factory();
     parts.program_constants = [](const DevPelgramLoggerHelpers::PageContext& context,

@@ -19,6 +19,7 @@
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
+#include "apps/tunevo/logger/core/recovery_strings.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/manage_os/manage_os_strings.h"
 #include "apps/tunevo/shell/frame_strings.h"
@@ -105,6 +106,7 @@ void register_tunevo_strings()
     Tev::Tunevo::check_updates_strings();
     Tev::Tunevo::restore_strings();
     Tev::Tunevo::backup_strings();
+    DataRecoveryHelpers::recovery_strings();
     Tev::Tunevo::deployment_strings();
     DevKvu::ManageOsHelpers::manage_os_strings();
     DevKvu::register_kvu_sections();

@@ -17,7 +17,9 @@
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/model/plan_xml.h"
+#include "rezevud/models/bz4xx/dev_bz4xx.h"
 #include "rezevud/models/cellular/cellular_models.h"
+#include "rezevud/models/dx370/dev_dx370.h"
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/models/kv640/kv640_models.h"
@@ -25,6 +27,7 @@
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
+#include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
@@ -189,6 +192,9 @@ void register_real_models()
     register_wsn_models();
     register_torvex7_models();
     register_ssradio_models();
+    register_pv820_models();
+    register_bz4xx_models();
+    register_dx370_models();
     register_serial_models();
 }
 

@@ -244,6 +244,10 @@ void DeploymentFlow::on_commit_failure(SettingsManager*, int4)
 void DeploymentFlow::on_complete(SettingsManager*, bool cancelled)
 {
     if (!cancelled) {
+        // The device stores what it takes and says which settings it refused:
+        // the end report names those rather than only saying all was saved.
+        if (summary && manager)
+            summary->append_messages(*manager);
         end_session(texts.saved, summary, 0, false);
         return;
     }

@@ -47,6 +47,9 @@ public:
     virtual void on_setting_changed(SubPanelBase* page);
     virtual void set_help(const StrAsc& text, bool is_file);
     virtual void add_sub_panel(SubPanelBase* page);
+    // Every page checked again and the red block rebuilt, without an edit
+    // (a page's own message came or went).
+    void recheck_pages() { update_state(); }
 
     YvBase& get_device() const { return yv_device; }
     wxNotebook* get_notebook() const { return notebook; }

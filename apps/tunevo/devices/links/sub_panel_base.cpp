@@ -1,12 +1,16 @@
 #include "apps/tunevo/devices/links/sub_panel_base.h"
 
 #include "apps/tunevo/devices/links/core/link_rules.h"
+#include "apps/tunevo/devices/links/core/port_rules.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/controls.h"
+#include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
 #include <wx/notebook.h>
+
+#include <stdexcept>
 
 namespace DevYv {
 
@@ -67,6 +71,56 @@ void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& settin
         return;
     }
     setting.set_comp_value(int4(data), 0);
+}
+
+std::string setting_value(const SubPanelBase::setting_handle& setting) { return rule_text(setting.get_rep()); }
+
+int8 setting_number(const SubPanelBase::setting_handle& setting)
+{
+    if (!setting || setting->size() == 0)
+        return 0;
+    return int8(setting->get_component(0)->get_uint4());
+}
+
+namespace {
+
+template <typename Write>
+StrAsc refusal_of(Write write)
+{
+    try {
+        write();
+    } catch (const std::exception& error) {
+        // An empty reason would read as a value taken.
+        const StrAsc reason(error.what());
+        return reason.length() != 0 ? reason : StrAsc("refused");
+    }
+    return StrAsc();
+}
+
+} // namespace
+
+StrAsc store_spin(const Tev::Gui::MySpinCtrl& spin, Tev::Tunevo::Setting& setting)
+{
+    return refusal_of([&] {
+        const int8 value = spin.get_value();
+        if (setting.size() == 0)
+            return;
+        if (value < 0 || value > int8(0xFFFFFFFF))
+            throw std::out_of_range("value out of range");
+        setting.get_component(0)->set_uint4(uint4(value));
+    });
+}
+
+StrAsc store_choice_checked(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting)
+{
+    return refusal_of([&] { store_choice(choice, setting); });
+}
+
+StrAsc store_text(const StrAsc& text, Tev::Tunevo::Setting& setting)
+{
+    return refusal_of([&] {
+        write_typed_text(setting, text);
+    });
 }
 
 } // namespace DevYv

@@ -9,13 +9,15 @@
 #include "foundation/strings.h"
 #include "tunevo/settings/setting.h"
 
+#include <string>
 #include <vector>
 
 #include <wx/panel.h>
 
 namespace Tev::Gui {
 class MyChoice;
-}
+class MySpinCtrl;
+} // namespace Tev::Gui
 
 namespace DevYv {
 
@@ -55,5 +57,18 @@ void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Settin
 // Stores the choice's selected item into the setting's first component (an
 // enumeration's value, a choice list's item); nothing without a selection.
 void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting);
+
+// The first component's plain value text (an enumeration's or a choice's
+// name); empty without a setting.
+std::string setting_value(const SubPanelBase::setting_handle& setting);
+// The first component's integer value; 0 without a setting.
+int8 setting_number(const SubPanelBase::setting_handle& setting);
+// The value a page writes for a control: the reason when the setting's
+// first component refuses it (the setting keeps its value), else empty.
+// A spin writes its value, a choice its item, a text field its text as the
+// user reads it.
+StrAsc store_spin(const Tev::Gui::MySpinCtrl& spin, Tev::Tunevo::Setting& setting);
+StrAsc store_choice_checked(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting);
+StrAsc store_text(const StrAsc& text, Tev::Tunevo::Setting& setting);
 
 } // namespace DevYv

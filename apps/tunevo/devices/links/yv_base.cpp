@@ -4,6 +4,9 @@
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/general_sub_panel.h"
+#include "apps/tunevo/devices/links/network_sub_panel.h"
+#include "apps/tunevo/devices/links/qrio_sub_panel.h"
+#include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv310_os_loader.h"
 #include "apps/tunevo/devices/os_send_panel.h"
@@ -36,6 +39,9 @@ void YvBase::add_deployment_sub_panels(Deployment& deployment)
     deployment.add_sub_panel(new GeneralSubPanel(&deployment));
     if (get_setting(key_wifi_configuration) && get_setting(key_eap_user))
         deployment.add_sub_panel(new NewWifiSubPanel(&deployment));
+    deployment.add_sub_panel(new Rs232SubPanel(&deployment));
+    deployment.add_sub_panel(new QrioSubPanel(&deployment));
+    deployment.add_sub_panel(new NetworkSubPanel(&deployment));
 }
 
 YvBase::setting_handle YvBase::get_setting(uint4 key)

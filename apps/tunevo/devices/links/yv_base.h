@@ -26,8 +26,8 @@ public:
     void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
                                bool offline, const StrAsc& summary_file) override;
     virtual uint2 get_setting_id(uint4 key, uint1 major) const;
-    // General, Wi-Fi (when the device has keys 12 and 22), then the pages
-    // of the other settings as they are built.
+    // General, Wi-Fi (when the device has keys 12 and 22), RS-232, QR I/O
+    // and Network Services.
     virtual void add_deployment_sub_panels(Deployment& deployment);
 
     // The device's setting for the key; empty without a session or when the

@@ -91,11 +91,10 @@ DeploymentPanel::DeploymentPanel(DevJx263& device, wxNotebook* notebook, DeviceH
         line({{interface_choice, 0}, {make_label(radio_page, jx263_sdc_address), 10}, {sdc, 5}}));
     row(jx2xx_protocol, line({{protocol, 0}}));
     row(jx263_baud, line({{baud, 0}, {make_label(radio_page, jx263_me_baud), 10}, {me_baud, 5}}));
-    row(jx2xx_hop, line({{hop, 5},
-                         {make_label(radio_page, jx2xx_net_address), 10},
-                         {net, 5},
-                         {make_label(radio_page, jx2xx_radio_address), 10},
-                         {radio, 5}}));
+    // The radio address has a row of its own: beside the other two it runs past
+    // the page at the frame's default width.
+    row(jx2xx_hop, line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
+    row(jx2xx_radio_address, line({{radio, 5}}));
     row(jx2xx_power_mode, line({{power, 0}}));
     row(jx2xx_retry_level, line({{retry, 0}}));
     radio_page->SetSizer(grid);

@@ -84,11 +84,11 @@ DeploymentPanel::DeploymentPanel(DevJx281& device, wxNotebook* notebook, DeviceH
     row(make_label(radio_page, jx2xx_active_interface), line({{interface_choice, 0}}));
     row(make_label(radio_page, jx2xx_protocol), line({{protocol, 0}}));
     row(baud_label, line({{baud, 0}}));
-    row(make_label(radio_page, jx2xx_hop), line({{hop, 5},
-                                                 {make_label(radio_page, jx2xx_net_address), 10},
-                                                 {net, 5},
-                                                 {make_label(radio_page, jx2xx_radio_address), 10},
-                                                 {radio, 5}}));
+    // The radio address has a row of its own: beside the other two it runs past
+    // the page at the frame's default width.
+    row(make_label(radio_page, jx2xx_hop),
+        line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
+    row(make_label(radio_page, jx2xx_radio_address), line({{radio, 5}}));
     row(make_label(radio_page, jx2xx_power_mode), line({{power, 0}}));
     row(make_label(radio_page, jx2xx_retry_level), line({{retry, 0}}));
     radio_page->SetSizer(grid);

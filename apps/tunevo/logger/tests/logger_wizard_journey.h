@@ -77,10 +77,11 @@ protected:
 
     std::string router() const { return std::to_string(host.config->own_pelgram_address); }
 
-    // Connects the logger as Connect does, through the find page.
-    void connect()
+    // Connects the logger as Connect does, through the find page; the type
+    // given (owned from then on) instead of the plain Pelgram logger.
+    void connect(DevPelgramLogger* type = nullptr)
     {
-        logger.bind(new DevPelgramLogger(false, false, false));
+        logger.bind(type != nullptr ? type : new DevPelgramLogger(false, false, false));
         auto found = host.library->find_model("Ridgeline");
         ASSERT_NE(found, host.library->end());
         logger->set_description(*found);

@@ -19,7 +19,7 @@ namespace DevYv {
 
 using Tev::StrAsc;
 
-// The notebook's logical keys that the General and Wi-Fi pages use.
+// The notebook's logical keys that its pages use.
 enum LinkKey : uint4 {
     key_bridge_mode = 1,
     key_admin_password = 2,
@@ -39,6 +39,29 @@ enum LinkKey : uint4 {
     key_eap_password = 23,
     key_eap_method = 24,
     key_mode_button = 25,
+    key_rs232_configuration = 26,
+    key_rs232_service_port = 27,
+    key_rs232_baud_rate = 28,
+    key_rs232_beacon = 29,
+    key_rs232_verify = 30,
+    key_rs232_neighbours = 31,
+    key_rs232_modbus_timeout = 32,
+    key_serial_client_address = 33,
+    key_serial_client_port = 34,
+    key_qrio_configuration = 35,
+    key_qrio_service_port = 36,
+    key_qrio_sdc_address = 37,
+    key_qrio_beacon = 38,
+    key_qrio_verify = 39,
+    key_qrio_modbus_timeout = 40,
+    key_pelgram_address = 41,
+    key_pelgram_service_port = 42,
+    key_pelgram_password = 43,
+    key_telnet = 44,
+    key_icmp = 45,
+    // Client row i (0 to 3) has its port at 46 + i and its address at 50 + i.
+    key_client_port_first = 46,
+    key_client_address_first = 50,
 };
 
 // The 51 rows of the key table (all of catalogue major version 2).

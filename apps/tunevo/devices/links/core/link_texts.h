@@ -1,6 +1,7 @@
 // The network links' string sections (project "tunevo", version "2.25"):
 // "DevYv::YvBase", "YV5xx Deployment", "YV5xx General", "YV5xx New Wifi",
-// "YV310" and "YV520".
+// "YV5xx QR I/O" (twice: the QR I/O page's and the RS-232 page's, each its
+// own table), "YV5xx Network", "YV310" and "YV520".
 #pragma once
 
 #include "foundation/int_types.h"
@@ -69,6 +70,64 @@ enum WifiText : uint4 {
     wifi_mode_button = 11,
 };
 const Tev::LocalStringLoader& wifi_strings();
+
+enum QrioText : uint4 {
+    qrio_title = 1,
+    qrio_configuration = 2,
+    qrio_service_port = 3,
+    qrio_sdc_address = 4,
+    qrio_beacon = 5,
+    qrio_verify = 6,
+    qrio_modbus_timeout = 7,
+    qrio_modbus_out_of_range = 8,
+    // This program's own: a value a setting refused.
+    qrio_value_refused = 9,
+};
+const Tev::LocalStringLoader& qrio_strings();
+
+enum Rs232Text : uint4 {
+    rs232_title = 1,
+    rs232_configuration = 2,
+    rs232_baud_rate = 3,
+    rs232_service_port = 4,
+    rs232_beacon = 5,
+    rs232_verify = 6,
+    rs232_modbus_timeout = 7,
+    rs232_client_address = 8,
+    rs232_client_port = 9,
+    rs232_neighbours = 10,
+    rs232_begin = 11,
+    rs232_end = 12,
+    rs232_add = 13,
+    rs232_change = 14,
+    rs232_remove = 15,
+    rs232_modbus_out_of_range = 16,
+    // This program's own: a value a setting refused, and an Add beyond
+    // the ranges the device keeps.
+    rs232_value_refused = 17,
+    rs232_too_many_ranges = 18,
+};
+const Tev::LocalStringLoader& rs232_strings();
+
+enum NetworkText : uint4 {
+    network_title = 1,
+    network_pelgram = 2,
+    network_pelgram_address = 3,
+    network_service_port = 4,
+    network_password = 5,
+    network_show = 6,
+    network_clients = 7,
+    network_client_address = 8,
+    network_client_port = 9,
+    network_telnet = 10,
+    network_icmp = 11,
+    // This program's own: a value a setting refused, and the fields of a
+    // client row it names.
+    network_value_refused = 12,
+    network_row_address = 13,
+    network_row_port = 14,
+};
+const Tev::LocalStringLoader& network_strings();
 
 enum Yv310Text : uint4 { yv310_deployment = 1, yv310_security_code = 2 };
 const Tev::LocalStringLoader& yv310_strings();

@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/links/core/link_rules.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/tests/support/yv581_catalogue.h"
 #include "tunevo/library/device_desc.h"
 #include "tunevo/library/setting_catalog.h"
 
@@ -28,35 +29,10 @@ uint4 address(const char* dotted)
     return (a << 24) | (b << 16) | (c << 8) | d;
 }
 
-// The fixture library's YV581, whose catalogue 2 the pages edit.
-class Yv581Catalogue : public ::testing::Test {
-protected:
-    Yv581Catalogue()
-    {
-        const std::string folder = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-        desc.bind(new DeviceDesc((folder + "/yv581.dd").c_str(), folder.c_str()));
-        desc->load();
-    }
-    SharedPtr<Setting> setting(uint2 id)
-    {
-        for (const auto& catalog : desc->get_catalogs())
-            if (catalog->get_major_version() == 2) {
-                auto found = catalog->find_setting(id);
-                if (found == catalog->end())
-                    throw std::invalid_argument("no setting " + std::to_string(id));
-                SharedPtr<Setting> made(new Setting(*found));
-                made->set_default();
-                return made;
-            }
-        throw std::invalid_argument("no catalogue 2");
-    }
-    SharedPtr<DeviceDesc> desc;
-};
-
 } // namespace link_rules_test
 
 using link_rules_test::address;
-using link_rules_test::Yv581Catalogue;
+using link_rules_support::Yv581Catalogue;
 
 TEST(LinkKeys, OnlyMajorTwoResolvesAndKeysSixteenAndTwentyShareASetting)
 {

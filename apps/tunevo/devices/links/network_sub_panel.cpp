@@ -1,0 +1,227 @@
+#include "apps/tunevo/devices/links/network_sub_panel.h"
+
+#include "apps/tunevo/devices/links/core/link_rules.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/address_ctrls.h"
+#include "gui/controls.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <string>
+
+using Tev::Gui::make_wx_string;
+using Tev::Gui::to_str_asc;
+
+namespace DevYv {
+
+namespace yv_network {
+
+wxString network_text(uint4 id) { return make_wx_string(network_strings().get_string(id)); }
+
+StrAsc row_label(uint4 text, uint4 row)
+{
+    return network_strings().format(text, {std::to_string(row + 1).c_str()});
+}
+
+} // namespace yv_network
+
+using yv_network::network_text;
+
+NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+{
+    using namespace Tev::Gui;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* pelgram = new wxStaticBoxSizer(wxHORIZONTAL, this, network_text(network_pelgram));
+    wxWindow* box = pelgram->GetStaticBox();
+    auto label = [](wxWindow* parent, uint4 id) { return new wxStaticText(parent, wxID_ANY, network_text(id)); };
+    pelgram_address = new MySpinCtrl(box, id_pelgram_address, 1, 4094, 1);
+    service_port = new MySpinCtrl(box, id_service_port, 1, 65535, default_client_port);
+    password = new MyPasswordCtrl(box, id_password);
+    auto* grid = new wxFlexGridSizer(2, 10, 5);
+    grid->AddGrowableCol(1);
+    grid->Add(label(box, network_pelgram_address), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(pelgram_address, 0);
+    grid->Add(label(box, network_service_port), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(service_port, 0);
+    grid->Add(label(box, network_password), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(password, 1, wxEXPAND);
+    pelgram->Add(grid, 1, wxALL, 5);
+
+    auto* clients = new wxStaticBoxSizer(wxHORIZONTAL, box, network_text(network_clients));
+    wxWindow* clients_box = clients->GetStaticBox();
+    auto* table = new wxFlexGridSizer(2, 10, 10);
+    table->AddGrowableCol(0);
+    table->Add(label(clients_box, network_client_address), 0);
+    table->Add(label(clients_box, network_client_port), 0);
+    for (uint4 row = 0; row < client_row_count; ++row) {
+        client_addresses[row] = new MyTextCtrl(clients_box, int(id_client_address_first + row), wxString(),
+                                               wxDefaultPosition, wxSize(130, -1));
+        client_ports[row] =
+            new MySpinCtrl(clients_box, int(id_client_port_first + row), 1, 65535, default_client_port);
+        table->Add(client_addresses[row], 0, wxEXPAND);
+        table->Add(client_ports[row], 0);
+    }
+    clients->Add(table, 1, wxALL, 5);
+    pelgram->Add(clients, 0, wxALL, 5);
+    sizer->Add(pelgram, 0, wxEXPAND | wxALL, 10);
+
+    telnet = new MyChoice(this, id_telnet);
+    icmp = new MyChoice(this, id_icmp);
+    auto* services = new wxBoxSizer(wxHORIZONTAL);
+    services->Add(label(this, network_telnet), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    services->Add(telnet, 0, wxRIGHT, 10);
+    services->Add(label(this, network_icmp), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    services->Add(icmp, 0);
+    sizer->Add(services, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(sizer);
+
+    Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_spin, this, id_pelgram_address, id_service_port);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_password, this, id_password);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_client, this, id_client_address_first, id_clients_last);
+    Bind(wxEVT_CHOICE, &NetworkSubPanel::on_choice, this, id_telnet, id_icmp);
+}
+
+wxString NetworkSubPanel::get_title() { return network_text(network_title); }
+
+void NetworkSubPanel::load_controls()
+{
+    loading = true;
+    const uint1 minor = device->get_settings_minor_version();
+    address_setting = get_setting(key_pelgram_address);
+    port_setting = get_setting(key_pelgram_service_port);
+    password_setting = get_setting(key_pelgram_password);
+    telnet_setting = get_setting(key_telnet);
+    icmp_setting = get_setting(key_icmp);
+    if (address_setting)
+        pelgram_address->show_stored(setting_number(address_setting));
+    pelgram_address->Enable(!address_setting.is_null());
+    if (port_setting)
+        service_port->show_stored(setting_number(port_setting));
+    service_port->Enable(!port_setting.is_null());
+    password->get_text_part()->ChangeValue(password_setting ? make_wx_string(typed_text(*password_setting))
+                                                            : wxString());
+    password->Enable(!password_setting.is_null());
+    for (uint4 row = 0; row < client_row_count; ++row) {
+        client_address_settings[row] = get_setting(key_client_address_first + row);
+        client_port_settings[row] = get_setting(key_client_port_first + row);
+        const ClientRowView view =
+            client_row_view({client_address_settings[row].get_rep(), client_port_settings[row].get_rep()});
+        client_addresses[row]->ChangeValue(make_wx_string(view.address));
+        client_addresses[row]->Enable(view.address_enabled);
+        client_ports[row]->show_stored(view.port);
+        client_ports[row]->Enable(view.port_enabled);
+    }
+    for (auto [choice, setting] : {std::pair{telnet, telnet_setting}, std::pair{icmp, icmp_setting}}) {
+        if (setting)
+            load_choice_for_minor(*choice, *setting, minor);
+        choice->Enable(!setting.is_null());
+    }
+    refused.clear();
+    loading = false;
+    update_enabled_controls();
+}
+
+void NetworkSubPanel::update_enabled_controls()
+{
+    Enable(network_enabled(setting_value(get_setting(key_bridge_mode))));
+}
+
+void NetworkSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& messages)
+{
+    for (const auto& [id, message] : refused)
+        messages.push_back(message);
+    update_enabled_controls();
+}
+
+void NetworkSubPanel::note(int id, const StrAsc& label, const StrAsc& reason)
+{
+    if (reason.length() == 0)
+        refused.erase(id);
+    else
+        refused[id] = network_strings().format(network_value_refused, {label.c_str()});
+}
+
+void NetworkSubPanel::on_spin(wxCommandEvent& event)
+{
+    if (loading)
+        return;
+    const bool address = event.GetId() == id_pelgram_address;
+    const setting_handle& setting = address ? address_setting : port_setting;
+    if (!setting)
+        return;
+    note(event.GetId(), network_strings().get_string(address ? network_pelgram_address : network_service_port),
+         store_spin(address ? *pelgram_address : *service_port, *setting));
+    deployment->on_setting_changed(this);
+}
+
+void NetworkSubPanel::on_password(wxCommandEvent&)
+{
+    if (loading || !password_setting)
+        return;
+    // The reason a password was refused never repeats the password.
+    note(id_password, network_strings().get_string(network_password),
+         store_text(to_str_asc(password->get_text_part()->GetValue()), *password_setting));
+    deployment->on_setting_changed(this);
+}
+
+void NetworkSubPanel::on_client(wxCommandEvent&)
+{
+    if (loading)
+        return;
+    std::array<ClientRowSettings, client_row_count> rows;
+    std::array<ClientRowInput, client_row_count> inputs;
+    for (uint4 row = 0; row < client_row_count; ++row) {
+        rows[row] = {client_address_settings[row].get_rep(), client_port_settings[row].get_rep()};
+        inputs[row] = {to_str_asc(client_addresses[row]->GetValue()), client_ports[row]->get_value()};
+        refused.erase(int(id_client_address_first + row));
+        refused.erase(int(id_client_port_first + row));
+    }
+    for (const ClientRowRefusal& refusal : write_client_rows(rows, inputs)) {
+        const int id = int((refusal.address ? id_client_address_first : id_client_port_first) + refusal.row);
+        note(id, yv_network::row_label(refusal.address ? network_row_address : network_row_port, refusal.row),
+             refusal.reason);
+    }
+    deployment->on_setting_changed(this);
+}
+
+void NetworkSubPanel::on_choice(wxCommandEvent& event)
+{
+    if (loading)
+        return;
+    const bool is_telnet = event.GetId() == id_telnet;
+    const setting_handle& setting = is_telnet ? telnet_setting : icmp_setting;
+    if (!setting)
+        return;
+    note(event.GetId(), network_strings().get_string(is_telnet ? network_telnet : network_icmp),
+         store_choice_checked(is_telnet ? *telnet : *icmp, *setting));
+    deployment->on_setting_changed(this);
+}
+
+void NetworkSubPanel::on_control_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    const int id = event.GetId();
+    setting_handle setting;
+    if (id == id_pelgram_address)
+        setting = address_setting;
+    else if (id == id_service_port)
+        setting = port_setting;
+    else if (id == id_password || id == id_show)
+        setting = password_setting;
+    else if (id >= id_client_address_first && id <= id_clients_last)
+        setting = client_address_settings[0];
+    else if (id == id_telnet)
+        setting = telnet_setting;
+    else if (id == id_icmp)
+        setting = icmp_setting;
+    show_setting_help(setting);
+}
+
+} // namespace DevYv
