@@ -480,7 +480,7 @@ const Row lf47b_rows[] = {
 };
 
 const Row bq250_rows[] = {{1, "BQ250 Fiber Optic to RS-232 Converter", nullptr}, {0, nullptr, nullptr}};
-const Row short_haul_rows[] = {{1, "PNK-3E RAD Short Haul Modem", nullptr}, {0, nullptr, nullptr}};
+const Row short_haul_rows[] = {{1, "WRD-6C Short Haul Modem", nullptr}, {0, nullptr, nullptr}};
 
 const Row goes_rows[] = {
     {1, "QS746 Satellite Transmitter for GOES CS2/v2.0", nullptr},

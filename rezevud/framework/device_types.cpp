@@ -190,14 +190,14 @@ const DeviceTypeRow lf330_types[] = {{16, "LF330", 4, 0, no, yes, "lf330.png", n
 const DeviceTypeRow lf350_types[] = {{59, "LF350", 4, 0, yes, yes, "lf350.png", nullptr, 1, nullptr}};
 
 const DeviceTypeRow lf47b_types[] = {
-    {15, "LF47B", 4, 0, no, yes, "lf47b.png", nullptr, 1, nullptr},
+    {15, "LF47B", 4, 0, no, yes, "lf47b.png", "lf330.png", 1, nullptr},
     {46, "LF614", 4, 0, no, yes, "lf614.png", nullptr, 3, nullptr},
-    {52, "LF618A", 4, 0, no, yes, "lf618a.png", nullptr, 4, nullptr},
-    {53, "LF862A", 4, 0, no, yes, "lf862a.png", nullptr, 5, nullptr},
+    {52, "LF618A", 4, 0, no, yes, "lf618a.png", "lf330.png", 4, nullptr},
+    {53, "LF862A", 4, 0, no, yes, "lf862a.png", "lf330.png", 5, nullptr},
 };
 
 const DeviceTypeRow bq250_types[] = {{70, "BQ250", 4, 0, no, yes, "bq250.png", nullptr, 1, nullptr}};
-const DeviceTypeRow short_haul_types[] = {{47, "PNK-3E", 4, 0, no, yes, "pnk3e.png", nullptr, 1, nullptr}};
+const DeviceTypeRow short_haul_types[] = {{47, "WRD-6C", 4, 0, no, yes, "wrd6c.png", nullptr, 1, nullptr}};
 
 const DeviceTypeRow goes_types[] = {
     {120, "QS746", 4, 0, yes, yes, "satellite.png", nullptr, 1, nullptr},

@@ -143,4 +143,13 @@ void Rs232StackMember::set_baud_rate(uint4 rate, bool propagate)
     get_device()->mark_changed(true, true);
 }
 
+void Rs232StackMember::set_max_baud_rate(int4 rate)
+{
+    max_baud_rate = uint4(rate);
+    if (int4(optimal_baud_rate) > rate)
+        optimal_baud_rate = uint4(rate);
+    if (int4(baud_rate) > rate)
+        set_baud_rate(uint4(rate), false);
+}
+
 } // namespace Tev::Rezevud

@@ -89,8 +89,15 @@ public:
 
     uint4 get_baud_rate() const { return baud_rate; }
     // A different rate is stored (and, with propagate, given to the partner)
-    // and marks the device; an equal one changes nothing.
-    void set_baud_rate(uint4 rate, bool propagate);
+    // and marks the device; an equal one changes nothing. A model's layer
+    // may carry the rate further (a fibre pair's far end).
+    virtual void set_baud_rate(uint4 rate, bool propagate);
+
+    // The highest rate becomes the given one; the preferred and current
+    // rates come down to it when above (the current one through
+    // set_baud_rate without the partner). Raising the limit moves neither.
+    // Compared signed.
+    void set_max_baud_rate(int4 rate);
 
     // Marks the layer of a short-haul modem (its model sets it); a
     // datalogger joined to it takes it into its settings. Not saved.

@@ -27,6 +27,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -66,6 +67,7 @@ void register_device_types()
     Tev::Rezevud::register_pv820_models();
     Tev::Rezevud::register_bz4xx_models();
     Tev::Rezevud::register_dx370_models();
+    Tev::Rezevud::register_serial_models();
 }
 
 void register_pages()

@@ -29,6 +29,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
@@ -194,6 +195,7 @@ void register_real_models()
     register_pv820_models();
     register_bz4xx_models();
     register_dx370_models();
+    register_serial_models();
 }
 
 // The datalogger each station of a real-model plan holds.
