@@ -310,7 +310,8 @@ public:
     virtual void make_network_map_settings(Xml::Element& device_element, DeviceBase& partner);
     // Fails (std::invalid_argument naming the device) unless the device is
     // in the plan: its station holds it and the station's model holds the
-    // station. A device never placed is in no plan.
+    // station. A device never placed is in no plan. While a
+    // PlanStationsScope of the model is open, the model's part is a look-up.
     void require_in_plan() const;
 
     // ---- activities ----
@@ -465,6 +466,27 @@ private:
     const SharedPtr<TodoItemBase>* find_todo_item(const TodoItemBase& item) const;
     // Brings warning_texts up to the warnings held.
     void index_warnings();
+};
+
+// The stations of a plan taken once, for a walk over many of its devices
+// (an export's) that changes no station: each device's check that it is
+// still in the plan is then a look-up instead of a search of the plan.
+// Open for the walk's length, on the walk's thread.
+class PlanStationsScope {
+public:
+    explicit PlanStationsScope(const Model& model);
+    ~PlanStationsScope();
+    PlanStationsScope(const PlanStationsScope&) = delete;
+    PlanStationsScope& operator=(const PlanStationsScope&) = delete;
+
+    // The open scope of the model, or null.
+    static const PlanStationsScope* open_for(const Model& model);
+    bool holds(const Station& station) const { return stations.count(&station) != 0; }
+
+private:
+    const Model& model;
+    const PlanStationsScope* outer;
+    std::unordered_set<const Station*> stations;
 };
 
 } // namespace Tev::Rezevud

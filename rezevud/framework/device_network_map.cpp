@@ -35,13 +35,37 @@ bool holds(const Station& station, const DeviceBase& device)
     return std::any_of(devices.begin(), devices.end(), [&](const auto& held) { return held.get() == &device; });
 }
 
+thread_local const PlanStationsScope* innermost_scope = nullptr;
+
 bool holds(const Model& model, const Station& station)
 {
+    if (const PlanStationsScope* scope = PlanStationsScope::open_for(model))
+        return scope->holds(station);
     const auto& stations = model.get_stations();
     return std::any_of(stations.begin(), stations.end(), [&](const auto& held) { return held.get() == &station; });
 }
 
 } // namespace
+
+PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(innermost_scope)
+{
+    for (const auto& station : model.get_stations())
+        stations.insert(station.get());
+    innermost_scope = this;
+}
+
+PlanStationsScope::~PlanStationsScope()
+{
+    innermost_scope = outer;
+}
+
+const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
+{
+    for (const PlanStationsScope* scope = innermost_scope; scope != nullptr; scope = scope->outer)
+        if (&scope->model == &model)
+            return scope;
+    return nullptr;
+}
 
 void DeviceBase::require_in_plan() const
 {

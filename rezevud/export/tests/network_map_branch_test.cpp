@@ -170,6 +170,19 @@ TEST_P(BranchExport, TheBranchReachesTheServerAndASecondExportChangesNothing)
     EXPECT_EQ(second.finished, "");
 }
 
+TEST_P(BranchExport, LoggersAboveAndBelowTheServersAddressesAreBothInTheBranch)
+{
+    // The server's ports take addresses from 4000 up: a route's key puts
+    // the smaller address first, the server's either side.
+    add_logger("Low", 12, "COM1");
+    add_logger("High", 4090, "COM2");
+    add_logger("Middle", 3999, "COM3");
+    const std::string planned = text_of(build_branch(model, *server));
+    for (const char* name : {"\"Low\"", "\"High\"", "\"Middle\"", "\"pel-4000\"", "\"pel-4001\"",
+                             "\"pel-4002\""})
+        EXPECT_NE(planned.find(name), std::string::npos) << name << " in " << planned;
+}
+
 TEST_P(BranchExport, ALoggerBehindANetworkLinkIsExportedOnceAndThenLeftAlone)
 {
     model.set_model_prefix("Net");
