@@ -25,6 +25,7 @@
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
+#include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -57,6 +58,7 @@ void register_device_types()
     Tev::Rezevud::register_repeater_radio_models();
     Tev::Rezevud::register_wsn_models();
     Tev::Rezevud::register_torvex7_models();
+    Tev::Rezevud::register_hz731_models();
 }
 
 void register_pages()

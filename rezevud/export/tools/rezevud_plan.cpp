@@ -42,6 +42,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
+#include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -203,6 +204,7 @@ void register_real_models()
     register_repeater_radio_models();
     register_wsn_models();
     register_torvex7_models();
+    register_hz731_models();
 }
 
 // The datalogger each station of a real-model plan holds.
