@@ -43,6 +43,7 @@
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -205,6 +206,7 @@ void register_real_models()
     register_wsn_models();
     register_torvex7_models();
     register_hz731_models();
+    register_kv5xx_models();
 }
 
 // The datalogger each station of a real-model plan holds.
