@@ -212,10 +212,27 @@ const Row kv5xx_rows[] = {
     {3, "KV571(X) Datalogger w/922 MHz Spread Spectrum Radio", nullptr},
     {4, "KV576(X) Datalogger w/2.4 GHz Spread Spectrum Radio", nullptr},
     {5, "KV592(X) Datalogger GOES Datalogger", nullptr},
+    {6, "A SetValue() instruction needs to be included in the datalogger program\n"
+        "The following example provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {7, "A SetValue() instruction is needed for this activity but there is no Pelgram\n"
+        "route defined to support it.", nullptr},
+    {8, "A GetValue() instruction needs to be included in the datalogger program\n"
+        "The following example provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {9, "A GetValue() instruction is needed for this activity but there is no Pelgram\n"
+        "route defined to support it.", nullptr},
     {10, "Galecrest 118 Weather Station", nullptr},
     {11, "Galecrest 415 Weather Station w/900 MHz Spread Spectrum Radio", nullptr},
     {12, "Galecrest 437 Weather Station w/922 MHz Spread Spectrum Radio", nullptr},
     {13, "Galecrest 126 Weather Station w/2.4 GHz Spread Spectrum Radio", nullptr},
+    {14, "One or more SendData() instructions needs to be included in the datalogger program.\n"
+         "For the KV560 series dataloggers, This instruction is supported only in a special S\n"
+         "operating system, version 5_10 and greater (V06S). You must have this special operating\n"
+         "system loaded in your datalogger, and the datalogger program must be compiled with an\n"
+         "alternate precompiler that supports this instruction.  This instruction is included in the\n"
+         "stock operating system for the KV560X series dataloggers.\n"
+         "The following fragment provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {15, "A SendData() instruction is needed for this activity but there is no Pelgram\n"
+         "route defined to support it.", nullptr},
     {0, nullptr, nullptr},
 };
 

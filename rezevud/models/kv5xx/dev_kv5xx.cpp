@@ -5,11 +5,13 @@
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/summary_kit.h"
+#include "rezevud/models/kv5xx/kv5xx_activities.h"
 
 #include <string>
 
@@ -101,6 +103,50 @@ DevKv5xx::DevKv5xx(uint4 type_code, uint4 id) : DataloggerDevice<DeviceBase>(typ
 }
 
 DevKv5xx::~DevKv5xx() = default;
+
+SharedPtr<ActivityBase> DevKv5xx::create_activity(DeviceBase& target, uint4 kind)
+{
+    using namespace Kv5xxActivities;
+    switch (kind) {
+    case activity_set_variable:
+        return SharedPtr<ActivityBase>(new MyActSetVariable(this, &target));
+    case activity_get_variable:
+        return SharedPtr<ActivityBase>(new MyActGetVariable(this, &target));
+    case activity_one_way_data:
+        return SharedPtr<ActivityBase>(new MyActOneWayData(this, &target));
+    case activity_callback:
+        return SharedPtr<ActivityBase>(new MyActCallback(this, &target));
+    default:
+        return {};
+    }
+}
+
+bool DevKv5xx::get_route_parameters(uint4* port, uint2* target_address, uint2* neighbour_address,
+                                    const DeviceBase& target) const
+{
+    const Model* model = get_model();
+    if (model == nullptr)
+        return false;
+    const PelgramNetwork& network = model->get_pelgram_network();
+    auto found = network.find_route(this, &target);
+    if (found == network.get_routes().end())
+        return false;
+    if (found->second == nullptr)
+        throw SharedPtrException<PelgramRoute>();
+    const PelgramRoute& route = *found->second;
+    const bool ends_here = route.last_device() == this;
+    const ProtocolStack* own_end = ends_here ? route.last_stack() : route.first_stack();
+    const PelgramLink& near_link = ends_here ? *route.last_link() : *route.first_link();
+    const PelgramLink& far_link = ends_here ? *route.first_link() : *route.last_link();
+    const ProtocolStack* neighbour = ends_here ? route.last_hop_stack() : route.first_hop_stack();
+    if (port != nullptr)
+        *port = own_end == rs232_stack.get() ? 2 : 1;
+    if (target_address != nullptr)
+        *target_address = target.get_pelgram_address_on(far_link);
+    if (neighbour_address != nullptr)
+        *neighbour_address = neighbour->get_device()->get_pelgram_address_on(near_link);
+    return true;
+}
 
 void DevKv5xx::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 {

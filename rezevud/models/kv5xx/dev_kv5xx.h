@@ -39,6 +39,17 @@ public:
     const SharedPtr<ProtocolStack>& get_radio_stack() const { return radio_stack; }
     const SharedPtr<RadioNetworkMember>& get_radio_member() const { return radio_member; }
 
+    // Set, get, one-way and callback activities with the family's program
+    // help; nothing for another kind.
+    SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind) override;
+    // Over the first Pelgram route between the device and the target
+    // (stored either way round): the port it leaves through (2 RS-232,
+    // 1 the radio), the target's address on the route's link at its end and
+    // the address of the device's neighbour on the route on the link at this
+    // end. False without a route, nothing written; a null output is skipped.
+    bool get_route_parameters(uint4* port, uint2* target_address, uint2* neighbour_address,
+                              const DeviceBase& target) const;
+
     // Never a router: only false is taken.
     bool set_router(bool value) override { return DeviceBase::set_router(value); }
 
