@@ -203,6 +203,18 @@ const Row kv36x_rows[] = {
     {1, "KV36X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
     {2, "KV17X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
     {3, "KV830 Measurement & Control Datalogger w/ Pelgram OS", nullptr},
+    {4, "<p>A P190 (Pelgram Send/Get Locations) instruction must be included\n"
+        "in the datalogger program with parameters matching those in the\n"
+        "following example (note that a P86 must follow that specifies the\n"
+        "remote variable name)</p>\n", nullptr},
+    {5, "<p>A P190 (Pelgram Send/Get Locations) instruction must be included\n"
+        "in the datalogger program but there is no Pelgram route to the target\n"
+        "device.</p>", nullptr},
+    {6, "<p>A P191 (Send Final Storage Data) instruction must be included in\n"
+        "the datalogger program with parameters that match those in the following\n"
+        "example.</p>", nullptr},
+    {7, "<p>A P191 (Send Final Storage Data) instruction must be included in\n"
+        "the datalogger program but there is no Pelgram route to the target device.</p>", nullptr},
     {0, nullptr, nullptr},
 };
 

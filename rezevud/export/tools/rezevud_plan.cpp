@@ -44,6 +44,7 @@
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
+#include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -207,6 +208,7 @@ void register_real_models()
     register_torvex7_models();
     register_hz731_models();
     register_kv5xx_models();
+    register_kv36xpg_models();
 }
 
 // The datalogger each station of a real-model plan holds.
