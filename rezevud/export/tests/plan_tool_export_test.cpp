@@ -11,6 +11,8 @@
 #include "rezevud/models/harvex/harvex_ports.h"
 #include "rezevud/models/kv9/dev_kv9.h"
 #include "rezevud/models/kv9/kv9_models.h"
+#include "rezevud/models/kv36xpg/dev_kv36xpg.h"
+#include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
@@ -30,6 +32,7 @@ namespace {
 
 using namespace Tev::Rezevud;
 using namespace Tev::Rezevud::Testing;
+using Tev::SharedPtr;
 
 const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
 
@@ -186,4 +189,36 @@ TEST_F(PlanToolExport, AMissingServerOptionIsAUsageError)
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, {"--user", "planner"}, {"--server"}, {"--server", address, "--colour", "red"}})
         EXPECT_EQ(export_plan(options, "").exit_code, 2);
+}
+
+TEST_F(PlanToolExport, APlanWhoseDeviceDoesNotLoadIsReadWithoutIt)
+{
+    // A KV36X-PG without its own element.
+    register_kv36xpg_models();
+    Model model;
+    SharedPtr<Station> station = add_test_station(model, {Kv36xPgType::kv36x});
+    station->set_name("North");
+    station->get_devices().front()->set_name("Old");
+    std::ostringstream text;
+    write_plan_xml(text, model);
+    std::string xml = text.str();
+    const std::string own = "<KV36x-PG is-router=\"false\" />";
+    ASSERT_NE(xml.find(own), std::string::npos) << xml;
+    xml.erase(xml.find(own), own.size());
+    const std::string xml_file = (dir / "old.xml").string();
+    {
+        std::ofstream out(xml_file, std::ios::binary);
+        out << xml;
+    }
+    const std::string file = (dir / "old.plw").string();
+    auto zipped = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "with zipfile.ZipFile(sys.argv[2], 'w') as z:\n"
+                                           "    z.write(sys.argv[1], 'model.xml')\n",
+                                           {xml_file, file});
+    ASSERT_EQ(zipped.exit_code, 0) << zipped.err;
+    const auto dumped = Tev::Testing::run_process({tool, "dump", file});
+    EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
+    EXPECT_NE(dumped.out.find("station "), std::string::npos) << dumped.out;
+    EXPECT_EQ(dumped.out.find("device "), std::string::npos) << dumped.out;
+    EXPECT_NE(dumped.err.find("North:Old could not be read and was left out"), std::string::npos) << dumped.err;
 }

@@ -148,6 +148,9 @@ void report(const PlanRead& read)
     if (read.dropped_activities != 0)
         std::cerr << "rezevud-plan: " << read.dropped_activities
                   << " activities of the file could not be re-created and were left out\n";
+    for (const StrAsc& device : read.left_out_devices)
+        std::cerr << "rezevud-plan: " << device.c_str()
+                  << " could not be read and was left out, with its links and activities\n";
     for (const StrAsc& device : read.unreadable_secrets)
         std::cerr << "rezevud-plan: the secrets of " << device.c_str()
                   << " cannot be read with this installation's key and are kept as they were\n";

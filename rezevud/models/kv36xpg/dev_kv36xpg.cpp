@@ -141,6 +141,10 @@ uint2 DevKv36XPg::get_summary_type() const
 void DevKv36XPg::read_xml(Xml::Element& element)
 {
     DataloggerDevice<DeviceBase>::read_xml(element);
+    // Without its own element the device does not load; a bad flag fails
+    // the read as any bad value does.
+    if (element.find_child(u"KV36x-PG") == element.end())
+        throw DeviceNotLoaded(read_error_text("Specified element does not exist: \"KV36x-PG\"", element).c_str());
     Xml::Element& own = required_child(element, u"KV36x-PG");
     router = required_bool(own, u"is-router");
 }

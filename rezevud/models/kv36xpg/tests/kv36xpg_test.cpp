@@ -270,7 +270,6 @@ TEST_F(Kv36xPg, TheRouterFlagIsKeptInThePlanAndItsChildIsRequired)
         const char* to;
         const char* named;
     } spoiled[] = {
-        {"no child", "<KV36x-PG is-router=\"true\" />", "", "KV36x-PG"},
         {"no flag", "<KV36x-PG is-router=\"true\" />", "<KV36x-PG />", "is-router"},
         {"an unreadable flag", "<KV36x-PG is-router=\"true\" />", "<KV36x-PG is-router=\"maybe\" />", "is-router"},
     };
@@ -510,4 +509,35 @@ TEST_F(Kv36xPg, TheHelpIsTheInstructionTableOfTheKind)
     Tev::Html::Tag after;
     activity->describe_html(after);
     EXPECT_EQ(html_of(after), html_of(before));
+}
+
+TEST_F(Kv36xPg, ADeviceWithoutItsOwnElementIsLeftOutAndTheRestReads)
+{
+    // Between two partners, with an activity, in a station of two devices.
+    SharedPtr<Station> station = add_test_station(model, {T::kv36x, T::kv830});
+    station->set_name("North");
+    auto& lost = dynamic_cast<DevKv36XPg&>(*station->get_devices().at(0));
+    lost.set_name("Old");
+    auto& kept = dynamic_cast<DevKv36XPg&>(*station->get_devices().at(1));
+    Kv36xPgPartner& first = link_partner(lost, P::sdc7);
+    link_partner(lost, P::me);
+    link_partner(kept, P::me);
+    model.add_activity(lost.create_activity(first, activity_set_variable));
+    model.add_activity(kept.create_activity(first, activity_get_variable));
+    std::string text = plan_text(model);
+    // The first device's own element goes.
+    const std::string own = "<KV36x-PG is-router=\"true\" />";
+    ASSERT_NE(text.find(own), std::string::npos) << text.substr(0, 3000);
+    text.erase(text.find(own), own.size());
+
+    PlanRead read = read_text(text);
+    EXPECT_EQ(read.left_out_devices, (std::vector<StrAsc>{"North:Old"}));
+    EXPECT_EQ(read.model->find_device(lost.get_id()), nullptr);
+    ASSERT_NE(read.model->find_device(kept.get_id()), nullptr);
+    EXPECT_EQ(read.model->find_device(kept.get_id())->get_stacks().at(2)->get_join_count(), 1);
+    // Its two links and its activity go with it.
+    EXPECT_EQ(read.model->get_links().size(), 1u);
+    EXPECT_EQ(read.model->get_activities().size(), 1u);
+    EXPECT_EQ(read.dropped_activities, 1u);
+    EXPECT_EQ(read.model->get_stations().size(), model.get_stations().size());
 }
