@@ -541,3 +541,25 @@ TEST_F(Kv36xPg, ADeviceWithoutItsOwnElementIsLeftOutAndTheRestReads)
     EXPECT_EQ(read.dropped_activities, 1u);
     EXPECT_EQ(read.model->get_stations().size(), model.get_stations().size());
 }
+
+TEST_F(Kv36xPg, TheStationSummaryHoldsTheInstructionTableUnderTheActivity)
+{
+    SharedPtr<Station> station = add_test_station(model, {T::kv36x});
+    station->set_name("Pump <1> & co");
+    auto& logger = dynamic_cast<DevKv36XPg&>(*station->get_devices().front());
+    Kv36xPgPartner& partner = link_partner(logger, P::sdc8, 77);
+    model.add_activity(logger.create_activity(partner, activity_set_variable));
+    Tev::Html::Empty container;
+    station->describe(container, 2);
+    const std::string summary = html_of(container);
+    const std::size_t quote = summary.find("<blockquote>");
+    ASSERT_NE(quote, std::string::npos) << summary;
+    const std::size_t table = summary.find("<table><tr><td colspan=\"3\">Pelgram Get/Send Locations (P190)</td></tr>"
+                                           "<tr><td>1:</td><td>18</td><td>SDC8</td></tr>"
+                                           "<tr><td>2:</td><td colspan=\"2\">77</td></tr>",
+                                           quote);
+    EXPECT_NE(table, std::string::npos) << summary;
+    EXPECT_LT(table, summary.find("</blockquote>", quote)) << summary;
+    // The user's names are text in the summary.
+    EXPECT_EQ(summary.find("Pump <1>"), std::string::npos) << summary;
+}

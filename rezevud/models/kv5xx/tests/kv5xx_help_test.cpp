@@ -183,3 +183,19 @@ TEST_F(Kv5xxHelp, TheIntervalChangesNothingInTheHelp)
     ASSERT_EQ(activity->get_interval(), 900000u);
     EXPECT_EQ(described(), before);
 }
+
+TEST_F(Kv5xxHelp, TheStationSummaryHoldsTheSnippetUnderTheActivity)
+{
+    model.add_activity(kv568->create_activity(*radio_peer, activity_one_way_data));
+    Tev::Html::Empty container;
+    kv568->get_station()->describe(container, 2);
+    std::ostringstream out;
+    container.format_children(out);
+    std::string summary = out.str();
+    std::erase(summary, '\n');
+    const std::size_t quote = summary.find("<blockquote>");
+    ASSERT_NE(quote, std::string::npos) << summary;
+    const std::size_t snippet = summary.find("<pre>SendData(1, 9, 9, &lt;DataTable&gt;)</pre>", quote);
+    EXPECT_NE(snippet, std::string::npos) << summary;
+    EXPECT_LT(snippet, summary.find("</blockquote>", quote)) << summary;
+}
