@@ -46,27 +46,40 @@ namespace {
 // The positions, in key order, of the routes whose key holds one of the
 // server's addresses. A plan's routes number up to the square of its
 // devices and are sorted by key ((smaller address << 16) | larger), so
-// these are found by search: the block of keys that start with an address
-// and, in each block of a smaller start, the one key that ends with it.
+// these are found by search: the blocks of keys that start with one of the
+// addresses, and in each block of a smaller start the keys whose end lies
+// between the lowest and the highest of them (a block without one is
+// passed over with one search).
 std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own)
 {
+    std::vector<std::size_t> found;
+    if (own.empty())
+        return found;
     auto first_from = [&](std::size_t from, uint4 key) {
         return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(from), routes.end(), key,
                                             [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
                            routes.begin());
     };
-    std::vector<std::size_t> found;
+    std::vector<bool> is_own(0x10000, false);
+    for (uint2 address : own)
+        is_own[address] = true;
+    const uint4 lowest = *own.begin();
+    const uint4 highest = *own.rbegin();
     for (uint2 address : own) {
         const uint4 block = uint4(address) << 16;
         for (std::size_t at = first_from(0, block); at < routes.size() && routes[at].first < block + 0x10000; ++at)
             found.push_back(at);
-        for (std::size_t at = 0; at < routes.size() && (routes[at].first >> 16) < address;) {
-            const uint4 start = routes[at].first & 0xffff0000u;
-            at = first_from(at, start | address);
-            if (at < routes.size() && routes[at].first == (start | address))
+    }
+    for (std::size_t at = 0; at < routes.size() && (routes[at].first >> 16) < highest;) {
+        const uint4 start = routes[at].first & 0xffff0000u;
+        const uint4 smaller = start >> 16;
+        // Only ends above the block's start: the others are in their own
+        // block, found above.
+        const uint4 from = std::max(lowest, smaller + 1);
+        for (at = first_from(at, start | from); at < routes.size() && routes[at].first <= (start | highest); ++at)
+            if (is_own[routes[at].first & 0xffff])
                 found.push_back(at);
-            at = first_from(at, start + 0x10000);
-        }
+        at = first_from(at, start + 0x10000);
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
