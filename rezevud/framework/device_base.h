@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -468,10 +469,11 @@ private:
     void index_warnings();
 };
 
-// The stations of a plan taken once, for a walk over many of its devices
-// (an export's) that changes no station: each device's check that it is
-// still in the plan is then a look-up instead of a search of the plan.
-// Open for the walk's length, on the walk's thread.
+// The stations and activities of a plan taken once, for a walk over many
+// of its devices (an export's) that changes no station and no activity:
+// each device's check that it is still in the plan, and its search for the
+// activities it takes part in, are then look-ups instead of searches of the
+// plan. Open for the walk's length, on the walk's thread.
 class PlanStationsScope {
 public:
     explicit PlanStationsScope(const Model& model);
@@ -482,11 +484,15 @@ public:
     // The open scope of the model, or null.
     static const PlanStationsScope* open_for(const Model& model);
     bool holds(const Station& station) const { return stations.count(&station) != 0; }
+    // The plan's activities with the device at either end, in the plan's
+    // order (each once).
+    const std::vector<SharedPtr<ActivityBase>>& activities_of(const DeviceBase& device) const;
 
 private:
     const Model& model;
     const PlanStationsScope* outer;
     std::unordered_set<const Station*> stations;
+    std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 
 } // namespace Tev::Rezevud

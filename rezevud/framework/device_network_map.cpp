@@ -51,7 +51,22 @@ PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(i
 {
     for (const auto& station : model.get_stations())
         stations.insert(station.get());
+    for (const auto& activity : model.get_activities()) {
+        const DeviceBase* source = activity->get_source();
+        const DeviceBase* target = activity->get_target();
+        if (source != nullptr)
+            activities[source].push_back(activity);
+        if (target != nullptr && target != source)
+            activities[target].push_back(activity);
+    }
     innermost_scope = this;
+}
+
+const std::vector<SharedPtr<ActivityBase>>& PlanStationsScope::activities_of(const DeviceBase& device) const
+{
+    static const std::vector<SharedPtr<ActivityBase>> none;
+    auto found = activities.find(&device);
+    return found == activities.end() ? none : found->second;
 }
 
 PlanStationsScope::~PlanStationsScope()
@@ -110,7 +125,8 @@ void DeviceBase::make_network_map_settings(Xml::Element& device_element, DeviceB
     // The activities first: one that goes while the settings are added
     // cannot take the walk with it.
     std::vector<SharedPtr<ActivityBase>> between;
-    for (const auto& activity : model->get_activities()) {
+    const PlanStationsScope* scope = PlanStationsScope::open_for(*model);
+    for (const auto& activity : scope != nullptr ? scope->activities_of(*this) : model->get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
         if ((source == this && target == &partner) || (source == &partner && target == this))
