@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace Tev::Rezevud {
@@ -40,11 +41,68 @@ std::vector<std::size_t> order_branch_routes(const std::vector<RouteShape>& rout
     return order;
 }
 
+namespace {
+
+// The positions, in key order, of the routes whose key holds one of the
+// server's addresses. A plan's routes number up to the square of its
+// devices and are sorted by key ((smaller address << 16) | larger), so
+// these are found by search: the blocks of keys that start with one of the
+// addresses, and in each block of a smaller start the keys whose end lies
+// between the lowest and the highest of them (a block without one is
+// passed over with one search).
+std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own)
+{
+    std::vector<std::size_t> found;
+    if (own.empty())
+        return found;
+    auto first_from = [&](std::size_t from, uint4 key) {
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(from), routes.end(), key,
+                                            [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+                           routes.begin());
+    };
+    std::vector<bool> is_own(0x10000, false);
+    for (uint2 address : own)
+        is_own[address] = true;
+    const uint4 lowest = *own.begin();
+    const uint4 highest = *own.rbegin();
+    for (uint2 address : own) {
+        const uint4 block = uint4(address) << 16;
+        for (std::size_t at = first_from(0, block); at < routes.size() && routes[at].first < block + 0x10000; ++at)
+            found.push_back(at);
+    }
+    for (std::size_t at = 0; at < routes.size() && (routes[at].first >> 16) < highest;) {
+        const uint4 start = routes[at].first & 0xffff0000u;
+        const uint4 smaller = start >> 16;
+        // Only ends above the block's start: the others are in their own
+        // block, found above.
+        const uint4 from = std::max(lowest, smaller + 1);
+        for (at = first_from(at, start | from); at < routes.size() && routes[at].first <= (start | highest); ++at)
+            if (is_own[routes[at].first & 0xffff])
+                found.push_back(at);
+        at = first_from(at, start + 0x10000);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+} // namespace
+
 SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
 {
+    const PelgramNetwork& network = plan.get_pelgram_network();
+    // A route's key holds its end devices' addresses on their end links,
+    // which are among the network's links: the server's are its addresses
+    // on the links it ends.
+    std::set<uint2> own;
+    for (const auto& link : network.get_links())
+        if (link->first_device() == &server || link->last_device() == &server)
+            own.insert(server.get_pelgram_address_on(*link));
+    const PelgramNetwork::routes_type& all = network.get_routes();
     std::vector<const PelgramRoute*> routes;
     std::vector<RouteShape> shapes;
-    for (const auto& [key, route] : plan.get_pelgram_network().get_routes()) {
+    for (std::size_t at : routes_at_addresses(all, own)) {
+        const PelgramRoute* route = all[at].second;
         const DeviceBase* first = route->first_device();
         const DeviceBase* last = route->last_device();
         if (first != &server && last != &server)
@@ -53,8 +111,10 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
         shapes.push_back({first, last, route->cost(), route->get_links().size()});
     }
     SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
-    // Each model's search for its element is then a look-up.
+    // Each model's search for its element, and each device's check that
+    // it is in the plan, is then a look-up.
     NetworkMapIndex index(*root);
+    const PlanStationsScope stations(plan);
     for (std::size_t at : order_branch_routes(shapes)) {
         const PelgramRoute& route = *routes[at];
         const bool from_first = route.first_device() == &server;

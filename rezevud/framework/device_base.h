@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -310,7 +311,8 @@ public:
     virtual void make_network_map_settings(Xml::Element& device_element, DeviceBase& partner);
     // Fails (std::invalid_argument naming the device) unless the device is
     // in the plan: its station holds it and the station's model holds the
-    // station. A device never placed is in no plan.
+    // station. A device never placed is in no plan. While a
+    // PlanStationsScope of the model is open, the model's part is a look-up.
     void require_in_plan() const;
 
     // ---- activities ----
@@ -465,6 +467,32 @@ private:
     const SharedPtr<TodoItemBase>* find_todo_item(const TodoItemBase& item) const;
     // Brings warning_texts up to the warnings held.
     void index_warnings();
+};
+
+// The stations and activities of a plan taken once, for a walk over many
+// of its devices (an export's) that changes no station and no activity:
+// each device's check that it is still in the plan, and its search for the
+// activities it takes part in, are then look-ups instead of searches of the
+// plan. Open for the walk's length, on the walk's thread.
+class PlanStationsScope {
+public:
+    explicit PlanStationsScope(const Model& model);
+    ~PlanStationsScope();
+    PlanStationsScope(const PlanStationsScope&) = delete;
+    PlanStationsScope& operator=(const PlanStationsScope&) = delete;
+
+    // The open scope of the model, or null.
+    static const PlanStationsScope* open_for(const Model& model);
+    bool holds(const Station& station) const { return stations.count(&station) != 0; }
+    // The plan's activities with the device at either end, in the plan's
+    // order (each once).
+    const std::vector<SharedPtr<ActivityBase>>& activities_of(const DeviceBase& device) const;
+
+private:
+    const Model& model;
+    const PlanStationsScope* outer;
+    std::unordered_set<const Station*> stations;
+    std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 
 } // namespace Tev::Rezevud

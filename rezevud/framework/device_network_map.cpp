@@ -35,13 +35,52 @@ bool holds(const Station& station, const DeviceBase& device)
     return std::any_of(devices.begin(), devices.end(), [&](const auto& held) { return held.get() == &device; });
 }
 
+thread_local const PlanStationsScope* innermost_scope = nullptr;
+
 bool holds(const Model& model, const Station& station)
 {
+    if (const PlanStationsScope* scope = PlanStationsScope::open_for(model))
+        return scope->holds(station);
     const auto& stations = model.get_stations();
     return std::any_of(stations.begin(), stations.end(), [&](const auto& held) { return held.get() == &station; });
 }
 
 } // namespace
+
+PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(innermost_scope)
+{
+    for (const auto& station : model.get_stations())
+        stations.insert(station.get());
+    for (const auto& activity : model.get_activities()) {
+        const DeviceBase* source = activity->get_source();
+        const DeviceBase* target = activity->get_target();
+        if (source != nullptr)
+            activities[source].push_back(activity);
+        if (target != nullptr && target != source)
+            activities[target].push_back(activity);
+    }
+    innermost_scope = this;
+}
+
+const std::vector<SharedPtr<ActivityBase>>& PlanStationsScope::activities_of(const DeviceBase& device) const
+{
+    static const std::vector<SharedPtr<ActivityBase>> none;
+    auto found = activities.find(&device);
+    return found == activities.end() ? none : found->second;
+}
+
+PlanStationsScope::~PlanStationsScope()
+{
+    innermost_scope = outer;
+}
+
+const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
+{
+    for (const PlanStationsScope* scope = innermost_scope; scope != nullptr; scope = scope->outer)
+        if (&scope->model == &model)
+            return scope;
+    return nullptr;
+}
 
 void DeviceBase::require_in_plan() const
 {
@@ -86,7 +125,8 @@ void DeviceBase::make_network_map_settings(Xml::Element& device_element, DeviceB
     // The activities first: one that goes while the settings are added
     // cannot take the walk with it.
     std::vector<SharedPtr<ActivityBase>> between;
-    for (const auto& activity : model->get_activities()) {
+    const PlanStationsScope* scope = PlanStationsScope::open_for(*model);
+    for (const auto& activity : scope != nullptr ? scope->activities_of(*this) : model->get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
         if ((source == this && target == &partner) || (source == &partner && target == this))

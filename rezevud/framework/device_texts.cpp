@@ -203,6 +203,18 @@ const Row kv36x_rows[] = {
     {1, "KV36X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
     {2, "KV17X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
     {3, "KV830 Measurement & Control Datalogger w/ Pelgram OS", nullptr},
+    {4, "<p>A P190 (Pelgram Send/Get Locations) instruction must be included\n"
+        "in the datalogger program with parameters matching those in the\n"
+        "following example (note that a P86 must follow that specifies the\n"
+        "remote variable name)</p>\n", nullptr},
+    {5, "<p>A P190 (Pelgram Send/Get Locations) instruction must be included\n"
+        "in the datalogger program but there is no Pelgram route to the target\n"
+        "device.</p>", nullptr},
+    {6, "<p>A P191 (Send Final Storage Data) instruction must be included in\n"
+        "the datalogger program with parameters that match those in the following\n"
+        "example.</p>", nullptr},
+    {7, "<p>A P191 (Send Final Storage Data) instruction must be included in\n"
+        "the datalogger program but there is no Pelgram route to the target device.</p>", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -212,10 +224,27 @@ const Row kv5xx_rows[] = {
     {3, "KV571(X) Datalogger w/922 MHz Spread Spectrum Radio", nullptr},
     {4, "KV576(X) Datalogger w/2.4 GHz Spread Spectrum Radio", nullptr},
     {5, "KV592(X) Datalogger GOES Datalogger", nullptr},
+    {6, "A SetValue() instruction needs to be included in the datalogger program\n"
+        "The following example provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {7, "A SetValue() instruction is needed for this activity but there is no Pelgram\n"
+        "route defined to support it.", nullptr},
+    {8, "A GetValue() instruction needs to be included in the datalogger program\n"
+        "The following example provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {9, "A GetValue() instruction is needed for this activity but there is no Pelgram\n"
+        "route defined to support it.", nullptr},
     {10, "Galecrest 118 Weather Station", nullptr},
     {11, "Galecrest 415 Weather Station w/900 MHz Spread Spectrum Radio", nullptr},
     {12, "Galecrest 437 Weather Station w/922 MHz Spread Spectrum Radio", nullptr},
     {13, "Galecrest 126 Weather Station w/2.4 GHz Spread Spectrum Radio", nullptr},
+    {14, "One or more SendData() instructions needs to be included in the datalogger program.\n"
+         "For the KV560 series dataloggers, This instruction is supported only in a special S\n"
+         "operating system, version 5_10 and greater (V06S). You must have this special operating\n"
+         "system loaded in your datalogger, and the datalogger program must be compiled with an\n"
+         "alternate precompiler that supports this instruction.  This instruction is included in the\n"
+         "stock operating system for the KV560X series dataloggers.\n"
+         "The following fragment provides an example of this instruction:\n<pre>%1%</pre>", nullptr},
+    {15, "A SendData() instruction is needed for this activity but there is no Pelgram\n"
+         "route defined to support it.", nullptr},
     {0, nullptr, nullptr},
 };
 

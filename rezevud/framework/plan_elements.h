@@ -11,6 +11,14 @@
 
 namespace Tev::Rezevud {
 
+// What a device's read_xml throws when its element does not load as a whole
+// (a part the model needs is missing): the station leaves the device out,
+// with its links and activities, and the rest of the plan reads.
+class DeviceNotLoaded : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // Appends child to parent; an element that still belongs to another parent
 // (the document written before) leaves it first, so it never has two.
 void adopt_child(Xml::Element& parent, const SharedPtr<Xml::Element>& child);

@@ -104,6 +104,10 @@ uint4 Model::read_content(Xml::Element& element)
         };
         Station* station1 = station_of(u"station1-id");
         Station* station2 = station_of(u"station2-id");
+        // A link of a device left out goes with it.
+        if (station1->left_out(child->get_attr_uint4(u"device1-id")) ||
+            station2->left_out(child->get_attr_uint4(u"device2-id")))
+            continue;
         DeviceBase& device1 = device_of(*station1, u"device1-id");
         DeviceBase& device2 = device_of(*station2, u"device2-id");
         links.push_back(SharedPtr<DeviceLink>::make(device1, device2, *child));
@@ -151,6 +155,9 @@ PlanRead read_plan_xml(std::istream& in)
     PlanRead result;
     result.model = SharedPtr<Model>::make();
     result.dropped_activities = result.model->read_xml(*root);
+    for (const auto& station : result.model->get_stations())
+        for (const StrAsc& device : station->get_left_out_devices())
+            result.left_out_devices.push_back(device);
     for (const auto& station : result.model->get_stations())
         for (const auto& device : station->get_devices())
             if (device->has_unreadable_secret())

@@ -28,6 +28,10 @@ struct PlanRead {
     // this installation cannot read back: it is kept as it was read and
     // saved unchanged (stored_secret.h), so the program says so.
     std::vector<StrAsc> unreadable_secrets;
+    // The devices ("Station1:Logger1", in plan order) whose element did not
+    // load as a whole: they are not in the model, nor their links and
+    // activities (which count among the dropped), so the program warns.
+    std::vector<StrAsc> left_out_devices;
 };
 
 // Reads a document into a new model. Text that is not XML throws

@@ -378,6 +378,11 @@ void Station::write_xml(Xml::Element& element)
     changed = false;
 }
 
+bool Station::left_out(uint4 device_id) const
+{
+    return std::find(left_out_ids.begin(), left_out_ids.end(), device_id) != left_out_ids.end();
+}
+
 void Station::read_xml(Xml::Element& element)
 {
     auto devices_element = element.find_elem(StrUni(u"devices"), 0, true);
@@ -393,19 +398,30 @@ void Station::read_xml(Xml::Element& element)
     if (notes_element != element.end())
         notes = notes_text(**notes_element);
     devices.clear();
+    left_out_devices.clear();
+    left_out_ids.clear();
     for (auto& child : *devices_element) {
         uint4 type = child->get_attr_uint4(u"type");
         uint4 device_id = child->get_attr_uint4(u"id");
         SharedPtr<DeviceBase> device = DeviceCreator::make_device(type, device_id);
         if (!device)
             throw MsgExcept(read_error_text(text(section_station, 3), *child, u"type"));
-        device->read_xml(*child);
+        try {
+            device->read_xml(*child);
+        } catch (const DeviceNotLoaded&) {
+            left_out_devices.push_back(name + StrAsc(":") + attribute_text(*child, u"name"));
+            left_out_ids.push_back(device_id);
+            continue;
+        }
         device->set_station(this);
         devices.push_back(device);
     }
     for (auto& child : *links_element) {
         uint4 id1 = child->get_attr_uint4(u"device1-id");
         uint4 id2 = child->get_attr_uint4(u"device2-id");
+        // A link of a device left out goes with it.
+        if (left_out(id1) || left_out(id2))
+            continue;
         DeviceBase* device1 = find_device_or_null(id1);
         DeviceBase* device2 = find_device_or_null(id2);
         if (device1 == nullptr)

@@ -119,6 +119,10 @@ public:
     // no client is told and no address changes.
     void read_xml(Xml::Element& element);
     void write_xml(Xml::Element& element);
+    // The devices the last read left out (DeviceNotLoaded), as
+    // "station:device", and whether a device identifier is one of them.
+    const std::vector<StrAsc>& get_left_out_devices() const { return left_out_devices; }
+    bool left_out(uint4 device_id) const;
 
 private:
     StrAsc name;
@@ -131,6 +135,8 @@ private:
     double model_x = 0;
     double model_y = 0;
     StrAsc notes;
+    std::vector<StrAsc> left_out_devices;
+    std::vector<uint4> left_out_ids;
 };
 
 } // namespace Tev::Rezevud

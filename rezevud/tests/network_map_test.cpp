@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -305,27 +306,33 @@ TEST(NetworkMap, ADeviceThatLeftThePlanIsNamedAndNothingIsWritten)
          },
          "The stack \"RS232\" is not a port of \"Pump:Logger\""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        MapPlan plan;
-        add_poll(plan);
-        add_one_way(plan);
-        // The route's hop as it was when the walk began.
-        PelgramLink hop(plan.hop_of(*plan.logger).get_stacks());
-        SharedPtr<Xml::Element> parent = child_device(*plan.root, 23);
-        // Held as a walk would hold them, through the change.
-        SharedPtr<DeviceBase> logger = plan.pump->find_device_copy(plan.logger->get_id());
-        SharedPtr<DeviceBase> lone = plan.far->find_device_copy(plan.lone->get_id());
-        SharedPtr<DeviceBase> server = plan.office->find_device_copy(plan.server->get_id());
-        std::string before = plan.text();
-        row.spoil(plan);
-        try {
-            row.ask(plan, parent, hop);
-            FAIL() << "no exception";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), row.message);
+    // Alike with the stations taken once, as an export's walk takes them.
+    for (bool scoped : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (scoped ? ", stations taken once" : ""));
+            MapPlan plan;
+            add_poll(plan);
+            add_one_way(plan);
+            // The route's hop as it was when the walk began.
+            PelgramLink hop(plan.hop_of(*plan.logger).get_stacks());
+            SharedPtr<Xml::Element> parent = child_device(*plan.root, 23);
+            // Held as a walk would hold them, through the change.
+            SharedPtr<DeviceBase> logger = plan.pump->find_device_copy(plan.logger->get_id());
+            SharedPtr<DeviceBase> lone = plan.far->find_device_copy(plan.lone->get_id());
+            SharedPtr<DeviceBase> server = plan.office->find_device_copy(plan.server->get_id());
+            std::string before = plan.text();
+            row.spoil(plan);
+            std::optional<PlanStationsScope> stations;
+            if (scoped)
+                stations.emplace(plan.model);
+            try {
+                row.ask(plan, parent, hop);
+                FAIL() << "no exception";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), row.message);
+            }
+            EXPECT_EQ(plan.text(), before);
         }
-        EXPECT_EQ(plan.text(), before);
     }
 }
 

@@ -237,7 +237,7 @@ TEST(PelgramChecker, TcpLinksDelaysAgreeWithTheIndependentReckoning)
 TEST(PelgramChecker, ThePlanToolPrintsWhatTheCheckerPrints)
 {
     Tev::Testing::TempDir dir;
-    const std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
+    const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const std::string path = (dir / "plan.plw").string();
     auto made = Tev::Testing::run_process({tool, "new", path, "--stations", "8", "--links", "9"});
     ASSERT_EQ(made.exit_code, 0) << made.err;

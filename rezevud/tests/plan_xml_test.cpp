@@ -316,7 +316,7 @@ TEST(PlanXml, AnOlderPlanKeyInClearIsReadAsItStands)
 TEST(PlanXml, PlanToolBuildsDumpsAndResaves)
 {
     Tev::Testing::TempDir dir;
-    std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
+    std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     std::string first = (dir / "first.plw").string();
     std::string second = (dir / "second.plw").string();
     auto made = Tev::Testing::run_process(

@@ -148,6 +148,7 @@ PlanFileContent read_archive(wxInputStream& file, std::size_t total_cap)
             content.model = read.model;
             content.dropped_activities = read.dropped_activities;
             content.unreadable_secrets = read.unreadable_secrets;
+            content.left_out_devices = read.left_out_devices;
             found = true;
         }
         else if (name == jpeg_entry || name == png_entry) {

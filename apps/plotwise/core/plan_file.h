@@ -122,6 +122,7 @@ struct PlanFileContent {
     BackgroundPicture background;   // not decoded yet
     uint4 dropped_activities = 0;
     std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
+    std::vector<StrAsc> left_out_devices;     // as Tev::Rezevud::PlanRead's
 };
 
 // Reads a plan file. Throws Tev::Win32::OsException "Failed to open model

@@ -140,6 +140,10 @@ const Row frame_table[] = {
      "background is unchanged.",
      "%1% and %2% are numbers of pixels, %3% a number"},
     {frame_background_caption, "Background Image", nullptr},
+    {frame_left_out_devices,
+     "%1% could not be read from this plan and were left out, with their links and activities; saving the plan "
+     "drops them.",
+     "%1% lists the devices as station:device, separated by commas"},
     {0, nullptr, nullptr},
 };
 
@@ -324,6 +328,17 @@ const Tev::LocalStringLoader& station_list_section() { return *sections().statio
 const Tev::LocalStringLoader& station_shape_section() { return *sections().station_shape; }
 
 std::vector<const char*> section_names() { return sections().names; }
+
+StrAsc left_out_devices_text(const std::vector<StrAsc>& devices)
+{
+    StrAsc names;
+    for (const StrAsc& device : devices) {
+        if (names.length() != 0)
+            names += ", ";
+        names += device;
+    }
+    return section("MyFrame").format(frame_left_out_devices, {names.c_str()});
+}
 
 StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices)
 {

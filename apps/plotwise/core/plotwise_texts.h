@@ -31,6 +31,8 @@ std::vector<const char*> section_names();
 // (Tev::Rezevud::PlanRead::unreadable_secrets): the frame's text naming
 // them, and, when no stored-secret key is set up, the key's own message.
 StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices);
+// The frame's note on the devices a plan's read left out.
+StrAsc left_out_devices_text(const std::vector<StrAsc>& devices);
 
 // Texts of the section "MyApp".
 enum AppText : uint4 {
@@ -148,6 +150,8 @@ enum FrameText : uint4 {
     frame_picture_undecodable,
     frame_pasted_picture_too_large,
     frame_background_caption,
+    // The devices of a plan that did not load.
+    frame_left_out_devices,
 };
 
 } // namespace Plotwise

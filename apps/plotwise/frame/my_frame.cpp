@@ -601,6 +601,13 @@ void MyFrame::open_model(const StrAsc& path)
             ModalDialogCounter counter;
             box.ShowModal();
         }
+        if (!content.left_out_devices.empty()) {
+            wxMessageDialog box(this,
+                                Tev::Gui::make_wx_string(Plotwise::left_out_devices_text(content.left_out_devices)),
+                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
+            ModalDialogCounter counter;
+            box.ShowModal();
+        }
         if (!content.unreadable_secrets.empty()) {
             wxMessageDialog box(this,
                                 Tev::Gui::make_wx_string(Plotwise::unreadable_secrets_text(content.unreadable_secrets)),

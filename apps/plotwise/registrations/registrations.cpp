@@ -31,6 +31,9 @@
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
+#include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/kv5xx/kv5xx_models.h"
+#include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -68,6 +71,9 @@ void register_device_types()
     Tev::Rezevud::register_bz4xx_models();
     Tev::Rezevud::register_dx370_models();
     Tev::Rezevud::register_serial_models();
+    Tev::Rezevud::register_hz731_models();
+    Tev::Rezevud::register_kv5xx_models();
+    Tev::Rezevud::register_kv36xpg_models();
 }
 
 void register_pages()

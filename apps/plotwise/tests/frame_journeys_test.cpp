@@ -570,7 +570,7 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
     // The tool builds its plans of the test device types: the planner
     // knows them here as it will know the real models the tool comes to use.
     Tev::Rezevud::Testing::register_test_types();
-    const std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
+    const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const fs::path made = dir / "made-by-tool.plw";
     auto written = Tev::Testing::run_process({tool, "new", made.string(), "--stations", "5", "--links", "4"});
     ASSERT_EQ(written.exit_code, 0) << written.err;
@@ -608,7 +608,7 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
 TEST_F(PlotwiseFrame, ARealModelPlanWrittenByThePlanToolOpensAsTheProgramRegisters)
 {
     start();
-    const std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
+    const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const fs::path made = dir / "real-models.plw";
     auto written =
         Tev::Testing::run_process({tool, "new", made.string(), "--models", "real", "--stations", "4", "--links", "3"});

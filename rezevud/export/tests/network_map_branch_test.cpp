@@ -13,6 +13,9 @@
 #include "rezevud/models/harvex/harvex_ports.h"
 #include "rezevud/models/kv9/dev_kv9.h"
 #include "rezevud/models/kv9/kv9_models.h"
+#include "rezevud/models/netlink/dev_yv520.h"
+#include "rezevud/models/netlink/netlink_models.h"
+#include "rezevud/models/netlink/tests/support/netlink_plan.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "veyra/harvex/map_export.h"
 #include "veyra/tests/support/transaction_test.h"
@@ -92,6 +95,7 @@ protected:
         register_device_types();
         register_harvex_models();
         register_kv9_models();
+        register_netlink_models();
         server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Office", "Server"));
     }
 
@@ -164,4 +168,65 @@ TEST_P(BranchExport, TheBranchReachesTheServerAndASecondExportChangesNothing)
     ASSERT_TRUE(second.changes);
     EXPECT_EQ(second.changes->child_count(), 0u) << text_of(second.changes);
     EXPECT_EQ(second.finished, "");
+}
+
+TEST_P(BranchExport, LoggersAboveAndBelowTheServersAddressesAreBothInTheBranch)
+{
+    // The server's ports take addresses from 4000 up: a route's key puts
+    // the smaller address first, the server's either side.
+    add_logger("Low", 12, "COM1");
+    add_logger("High", 4090, "COM2");
+    add_logger("Middle", 3999, "COM3");
+    const std::string planned = text_of(build_branch(model, *server));
+    for (const char* name : {"\"Low\"", "\"High\"", "\"Middle\"", "\"pel-4000\"", "\"pel-4001\"",
+                             "\"pel-4002\""})
+        EXPECT_NE(planned.find(name), std::string::npos) << name << " in " << planned;
+}
+
+TEST_P(BranchExport, ALoggerBehindANetworkLinkIsExportedOnceAndThenLeftAlone)
+{
+    model.set_model_prefix("Net");
+    DeviceBase& link = add_device(yv520_type_code, "Mast", "Link");
+    link.set_pelgram_address(20);
+    ASSERT_TRUE(model.add_link(server->make_stack(DevHarvex::tcp_client_port),
+                               netlink_stack(link, NetlinkStack::tcp_server)));
+    DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
+    logger.set_pelgram_address(12);
+    ASSERT_TRUE(model.add_link(netlink_stack(link, NetlinkStack::sdc7), logger.port(Kv9Port::sdc7)));
+
+    const ElementHandle branch = build_branch(model, *server);
+    const std::string planned = text_of(branch);
+    // The network link holds the logger, under the server's TCP and
+    // Pelgram port elements.
+    for (const char* name : {"\"Net_Mast-20\"", "\"Net_North\""})
+        EXPECT_EQ(planned.find(name), planned.rfind(name)) << name << " in " << planned;
+    EXPECT_LT(planned.find("Net_Mast-20"), planned.find("Net_North")) << planned;
+
+    // The device adds as the log shows them: "in SESSION 106 ...".
+    auto adds_since = [&](std::size_t mark) {
+        std::size_t adds = 0;
+        for (const std::string& line : log_lines("in ", mark)) {
+            std::istringstream words(line);
+            std::string direction, session, type;
+            words >> direction >> session >> type;
+            adds += type == "106";
+        }
+        return adds;
+    };
+    const std::size_t before = log_mark();
+    BranchExportClient first = run_export(branch);
+    EXPECT_EQ(first.finished, "applied");
+    EXPECT_GE(adds_since(before), 2u);
+    const std::string map = front->command("map show");
+    for (const char* held : {"Net_Mast-20/45/", "Net_North/63/"})
+        EXPECT_NE(map.find(held), std::string::npos) << held << " in " << map;
+    EXPECT_LT(map.find("Net_Mast-20/45/"), map.find("Net_North/63/")) << map;
+
+    const std::size_t mark = log_mark();
+    BranchExportClient second = run_export(build_branch(model, *server));
+    ASSERT_TRUE(second.changes);
+    EXPECT_EQ(second.changes->child_count(), 0u) << text_of(second.changes);
+    EXPECT_EQ(second.finished, "");
+    EXPECT_EQ(front->command("map show"), map);
+    EXPECT_EQ(adds_since(mark), 0u);
 }

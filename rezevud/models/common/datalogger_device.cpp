@@ -261,9 +261,15 @@ bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBas
         return activity->get_kind() == activity_scheduled_poll && activity->get_target() == &device;
     };
     // The plan's list: a model that keeps only what it starts never holds
-    // the server's poll of it.
-    if (const Model* model = device.get_model())
+    // the server's poll of it. While a walk has the plan's activities by
+    // device, the device's own.
+    if (const Model* model = device.get_model()) {
+        if (const PlanStationsScope* scope = PlanStationsScope::open_for(*model)) {
+            const auto& own = scope->activities_of(device);
+            return std::any_of(own.begin(), own.end(), aims_here);
+        }
         return std::any_of(model->get_activities().begin(), model->get_activities().end(), aims_here);
+    }
     return std::any_of(own_list.begin(), own_list.end(), aims_here);
 }
 

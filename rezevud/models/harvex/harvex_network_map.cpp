@@ -6,6 +6,7 @@
 #include "foundation/range_list.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/harvex/harvex_ports.h"
 #include "veyra/settings/device_list_settings.h"
@@ -45,6 +46,22 @@ SharedPtr<Xml::Element> new_map_device(int4 type, const std::string& name)
     element->set_attr_str(StrAsc(name.c_str()), u"name");
     element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
     return element;
+}
+
+// The map's element of the name and type at any depth: a look-up while
+// the export's index of the map is open.
+SharedPtr<Xml::Element> find_in_map(Xml::Element& root, const std::string& name, int4 type)
+{
+    return find_network_map_device(root, StrAsc(name.c_str()), uint4(type));
+}
+
+// The element put under its parent, and into the open index of the map.
+SharedPtr<Xml::Element> add_to_map(Xml::Element& root, Xml::Element& parent, const SharedPtr<Xml::Element>& element)
+{
+    SharedPtr<Xml::Element> added = parent.add_child(element);
+    if (NetworkMapIndex* index = NetworkMapIndex::open_for(root))
+        index->added(added);
+    return added;
 }
 
 void add_setting(Xml::Element& device, uint4 id, const std::string& value)
@@ -120,35 +137,39 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map(const SharedPtr<Xml::Element
         const auto* named = bottom_as<HarvexPortName>(stack);
         const std::string port = named != nullptr ? named->get_port_name().c_str() : "";
         const std::string name = prefix + port;
-        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_serial_port}, false))
+        // A serial port is looked for among the map's top elements only.
+        if (auto found = find_in_map(*root, name, map_serial_port); found && found->get_parent() == root.get())
             return found;
+        else if (found)
+            if (auto top = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_serial_port}, false))
+                return top;
         SharedPtr<Xml::Element> element = new_map_device(map_serial_port, name);
         add_setting(*element, 15, port);
-        return root->add_child(element);
+        return add_to_map(*root, *root, element);
     }
     case tcp_client_port: {
         const auto* tcp = bottom_as<TcpStackMember>(stack);
         if (tcp == nullptr)
             return parent;
         const std::string name = prefix + "tcp-" + tcp->format_address(false, true).c_str();
-        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_tcp_client}, true))
+        if (auto found = find_in_map(*root, name, map_tcp_client))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_client, name);
         add_setting(*element, 15, tcp->format_address(true, true).c_str());
-        return root->add_child(element);
+        return add_to_map(*root, *root, element);
     }
     case tcp_callback_port: {
         const auto* tcp = bottom_as<TcpStackMember>(stack);
         if (tcp == nullptr)
             return parent;
         const std::string name = prefix + "pelgram-tcp-server-" + map_number(tcp->get_port());
-        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_tcp_server}, true))
+        if (auto found = find_in_map(*root, name, map_tcp_server))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_server, name);
         add_setting(*element, 82, map_number(tcp->get_port()));
         add_setting(*element, 79, map_number(get_pelgram_address(&stack)));
         add_setting(*element, 110, keep_open_list(stack).c_str());
-        return root->add_child(element);
+        return add_to_map(*root, *root, element);
     }
     default:
         return parent;
@@ -194,7 +215,7 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::
     }
     const uint2 address = get_pelgram_address_on(hop);
     const std::string name = prefix_part(*this) + "pel-" + map_number(address);
-    if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), port_type}, true))
+    if (auto found = find_in_map(*root, name, port_type))
         return found;
     const ProtocolStack* own = own_end(hop);
     if (own == nullptr)
@@ -230,7 +251,7 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::
         }
         add_setting(*element, 93, address_list(ranges));
     }
-    return parent->add_child(element);
+    return add_to_map(*root, *parent, element);
 }
 
 } // namespace Tev::Rezevud

@@ -7,6 +7,7 @@
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/pelgram_stack_member.h"
 #include "rezevud/model/station.h"
+#include "rezevud/models/common/datalogger_device.h"
 
 #include <string>
 
@@ -215,7 +216,7 @@ SharedPtr<Xml::Element> NetlinkDevice::make_network_map(const SharedPtr<Xml::Ele
     if (station != nullptr)
         name += station->get_name().c_str();
     name += "-" + netlink_number(get_pelgram_address(&stack));
-    if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_device_type}, true))
+    if (auto found = find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return found;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_int4(map_device_type, u"type");
@@ -228,7 +229,11 @@ SharedPtr<Xml::Element> NetlinkDevice::make_network_map(const SharedPtr<Xml::Ele
     };
     add_setting(55, StrAsc(netlink_number(get_pelgram_address(&stack)).c_str()));
     add_setting(90, station != nullptr ? station->get_notes() : StrAsc());
-    return branch->add_child(element);
+    branch->add_child(element);
+    // The export's open index of the map knows the element from now on.
+    if (NetworkMapIndex* index = NetworkMapIndex::open_for(*root))
+        index->added(element);
+    return element;
 }
 
 } // namespace Tev::Rezevud

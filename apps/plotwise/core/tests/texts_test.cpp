@@ -110,6 +110,13 @@ TEST(PlotwiseTexts, TheUnreadableSecretsMessageNamesTheDevices)
     EXPECT_EQ(text.find("\n"), std::string::npos) << "the key is set up: nothing more to say";
 }
 
+TEST(PlotwiseTexts, TheLeftOutDevicesMessageNamesTheDevices)
+{
+    register_texts();
+    std::string text = left_out_devices_text({"North:Logger", "South:Old"}).c_str();
+    EXPECT_EQ(text.rfind("North:Logger, South:Old could not be read from this plan and were left out", 0), 0u) << text;
+}
+
 TEST(PlotwiseTexts, WithoutAKeyTheUnreadableSecretsMessageSaysWhy)
 {
     Tev::Testing::TestSecretKey no_key(false);

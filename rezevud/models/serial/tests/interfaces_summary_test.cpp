@@ -115,16 +115,15 @@ TEST(SerialSummary, Lf350TheLinkedAddressOrNothing)
         {{{{"USB"}}}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary_of(lf350_type_code, c.setup, serial_library_dir), c.lines)
+        EXPECT_EQ(summary_of(lf350_type_code, c.setup, shared_library_dir), c.lines)
             << (c.setup.links.empty() ? "none" : c.setup.links.front().port);
 }
 
 TEST(SerialSummary, ALibraryWithoutTheTypeOrSettingFails)
 {
-    // The shared fixture library has no LF350 description; the models' own
-    // has no LF330's.
+    // The models' own library holds only the UB760's description.
     const LinkSetup linked{{{"SDC7"}}};
-    EXPECT_ANY_THROW(summary_of(lf350_type_code, linked, shared_library_dir));
+    EXPECT_ANY_THROW(summary_of(lf350_type_code, linked, serial_library_dir));
     EXPECT_ANY_THROW(summary_of(lf330_type_code, {}, serial_library_dir));
 }
 

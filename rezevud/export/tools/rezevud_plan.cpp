@@ -8,12 +8,27 @@
 //   rezevud-plan analyse FILE   (the Pelgram facts after one change, as the
 //                                checker rezevud/tests/peers/pelgram_checker.py
 //                                prints them)
+//   rezevud-plan export FILE --server HOST[:PORT] [--user U] [--device NAME] [--yes]
+//     writes the branch of the plan's server computer (the one named NAME
+//     when the plan holds several) into that Harvex server's network map,
+//     as the planner's export does: the password is the first line of
+//     standard input; the change description (HTML) goes to standard
+//     output, and only with --yes are the changes made. The plan file is
+//     left as it was. A failure's text goes to standard error, status 1.
 // A plan file has the planner's own form: a zip archive whose entry
 // "model.xml" holds the plan's XML (no background picture), so a plan made
 // here opens in the planner and one the planner saved is read here.
 // A plan that cannot be read or written ends the program with its reason
 // on standard error and status 1; a usage error gives status 2.
+#include "foundation/events.h"
+#include "foundation/message_window.h"
+#include "foundation/win32_dispatch.h"
 #include "platform/files.h"
+#include "platform/message_queue.h"
+#include "rezevud/export/harvex_export.h"
+#include "rezevud/framework/todo_item.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/model/plan_xml.h"
@@ -32,6 +47,9 @@
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
+#include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/kv5xx/kv5xx_models.h"
+#include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -61,7 +79,9 @@ int usage()
                  "[--links K]\n"
                  "       rezevud-plan dump FILE\n"
                  "       rezevud-plan resave IN OUT\n"
-                 "       rezevud-plan analyse FILE\n";
+                 "       rezevud-plan analyse FILE\n"
+                 "       rezevud-plan export FILE --server HOST[:PORT] [--user U] [--device NAME] [--yes]\n"
+                 "         (the password on standard input)\n";
     return 2;
 }
 
@@ -133,6 +153,9 @@ void report(const PlanRead& read)
     if (read.dropped_activities != 0)
         std::cerr << "rezevud-plan: " << read.dropped_activities
                   << " activities of the file could not be re-created and were left out\n";
+    for (const StrAsc& device : read.left_out_devices)
+        std::cerr << "rezevud-plan: " << device.c_str()
+                  << " could not be read and was left out, with its links and activities\n";
     for (const StrAsc& device : read.unreadable_secrets)
         std::cerr << "rezevud-plan: the secrets of " << device.c_str()
                   << " cannot be read with this installation's key and are kept as they were\n";
@@ -196,6 +219,9 @@ void register_real_models()
     register_bz4xx_models();
     register_dx370_models();
     register_serial_models();
+    register_hz731_models();
+    register_kv5xx_models();
+    register_kv36xpg_models();
 }
 
 // The datalogger each station of a real-model plan holds.
@@ -235,6 +261,121 @@ void build_real_plan(Model& model, uint4 station_count, uint4 link_count)
         if (!candidates.empty())
             model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
     }
+}
+
+// What the planner's export dialog shows, on the console: progress on
+// standard error, the change description on standard output.
+class ConsoleExportView : public HarvexExportView {
+public:
+    explicit ConsoleExportView(bool apply) : apply(apply) {}
+
+    void show_progress(const StrAsc& html) override { std::cerr << "rezevud-plan: " << html.c_str() << "\n"; }
+    bool confirm_changes(const StrAsc& html) override
+    {
+        std::cout << html.c_str() << "\n";
+        return apply;
+    }
+    void show_failure(const StrAsc& text) override
+    {
+        failure = text.c_str();
+        ended = true;
+    }
+    void on_exported() override
+    {
+        exported = true;
+        ended = true;
+    }
+    void on_stopped() override { ended = true; }
+
+    const bool apply;
+    bool ended = false;
+    bool exported = false;
+    std::string failure;
+};
+
+// The plan's server computer: the one named so, or the only one.
+DevHarvex& find_server(const Model& model, const std::string& wanted)
+{
+    std::vector<DevHarvex*> found;
+    for (const auto& station : model.get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* server = dynamic_cast<DevHarvex*>(device.get_rep()))
+                if (wanted.empty() || wanted == server->get_name().c_str())
+                    found.push_back(server);
+    if (found.size() == 1)
+        return *found.front();
+    if (found.empty())
+        throw std::runtime_error(wanted.empty() ? "the plan holds no server computer"
+                                                : "the plan holds no server computer named \"" + wanted + "\"");
+    throw std::runtime_error("the plan holds several server computers: name one with --device");
+}
+
+// How long the whole export may take before the program gives up.
+constexpr uint4 export_timeout_ms = 300000;
+
+int export_plan(int argc, char** argv)
+{
+    std::string address;
+    std::string user;
+    std::string device;
+    bool apply = false;
+    for (int i = 3; i < argc; ++i) {
+        std::string* target = std::strcmp(argv[i], "--server") == 0   ? &address
+                              : std::strcmp(argv[i], "--user") == 0   ? &user
+                              : std::strcmp(argv[i], "--device") == 0 ? &device
+                                                                      : nullptr;
+        if (std::strcmp(argv[i], "--yes") == 0) {
+            apply = true;
+            continue;
+        }
+        if (target == nullptr || i + 1 >= argc)
+            return usage();
+        *target = argv[++i];
+    }
+    if (address.empty())
+        return usage();
+    PlanRead read = load(argv[2]);
+    report(read);
+    DevHarvex& server = find_server(*read.model, device);
+    if (server.get_todo_items().empty())
+        throw std::runtime_error("the server computer has no to-do item");
+    // The password never goes on the command line, where others see it.
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+
+    Tev::MessageWindow::initialise("Tunevo::MessageWindow");
+    Tev::Platform::ensure_message_queue();
+    Tev::EventDispatcher::set_dispatcher(new Tev::Win32Dispatch(true));
+    ConsoleExportView view(apply);
+    int status = 1;
+    {
+        HarvexExport run(server, *server.get_todo_items().front(), view);
+        HarvexExportForm form;
+        form.address = address.c_str();
+        form.user = user.c_str();
+        form.password = password.c_str();
+        try {
+            run.connect(form);
+            if (!Tev::Platform::pump_messages_until([&] { return view.ended; }, export_timeout_ms)) {
+                run.cancel();
+                view.failure = "the server did not finish the export in time";
+            }
+        } catch (const std::exception& e) {
+            view.failure = e.what();
+        }
+        if (!view.failure.empty())
+            std::cerr << "rezevud-plan: " << view.failure << "\n";
+        else
+            status = 0;
+        if (view.exported)
+            std::cerr << "rezevud-plan: the changes are made\n";
+        else if (status == 0)
+            std::cerr << "rezevud-plan: nothing changed on the server (--yes makes the changes)\n";
+    }
+    Tev::EventDispatcher::set_dispatcher(nullptr);
+    return status;
 }
 
 int run(int argc, char** argv)
@@ -297,6 +438,8 @@ int run(int argc, char** argv)
         Test::write_pelgram_report(std::cout, *read.model);
         return 0;
     }
+    if (command == "export")
+        return export_plan(argc, argv);
     return usage();
 }
 

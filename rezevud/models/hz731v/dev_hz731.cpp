@@ -1,0 +1,134 @@
+#include "rezevud/models/hz731v/dev_hz731.h"
+
+#include "foundation/exceptions.h"
+#include "rezevud/framework/activity.h"
+#include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/tunevo_todo_item.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/model_pelgram_member.h"
+#include "rezevud/models/common/summary_kit.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Tev::Rezevud {
+
+uint2 hz731_baud_code(uint4 baud_rate)
+{
+    if (baud_rate >= 38400)
+        return 6;
+    if (baud_rate >= 19200)
+        return 5;
+    if (baud_rate >= 9600)
+        return 4;
+    if (baud_rate >= 4800)
+        return 3;
+    if (baud_rate >= 2400)
+        return 2;
+    return 1;
+}
+
+DevHz731::DevHz731(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
+{
+    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+    rs232_member = SharedPtr<Rs232StackMember>(new Rs232StackMember(this, 0, 1200, 9600, 38400, true));
+    pelgram_member = SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevHz731>(this));
+    rs232_stack = SharedPtr<ProtocolStack>(new ProtocolStack(rs232_port, 1, this, "RS-232", 25, 1, 60000, 60000));
+    rs232_stack->add_member(rs232_member);
+    rs232_stack->add_member(pelgram_member);
+    add_stack(rs232_stack);
+}
+
+DevHz731::~DevHz731() = default;
+
+void DevHz731::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
+{
+    if (rs232_member->get_join_count() == 0)
+        out.push_back(rs232_stack);
+}
+
+void DevHz731::on_activity_added(ActivityBase& activity)
+{
+    auto same = [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; };
+    if (std::any_of(incoming_activities.begin(), incoming_activities.end(), same))
+        return;
+    // The plan holds every activity it hands over.
+    if (Model* model = get_model()) {
+        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
+        if (found != model->get_activities().end())
+            incoming_activities.push_back(*found);
+    }
+}
+
+void DevHz731::on_activity_removed(ActivityBase& activity)
+{
+    auto found = std::find_if(incoming_activities.begin(), incoming_activities.end(),
+                              [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; });
+    if (found != incoming_activities.end())
+        incoming_activities.erase(found);
+}
+
+SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                                   const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                                   const PelgramLink& hop)
+{
+    // The base checks that both are in the plan and the stack is ours.
+    DeviceBase::make_network_map(root, stack, parent, server, hop);
+    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    if (!root || !branch)
+        throw SharedPtrException<Xml::Element>();
+    std::string name;
+    if (const Model* model = get_model(); model != nullptr && !model->get_model_prefix().empty())
+        name = std::string(model->get_model_prefix().c_str()) + "_";
+    name += get_station()->get_name().c_str();
+    if (find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
+        return branch;
+    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    element->set_attr_int4(map_device_type, u"type");
+    element->set_attr_str(StrAsc(name.c_str()), u"name");
+    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, 90, get_station()->get_notes());
+    branch->add_child(element);
+    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
+    if (index != nullptr)
+        index->added(element);
+    try {
+        make_network_map_settings(*element, server);
+    } catch (...) {
+        // All or nothing: the entry goes again with its settings.
+        if (index != nullptr)
+            index->removed(*element);
+        for (auto child = branch->begin(); child != branch->end(); ++child)
+            if (child->get_rep() == element.get_rep()) {
+                branch->erase_child(child);
+                break;
+            }
+        throw;
+    }
+    return element;
+}
+
+void DevHz731::make_network_map_settings(Xml::Element& device_element, DeviceBase& partner)
+{
+    const bool polled = is_polled(*this, incoming_activities);
+    DeviceBase::make_network_map_settings(device_element, partner);
+    if (!polled)
+        add_map_setting(device_element, 5, disabled_collect_schedule);
+}
+
+SharedPtr<Tunevo::ConfigSummary> DevHz731::make_config_summary()
+{
+    SummaryWriter writer(*this, 42, 0);
+    writer.add(38);
+    writer.set_u16(38, 0, get_pelgram_address());
+    if (rs232_member->get_join_count() > 0) {
+        writer.add(22);
+        writer.set_u16(22, 0, hz731_baud_code(rs232_member->get_baud_rate()));
+    }
+    return writer.get_summary();
+}
+
+} // namespace Tev::Rezevud
