@@ -164,6 +164,8 @@ std::string ServerScript::run(const std::string& line)
             return add_variable(words);
         if (verb == "get-variable")
             return get_variable(words);
+        if (verb == "variable-reads")
+            return script_variable_reads(words);
         if (verb == "program-file")
             return set_running_program(words);
         if (verb == "program-compile")
@@ -440,6 +442,15 @@ std::string ServerScript::get_variable(const Words& words)
     if (variable == nullptr)
         return "error no such variable";
     return "ok " + Tev::hex_text(variable->bytes.data(), uint4(variable->bytes.size()));
+}
+
+std::string ServerScript::script_variable_reads(const Words& words)
+{
+    need(words, 5, 5, "variable-reads DEVICE TABLE COLUMN COUNT|never");
+    const int8 reads = words[4] == "never" ? -1 : int8(number(words[4], "the count"));
+    if (!variables.script_reads(name(words[1]), words[2], words[3], reads))
+        return "error no such variable";
+    return "ok";
 }
 
 std::string ServerScript::set_running_program(const Words& words)

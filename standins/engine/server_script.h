@@ -34,6 +34,9 @@
 //                                type's own order (zeros without), ro read-only
 //   get-variable DEVICE TABLE COLUMN
 //                                "ok HEX" of a variable's bytes
+//   variable-reads DEVICE TABLE COLUMN COUNT|never
+//                                the variable's first element reads 0 after
+//                                COUNT more reads answered as stored
 //   program-file DEVICE NAME [HEX]
 //                                the program the logger runs (stored as a file)
 //   program-compile DEVICE CODE [TEXT]
@@ -207,6 +210,7 @@ private:
     std::string set_clock(const Words& words);
     std::string add_variable(const Words& words);
     std::string get_variable(const Words& words);
+    std::string script_variable_reads(const Words& words);
     std::string set_running_program(const Words& words);
     std::string set_compile(const Words& words);
     std::string set_station_identity(const Words& words);

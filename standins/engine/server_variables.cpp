@@ -109,6 +109,16 @@ const ServerVariables::Variable* ServerVariables::find(const StrUni& device, con
     return find_variable(name_key(device), table, name);
 }
 
+bool ServerVariables::script_reads(const StrUni& device, const std::string& table, const std::string& name,
+                                   int8 reads)
+{
+    Variable* variable = find_variable(name_key(device), table, name);
+    if (variable == nullptr)
+        return false;
+    variable->reads_before_zero = reads;
+    return true;
+}
+
 void ServerVariables::set(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
     uint4 transaction = 0;
@@ -180,7 +190,7 @@ void ServerVariables::get(ServerCore& core, Link& link, ServerCore::Session& ses
         return;
     }
     std::string device = name_key(session.object_name);
-    const Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
+    Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
     uint4 outcome = variable_outcome_done;
     uint8 first = 0;
     uint8 length = 0;
@@ -197,6 +207,12 @@ void ServerVariables::get(ServerCore& core, Link& link, ServerCore::Session& ses
             outcome = variable_outcome_outside;
     }
     bool readable = outcome == variable_outcome_done;
+    if (readable && variable->reads_before_zero == 0) {
+        variable->bytes.replace(0, variable_element_size(*variable), variable_element_size(*variable), '\0');
+        variable->reads_before_zero = -1;
+    } else if (readable && variable->reads_before_zero > 0) {
+        --variable->reads_before_zero;
+    }
     outcome = core.outcome(outcome);
     Message answer(session.number, MessageType::variable_values);
     answer.add_uint4(transaction);

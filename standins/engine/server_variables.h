@@ -11,6 +11,8 @@
 //   1011 {tran, outcome, outcome 1: uint4 type, uint4 count, the values'
 //        bytes in the column's own order}: 3 no such table, 4 no such
 //        column, 2 values outside the column
+// A variable's reads may be scripted: its first element reads 0 after a
+// number of reads, as a status word that a measurement clears.
 // A variable is one scalar, a one-dimensional array (the first subscript
 // picks the element, none the first) or one string (subscripts ignored).
 // An outcome fault replaces the outcome (277 and 1011; 1011 then carries no
@@ -47,6 +49,9 @@ public:
         // Element after element in the type's own byte order; zeros when
         // added without them.
         std::string bytes;
+        // Reads answered as stored before the first element reads 0 (a
+        // measurement that ends); negative: never.
+        int8 reads_before_zero = -1;
     };
 
     ServerVariables(ServerObjects& objects, ServerTables& tables) : objects(objects), tables(tables) {}
@@ -56,6 +61,9 @@ public:
     // type without a size or bytes that do not fill the variable.
     bool add_variable(ServerCore& core, const StrUni& device, const std::string& table, Variable variable);
     const Variable* find(const StrUni& device, const std::string& table, const std::string& name);
+    // From now on, the first element reads 0 from the read after the next
+    // `reads` ones on (negative: as stored). False without the variable.
+    bool script_reads(const StrUni& device, const std::string& table, const std::string& name, int8 reads);
 
     void install(ServerCore& core);
 

@@ -27,6 +27,7 @@ constexpr char16_t auto_os_updates[] = u"auto-os-updates";
 constexpr char16_t view_fallback[] = u"view-fallback-program";
 constexpr char16_t spectrum_program[] = u"vw-spectrum-program";
 constexpr char16_t measurement_wait[] = u"vw-measurement-wait-ms";
+constexpr char16_t program_limit[] = u"vw-spectrum-program-limit-ms";
 constexpr char16_t screen[] = u"screen";
 constexpr char16_t x[] = u"x";
 constexpr char16_t y[] = u"y";
@@ -260,6 +261,8 @@ void AppConfig::read_tree(Element& root)
         root.get_attr_str(vw_spectrum_program, Key::spectrum_program);
     if (root.has_attr(Key::measurement_wait))
         vw_measurement_wait_ms = root.get_attr_uint4(Key::measurement_wait);
+    if (root.has_attr(Key::program_limit))
+        vw_spectrum_program_limit_ms = root.get_attr_uint4(Key::program_limit);
 
     models.clear();
     for (const SharedPtr<Element>& element : root) {
@@ -305,6 +308,7 @@ SharedPtr<Element> AppConfig::make_tree() const
     if (!vw_spectrum_program.empty())
         root->set_attr_str(vw_spectrum_program, Key::spectrum_program);
     root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
+    root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));

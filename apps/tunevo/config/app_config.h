@@ -185,6 +185,8 @@ public:
     // take before the page gives up ("vw-measurement-wait-ms").
     StrAsc vw_spectrum_program;
     uint4 vw_measurement_wait_ms = 120000;
+    // How long the spectrum program may run ("vw-spectrum-program-limit-ms").
+    uint4 vw_spectrum_program_limit_ms = 120000;
 
 private:
     // Fills the object from the tree; throws at the first required element

@@ -402,6 +402,8 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"variable logger Public Temp:9 0011", "error a type without a size, or bytes that do not fill the variable"},
         {"variable logger Public Temp:9:2 00112233", "error a type without a size, or bytes that do not fill the variable"},
         {"get-variable logger Public Temp", "error no such variable"},
+        {"variable-reads logger Public Temp 2", "error no such variable"},
+        {"variable-reads logger Public Temp", "error usage: variable-reads DEVICE TABLE COLUMN COUNT|never"},
     };
     ScriptedServer server;
     for (const Row& row : rows)

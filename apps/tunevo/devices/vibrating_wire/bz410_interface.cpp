@@ -3,14 +3,18 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/core/editor_texts.h"
+#include "veyra/modal_dialog_counter.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/settingcomp/comp_base.h"
 
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -71,6 +75,7 @@ private:
     void on_edit(wxCommandEvent& event);
     void on_focus(wxCommandEvent& event);
     void on_step(wxCommandEvent& event);
+    void on_cancel(wxCommandEvent& event);
 
     wxNotebook* pages = nullptr;
     std::map<uint4, SharedPtr<Setting>> settings;
@@ -151,6 +156,8 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
     help_window->SetPage(bz_text(54));
 
     Bind(wxEVT_MENU, &DeploymentPanel::on_step, this, bz410_previous_page, bz410_next_page);
+    // Bound after the kit's handler, so it runs first and takes the click.
+    Bind(wxEVT_BUTTON, &DeploymentPanel::on_cancel, this, DevBz4xx::id_cancel);
     Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, 5999, 6027);
     Bind(wxEVT_TEXT, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
     Bind(wxEVT_CHOICE, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
@@ -317,6 +324,32 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
     show_help();
 }
 
+void DeploymentPanel::on_cancel(wxCommandEvent&)
+{
+    if (!IsEnabled() || !manager->has_changes()) {
+        cancel();
+        return;
+    }
+    namespace Texts = PanelSettingsEditor2;
+    ModalDialogCounter counted;
+    wxMessageDialog question(this, make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_apply_changes)),
+                             make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_cancel_title)),
+                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+    switch (question.ShowModal()) {
+    case wxID_YES:
+        // Saved at once, without the apply question; the end report keeps
+        // the summary stored last.
+        Disable();
+        manager->start_commit();
+        break;
+    case wxID_NO:
+        cancel();
+        break;
+    default:
+        break;
+    }
+}
+
 void DeploymentPanel::on_step(wxCommandEvent& event)
 {
     Tev::Tunevo::DeviceHelpers::step_notebook_page(*pages, event, event.GetId() == bz410_next_page);
@@ -344,6 +377,16 @@ void DevBz4xx::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceH
         return;
     if (wxWindow* page = create_os_panel(notebook, host, server.get_rep()))
         notebook->AddPage(page, bz410_panel::bz_text(1), false);
+    // A catalogue version without setting numbers is one the page cannot
+    // read its channels from: the session goes on without it.
+    if (Rules::lookup_setting(Rules::bz410_setting_numbers(), manager->get_major_version(), 19))
+        notebook->AddPage(new DiagnosePanel(notebook, host, server, manager), bz410_panel::bz_text(5), false);
+}
+
+void DevBz4xx::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    DevPelgramLogger::create_offline_panels(notebook, host, server);
+    notebook->AddPage(new DiagnosePanel(notebook, host, {}, {}), bz410_panel::bz_text(61), false);
 }
 
 void register_bz410_section() { Rules::bz410_strings(); }

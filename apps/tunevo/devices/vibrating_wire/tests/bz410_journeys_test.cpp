@@ -73,7 +73,7 @@ TEST_F(Bz410Journey, ASessionShowsDeploymentFirstAndSendOsLastWithTheControlsFil
 {
     open(values());
     // The session's editor and terminal follow the type's pages.
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS",
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS", "Troubleshoot",
                                                   "Setwell", "Terminal"}));
     EXPECT_EQ(text(Rules::id_os_version), "1.07");
     EXPECT_EQ(text(Rules::id_station_name), "Dam West");

@@ -1,0 +1,724 @@
+#include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
+
+#include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/devices/plot_control.h"
+#include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
+#include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
+#include "apps/tunevo/server/server.h"
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
+#include "foundation/zir_date.h"
+#include "gui/common_strings.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/page_events.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+#include "tunevo/settingcomp/comp_base.h"
+#include "veyra/harvex/network_mapper.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/html/htmprint.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using Tev::SharedPtr;
+using Tev::StrAsc;
+using Tev::Gui::make_wx_string;
+namespace Rules = Tev::VibratingWire;
+
+namespace Bz4xx {
+
+namespace bz410_diagnose {
+
+wxString vw_text(uint4 id) { return make_wx_string(Rules::bz410_text(id)); }
+
+std::string vw_format(uint4 id, const std::string& argument)
+{
+    return Rules::bz410_strings().format(id, {argument.c_str()}).c_str();
+}
+
+const wxColour band_colour(211, 211, 211);
+
+void fill_plot(PlotControl& plot, const Rules::PlotSeries& series)
+{
+    plot.Freeze();
+    plot.clear_plot();
+    for (const auto& [first, last] : series.bands)
+        plot.add_band(first, last, band_colour);
+    for (const auto& [x, y] : series.points)
+        plot.add_point(x, y);
+    if (series.y_range) {
+        plot.extents().min_y = series.y_range->first;
+        plot.extents().max_y = series.y_range->second;
+    }
+    plot.Thaw();
+    plot.redraw();
+}
+
+// The file whole, at most `limit` bytes (more is never read).
+std::vector<uint1> read_file_bytes(const std::string& path, std::size_t limit)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Tev::MsgExcept("open file failed");
+    std::vector<uint1> bytes(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    bytes.resize(std::size_t(in.gcount()));
+    return bytes;
+}
+
+::Packet packet_of(const std::vector<uint1>& bytes)
+{
+    return ::Packet(bytes.data(), uint4(bytes.size()), 0, true);
+}
+
+// The series file, and the spectrum program's output, need no more than a
+// header and their largest point counts (a series may carry its 2-byte
+// prefix).
+constexpr std::size_t series_read_limit = Rules::header_size + 2 + 4 * Rules::max_samples;
+constexpr std::size_t spectrum_read_limit = Rules::header_size + 4 * Rules::max_lines;
+
+} // namespace bz410_diagnose
+
+using namespace bz410_diagnose;
+
+// ---- DlgDiagnoseOptions ---------------------------------------------------
+
+DlgDiagnoseOptions::DlgDiagnoseOptions(wxWindow* parent, uint2 begin_hz, uint2 end_hz, uint2 excitation_code,
+                                       bool with_series)
+    : wxDialog(parent, wxID_ANY, vw_text(67), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, 10, 5);
+    begin = new Tev::Gui::MySpinCtrl(this, id_begin, 100, 6500, begin_hz);
+    end = new Tev::Gui::MySpinCtrl(this, id_end, 100, 6500, end_hz);
+    auto* choice = new Tev::Gui::MyChoice(this, id_excitation);
+    choice->add_choice(vw_text(18), 0);
+    choice->add_choice(vw_text(19), 1);
+    choice->SetSelection(excitation_code != 0 ? 1 : 0);
+    excitation = choice;
+    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(20)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(begin);
+    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(21)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(end);
+    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(17)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(excitation);
+    sizer->Add(grid, 0, wxALL, 10);
+    sizer->AddSpacer(10);
+    time_series = new Tev::Gui::MyCheckBox(this, id_time_series, vw_text(23));
+    time_series->SetValue(with_series);
+    sizer->Add(time_series, 0, wxLEFT | wxRIGHT, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    const auto& common = Tev::Gui::common_strings();
+    ok = new Tev::Gui::MyButton(this, id_ok, make_wx_string(common.get_string(Tev::Gui::common_ok)));
+    auto* cancel = new Tev::Gui::MyButton(this, id_cancel, make_wx_string(common.get_string(Tev::Gui::common_cancel)));
+    ok->SetDefault();
+    buttons->Add(ok);
+    buttons->AddSpacer(10);
+    buttons->Add(cancel);
+    sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
+    SetSizerAndFit(sizer);
+    ok->Enable(begin_hz < end_hz);
+
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &DlgDiagnoseOptions::on_spin_changed, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, id_ok);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, id_cancel);
+}
+
+void DlgDiagnoseOptions::on_spin_changed(wxCommandEvent&)
+{
+    ok->Enable(begin->is_valid() && end->is_valid() && begin->get_value() < end->get_value());
+}
+
+uint2 DlgDiagnoseOptions::get_begin() const { return uint2(begin->get_value()); }
+uint2 DlgDiagnoseOptions::get_end() const { return uint2(end->get_value()); }
+uint2 DlgDiagnoseOptions::get_excitation() const
+{
+    return uint2(static_cast<Tev::Gui::MyChoice*>(excitation)->get_selected_data() == 1 ? 1 : 0);
+}
+bool DlgDiagnoseOptions::get_time_series() const { return time_series->GetValue(); }
+
+// ---- the received file ----------------------------------------------------
+
+class DiagnosePanel::Sink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
+public:
+    void receive_fragment(const void* bytes, uint4 count) override
+    {
+        const auto* first = static_cast<const uint1*>(bytes);
+        data.insert(data.end(), first, first + count);
+    }
+    std::vector<uint1> data;
+};
+
+// ---- DiagnosePanel --------------------------------------------------------
+
+DiagnosePanel::DiagnosePanel(wxWindow* parent, DeviceHost& host, const SharedPtr<Server>& server,
+                             const SharedPtr<Tev::Tunevo::SettingsManager>& manager)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
+      host(host), server(server), manager(manager), offline(!manager),
+      sequencer(std::chrono::milliseconds(host.get_config() ? host.get_config()->vw_measurement_wait_ms : 120000)),
+      read_timer(this), spectrum(std::make_unique<Rules::spectrum_type>()),
+      series(std::make_unique<Rules::time_series_type>())
+{
+    if (!offline) {
+        // Channel 1 from panel numbers 19 to 21, channel 2 from 22 to 24.
+        for (uint4 channel = 0; channel < 2; ++channel) {
+            uint2 value[3];
+            for (uint4 i = 0; i < 3; ++i) {
+                const auto identifier = Rules::lookup_setting(Rules::bz410_setting_numbers(),
+                                                              manager->get_major_version(), 19 + 3 * channel + i);
+                if (!identifier)
+                    throw Tev::MsgExcept("no setting numbers for this catalogue version");
+                const SharedPtr<Tev::Tunevo::Setting> setting = manager->get_setting(*identifier);
+                if (!setting)
+                    throw Tev::SharedPtrException<Tev::Tunevo::Setting>();
+                value[i] = setting->get_component(0)->get_uint2();
+            }
+            channels[channel].channel = channel + 1;
+            channels[channel].begin = value[0];
+            channels[channel].end = value[1];
+            channels[channel].excitation = value[2];
+        }
+    }
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    spectrum_plot = new PlotControl(this, id_spectrum_plot, wxDefaultPosition, wxSize(400, 200), vw_text(9),
+                                    vw_text(10), vw_text(11));
+    top->Add(spectrum_plot, 1, wxEXPAND | wxALL, 5);
+    auto* grid = new wxFlexGridSizer(2, 5, 5);
+    const uint4 labels[6] = {12, 13, 14, 15, 16, 68};
+    for (int i = 0; i < 6; ++i) {
+        grid->Add(new wxStaticText(this, wxID_ANY, vw_text(labels[i])), 0, wxALIGN_CENTER_VERTICAL);
+        values[std::size_t(i)] = new Tev::Gui::MyTextCtrl(this, id_peak_frequency + i, wxString(),
+                                                          wxDefaultPosition, wxSize(110, -1), wxTE_READONLY);
+        grid->Add(values[std::size_t(i)]);
+    }
+    top->Add(grid, 0, wxALL, 5);
+    sizer->Add(top, 1, wxEXPAND);
+    time_series_plot = new PlotControl(this, id_time_series_plot, wxDefaultPosition, wxSize(400, 200), vw_text(6),
+                                       vw_text(7), vw_text(8));
+    sizer->Add(time_series_plot, 1, wxEXPAND | wxALL, 5);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (offline) {
+        row->Add(new Tev::Gui::MyButton(this, id_read_file, vw_text(34)), 0, wxRIGHT, 5);
+        file_name = new Tev::Gui::MyTextCtrl(this, id_file_name, wxString(), wxDefaultPosition, wxDefaultSize,
+                                             wxTE_READONLY);
+        row->Add(file_name, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        row->Add(new Tev::Gui::MyButton(this, id_export, vw_text(65)), 0);
+    } else {
+        row->Add(new wxStaticText(this, wxID_ANY, vw_text(2)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(new Tev::Gui::MySpinCtrl(this, id_channel, 1, 2, 1), 0, wxRIGHT, 10);
+        row->Add(new wxStaticText(this, wxID_ANY, vw_text(3)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(new Tev::Gui::MySpinCtrl(this, id_mux, 1, 255, 1), 0, wxRIGHT, 10);
+        for (const auto& [id, text] : {std::pair{id_options, 22u}, std::pair{id_poll, 4u}, std::pair{id_save, 24u},
+                                       std::pair{id_export, 65u}})
+            row->Add(new Tev::Gui::MyButton(this, id, vw_text(text)), 0, wxRIGHT, 5);
+        FindWindow(id_save)->Disable();
+        status = new wxStaticText(this, id_status, wxString());
+        row->Add(status, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    }
+    FindWindow(id_export)->Disable();
+    sizer->Add(row, 0, wxEXPAND | wxALL, 5);
+    SetSizer(sizer);
+
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_options, this, id_options);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_poll, this, id_poll);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_save, this, id_save);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_read_file, this, id_read_file);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_export, this, id_export);
+    Bind(EVT_TEV_PRINT, &DiagnosePanel::on_print, this);
+    Bind(wxEVT_TIMER, &DiagnosePanel::on_read_timer, this);
+}
+
+DiagnosePanel::~DiagnosePanel()
+{
+    // The clients go first: a transfer ends and no answer reaches the page.
+    read_timer.Stop();
+    setter.clear();
+    getter.clear();
+    receiver.clear();
+    sink.clear();
+    runner.reset();
+    drop_temp_file();
+}
+
+Rules::MeasurementRequest DiagnosePanel::get_channel(uint4 channel) const
+{
+    return channels[channel == 2 ? 1 : 0];
+}
+
+std::string DiagnosePanel::work_folder() const
+{
+    const auto config = host.get_config();
+    return config ? config->dialog_folder(StrAsc()).c_str() : std::string();
+}
+
+Veyra::ClientBase* DiagnosePanel::mapper() const
+{
+    if (!server)
+        throw Tev::SharedPtrException<Server>();
+    auto& network_mapper = server->get_network_mapper();
+    if (!network_mapper)
+        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
+    return network_mapper.get();
+}
+
+void DiagnosePanel::show_message(const std::string& text, long icon)
+{
+    ModalDialogCounter counted;
+    wxMessageDialog box(this, wxString::FromUTF8(text), vw_text(26), wxOK | icon);
+    box.ShowModal();
+}
+
+void DiagnosePanel::on_options(wxCommandEvent&)
+{
+    auto* spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_channel));
+    Rules::MeasurementRequest& channel = channels[spin->get_value() == 2 ? 1 : 0];
+    DlgDiagnoseOptions dialog(this, channel.begin, channel.end, channel.excitation, time_series_wanted);
+    dialog.CentreOnParent();
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    channel.begin = dialog.get_begin();
+    channel.end = dialog.get_end();
+    channel.excitation = dialog.get_excitation();
+    time_series_wanted = dialog.get_time_series();
+}
+
+void DiagnosePanel::enable_controls(bool enable)
+{
+    for (int id : {int(id_options), int(id_poll), int(id_channel), int(id_mux)})
+        FindWindow(id)->Enable(enable);
+}
+
+void DiagnosePanel::on_poll(wxCommandEvent&)
+{
+    if (!sequencer.idle())
+        return;
+    const auto* channel_spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_channel));
+    const auto* mux_spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_mux));
+    Rules::MeasurementRequest request = get_channel(uint4(channel_spin->get_value()));
+    request.channel = uint4(channel_spin->get_value());
+    request.mux_channel = uint4(mux_spin->get_value());
+    request.time_series = time_series_wanted;
+    enable_controls(false);
+    FindWindow(id_save)->Disable();
+    FindWindow(id_export)->Disable();
+    spectrum_plot->clear_plot();
+    spectrum_plot->redraw();
+    time_series_plot->clear_plot();
+    time_series_plot->redraw();
+    act(sequencer.start(request));
+}
+
+void DiagnosePanel::act(const Rules::SequenceStep& step)
+{
+    try {
+        switch (step.action) {
+        case Rules::SequenceAction::write_element:
+            write_element(step.element, step.value);
+            return;
+        case Rules::SequenceAction::read_status:
+            if (sequencer.state() == 5 && !getter) {
+                // The first read comes at once; the later ones after a pause.
+                status->SetLabel(vw_text(Rules::bz410_poll_waiting));
+                measured = Rules::seconds_since_1990(Tev::ZirDate::now());
+                read_status();
+            } else {
+                read_timer.StartOnce(int(Rules::MeasurementSequencer::read_pause.count()));
+            }
+            return;
+        case Rules::SequenceAction::receive_spectrum:
+            receive_file(Rules::spectrum_file);
+            return;
+        case Rules::SequenceAction::receive_time_series:
+            receive_file(Rules::time_series_file);
+            return;
+        case Rules::SequenceAction::finished:
+            if (sequencer.results_ready()) {
+                FindWindow(id_save)->Enable();
+                FindWindow(id_export)->Enable();
+            }
+            measurement_over();
+            return;
+        case Rules::SequenceAction::failed:
+            measurement_over();
+            return;
+        case Rules::SequenceAction::too_busy: {
+            measurement_over();
+            Tev::Gui::HtmlMessageDialog box(this, vw_text(28), false, wxString(), wxOK);
+            box.CentreOnParent();
+            ModalDialogCounter counted;
+            box.ShowModal();
+            return;
+        }
+        case Rules::SequenceAction::timed_out:
+            measurement_over();
+            show_message(Rules::bz410_text(Rules::bz410_poll_timed_out).c_str(), wxICON_WARNING);
+            return;
+        case Rules::SequenceAction::none:
+            return;
+        }
+    } catch (const std::exception&) {
+        // A client that could not start ends the measurement as a failed step.
+        sequencer.abandon();
+        measurement_over();
+    }
+}
+
+void DiagnosePanel::measurement_over()
+{
+    read_timer.Stop();
+    setter.clear();
+    getter.clear();
+    receiver.clear();
+    if (status != nullptr)
+        status->SetLabel(wxString());
+    enable_controls(true);
+}
+
+void DiagnosePanel::write_element(const std::string& element, const std::string& value)
+{
+    if (!setter) {
+        setter.bind(new Veyra::Device::VariableSetter);
+        setter->set_device_name(StrUni(u"logger"));
+        setter->set_table_name(StrUni(Rules::status_table, true));
+        setter->set_column_name(StrUni(Rules::status_column, true));
+    }
+    setter->set_subscripts(StrAsc(element.c_str()));
+    setter->set_value(StrAsc(value.c_str()));
+    setter->start(this, mapper());
+}
+
+void DiagnosePanel::read_status()
+{
+    getter.bind(new Veyra::Device::VariableGetter);
+    getter->set_device_name(StrUni(u"logger"));
+    getter->set_table_name(StrUni(Rules::status_table, true));
+    getter->set_column_name(StrUni(Rules::status_column, true));
+    getter->start(this, mapper());
+}
+
+void DiagnosePanel::on_read_timer(wxTimerEvent&)
+{
+    if (sequencer.state() != 5)
+        return;
+    try {
+        read_status();
+    } catch (const std::exception&) {
+        sequencer.abandon();
+        measurement_over();
+    }
+}
+
+void DiagnosePanel::receive_file(const char* name)
+{
+    getter.clear();
+    setter.clear();
+    sink.bind(new Sink);
+    receiver.bind(new Veyra::Device::FileReceiver);
+    receiver->set_device_name(StrUni(u"logger"));
+    receiver->set_file_name(StrAsc(name));
+    receiver->start(this, sink, mapper());
+}
+
+void DiagnosePanel::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+{
+    if (done != setter.get_rep())
+        return;
+    act(sequencer.on_write_complete(outcome == outcome_set, std::chrono::steady_clock::now()));
+}
+
+void DiagnosePanel::on_complete(Veyra::Device::VariableGetter* done, uint4 outcome,
+                                const Veyra::Broker::RecordHandle& record)
+{
+    if (done != getter.get_rep())
+        return;
+    std::string first;
+    double value = 0;
+    if (record && !record->get_values().empty() && record->get_values()[0]->to_double(value)) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << value;
+        first = out.str();
+    }
+    act(sequencer.on_read_complete(outcome == VariableGetterClient::outcome_success, first,
+                                   std::chrono::steady_clock::now()));
+}
+
+void DiagnosePanel::on_progress(Veyra::Device::FileReceiver* done, uint4)
+{
+    if (done != receiver.get_rep() || !sink)
+        return;
+    try {
+        std::vector<uint1>& data = sink->data;
+        if (sequencer.state() == 6) {
+            Rules::patch_spectrum_time(data, measured);
+            ::Packet message = packet_of(data);
+            Rules::read_spectrum(*spectrum, message);
+            show_spectrum();
+            const Rules::SequenceStep step = sequencer.on_spectrum_parsed(spectrum->count, spectrum->sample_rate);
+            if (step.action != Rules::SequenceAction::none)
+                act(step);
+        } else if (sequencer.state() == 7) {
+            Rules::patch_time_series_time(data, measured);
+            ::Packet message = packet_of(data);
+            Rules::read_time_series(*series, message);
+            show_time_series();
+        }
+    } catch (const std::exception&) {
+        // Part of a file: the next report parses again.
+    }
+}
+
+void DiagnosePanel::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
+{
+    if (done != receiver.get_rep())
+        return;
+    const bool success = outcome == FileReceiverClient::outcome_success;
+    const int state = sequencer.state();
+    if (success && sink) {
+        // The whole file: parse once more (a short file reports no progress).
+        on_progress(done, uint4(sink->data.size()));
+        if (sequencer.idle())
+            return; // too busy
+        if (state == 7)
+            last_series = sink->data;
+    }
+    act(sequencer.on_file_complete(success));
+}
+
+void DiagnosePanel::show_spectrum()
+{
+    const auto texts = Rules::result_texts(*spectrum);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        values[i]->ChangeValue(wxString::FromUTF8(texts[i]));
+    fill_plot(*spectrum_plot, Rules::spectrum_series(*spectrum));
+}
+
+void DiagnosePanel::show_time_series() { fill_plot(*time_series_plot, Rules::time_series_series(*series)); }
+
+void DiagnosePanel::on_save(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, vw_text(25), wxString(), wxS("TimeSeries.bin"), wxS("BIN Files (*.bin)|*.bin"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPath().utf8_string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(last_series.data()), std::streamsize(last_series.size()));
+    out.close();
+    if (!out)
+        show_message(vw_format(Rules::bz410_save_failed, path), wxICON_ERROR);
+}
+
+void DiagnosePanel::on_export(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, vw_text(66), wxString::FromUTF8(work_folder()), wxString(), wxS("*.txt"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPath().utf8_string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        Rules::write_bz410_export(out, *series, *spectrum);
+    out.close();
+    if (!out)
+        show_message(vw_format(Rules::bz410_export_failed, path), wxICON_ERROR);
+}
+
+void DiagnosePanel::on_read_file(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, vw_text(62), wxString::FromUTF8(work_folder()), file_name->GetValue(), wxS("*.bin"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    {
+        ModalDialogCounter counted;
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+    }
+    const std::string path = dialog.GetPath().utf8_string();
+    std::string failure;
+    try {
+        const std::vector<uint1> bytes = read_file_bytes(path, series_read_limit);
+        ::Packet message = packet_of(bytes);
+        Rules::time_series_type read;
+        Rules::read_time_series(read, message);
+        *series = read;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!failure.empty()) {
+        show_message(vw_format(Rules::bz410_series_unreadable, failure), wxICON_ERROR);
+        return;
+    }
+    show_time_series();
+    file_name->ChangeValue(dialog.GetPath());
+
+    // The last run goes (its thread joined, its file deleted) first.
+    runner.reset();
+    drop_temp_file();
+    const auto config = host.get_config();
+    StrAsc made;
+    try {
+        Tev::make_temp_file_name(StrAsc(work_folder().c_str()), made);
+    } catch (const std::exception& error) {
+        show_message(error.what(), wxICON_ERROR);
+        return;
+    }
+    temp_file = made.c_str();
+    StrAsc program_dir;
+    Tev::get_program_dir(program_dir);
+    const std::string program = Rules::spectrum_program_path(
+        config ? std::string(config->vw_spectrum_program.c_str()) : std::string(), program_dir.c_str());
+    const std::string parameters = Rules::quote_argument(path) + " " + Rules::quote_argument(temp_file);
+    const uint4 limit = config ? config->vw_spectrum_program_limit_ms : 120000;
+    runner = std::make_unique<Tev::Win32::ProgramRunner>(this, StrAsc(program.c_str()), StrAsc(parameters.c_str()),
+                                                         limit, 0, true, false, StrAsc("open"));
+    runner->start();
+}
+
+void DiagnosePanel::receive(SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() != Tev::Win32::ProgramRunner::event_program_ended::event_id)
+        return;
+    auto* ended = static_cast<Tev::Win32::ProgramRunner::event_program_ended*>(event.get_rep());
+    if (!runner || ended->runner != runner.get())
+        return;
+    program_ended(*ended);
+}
+
+void DiagnosePanel::program_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended)
+{
+    using Outcome = Tev::Win32::ProgramRunner::event_program_ended;
+    runner->wait_for_end();
+    const std::string program = runner->get_program().to_utf8().c_str();
+    std::string message;
+    if (ended.outcome == Outcome::outcome_ended) {
+        try {
+            const std::vector<uint1> bytes = read_file_bytes(temp_file, spectrum_read_limit);
+            ::Packet packet = packet_of(bytes);
+            Rules::spectrum_type read;
+            Rules::read_spectrum(read, packet);
+            *spectrum = read;
+            show_spectrum();
+            FindWindow(id_export)->Enable();
+        } catch (const std::exception&) {
+            message = Rules::bz410_text(Rules::bz410_spectrum_unreadable).c_str();
+        }
+    } else if (ended.outcome == Outcome::outcome_start_failed) {
+        message = vw_format(Rules::bz410_program_not_started, program);
+    } else {
+        message = Rules::bz410_text(Rules::bz410_program_failed).c_str();
+    }
+    runner.reset();
+    drop_temp_file();
+    if (!message.empty())
+        show_message(message, wxICON_WARNING);
+}
+
+void DiagnosePanel::drop_temp_file()
+{
+    if (temp_file.empty())
+        return;
+    std::remove(temp_file.c_str());
+    temp_file.clear();
+}
+
+void DiagnosePanel::on_print(TevPrintEvent& event)
+{
+    // Answered for this page; it prints only what a measurement gave.
+    wxHtmlEasyPrinting* printing = event.get_printer();
+    if (printing == nullptr || spectrum_plot->get_point_count() == 0)
+        return;
+    wxPrintDialogData data(*printing->GetPrintData());
+    wxPrinter printer(&data);
+    DiagnosePrintout printout(*this, file_name != nullptr ? file_name->GetValue().utf8_string() : std::string(),
+                              printing->GetPageSetupData());
+    ModalDialogCounter counted;
+    printer.Print(this, &printout, true);
+}
+
+// ---- DiagnosePrintout -----------------------------------------------------
+
+DiagnosePrintout::DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name,
+                                   const wxPageSetupDialogData* setup)
+    : wxPrintout(vw_text(26)), panel(panel), file_name(file_name), setup(setup)
+{
+}
+
+void DiagnosePrintout::GetPageInfo(int* min_page, int* max_page, int* from, int* to)
+{
+    *min_page = *max_page = *from = *to = 1;
+}
+
+bool DiagnosePrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (page != 1 || dc == nullptr)
+        return false;
+    wxRect area = setup != nullptr ? GetLogicalPageMarginsRect(*setup) : GetLogicalPageRect();
+    int dpi_x = 0;
+    int dpi_y = 0;
+    GetPPIPrinter(&dpi_x, &dpi_y);
+    draw(*dc, area, dpi_y > 0 ? dpi_y : 72);
+    return true;
+}
+
+int DiagnosePrintout::draw(wxDC& dc, const wxRect& area, int dpi_y)
+{
+    const int third = area.height / 3;
+    int y = area.y;
+    double x_scale = 0;
+    double y_scale = 0;
+    panel.get_spectrum_plot()->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
+    y += third + dpi_y / 2;
+    if (panel.get_time_series_plot()->get_point_count() > 0) {
+        panel.get_time_series_plot()->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
+        y += third + dpi_y / 2;
+    }
+    const Rules::spectrum_type& spectrum = panel.get_spectrum();
+    const std::string text =
+        Rules::printout_text(spectrum, Rules::measurement_time_text(spectrum.measured), file_name);
+    const wxString shown = wxString::FromUTF8(text);
+    wxFont font(wxFontInfo(Rules::printout_font_start).Family(wxFONTFAMILY_SWISS));
+    const int size = Rules::fit_font(Rules::printout_font_start, [&](int points) {
+        font.SetPointSize(points);
+        dc.SetFont(font);
+        wxCoord width = 0;
+        wxCoord height = 0;
+        dc.GetMultiLineTextExtent(shown, &width, &height);
+        return width <= area.width && height <= third;
+    });
+    font.SetPointSize(size);
+    dc.SetFont(font);
+    wxCoord width = 0;
+    wxCoord height = 0;
+    wxCoord line_height = 0;
+    dc.GetMultiLineTextExtent(shown, &width, &height, &line_height);
+    const int left = area.x + (area.width - width) / 2;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        dc.DrawText(wxString::FromUTF8(line), left, y);
+        y += line_height;
+    }
+    return size;
+}
+
+} // namespace Bz4xx
