@@ -28,7 +28,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,6 +39,7 @@ using Tev::SharedPtr;
 using Tev::StrAsc;
 using Tev::Gui::make_wx_string;
 namespace Rules = Tev::VibratingWire;
+namespace fs = std::filesystem;
 
 namespace Bz4xx {
 
@@ -546,8 +549,11 @@ void DiagnosePanel::on_export(wxCommandEvent&)
 
 void DiagnosePanel::on_read_file(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, vw_text(62), wxString::FromUTF8(work_folder()), file_name->GetValue(), wxS("*.bin"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    // The last file's folder and name (the dialog takes them apart).
+    const fs::path last = file_name->GetValue().utf8_string();
+    const std::string folder = last.has_parent_path() ? last.parent_path().string() : work_folder();
+    wxFileDialog dialog(this, vw_text(62), wxString::FromUTF8(folder), wxString::FromUTF8(last.filename().string()),
+                        wxS("*.bin"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     {
         ModalDialogCounter counted;
         if (dialog.ShowModal() != wxID_OK)
@@ -712,7 +718,8 @@ int DiagnosePrintout::draw(wxDC& dc, const wxRect& area, int dpi_y)
     wxCoord height = 0;
     wxCoord line_height = 0;
     dc.GetMultiLineTextExtent(shown, &width, &height, &line_height);
-    const int left = area.x + (area.width - width) / 2;
+    // Centred; text still too wide at the smallest size starts at the left.
+    const int left = area.x + std::max(0, (area.width - width) / 2);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         dc.DrawText(wxString::FromUTF8(line), left, y);
