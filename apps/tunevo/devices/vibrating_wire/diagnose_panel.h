@@ -9,6 +9,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/device_host.h"
+#include "apps/tunevo/devices/core/vibrating_wire_files.h"
 #include "apps/tunevo/devices/vibrating_wire/core/measurement_sequencer.h"
 
 #include "foundation/events.h"
