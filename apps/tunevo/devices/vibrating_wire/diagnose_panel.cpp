@@ -334,17 +334,21 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
     try {
         switch (step.action) {
         case Rules::SequenceAction::write_element:
-            write_element(step.element, step.value);
+            write_element(step);
             return;
         case Rules::SequenceAction::read_status:
-            if (sequencer.state() == 5 && !getter) {
+            status_column = step.column;
+            if (!getter) {
                 // The first read comes at once; the later ones after a pause.
                 status->SetLabel(vw_text(Rules::bz410_poll_waiting));
                 measured = Rules::seconds_since_1990(Tev::ZirDate::now());
-                read_status();
+                read_variable(status_column);
             } else {
-                read_timer.StartOnce(int(Rules::MeasurementSequencer::read_pause.count()));
+                read_timer.StartOnce(int(sequencer.get_plan().read_pause.count()));
             }
+            return;
+        case Rules::SequenceAction::read_result:
+            read_variable(step.column);
             return;
         case Rules::SequenceAction::receive_spectrum:
             receive_file(Rules::spectrum_file);
@@ -374,6 +378,10 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
             measurement_over();
             show_message(Rules::bz410_text(Rules::bz410_poll_timed_out).c_str(), wxICON_WARNING);
             return;
+        case Rules::SequenceAction::result_failed:
+        case Rules::SequenceAction::cancelled:
+            measurement_over();
+            return;
         case Rules::SequenceAction::none:
             return;
         }
@@ -390,39 +398,40 @@ void DiagnosePanel::measurement_over()
     setter.clear();
     getter.clear();
     receiver.clear();
+    receiving.clear();
+    status_column.clear();
     if (status != nullptr)
         status->SetLabel(wxString());
     enable_controls(true);
 }
 
-void DiagnosePanel::write_element(const std::string& element, const std::string& value)
+void DiagnosePanel::write_element(const Rules::SequenceStep& step)
 {
-    if (!setter) {
-        setter.bind(new Veyra::Device::VariableSetter);
-        setter->set_device_name(StrUni(u"logger"));
-        setter->set_table_name(StrUni(Rules::status_table, true));
-        setter->set_column_name(StrUni(Rules::status_column, true));
-    }
-    setter->set_subscripts(StrAsc(element.c_str()));
-    setter->set_value(StrAsc(value.c_str()));
+    // A new setter each step: one in standby takes its names anew.
+    setter.bind(new Veyra::Device::VariableSetter);
+    setter->set_device_name(StrUni(u"logger"));
+    setter->set_table_name(StrUni(sequencer.get_plan().table.c_str(), true));
+    setter->set_column_name(StrUni(step.column.c_str(), true));
+    setter->set_subscripts(StrAsc(step.element.c_str()));
+    setter->set_value(StrAsc(step.value.c_str()));
     setter->start(this, mapper());
 }
 
-void DiagnosePanel::read_status()
+void DiagnosePanel::read_variable(const std::string& column)
 {
     getter.bind(new Veyra::Device::VariableGetter);
     getter->set_device_name(StrUni(u"logger"));
-    getter->set_table_name(StrUni(Rules::status_table, true));
-    getter->set_column_name(StrUni(Rules::status_column, true));
+    getter->set_table_name(StrUni(sequencer.get_plan().table.c_str(), true));
+    getter->set_column_name(StrUni(column.c_str(), true));
     getter->start(this, mapper());
 }
 
 void DiagnosePanel::on_read_timer(wxTimerEvent&)
 {
-    if (sequencer.state() != 5)
+    if (sequencer.idle() || status_column.empty())
         return;
     try {
-        read_status();
+        read_variable(status_column);
     } catch (const std::exception&) {
         sequencer.abandon();
         measurement_over();
@@ -433,6 +442,7 @@ void DiagnosePanel::receive_file(const char* name)
 {
     getter.clear();
     setter.clear();
+    receiving = name;
     sink.bind(new Sink);
     receiver.bind(new Veyra::Device::FileReceiver);
     receiver->set_device_name(StrUni(u"logger"));
@@ -470,7 +480,7 @@ void DiagnosePanel::on_progress(Veyra::Device::FileReceiver* done, uint4)
         return;
     try {
         std::vector<uint1>& data = sink->data;
-        if (sequencer.state() == 6) {
+        if (receiving == Rules::spectrum_file) {
             Rules::patch_spectrum_time(data, measured);
             ::Packet message = packet_of(data);
             Rules::read_spectrum(*spectrum, message);
@@ -478,7 +488,7 @@ void DiagnosePanel::on_progress(Veyra::Device::FileReceiver* done, uint4)
             const Rules::SequenceStep step = sequencer.on_spectrum_parsed(spectrum->count, spectrum->sample_rate);
             if (step.action != Rules::SequenceAction::none)
                 act(step);
-        } else if (sequencer.state() == 7) {
+        } else if (receiving == Rules::time_series_file) {
             Rules::patch_time_series_time(data, measured);
             ::Packet message = packet_of(data);
             Rules::read_time_series(*series, message);
@@ -494,13 +504,12 @@ void DiagnosePanel::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome
     if (done != receiver.get_rep())
         return;
     const bool success = outcome == FileReceiverClient::outcome_success;
-    const int state = sequencer.state();
     if (success && sink) {
         // The whole file: parse once more (a short file reports no progress).
         on_progress(done, uint4(sink->data.size()));
         if (sequencer.idle())
             return; // too busy
-        if (state == 7)
+        if (receiving == Rules::time_series_file)
             last_series = sink->data;
     }
     act(sequencer.on_file_complete(success));

@@ -157,8 +157,8 @@ private:
     void on_read_timer(wxTimerEvent& event);
 
     void act(const Tev::VibratingWire::SequenceStep& step);
-    void write_element(const std::string& element, const std::string& value);
-    void read_status();
+    void write_element(const Tev::VibratingWire::SequenceStep& step);
+    void read_variable(const std::string& column);
     void receive_file(const char* name);
     void measurement_over();
     void enable_controls(bool enable);
@@ -181,6 +181,8 @@ private:
     Tev::SharedPtr<Veyra::Device::FileReceiver> receiver;
     Tev::SharedPtr<Sink> sink;
     wxTimer read_timer;
+    std::string status_column;  // polled while the measurement runs
+    std::string receiving;      // the file under way
     uint4 measured = 0;
     std::vector<uint1> last_series;
 
