@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/common_strings.h"
+#include "foundation/exceptions.h"
 #include "gui/controls.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "veyra/modal_dialog_counter.h"
@@ -390,5 +391,81 @@ void DevBz4xx::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Ser
 }
 
 void register_bz410_section() { Rules::bz410_strings(); }
+
+const DiagnoseFace& bz410_face()
+{
+    static const DiagnoseFace face = [] {
+        DiagnoseFace made{};
+        made.texts = &Rules::bz410_strings;
+        made.spectrum_title = 9;
+        made.hz = 10;
+        made.mv_rms = 11;
+        made.series_title = 6;
+        made.seconds = 7;
+        made.mvolts = 8;
+        made.value_labels = {12, 13, 14, 15, 16, 68};
+        made.channel = 2;
+        made.mux = 3;
+        made.options = 22;
+        made.poll = 4;
+        made.save = 24;
+        made.export_button = 65;
+        made.read_file = 34;
+        made.too_busy = 28;
+        made.save_title = 25;
+        made.read_title = 62;
+        made.export_title = 66;
+        made.print_title = 26;
+        made.print_text = 63;
+        made.print_text_named = 64;
+        made.options_title = 67;
+        made.begin = 20;
+        made.end = 21;
+        made.excitation = 17;
+        made.excitations = {{18, 0}, {19, 1}};
+        made.time_series_option = 23;
+        made.result_failed = 0;
+        made.reason_text = nullptr;
+        made.cancel = false;
+        made.id_spectrum_plot = DiagnosePanel::id_spectrum_plot;
+        made.id_first_value = DiagnosePanel::id_peak_frequency;
+        made.id_series_plot = DiagnosePanel::id_time_series_plot;
+        made.id_channel = DiagnosePanel::id_channel;
+        made.id_mux = DiagnosePanel::id_mux;
+        made.id_options = DiagnosePanel::id_options;
+        made.id_poll = DiagnosePanel::id_poll;
+        made.id_save = DiagnosePanel::id_save;
+        made.id_export = DiagnosePanel::id_export;
+        made.id_read_file = DiagnosePanel::id_read_file;
+        made.id_file_name = DiagnosePanel::id_file_name;
+        made.id_status = DiagnosePanel::id_status;
+        made.id_cancel = 6017;
+        // Channel 1 from panel numbers 19 to 21, channel 2 from 22 to 24.
+        made.channels = [](SettingsManager& manager) {
+            std::vector<Rules::MeasurementRequest> channels(2);
+            for (uint4 channel = 0; channel < 2; ++channel) {
+                uint2 value[3];
+                for (uint4 i = 0; i < 3; ++i) {
+                    const auto identifier = Rules::lookup_setting(Rules::bz410_setting_numbers(),
+                                                                  manager.get_major_version(), 19 + 3 * channel + i);
+                    if (!identifier)
+                        throw Tev::MsgExcept("no setting numbers for this catalogue version");
+                    const SharedPtr<Setting> setting = manager.get_setting(*identifier);
+                    if (!setting)
+                        throw Tev::SharedPtrException<Setting>();
+                    value[i] = setting->get_component(0)->get_uint2();
+                }
+                channels[channel].channel = channel + 1;
+                channels[channel].begin = value[0];
+                channels[channel].end = value[1];
+                channels[channel].excitation = value[2];
+            }
+            return channels;
+        };
+        made.plan = [](const Rules::MeasurementRequest& request) { return Rules::bz410_plan(request); };
+        return made;
+    }();
+    return face;
+}
 
 } // namespace Bz4xx

@@ -45,13 +45,6 @@ namespace Bz4xx {
 
 namespace bz410_diagnose {
 
-wxString vw_text(uint4 id) { return make_wx_string(Rules::bz410_text(id)); }
-
-std::string vw_format(uint4 id, const std::string& argument)
-{
-    return Rules::bz410_strings().format(id, {argument.c_str()}).c_str();
-}
-
 const wxColour band_colour(211, 211, 211);
 
 void fill_plot(PlotControl& plot, const Rules::PlotSeries& series)
@@ -100,30 +93,38 @@ using namespace bz410_diagnose;
 // ---- DlgDiagnoseOptions ---------------------------------------------------
 
 DlgDiagnoseOptions::DlgDiagnoseOptions(wxWindow* parent, uint2 begin_hz, uint2 end_hz, uint2 excitation_code,
-                                       bool with_series)
-    : wxDialog(parent, wxID_ANY, vw_text(67), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+                                       bool with_series, const DiagnoseFace& face)
+    : wxDialog(parent, wxID_ANY, make_wx_string(face.texts().get_string(face.options_title)), wxDefaultPosition,
+               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      with_series_option(face.time_series_option != 0)
 {
+    auto text = [&](uint4 id) { return make_wx_string(face.texts().get_string(id)); };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     begin = new Tev::Gui::MySpinCtrl(this, id_begin, 100, 6500, begin_hz);
     end = new Tev::Gui::MySpinCtrl(this, id_end, 100, 6500, end_hz);
     auto* choice = new Tev::Gui::MyChoice(this, id_excitation);
-    choice->add_choice(vw_text(18), 0);
-    choice->add_choice(vw_text(19), 1);
-    choice->SetSelection(excitation_code != 0 ? 1 : 0);
+    for (const auto& [label, data] : face.excitations)
+        choice->add_choice(text(label), data);
+    choice->SetSelection(wxNOT_FOUND);
+    if (face.excitations.size() == 2)
+        choice->SetSelection(excitation_code != 0 ? 1 : 0); // any non-zero code is the higher
+    else
+        choice->select_by_data(excitation_code);
     excitation = choice;
-    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(20)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, text(face.begin)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(begin);
-    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(21)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, text(face.end)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(end);
-    grid->Add(new wxStaticText(this, wxID_ANY, vw_text(17)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, text(face.excitation)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(excitation);
     sizer->Add(grid, 0, wxALL, 10);
-    sizer->AddSpacer(10);
-    time_series = new Tev::Gui::MyCheckBox(this, id_time_series, vw_text(23));
-    time_series->SetValue(with_series);
-    sizer->Add(time_series, 0, wxLEFT | wxRIGHT, 10);
+    if (with_series_option) {
+        sizer->AddSpacer(10);
+        time_series = new Tev::Gui::MyCheckBox(this, id_time_series, text(face.time_series_option));
+        time_series->SetValue(with_series);
+        sizer->Add(time_series, 0, wxLEFT | wxRIGHT, 10);
+    }
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     const auto& common = Tev::Gui::common_strings();
     ok = new Tev::Gui::MyButton(this, id_ok, make_wx_string(common.get_string(Tev::Gui::common_ok)));
@@ -134,25 +135,32 @@ DlgDiagnoseOptions::DlgDiagnoseOptions(wxWindow* parent, uint2 begin_hz, uint2 e
     buttons->Add(cancel);
     sizer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
     SetSizerAndFit(sizer);
-    ok->Enable(begin_hz < end_hz);
+    update_ok();
 
     Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &DlgDiagnoseOptions::on_spin_changed, this);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_ok(); }, id_excitation);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, id_ok);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, id_cancel);
 }
 
-void DlgDiagnoseOptions::on_spin_changed(wxCommandEvent&)
+void DlgDiagnoseOptions::on_spin_changed(wxCommandEvent&) { update_ok(); }
+
+void DlgDiagnoseOptions::update_ok()
 {
-    ok->Enable(begin->is_valid() && end->is_valid() && begin->get_value() < end->get_value());
+    // A sweep that runs upwards, and an excitation chosen (none would send
+    // a value the device does not know).
+    ok->Enable(begin->is_valid() && end->is_valid() && begin->get_value() < end->get_value() &&
+               excitation->GetSelection() != wxNOT_FOUND);
 }
 
 uint2 DlgDiagnoseOptions::get_begin() const { return uint2(begin->get_value()); }
 uint2 DlgDiagnoseOptions::get_end() const { return uint2(end->get_value()); }
 uint2 DlgDiagnoseOptions::get_excitation() const
 {
-    return uint2(static_cast<Tev::Gui::MyChoice*>(excitation)->get_selected_data() == 1 ? 1 : 0);
+    const int data = static_cast<Tev::Gui::MyChoice*>(excitation)->get_selected_data();
+    return uint2(data < 0 ? 0 : data);
 }
-bool DlgDiagnoseOptions::get_time_series() const { return time_series->GetValue(); }
+bool DlgDiagnoseOptions::get_time_series() const { return time_series == nullptr || time_series->GetValue(); }
 
 // ---- the received file ----------------------------------------------------
 
@@ -169,83 +177,86 @@ public:
 // ---- DiagnosePanel --------------------------------------------------------
 
 DiagnosePanel::DiagnosePanel(wxWindow* parent, DeviceHost& host, const SharedPtr<Server>& server,
-                             const SharedPtr<Tev::Tunevo::SettingsManager>& manager)
+                             const SharedPtr<Tev::Tunevo::SettingsManager>& manager, const DiagnoseFace& face)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
-      host(host), server(server), manager(manager), offline(!manager),
+      face(face), host(host), server(server), manager(manager), offline(!manager),
       sequencer(std::chrono::milliseconds(host.get_config() ? host.get_config()->vw_measurement_wait_ms : 120000)),
       read_timer(this), spectrum(std::make_unique<Rules::spectrum_type>()),
       series(std::make_unique<Rules::time_series_type>())
 {
-    if (!offline) {
-        // Channel 1 from panel numbers 19 to 21, channel 2 from 22 to 24.
-        for (uint4 channel = 0; channel < 2; ++channel) {
-            uint2 value[3];
-            for (uint4 i = 0; i < 3; ++i) {
-                const auto identifier = Rules::lookup_setting(Rules::bz410_setting_numbers(),
-                                                              manager->get_major_version(), 19 + 3 * channel + i);
-                if (!identifier)
-                    throw Tev::MsgExcept("no setting numbers for this catalogue version");
-                const SharedPtr<Tev::Tunevo::Setting> setting = manager->get_setting(*identifier);
-                if (!setting)
-                    throw Tev::SharedPtrException<Tev::Tunevo::Setting>();
-                value[i] = setting->get_component(0)->get_uint2();
-            }
-            channels[channel].channel = channel + 1;
-            channels[channel].begin = value[0];
-            channels[channel].end = value[1];
-            channels[channel].excitation = value[2];
-        }
-    }
+    if (!offline)
+        channels = face.channels(*manager);
+    if (channels.empty())
+        channels.resize(1);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    spectrum_plot = new PlotControl(this, id_spectrum_plot, wxDefaultPosition, wxSize(400, 200), vw_text(9),
-                                    vw_text(10), vw_text(11));
+    spectrum_plot = new PlotControl(this, face.id_spectrum_plot, wxDefaultPosition, wxSize(400, 200),
+                                    text(face.spectrum_title), text(face.hz), text(face.mv_rms));
     top->Add(spectrum_plot, 1, wxEXPAND | wxALL, 5);
     auto* grid = new wxFlexGridSizer(2, 5, 5);
-    const uint4 labels[6] = {12, 13, 14, 15, 16, 68};
     for (int i = 0; i < 6; ++i) {
-        grid->Add(new wxStaticText(this, wxID_ANY, vw_text(labels[i])), 0, wxALIGN_CENTER_VERTICAL);
-        values[std::size_t(i)] = new Tev::Gui::MyTextCtrl(this, id_peak_frequency + i, wxString(),
+        grid->Add(new wxStaticText(this, wxID_ANY, text(face.value_labels[std::size_t(i)])), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        values[std::size_t(i)] = new Tev::Gui::MyTextCtrl(this, face.id_first_value + i, wxString(),
                                                           wxDefaultPosition, wxSize(110, -1), wxTE_READONLY);
         grid->Add(values[std::size_t(i)]);
     }
     top->Add(grid, 0, wxALL, 5);
     sizer->Add(top, 1, wxEXPAND);
-    time_series_plot = new PlotControl(this, id_time_series_plot, wxDefaultPosition, wxSize(400, 200), vw_text(6),
-                                       vw_text(7), vw_text(8));
+    time_series_plot = new PlotControl(this, face.id_series_plot, wxDefaultPosition, wxSize(400, 200),
+                                       text(face.series_title), text(face.seconds), text(face.mvolts));
     sizer->Add(time_series_plot, 1, wxEXPAND | wxALL, 5);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (offline) {
-        row->Add(new Tev::Gui::MyButton(this, id_read_file, vw_text(34)), 0, wxRIGHT, 5);
-        file_name = new Tev::Gui::MyTextCtrl(this, id_file_name, wxString(), wxDefaultPosition, wxDefaultSize,
+        row->Add(new Tev::Gui::MyButton(this, face.id_read_file, text(face.read_file)), 0, wxRIGHT, 5);
+        file_name = new Tev::Gui::MyTextCtrl(this, face.id_file_name, wxString(), wxDefaultPosition, wxDefaultSize,
                                              wxTE_READONLY);
         row->Add(file_name, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(new Tev::Gui::MyButton(this, id_export, vw_text(65)), 0);
+        row->Add(new Tev::Gui::MyButton(this, face.id_export, text(face.export_button)), 0);
     } else {
-        row->Add(new wxStaticText(this, wxID_ANY, vw_text(2)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-        row->Add(new Tev::Gui::MySpinCtrl(this, id_channel, 1, 2, 1), 0, wxRIGHT, 10);
-        row->Add(new wxStaticText(this, wxID_ANY, vw_text(3)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-        row->Add(new Tev::Gui::MySpinCtrl(this, id_mux, 1, 255, 1), 0, wxRIGHT, 10);
-        for (const auto& [id, text] : {std::pair{id_options, 22u}, std::pair{id_poll, 4u}, std::pair{id_save, 24u},
-                                       std::pair{id_export, 65u}})
-            row->Add(new Tev::Gui::MyButton(this, id, vw_text(text)), 0, wxRIGHT, 5);
-        FindWindow(id_save)->Disable();
-        status = new wxStaticText(this, id_status, wxString());
+        row->Add(new wxStaticText(this, wxID_ANY, text(face.channel)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(new Tev::Gui::MySpinCtrl(this, face.id_channel, 1, int8(channels.size()), 1), 0, wxRIGHT, 10);
+        if (face.mux != 0) {
+            row->Add(new wxStaticText(this, wxID_ANY, text(face.mux)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+            row->Add(new Tev::Gui::MySpinCtrl(this, face.id_mux, 1, 255, 1), 0, wxRIGHT, 10);
+        }
+        for (const auto& [id, label] : {std::pair{face.id_options, face.options}, std::pair{face.id_poll, face.poll},
+                                        std::pair{face.id_save, face.save},
+                                        std::pair{face.id_export, face.export_button}})
+            row->Add(new Tev::Gui::MyButton(this, id, text(label)), 0, wxRIGHT, 5);
+        if (face.cancel) {
+            const auto& common = Tev::Gui::common_strings();
+            auto* cancel = new Tev::Gui::MyButton(this, face.id_cancel,
+                                                  make_wx_string(common.get_string(Tev::Gui::common_cancel)));
+            cancel->Disable();
+            row->Add(cancel, 0, wxRIGHT, 5);
+        }
+        FindWindow(face.id_save)->Disable();
+        status = new wxStaticText(this, face.id_status, wxString());
         row->Add(status, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     }
-    FindWindow(id_export)->Disable();
+    FindWindow(face.id_export)->Disable();
     sizer->Add(row, 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
 
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_options, this, id_options);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_poll, this, id_poll);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_save, this, id_save);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_read_file, this, id_read_file);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_export, this, id_export);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_options, this, face.id_options);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_poll, this, face.id_poll);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_save, this, face.id_save);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_read_file, this, face.id_read_file);
+    Bind(wxEVT_BUTTON, &DiagnosePanel::on_export, this, face.id_export);
+    if (face.cancel)
+        Bind(wxEVT_BUTTON, &DiagnosePanel::on_cancel, this, face.id_cancel);
     Bind(EVT_TEV_PRINT, &DiagnosePanel::on_print, this);
     Bind(wxEVT_TIMER, &DiagnosePanel::on_read_timer, this);
+}
+
+wxString DiagnosePanel::text(uint4 id) const { return make_wx_string(face.texts().get_string(id)); }
+
+std::string DiagnosePanel::format(uint4 id, const std::string& argument) const
+{
+    return face.texts().format(id, {argument.c_str()}).c_str();
 }
 
 DiagnosePanel::~DiagnosePanel()
@@ -262,7 +273,7 @@ DiagnosePanel::~DiagnosePanel()
 
 Rules::MeasurementRequest DiagnosePanel::get_channel(uint4 channel) const
 {
-    return channels[channel == 2 ? 1 : 0];
+    return channels.at(channel >= 1 && channel <= channels.size() ? channel - 1 : 0);
 }
 
 std::string DiagnosePanel::work_folder() const
@@ -281,18 +292,21 @@ Veyra::ClientBase* DiagnosePanel::mapper() const
     return network_mapper.get();
 }
 
-void DiagnosePanel::show_message(const std::string& text, long icon)
+void DiagnosePanel::show_message(const std::string& message, long icon)
 {
     ModalDialogCounter counted;
-    wxMessageDialog box(this, wxString::FromUTF8(text), vw_text(26), wxOK | icon);
+    wxMessageDialog box(this, wxString::FromUTF8(message), text(face.print_title), wxOK | icon);
     box.ShowModal();
 }
 
 void DiagnosePanel::on_options(wxCommandEvent&)
 {
-    auto* spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_channel));
-    Rules::MeasurementRequest& channel = channels[spin->get_value() == 2 ? 1 : 0];
-    DlgDiagnoseOptions dialog(this, channel.begin, channel.end, channel.excitation, time_series_wanted);
+    auto* spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(face.id_channel));
+    const std::size_t index = std::size_t(spin->get_value() - 1);
+    if (index >= channels.size())
+        return;
+    Rules::MeasurementRequest& channel = channels[index];
+    DlgDiagnoseOptions dialog(this, channel.begin, channel.end, channel.excitation, time_series_wanted, face);
     dialog.CentreOnParent();
     ModalDialogCounter counted;
     if (dialog.ShowModal() != wxID_OK)
@@ -305,28 +319,33 @@ void DiagnosePanel::on_options(wxCommandEvent&)
 
 void DiagnosePanel::enable_controls(bool enable)
 {
-    for (int id : {int(id_options), int(id_poll), int(id_channel), int(id_mux)})
+    for (int id : {face.id_options, face.id_poll})
         FindWindow(id)->Enable(enable);
+    FindWindow(face.id_channel)->Enable(enable && channels.size() > 1);
+    if (face.mux != 0)
+        FindWindow(face.id_mux)->Enable(enable);
+    if (face.cancel)
+        FindWindow(face.id_cancel)->Enable(!enable);
 }
 
 void DiagnosePanel::on_poll(wxCommandEvent&)
 {
     if (!sequencer.idle())
         return;
-    const auto* channel_spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_channel));
-    const auto* mux_spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(id_mux));
+    const auto* channel_spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(face.id_channel));
     Rules::MeasurementRequest request = get_channel(uint4(channel_spin->get_value()));
     request.channel = uint4(channel_spin->get_value());
-    request.mux_channel = uint4(mux_spin->get_value());
+    if (face.mux != 0)
+        request.mux_channel = uint4(static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(face.id_mux))->get_value());
     request.time_series = time_series_wanted;
     enable_controls(false);
-    FindWindow(id_save)->Disable();
-    FindWindow(id_export)->Disable();
+    FindWindow(face.id_save)->Disable();
+    FindWindow(face.id_export)->Disable();
     spectrum_plot->clear_plot();
     spectrum_plot->redraw();
     time_series_plot->clear_plot();
     time_series_plot->redraw();
-    act(sequencer.start(request));
+    act(sequencer.start(face.plan(request)));
 }
 
 void DiagnosePanel::act(const Rules::SequenceStep& step)
@@ -340,7 +359,7 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
             status_column = step.column;
             if (!getter) {
                 // The first read comes at once; the later ones after a pause.
-                status->SetLabel(vw_text(Rules::bz410_poll_waiting));
+                status->SetLabel(text(Rules::bz410_poll_waiting));
                 measured = Rules::seconds_since_1990(Tev::ZirDate::now());
                 read_variable(status_column);
             } else {
@@ -358,8 +377,8 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
             return;
         case Rules::SequenceAction::finished:
             if (sequencer.results_ready()) {
-                FindWindow(id_save)->Enable();
-                FindWindow(id_export)->Enable();
+                FindWindow(face.id_save)->Enable();
+                FindWindow(face.id_export)->Enable();
             }
             measurement_over();
             return;
@@ -368,7 +387,7 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
             return;
         case Rules::SequenceAction::too_busy: {
             measurement_over();
-            Tev::Gui::HtmlMessageDialog box(this, vw_text(28), false, wxString(), wxOK);
+            Tev::Gui::HtmlMessageDialog box(this, text(face.too_busy), false, wxString(), wxOK);
             box.CentreOnParent();
             ModalDialogCounter counted;
             box.ShowModal();
@@ -376,9 +395,14 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
         }
         case Rules::SequenceAction::timed_out:
             measurement_over();
-            show_message(Rules::bz410_text(Rules::bz410_poll_timed_out).c_str(), wxICON_WARNING);
+            show_message(face.texts().get_string(Rules::bz410_poll_timed_out).c_str(), wxICON_WARNING);
             return;
         case Rules::SequenceAction::result_failed:
+            measurement_over();
+            if (face.result_failed != 0)
+                show_message(format(face.result_failed, face.texts().get_string(face.reason_text(step.code)).c_str()),
+                             wxICON_ERROR);
+            return;
         case Rules::SequenceAction::cancelled:
             measurement_over();
             return;
@@ -424,6 +448,11 @@ void DiagnosePanel::read_variable(const std::string& column)
     getter->set_table_name(StrUni(sequencer.get_plan().table.c_str(), true));
     getter->set_column_name(StrUni(column.c_str(), true));
     getter->start(this, mapper());
+}
+
+void DiagnosePanel::on_cancel(wxCommandEvent&)
+{
+    act(sequencer.cancel());
 }
 
 void DiagnosePanel::on_read_timer(wxTimerEvent&)
@@ -527,7 +556,7 @@ void DiagnosePanel::show_time_series() { fill_plot(*time_series_plot, Rules::tim
 
 void DiagnosePanel::on_save(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, vw_text(25), wxString(), wxS("TimeSeries.bin"), wxS("BIN Files (*.bin)|*.bin"),
+    wxFileDialog dialog(this, text(face.save_title), wxString(), wxS("TimeSeries.bin"), wxS("BIN Files (*.bin)|*.bin"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     ModalDialogCounter counted;
     if (dialog.ShowModal() != wxID_OK)
@@ -537,12 +566,12 @@ void DiagnosePanel::on_save(wxCommandEvent&)
     out.write(reinterpret_cast<const char*>(last_series.data()), std::streamsize(last_series.size()));
     out.close();
     if (!out)
-        show_message(vw_format(Rules::bz410_save_failed, path), wxICON_ERROR);
+        show_message(format(Rules::bz410_save_failed, path), wxICON_ERROR);
 }
 
 void DiagnosePanel::on_export(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, vw_text(66), wxString::FromUTF8(work_folder()), wxString(), wxS("*.txt"),
+    wxFileDialog dialog(this, text(face.export_title), wxString::FromUTF8(work_folder()), wxString(), wxS("*.txt"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     ModalDialogCounter counted;
     if (dialog.ShowModal() != wxID_OK)
@@ -553,7 +582,7 @@ void DiagnosePanel::on_export(wxCommandEvent&)
         Rules::write_bz410_export(out, *series, *spectrum);
     out.close();
     if (!out)
-        show_message(vw_format(Rules::bz410_export_failed, path), wxICON_ERROR);
+        show_message(format(Rules::bz410_export_failed, path), wxICON_ERROR);
 }
 
 void DiagnosePanel::on_read_file(wxCommandEvent&)
@@ -561,7 +590,7 @@ void DiagnosePanel::on_read_file(wxCommandEvent&)
     // The last file's folder and name (the dialog takes them apart).
     const fs::path last = file_name->GetValue().utf8_string();
     const std::string folder = last.has_parent_path() ? last.parent_path().string() : work_folder();
-    wxFileDialog dialog(this, vw_text(62), wxString::FromUTF8(folder), wxString::FromUTF8(last.filename().string()),
+    wxFileDialog dialog(this, text(face.read_title), wxString::FromUTF8(folder), wxString::FromUTF8(last.filename().string()),
                         wxS("*.bin"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     {
         ModalDialogCounter counted;
@@ -580,7 +609,7 @@ void DiagnosePanel::on_read_file(wxCommandEvent&)
         failure = error.what();
     }
     if (!failure.empty()) {
-        show_message(vw_format(Rules::bz410_series_unreadable, failure), wxICON_ERROR);
+        show_message(format(Rules::bz410_series_unreadable, failure), wxICON_ERROR);
         return;
     }
     show_time_series();
@@ -633,14 +662,14 @@ void DiagnosePanel::program_ended(const Tev::Win32::ProgramRunner::event_program
             Rules::read_spectrum(read, packet);
             *spectrum = read;
             show_spectrum();
-            FindWindow(id_export)->Enable();
+            FindWindow(face.id_export)->Enable();
         } catch (const std::exception&) {
-            message = Rules::bz410_text(Rules::bz410_spectrum_unreadable).c_str();
+            message = face.texts().get_string(Rules::bz410_spectrum_unreadable).c_str();
         }
     } else if (ended.outcome == Outcome::outcome_start_failed) {
-        message = vw_format(Rules::bz410_program_not_started, program);
+        message = format(Rules::bz410_program_not_started, program);
     } else {
-        message = Rules::bz410_text(Rules::bz410_program_failed).c_str();
+        message = face.texts().get_string(Rules::bz410_program_failed).c_str();
     }
     runner.reset();
     drop_temp_file();
@@ -674,7 +703,8 @@ void DiagnosePanel::on_print(TevPrintEvent& event)
 
 DiagnosePrintout::DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name,
                                    const wxPageSetupDialogData* setup)
-    : wxPrintout(vw_text(26)), panel(panel), file_name(file_name), setup(setup)
+    : wxPrintout(make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title))), panel(panel),
+      file_name(file_name), setup(setup), title(make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title)))
 {
 }
 
@@ -709,8 +739,9 @@ int DiagnosePrintout::draw(wxDC& dc, const wxRect& area, int dpi_y)
         y += third + dpi_y / 2;
     }
     const Rules::spectrum_type& spectrum = panel.get_spectrum();
-    const std::string text =
-        Rules::printout_text(spectrum, Rules::measurement_time_text(spectrum.measured), file_name);
+    const DiagnoseFace& face = panel.get_face();
+    const std::string text = Rules::printout_text(face.texts(), file_name.empty() ? face.print_text : face.print_text_named,
+                                                  spectrum, Rules::measurement_time_text(spectrum.measured), file_name);
     const wxString shown = wxString::FromUTF8(text);
     wxFont font(wxFontInfo(Rules::printout_font_start).Family(wxFONTFAMILY_SWISS));
     const int size = Rules::fit_font(Rules::printout_font_start, [&](int points) {

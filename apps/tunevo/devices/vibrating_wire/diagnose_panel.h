@@ -1,6 +1,8 @@
-// The vibrating-wire interface's diagnostics page. On line ("Troubleshoot")
-// it has the interface measure one channel with a chosen sweep and
-// excitation, waits (with pauses and a time limit) for the measurement to
+// The vibrating-wire diagnose page of the BZ4xx interfaces and the ZJM
+// datalogger, one page with a face for each (texts, ids, channels, the
+// measurement's plan). On line ("Troubleshoot") it has the device measure
+// one channel with a chosen sweep and excitation, waits (with pauses, a
+// time limit and, where the face has it, Cancel) for the measurement to
 // end, fetches the spectrum and the time series and shows both with the six
 // derived values; Save writes the last received series, Export the
 // tab-separated results. Off line ("Off Line Analysis") it shows a saved
@@ -20,12 +22,15 @@
 #include "veyra/device/file_transfer.h"
 #include "veyra/device/variables.h"
 
+#include "foundation/local_strings.h"
+
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/timer.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +50,45 @@ class MyButton;
 
 namespace Bz4xx {
 
-// The sweep, excitation and time-series option of one channel.
+// What tells one device family's diagnose page from another's.
+struct DiagnoseFace {
+    // The page's texts, and the ids of those it shows. Ids 101 to 108 of the
+    // section are the page's own messages (waiting, timed out, program
+    // failed, no spectrum, unreadable series, export and save failed,
+    // program not started).
+    const Tev::LocalStringLoader& (*texts)();
+    uint4 spectrum_title, hz, mv_rms, series_title, seconds, mvolts;
+    std::array<uint4, 6> value_labels;
+    uint4 channel, mux; // mux 0: no multiplexer channel
+    uint4 options, poll, save, export_button, read_file;
+    uint4 too_busy, save_title, read_title, export_title, print_title, print_text, print_text_named;
+    uint4 options_title, begin, end, excitation;
+    std::vector<std::pair<uint4, int>> excitations; // item text, data
+    uint4 time_series_option;                       // 0: the series is always fetched
+    uint4 result_failed;                            // "...failed: %1%" (0: no result code)
+    uint4 (*reason_text)(int8 code);
+    bool cancel;                                    // a Cancel button while it measures
+    // Window ids: the spectrum plot, the first value (the others follow),
+    // the series plot, then the controls.
+    int id_spectrum_plot, id_first_value, id_series_plot, id_channel, id_mux, id_options, id_poll, id_save,
+        id_export, id_read_file, id_file_name, id_status, id_cancel;
+    // The channels' options from the session's settings (throws when the
+    // settings lack them) and the plan of a measurement.
+    std::function<std::vector<Tev::VibratingWire::MeasurementRequest>(Tev::Tunevo::SettingsManager&)> channels;
+    std::function<Tev::VibratingWire::SequencePlan(const Tev::VibratingWire::MeasurementRequest&)> plan;
+};
+// The BZ4xx interface's face ("BZ410 Series" texts).
+const DiagnoseFace& bz410_face();
+
+// The sweep, excitation and (where the face has it) time-series option of
+// one channel.
 class DlgDiagnoseOptions : public wxDialog {
 public:
     enum ControlId { id_begin = 6000, id_end = 6001, id_excitation = 6002, id_time_series = 6003,
                      id_ok = 5100, id_cancel = 5101 };
 
-    DlgDiagnoseOptions(wxWindow* parent, uint2 begin, uint2 end, uint2 excitation, bool time_series);
+    DlgDiagnoseOptions(wxWindow* parent, uint2 begin, uint2 end, uint2 excitation, bool time_series,
+                       const DiagnoseFace& face = bz410_face());
     uint2 get_begin() const;
     uint2 get_end() const;
     uint2 get_excitation() const;
@@ -59,12 +96,14 @@ public:
 
 private:
     void on_spin_changed(wxCommandEvent& event);
+    void update_ok();
 
     Tev::Gui::MySpinCtrl* begin = nullptr;
     Tev::Gui::MySpinCtrl* end = nullptr;
     wxChoice* excitation = nullptr;
     wxCheckBox* time_series = nullptr;
     Tev::Gui::MyButton* ok = nullptr;
+    bool with_series_option = true;
 };
 
 class DiagnosePanel;
@@ -75,6 +114,7 @@ class DiagnosePanel;
 class DiagnosePrintout : public wxPrintout {
 public:
     DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name, const wxPageSetupDialogData* setup);
+    const wxString& get_title() const { return title; }
     bool OnPrintPage(int page) override;
     bool HasPage(int page) override { return page == 1; }
     void GetPageInfo(int* min_page, int* max_page, int* from, int* to) override;
@@ -87,6 +127,7 @@ private:
     DiagnosePanel& panel;
     std::string file_name;
     const wxPageSetupDialogData* setup;
+    wxString title;
 };
 
 class DiagnosePanel : public wxPanel,
@@ -116,9 +157,12 @@ public:
     };
 
     // Off line when the manager is empty. On line, reads the channels'
-    // sweeps and excitations from the settings (a missing one throws).
+    // sweeps and excitations from the settings (the face's rule).
     DiagnosePanel(wxWindow* parent, DeviceHost& host, const Tev::SharedPtr<Server>& server,
-                  const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager);
+                  const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager,
+                  const DiagnoseFace& face = bz410_face());
+    const DiagnoseFace& get_face() const { return face; }
+    uint4 get_channel_count() const { return uint4(channels.size()); }
     ~DiagnosePanel() override;
 
     bool is_offline() const { return offline; }
@@ -155,6 +199,9 @@ private:
     void on_export(wxCommandEvent& event);
     void on_print(TevPrintEvent& event);
     void on_read_timer(wxTimerEvent& event);
+    void on_cancel(wxCommandEvent& event);
+    wxString text(uint4 id) const;
+    std::string format(uint4 id, const std::string& argument) const;
 
     void act(const Tev::VibratingWire::SequenceStep& step);
     void write_element(const Tev::VibratingWire::SequenceStep& step);
@@ -168,11 +215,12 @@ private:
     std::string work_folder() const;
     Veyra::ClientBase* mapper() const;
 
+    const DiagnoseFace& face;
     DeviceHost& host;
     Tev::SharedPtr<Server> server;
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     bool offline;
-    std::array<Tev::VibratingWire::MeasurementRequest, 2> channels;
+    std::vector<Tev::VibratingWire::MeasurementRequest> channels;
     bool time_series_wanted = true;
 
     Tev::VibratingWire::MeasurementSequencer sequencer;
