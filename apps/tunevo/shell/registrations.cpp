@@ -15,6 +15,7 @@
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
+#include "apps/tunevo/devices/vibrating_wire/zjm_datalogger.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
@@ -70,6 +71,7 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     for (const auto& type : Peripherals::make_peripheral_types())
         catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Zjm::DevZjm));
 }
 
 void register_tunevo_strings()
@@ -111,6 +113,7 @@ void register_tunevo_strings()
     Loggers::register_kv5xx_section();
     DevYv::register_link_sections();
     Bz4xx::register_bz410_section();
+    Zjm::register_zjm_section();
     Older::register_older_sections();
     Peripherals::register_peripheral_sections();
 }
