@@ -132,10 +132,18 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
         return;
     }
     std::vector<const File*> matched;
+    // A pattern from the root ("/*.vw") is matched on every drive: against
+    // what follows each name's drive.
+    const bool every_drive = pattern.length() > 1 && pattern.c_str()[0] == '/';
+    const StrAsc on_drive(every_drive ? pattern.c_str() + 1 : "");
     if (Store* store = store_of(session.object_name, false))
-        for (const File& file : *store)
-            if (pattern.empty() || Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
+        for (const File& file : *store) {
+            const auto colon = file.name.find(':');
+            if (every_drive ? colon != std::string::npos && colon + 1 < file.name.size() &&
+                                  Tev::matches_wildcard(StrAsc(file.name.c_str() + colon + 1), on_drive)
+                            : pattern.empty() || Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
                 matched.push_back(&file);
+        }
     Message answer(session.number, MessageType::file_list);
     answer.add_uint4(transaction);
     uint4 outcome = core.outcome(outcome_done);

@@ -703,8 +703,16 @@ void DiagnosePanel::on_print(TevPrintEvent& event)
 
 DiagnosePrintout::DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name,
                                    const wxPageSetupDialogData* setup)
-    : wxPrintout(make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title))), panel(panel),
-      file_name(file_name), setup(setup), title(make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title)))
+    : DiagnosePrintout(Source{make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title)),
+                              panel.get_face().texts, panel.get_face().print_text, panel.get_face().print_text_named,
+                              &panel.get_spectrum(), panel.get_spectrum_plot(), panel.get_time_series_plot()},
+                       file_name, setup)
+{
+}
+
+DiagnosePrintout::DiagnosePrintout(const Source& source, const std::string& file_name,
+                                   const wxPageSetupDialogData* setup)
+    : wxPrintout(source.title), source(source), file_name(file_name), setup(setup)
 {
 }
 
@@ -732,16 +740,16 @@ int DiagnosePrintout::draw(wxDC& dc, const wxRect& area, int dpi_y)
     int y = area.y;
     double x_scale = 0;
     double y_scale = 0;
-    panel.get_spectrum_plot()->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
+    source.spectrum_plot->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
     y += third + dpi_y / 2;
-    if (panel.get_time_series_plot()->get_point_count() > 0) {
-        panel.get_time_series_plot()->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
+    if (source.series_plot->get_point_count() > 0) {
+        source.series_plot->render_plot(dc, wxRect(area.x, y, area.width, third), x_scale, y_scale);
         y += third + dpi_y / 2;
     }
-    const Rules::spectrum_type& spectrum = panel.get_spectrum();
-    const DiagnoseFace& face = panel.get_face();
-    const std::string text = Rules::printout_text(face.texts(), file_name.empty() ? face.print_text : face.print_text_named,
-                                                  spectrum, Rules::measurement_time_text(spectrum.measured), file_name);
+    const Rules::spectrum_type& spectrum = *source.spectrum;
+    const std::string text =
+        Rules::printout_text(source.texts(), file_name.empty() ? source.text : source.text_named, spectrum,
+                             Rules::measurement_time_text(spectrum.measured), file_name);
     const wxString shown = wxString::FromUTF8(text);
     wxFont font(wxFontInfo(Rules::printout_font_start).Family(wxFONTFAMILY_SWISS));
     const int size = Rules::fit_font(Rules::printout_font_start, [&](int points) {

@@ -113,8 +113,20 @@ class DiagnosePanel;
 // it fits.
 class DiagnosePrintout : public wxPrintout {
 public:
+    // What the page prints: the title, the texts of the block (without and
+    // with a file name), the record and the two plots.
+    struct Source {
+        wxString title;
+        const Tev::LocalStringLoader& (*texts)();
+        uint4 text;
+        uint4 text_named;
+        const Tev::VibratingWire::spectrum_type* spectrum;
+        PlotControl* spectrum_plot;
+        PlotControl* series_plot;
+    };
     DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name, const wxPageSetupDialogData* setup);
-    const wxString& get_title() const { return title; }
+    DiagnosePrintout(const Source& source, const std::string& file_name, const wxPageSetupDialogData* setup);
+    const wxString& get_title() const { return source.title; }
     bool OnPrintPage(int page) override;
     bool HasPage(int page) override { return page == 1; }
     void GetPageInfo(int* min_page, int* max_page, int* from, int* to) override;
@@ -124,10 +136,9 @@ public:
     int draw(wxDC& dc, const wxRect& area, int dpi_y);
 
 private:
-    DiagnosePanel& panel;
+    Source source;
     std::string file_name;
     const wxPageSetupDialogData* setup;
-    wxString title;
 };
 
 class DiagnosePanel : public wxPanel,

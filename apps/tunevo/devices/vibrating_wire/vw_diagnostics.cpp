@@ -1,0 +1,362 @@
+#include "apps/tunevo/devices/vibrating_wire/vw_diagnostics.h"
+
+#include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/devices/plot_control.h"
+#include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
+#include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
+#include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
+#include "apps/tunevo/server/server.h"
+#include "foundation/exceptions.h"
+#include "foundation/zir_date.h"
+#include "gui/controls.h"
+#include "gui/page_events.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+#include "veyra/harvex/network_mapper.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/filedlg.h>
+#include <wx/html/htmprint.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <iterator>
+
+using Tev::SharedPtr;
+using Tev::StrAsc;
+using Tev::Gui::make_wx_string;
+namespace Rules = Tev::VibratingWire;
+
+namespace DevKvu {
+
+namespace kv9_vw {
+
+const wxColour kv9_band_colour(211, 211, 211);
+
+void kv9_fill(PlotControl& plot, const Rules::PlotSeries& series)
+{
+    plot.Freeze();
+    plot.clear_plot();
+    for (const auto& [first, last] : series.bands)
+        plot.add_band(first, last, kv9_band_colour);
+    for (const auto& [x, y] : series.points)
+        plot.add_point(x, y);
+    if (series.y_range) {
+        plot.extents().min_y = series.y_range->first;
+        plot.extents().max_y = series.y_range->second;
+    }
+    plot.Thaw();
+    plot.redraw();
+}
+
+} // namespace kv9_vw
+
+using namespace kv9_vw;
+
+class VwDiagnostics::Sink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
+public:
+    void receive_fragment(const void* fragment, uint4 count) override
+    {
+        const auto* first = static_cast<const uint1*>(fragment);
+        data.insert(data.end(), first, first + count);
+    }
+    std::vector<uint1> data;
+};
+
+VwDiagnostics::VwDiagnostics(wxWindow* parent, DeviceHost& host, const SharedPtr<Server>& server,
+                             const SharedPtr<Tev::Tunevo::SettingsManager>& manager)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
+      host(host), server(server), manager(manager), offline(!manager), timer(this, Rules::kv9_id_timer)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    spectrum_plot = new PlotControl(this, Rules::kv9_id_spectrum_plot, wxDefaultPosition, wxSize(400, 180), text(4),
+                                    text(5), text(6));
+    sizer->Add(spectrum_plot, 1, wxEXPAND | wxALL, 10);
+    auto* grids = new wxBoxSizer(wxHORIZONTAL);
+    const uint4 labels[6] = {7, 8, 9, 10, 11, 20};
+    for (int g = 0; g < 3; ++g) {
+        auto* grid = new wxFlexGridSizer(2, 10, 5);
+        grid->AddGrowableCol(1);
+        for (int k = 0; k < 2; ++k) {
+            const int i = 2 * g + k;
+            grid->Add(new wxStaticText(this, wxID_ANY, text(labels[i])), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+            values[std::size_t(i)] = new Tev::Gui::MyTextCtrl(this, Rules::kv9_id_peak_frequency + i, wxString(),
+                                                              wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+            grid->Add(values[std::size_t(i)], 1, wxEXPAND);
+        }
+        if (g > 0)
+            grids->Add(10, 10);
+        grids->Add(grid, 1, wxEXPAND);
+    }
+    sizer->Add(grids, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    time_series_plot = new PlotControl(this, Rules::kv9_id_series_plot, wxDefaultPosition, wxSize(400, 180),
+                                       text(12), text(13), text(15));
+    sizer->Add(time_series_plot, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    rep = new Tev::Gui::MySpinCtrl(this, Rules::kv9_id_rep, 1, 1, 1);
+    rep->Disable();
+    if (offline) {
+        row->Add(new Tev::Gui::MyButton(this, Rules::kv9_id_read_file, text(21)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+        file_path = new Tev::Gui::MyTextCtrl(this, Rules::kv9_id_file_path, wxString(), wxDefaultPosition,
+                                             wxDefaultSize, wxTE_READONLY);
+        row->Add(file_path, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(new wxStaticText(this, wxID_ANY, text(16)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(rep, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+        row->Add(new Tev::Gui::MyButton(this, Rules::kv9_id_export, text(19)), 0, wxALIGN_CENTER_VERTICAL);
+    } else {
+        row->Add(new wxStaticText(this, wxID_ANY, text(22)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        file_choice = new Tev::Gui::MyChoice(this, Rules::kv9_id_file_choice);
+        file_choice->Disable();
+        row->Add(file_choice, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(new wxStaticText(this, wxID_ANY, text(16)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        row->Add(rep, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+        auto* save = new Tev::Gui::MyButton(this, Rules::kv9_id_save, text(18));
+        save->Disable();
+        row->Add(save, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+        row->Add(new Tev::Gui::MyButton(this, Rules::kv9_id_export, text(19)), 0, wxALIGN_CENTER_VERTICAL);
+    }
+    FindWindow(Rules::kv9_id_export)->Disable();
+    sizer->Add(row, 0, wxEXPAND | wxALL, 10);
+    status = new wxStaticText(this, Rules::kv9_id_status, wxString());
+    sizer->Add(status, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+
+    Bind(wxEVT_TIMER, &VwDiagnostics::on_timer, this, Rules::kv9_id_timer);
+    Bind(wxEVT_CHOICE, &VwDiagnostics::on_file_chosen, this, Rules::kv9_id_file_choice);
+    Bind(wxEVT_TEXT, &VwDiagnostics::on_rep_changed, this, Rules::kv9_id_rep);
+    Bind(wxEVT_BUTTON, &VwDiagnostics::on_save, this, Rules::kv9_id_save);
+    Bind(wxEVT_BUTTON, &VwDiagnostics::on_export, this, Rules::kv9_id_export);
+    Bind(wxEVT_BUTTON, &VwDiagnostics::on_read_file, this, Rules::kv9_id_read_file);
+    Bind(EVT_TEV_PRINT, &VwDiagnostics::on_print, this);
+    Bind(EVT_TEV_TAB_CHANGED, &VwDiagnostics::on_tab_change, this);
+    if (!offline)
+        timer.Start(Rules::kv9_list_interval_ms);
+}
+
+VwDiagnostics::~VwDiagnostics()
+{
+    timer.Stop();
+    receiver.clear();
+    lister.clear();
+    sink.clear();
+}
+
+wxString VwDiagnostics::text(uint4 id) const { return make_wx_string(Rules::kv9_vw_strings().get_string(id)); }
+
+std::string VwDiagnostics::work_folder() const
+{
+    const auto config = host.get_config();
+    return config ? config->dialog_folder(StrAsc()).c_str() : std::string();
+}
+
+Veyra::ClientBase* VwDiagnostics::mapper() const
+{
+    if (!server)
+        throw Tev::SharedPtrException<Server>();
+    auto& network_mapper = server->get_network_mapper();
+    if (!network_mapper)
+        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
+    return network_mapper.get();
+}
+
+void VwDiagnostics::on_timer(wxTimerEvent&) { tick(); }
+
+bool VwDiagnostics::tick()
+{
+    if (offline || lister || receiver || !IsShownOnScreen() || is_modal_dialog_open())
+        return false;
+    try {
+        lister.bind(new Veyra::Device::FileLister);
+        lister->set_pattern(StrAsc("/*.vw"));
+        lister->set_device_name(StrUni(u"logger"));
+        lister->start(this, mapper());
+        return true;
+    } catch (const std::exception&) {
+        lister.clear();
+        return false;
+    }
+}
+
+void VwDiagnostics::on_complete(Veyra::Device::FileLister* done, uint4 outcome,
+                                const Veyra::Device::FileListerHelpers::files_type& files)
+{
+    if (done != lister.get_rep())
+        return;
+    if (outcome == 1) {
+        std::vector<Rules::ListedFile> listed;
+        for (const auto& file : files)
+            listed.push_back({file.name.c_str(), file.last_modified_present
+                                                     ? std::optional<std::string>(file.last_modified.c_str())
+                                                     : std::nullopt});
+        const Rules::ListingChange change = listing.merge(listed);
+        for (const std::string& gone : change.removed) {
+            const int item = file_choice->FindString(wxString::FromUTF8(gone));
+            if (item != wxNOT_FOUND)
+                file_choice->Delete(unsigned(item));
+        }
+        for (const std::string& added : change.appended)
+            file_choice->Append(wxString::FromUTF8(added));
+        if (change.select)
+            file_choice->SetStringSelection(wxString::FromUTF8(*change.select));
+        file_choice->Enable(change.enable);
+        if (!change.enable)
+            file_choice->Clear();
+        if (change.fetch)
+            start_receive();
+    }
+    lister.clear();
+}
+
+void VwDiagnostics::on_file_chosen(wxCommandEvent&)
+{
+    const int item = file_choice->GetSelection();
+    if (item == wxNOT_FOUND)
+        return;
+    if (listing.choose(file_choice->GetString(unsigned(item)).utf8_string()))
+        start_receive();
+}
+
+void VwDiagnostics::on_tab_change(TevTabChangeEvent& event)
+{
+    event.Skip();
+    if (!offline && !is_busy() && !listing.current().empty())
+        start_receive();
+}
+
+void VwDiagnostics::start_receive()
+{
+    try {
+        receiver.bind(new Veyra::Device::FileReceiver);
+        receiver->set_device_name(StrUni(u"logger"));
+        receiver->set_file_name(StrAsc(listing.current().c_str()));
+        sink.bind(new Sink);
+        receiver->start(this, sink, mapper());
+    } catch (const std::exception&) {
+        receiver.clear();
+    }
+}
+
+void VwDiagnostics::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
+{
+    if (done != receiver.get_rep())
+        return;
+    if (outcome == FileReceiverClient::outcome_success && sink) {
+        bytes = std::move(sink->data);
+        have_bytes = true;
+        status->SetLabel(wxString());
+        load_records();
+    } else {
+        // The last good file stays, to be shown, saved and exported.
+        status->SetLabel(text(Rules::kv9_vw_fetch_failed));
+    }
+    receiver.clear();
+    sink.clear();
+    if (have_bytes) {
+        FindWindow(Rules::kv9_id_save)->Enable();
+        FindWindow(Rules::kv9_id_export)->Enable(!repetitions.empty());
+    }
+}
+
+void VwDiagnostics::load_records()
+{
+    repetitions = Rules::read_repetitions(bytes);
+    const int n = int(repetitions.size());
+    const Rules::RepetitionSpin spin = Rules::repetition_spin(int(rep->get_value()), int(rep->get_max()), n);
+    rep->Enable(spin.enabled);
+    if (spin.value != rep->get_value())
+        rep->set_value(spin.value);
+    rep->set_range(1, spin.max);
+    FindWindow(Rules::kv9_id_export)->Enable(n > 0);
+    show_rep();
+}
+
+void VwDiagnostics::on_rep_changed(wxCommandEvent&) { show_rep(); }
+
+void VwDiagnostics::show_rep()
+{
+    const std::size_t r = std::size_t(rep->get_value() - 1);
+    if (r >= repetitions.size())
+        return;
+    const Rules::spectrum_type& spectrum = *repetitions[r].spectrum;
+    const Rules::time_series_type& series = *repetitions[r].series;
+    const auto texts = Rules::result_texts(spectrum);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        values[i]->ChangeValue(wxString::FromUTF8(texts[i]));
+    kv9_fill(*spectrum_plot, Rules::spectrum_series(spectrum));
+    // The logger's samples are plotted as they come, without a shift.
+    kv9_fill(*time_series_plot, Rules::time_series_series(series, false));
+}
+
+void VwDiagnostics::on_save(wxCommandEvent&)
+{
+    if (!have_bytes)
+        return;
+    wxFileDialog dialog(this, text(35), wxString(), wxString::FromUTF8(Rules::save_name(listing.current())),
+                        text(38), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        wxS("filedlg"));
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    std::ofstream out(dialog.GetPath().utf8_string(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void VwDiagnostics::on_read_file(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, text(37), wxString::FromUTF8(work_folder()), wxString(), text(38),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+    {
+        ModalDialogCounter counted;
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+    }
+    current_path = dialog.GetPath().utf8_string();
+    file_path->ChangeValue(dialog.GetPath());
+    std::ifstream in(current_path, std::ios::binary);
+    if (!in)
+        return;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    have_bytes = true;
+    load_records();
+}
+
+void VwDiagnostics::on_export(wxCommandEvent&)
+{
+    if (repetitions.empty())
+        return;
+    const std::string name =
+        offline ? Rules::export_name(current_path, true) : Rules::export_name(listing.current(), false);
+    wxFileDialog dialog(this, text(36), wxString::FromUTF8(work_folder()), wxString::FromUTF8(name),
+                        wxS("Text Files (*.txt)|*.txt"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, wxS("filedlg"));
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    std::ofstream out(dialog.GetPath().utf8_string(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return;
+    for (const Rules::Repetition& repetition : repetitions)
+        Rules::write_diagnostics_text(out, *repetition.series, *repetition.spectrum);
+}
+
+void VwDiagnostics::on_print(TevPrintEvent& event)
+{
+    wxHtmlEasyPrinting* printing = event.get_printer();
+    if (printing == nullptr || repetitions.empty())
+        return;
+    const std::size_t r = std::size_t(rep->get_value() - 1);
+    if (r >= repetitions.size())
+        return;
+    wxPrintDialogData data(*printing->GetPrintData());
+    wxPrinter printer(&data);
+    Bz4xx::DiagnosePrintout printout(
+        {text(1), &Rules::kv9_vw_strings, 2, 3, repetitions[r].spectrum.get(), spectrum_plot, time_series_plot},
+        offline ? current_path : listing.current(), printing->GetPageSetupData());
+    ModalDialogCounter counted;
+    printer.Print(this, &printout, true);
+}
+
+} // namespace DevKvu
