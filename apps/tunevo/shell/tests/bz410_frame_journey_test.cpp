@@ -1,6 +1,7 @@
 // The BZ410 Series chosen on Tunevo's real main frame without a connection:
 // its off-line analysis page follows the base's pages, and on that page the
-// frame offers Print but not Print Preview; the baud rates stop at 38400. Every menu is opened in each
+// frame offers Print but not Print Preview; the baud rates stop at 38400.
+// The KV9 and the ZJM Series show their own off-line vibrating-wire pages. Every menu is opened in each
 // state; screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/shell/main_frame.h"
@@ -58,4 +59,24 @@ TEST_F(Bz410Frame, TheOffLinePageComesAfterTheBasePagesAndPrintsWithoutAPreview)
     EXPECT_FALSE(item_enabled(MyFrame::id_print_preview));
     EXPECT_FALSE(analysis->FindWindow(Bz4xx::DiagnosePanel::id_export)->IsEnabled());
     open_menus("bz410-off-line-analysis");
+}
+
+TEST_F(Bz410Frame, TheKv9AndTheZjmOffLineGetTheirVibratingWirePages)
+{
+    open();
+    const struct {
+        const char* model;
+        const char* page;
+    } cases[] = {{"KV9 Series", "VW Offline Analysis"}, {"ZJM Series", "Off Line Analysis"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        choose(c.model);
+        const auto titles = page_titles();
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.back(), c.page);
+        frame->get_notebook()->SetSelection(titles.size() - 1);
+        pump_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
+        open_menus(std::string("vw-offline-") + c.model);
+    }
 }
