@@ -86,7 +86,7 @@ bool ServerVariables::add_variable(ServerCore& core, const StrUni& device, const
     described.name = known->name;
     for (const Variable& held : known->variables)
         described.columns.push_back(
-            {held.name, held.type, held.read_only ? 0u : MessageType::set_variable, held.count});
+            {held.name, held.type, held.read_only ? 0u : MessageType::set_variable, held.count, held.process});
     tables.add_table(core, device, described);
     return true;
 }
@@ -116,6 +116,17 @@ bool ServerVariables::script_reads(const StrUni& device, const std::string& tabl
     if (variable == nullptr)
         return false;
     variable->reads_before_zero = reads;
+    return true;
+}
+
+bool ServerVariables::make_file_on_set(const StrUni& device, const std::string& table, const std::string& name,
+                                       const std::string& bytes)
+{
+    Variable* variable = find_variable(name_key(device), table, name);
+    if (variable == nullptr || !variable_is_string(variable->type))
+        return false;
+    variable->makes_file = true;
+    variable->file_bytes = bytes;
     return true;
 }
 
@@ -169,8 +180,11 @@ void ServerVariables::set(ServerCore& core, Link& link, ServerCore::Session& ses
     // A fault's outcome changes the answer, never what is stored.
     bool storable = outcome == variable_outcome_done;
     outcome = core.outcome(outcome);
-    if (outcome == variable_outcome_done && storable)
+    if (outcome == variable_outcome_done && storable) {
         variable->bytes.replace(std::size_t(index - 1) * element.size(), element.size(), element);
+        if (variable->makes_file && file_maker)
+            file_maker(session.object_name, std::string(element.c_str()) + ".vw", variable->file_bytes);
+    }
     Message answer(session.number, MessageType::set_variable_ack);
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);

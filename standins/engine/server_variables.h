@@ -25,6 +25,7 @@
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_tables.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,7 +53,14 @@ public:
         // Reads answered as stored before the first element reads 0 (a
         // measurement that ends); negative: never.
         int8 reads_before_zero = -1;
+        // The column's processing text.
+        std::string process{"Smp"};
+        // A string variable that names a file: once set, the device holds
+        // "<value>.vw" with these bytes (the logger's next diagnostics file).
+        bool makes_file = false;
+        std::string file_bytes;
     };
+    using FileMaker = std::function<void(const StrUni& device, const std::string& name, const std::string& bytes)>;
 
     ServerVariables(ServerObjects& objects, ServerTables& tables) : objects(objects), tables(tables) {}
 
@@ -64,6 +72,10 @@ public:
     // From now on, the first element reads 0 from the read after the next
     // `reads` ones on (negative: as stored). False without the variable.
     bool script_reads(const StrUni& device, const std::string& table, const std::string& name, int8 reads);
+    // Setting the string variable makes the file; false without it.
+    bool make_file_on_set(const StrUni& device, const std::string& table, const std::string& name,
+                          const std::string& bytes);
+    void set_file_maker(FileMaker maker) { file_maker = std::move(maker); }
 
     void install(ServerCore& core);
 
@@ -79,6 +91,7 @@ private:
 
     ServerObjects& objects;
     ServerTables& tables;
+    FileMaker file_maker;
     std::map<std::string, std::vector<VariableTable>> loggers;
 };
 

@@ -8,7 +8,9 @@
 #include "apps/tunevo/server/server.h"
 #include "foundation/exceptions.h"
 #include "foundation/zir_date.h"
+#include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/html_window.h"
 #include "gui/page_events.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -21,8 +23,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <boost/format.hpp>
+
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 using Tev::SharedPtr;
 using Tev::StrAsc;
@@ -113,6 +118,7 @@ VwDiagnostics::VwDiagnostics(wxWindow* parent, DeviceHost& host, const SharedPtr
         row->Add(file_choice, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
         row->Add(new wxStaticText(this, wxID_ANY, text(16)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
         row->Add(rep, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+        row->Add(new Tev::Gui::MyButton(this, Rules::kv9_id_setup, text(17)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
         auto* save = new Tev::Gui::MyButton(this, Rules::kv9_id_save, text(18));
         save->Disable();
         row->Add(save, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
@@ -128,6 +134,7 @@ VwDiagnostics::VwDiagnostics(wxWindow* parent, DeviceHost& host, const SharedPtr
     Bind(wxEVT_CHOICE, &VwDiagnostics::on_file_chosen, this, Rules::kv9_id_file_choice);
     Bind(wxEVT_TEXT, &VwDiagnostics::on_rep_changed, this, Rules::kv9_id_rep);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_save, this, Rules::kv9_id_save);
+    Bind(wxEVT_BUTTON, &VwDiagnostics::on_setup, this, Rules::kv9_id_setup);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_export, this, Rules::kv9_id_export);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_read_file, this, Rules::kv9_id_read_file);
     Bind(EVT_TEV_PRINT, &VwDiagnostics::on_print, this);
@@ -208,6 +215,15 @@ void VwDiagnostics::on_complete(Veyra::Device::FileLister* done, uint4 outcome,
             start_receive();
     }
     lister.clear();
+}
+
+void VwDiagnostics::on_setup(wxCommandEvent&)
+{
+    VwSetupDialog dialog(this, server);
+    dialog.CentreOnParent();
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() == VwSetupDialog::id_ok)
+        listing.expect(dialog.get_value_text());
 }
 
 void VwDiagnostics::on_file_chosen(wxCommandEvent&)
@@ -357,6 +373,252 @@ void VwDiagnostics::on_print(TevPrintEvent& event)
         offline ? current_path : listing.current(), printing->GetPageSetupData());
     ModalDialogCounter counted;
     printer.Print(this, &printout, true);
+}
+
+// ---- VwSetupDialog ----------------------------------------------------------
+
+namespace kv9_vw {
+
+std::string vw_text(uint4 id) { return Rules::kv9_vw_strings().get_string(id).c_str(); }
+
+std::string vw_format(uint4 id, const std::string& argument)
+{
+    return Rules::kv9_vw_strings().format(id, {argument.c_str()}).c_str();
+}
+
+// The status page: errors, warnings, status and the instructions (text 26).
+const char* const setup_page =
+    "<!-- place holder for errors -->\n%1%\n<!-- place holder for warnings -->\n%2%\n<!-- place holder for "
+    "status -->\n%3%\n<p>The datalogger can optionally generate diagnostic information in a file when it\n"
+    "executes the <tt>VibratingWire</tt> Tavscript instruction.  This file will only be created\nwhen the "
+    "datalogger program executes this instruction and the associated diagnostics file name\nvariable references "
+    "a valid file name.  This dialogue will set the value of this variable after\nthe <tt>OK</tt> button is "
+    "clicked.</p>\n<p>In order to set up the datalogger to generate this file, do the following:</p>\n<ol>\n  "
+    "<li>Select the control variable for the associated <tt>VibratingWire()</tt> instruction from\n  the "
+    "<tt>VW Diagnostic Variable</tt> field.</li>\n  <li>Select the drive to which the file will be written in the "
+    "<tt>VW Drive</tt> field.</li>\n  <li>Click on the <tt>Ok</tt> button.</li></ol>\n<p>Once you have clicked "
+    "the <tt>OK</tt> button, you will need to wait until the next datalogger\nscan for the file to be created.  It "
+    "may take up to ten seconds more for the Tunevo to recognise that the file has changed and for it to load that "
+    "file.   The datalogger will\nnot create another file unless the program is specifically written to control "
+    "the value of the\ndiagnostics file name variable or unless you set the variable using this dialogue "
+    "again.</p>\n<p>If the datalogger already has diagnostics files stored from previous measurements, these "
+    "files\nwill appear in the <tt>File Name</tt> field of the diagnostics screen and can be displayed.</p>";
+
+} // namespace kv9_vw
+
+VwSetupDialog::VwSetupDialog(wxWindow* parent, const SharedPtr<Server>& server)
+    : wxDialog(parent, wxID_ANY, make_wx_string(Rules::kv9_vw_strings().get_string(25)), wxDefaultPosition,
+               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+      server(server)
+{
+    auto label = [&](uint4 id) { return make_wx_string(Rules::kv9_vw_strings().get_string(id)); };
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, 10, 5);
+    grid->AddGrowableCol(1);
+    variable_choice = new Tev::Gui::MyChoice(this, id_variable);
+    drive_choice = new Tev::Gui::MyChoice(this, id_drive);
+    variable_choice->Disable();
+    drive_choice->Disable();
+    grid->Add(new wxStaticText(this, wxID_ANY, label(23)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(variable_choice, 1, wxEXPAND);
+    grid->Add(new wxStaticText(this, wxID_ANY, label(24)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(drive_choice, 1, wxEXPAND);
+    sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
+    status = new Tev::Gui::MyHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 200), wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN);
+    status->SetMinSize(wxSize(500, 200));
+    sizer->Add(status, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    const auto& common = Tev::Gui::common_strings();
+    ok = new Tev::Gui::MyButton(this, id_ok, make_wx_string(common.get_string(Tev::Gui::common_ok)));
+    ok->Disable();
+    buttons->Add(ok, 0, wxRIGHT, 10);
+    buttons->Add(new Tev::Gui::MyButton(this, id_cancel, make_wx_string(common.get_string(Tev::Gui::common_cancel))));
+    sizer->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(sizer);
+
+    Bind(wxEVT_BUTTON, &VwSetupDialog::on_ok, this, id_ok);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(id_cancel); }, id_cancel);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(id_cancel); });
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_status(); }, id_variable);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_status(); }, id_drive);
+
+    try {
+        advisor.bind(new Veyra::Broker::DataAdvisor);
+        advisor->set_broker_name(StrUni(u"logger"));
+        advisor->set_table_name(StrUni(u"public"));
+        advisor->start(this, mapper());
+        lister.bind(new Veyra::Device::FileLister);
+        lister->set_device_name(StrUni(u"logger"));
+        lister->set_pattern(StrAsc("/DRVS"));
+        lister->start(this, mapper());
+        status_html = vw_text(27);
+    } catch (const std::exception& error) {
+        error_text = vw_format(29, error.what());
+    }
+    update_status();
+}
+
+VwSetupDialog::~VwSetupDialog()
+{
+    lister.clear();
+    advisor.clear();
+    setter.clear();
+    record.clear();
+}
+
+Veyra::ClientBase* VwSetupDialog::mapper() const
+{
+    if (!server)
+        throw Tev::SharedPtrException<Server>();
+    auto& network_mapper = server->get_network_mapper();
+    if (!network_mapper)
+        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
+    return network_mapper.get();
+}
+
+std::string VwSetupDialog::status_text() const { return status->ToText().utf8_string(); }
+
+void VwSetupDialog::on_advise_ready(Veyra::Broker::DataAdvisor* done)
+{
+    if (done == advisor.get_rep())
+        list_variables();
+}
+
+void VwSetupDialog::on_advise_record(Veyra::Broker::DataAdvisor* done)
+{
+    if (done == advisor.get_rep())
+        list_variables();
+}
+
+void VwSetupDialog::list_variables()
+{
+    if (variables_listed)
+        return;
+    try {
+        record = advisor->get_record();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!record)
+        return;
+    variables_listed = true;
+    int index = 0;
+    for (const auto& value : record->get_values()) {
+        const std::string process = value->get_process().to_utf8().c_str();
+        if (Rules::is_vw_process(process)) {
+            std::ostringstream shown;
+            value->format_name(shown, true, "(", ",", "", ")");
+            std::ostringstream plain;
+            value->format_name(plain, false);
+            variables.emplace_back(plain.str(), process);
+            variable_choice->add_choice(wxString::FromUTF8(shown.str()), index);
+        }
+        ++index;
+    }
+    if (!variables.empty())
+        variable_choice->SetSelection(0);
+    variable_choice->Enable(!variables.empty());
+    update_status();
+}
+
+void VwSetupDialog::on_advise_failure(Veyra::Broker::DataAdvisor* done, uint4 failure)
+{
+    if (done != advisor.get_rep())
+        return;
+    if (failure == Veyra::Broker::DataAdvisorClient::failure_invalid_table_name) {
+        error_text = vw_text(39);
+    } else {
+        std::ostringstream why;
+        Veyra::Broker::DataAdvisor::format_failure(why, failure);
+        status_html.clear();
+        advisor.clear();
+        lister.clear();
+        error_text = vw_format(29, why.str());
+    }
+    update_status();
+}
+
+void VwSetupDialog::on_complete(Veyra::Device::FileLister* done, uint4,
+                                const Veyra::Device::FileListerHelpers::files_type& files)
+{
+    if (done != lister.get_rep())
+        return;
+    std::vector<Rules::DriveEntry> listed;
+    for (const auto& file : files)
+        listed.push_back({file.name.c_str(), file.size});
+    drives = Rules::order_drives(listed);
+    drive_choice->Clear();
+    for (std::size_t i = 0; i < drives.size(); ++i)
+        drive_choice->add_choice(wxString::FromUTF8(drives[i].name), int(i));
+    if (!drives.empty())
+        drive_choice->SetSelection(0);
+    drive_choice->Enable(!drives.empty());
+    status_html.clear();
+    lister.clear();
+    update_status();
+}
+
+void VwSetupDialog::update_status()
+{
+    std::string warning;
+    const int drive = drive_choice->GetSelection();
+    const int variable = variable_choice->GetSelection();
+    if (!drives.empty() && !variables.empty() && error_text.empty() && drive != wxNOT_FOUND &&
+        variable != wxNOT_FOUND) {
+        const Rules::DriveEntry& chosen = drives[std::size_t(drive)];
+        switch (Rules::setup_warning(chosen, variables[std::size_t(variable)].second)) {
+        case Rules::SetupWarning::not_enough_space:
+            warning = vw_format(30, chosen.name);
+            break;
+        case Rules::SetupWarning::program_controlled:
+            warning = vw_text(33);
+            break;
+        case Rules::SetupWarning::none:
+            break;
+        }
+    }
+    ok->Enable(!drives.empty() && !variables.empty() && !setter && error_text.empty());
+    boost::format page(setup_page);
+    page.exceptions(boost::io::no_error_bits);
+    page % error_text % warning % status_html;
+    status->SetPage(wxString::FromUTF8(page.str()));
+}
+
+void VwSetupDialog::on_ok(wxCommandEvent&)
+{
+    const int drive = drive_choice->GetSelection();
+    const int variable = variable_choice->GetSelection();
+    if (drive == wxNOT_FOUND || variable == wxNOT_FOUND || std::size_t(drive) >= drives.size() ||
+        std::size_t(variable) >= variables.size())
+        return;
+    const std::string& name = variables[std::size_t(variable)].first;
+    value_text = drives[std::size_t(drive)].name + name;
+    try {
+        setter.bind(new Veyra::Device::VariableSetter);
+        setter->set_device_name(StrUni(u"logger"));
+        setter->set_table_name(StrUni(u"public"));
+        setter->set_column_name(StrUni(name.c_str(), true));
+        setter->set_value(StrAsc(value_text.c_str()));
+        setter->start(this, mapper());
+    } catch (const std::exception& error) {
+        error_text = vw_format(32, error.what());
+        update_status();
+    }
+}
+
+void VwSetupDialog::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+{
+    if (done != setter.get_rep())
+        return;
+    if (outcome == Veyra::Device::VariableSetterClient::outcome_set) {
+        EndModal(id_ok);
+        return;
+    }
+    std::ostringstream why;
+    Veyra::Device::VariableSetter::format_outcome(why, outcome);
+    error_text = vw_format(32, why.str());
+    status_html.clear();
+    update_status();
 }
 
 } // namespace DevKvu

@@ -10,11 +10,15 @@
 
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/devices/vibrating_wire/core/diagnostic_listing.h"
+#include "apps/tunevo/devices/vibrating_wire/core/diagnostic_setup.h"
 
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/manager/settings_manager.h"
+#include "veyra/broker/data_advisor.h"
 #include "veyra/device/file_transfer.h"
+#include "veyra/device/variables.h"
 
+#include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -34,7 +38,57 @@ class MyChoice;
 class MySpinCtrl;
 }
 
+namespace Tev::Gui {
+class MyHtmlWindow;
+}
+
 namespace DevKvu {
+
+// The set-up of the logger program's diagnostics file: one of the public
+// table's diagnostic control variables (process text "VW,...") and one of
+// the logger's drives; OK writes the drive's name and the variable's into
+// the variable, and ends with 5100 once it is set.
+class VwSetupDialog : public wxDialog,
+                      public Veyra::Broker::DataAdvisorClient,
+                      public Veyra::Device::VariableSetterClient,
+                      public Veyra::Device::FileListerClient {
+public:
+    enum ControlId { id_variable = 11316, id_drive = 11317, id_ok = 5100, id_cancel = 5101 };
+
+    VwSetupDialog(wxWindow* parent, const Tev::SharedPtr<Server>& server);
+    ~VwSetupDialog() override;
+    const std::string& get_value_text() const { return value_text; }
+    std::string status_text() const;
+
+    void on_advise_ready(Veyra::Broker::DataAdvisor* advisor) override;
+    void on_advise_record(Veyra::Broker::DataAdvisor* advisor) override;
+    void on_advise_failure(Veyra::Broker::DataAdvisor* advisor, uint4 failure) override;
+    void on_complete(Veyra::Device::VariableSetter* setter, uint4 outcome) override;
+    void on_complete(Veyra::Device::FileLister* lister, uint4 outcome,
+                     const Veyra::Device::FileListerHelpers::files_type& files) override;
+
+private:
+    void list_variables();
+    void update_status();
+    void on_ok(wxCommandEvent& event);
+    Veyra::ClientBase* mapper() const;
+
+    Tev::SharedPtr<Server> server;
+    Tev::SharedPtr<Veyra::Broker::DataAdvisor> advisor;
+    Tev::SharedPtr<Veyra::Device::VariableSetter> setter;
+    Tev::SharedPtr<Veyra::Device::FileLister> lister;
+    Veyra::Broker::RecordHandle record;
+    std::string value_text;
+    Tev::Gui::MyChoice* variable_choice = nullptr;
+    Tev::Gui::MyChoice* drive_choice = nullptr;
+    Tev::Gui::MyHtmlWindow* status = nullptr;
+    wxWindow* ok = nullptr;
+    std::vector<Tev::VibratingWire::DriveEntry> drives;
+    std::vector<std::pair<std::string, std::string>> variables; // name, process text
+    bool variables_listed = false;
+    std::string error_text;
+    std::string status_html;
+};
 
 class VwDiagnostics : public wxPanel,
                       public Veyra::Device::FileListerClient,
@@ -69,6 +123,7 @@ private:
     class Sink;
 
     void on_timer(wxTimerEvent& event);
+    void on_setup(wxCommandEvent& event);
     void on_file_chosen(wxCommandEvent& event);
     void on_rep_changed(wxCommandEvent& event);
     void on_save(wxCommandEvent& event);

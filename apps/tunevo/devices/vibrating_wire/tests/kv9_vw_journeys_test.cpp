@@ -2,7 +2,8 @@
 // against the stand-in engine's logger: the listing of "*.vw" files merged
 // into the file choice, the current file fetched when its stamp changes, its
 // repetitions, the listing held while a dialog is open or the page hidden,
-// Save, Read and Export round trips, the printout, and a fetch cut short.
+// Save, Read and Export round trips, the printout, a fetch cut short, and
+// the set-up dialog that names the logger's next diagnostics file.
 // Screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
@@ -16,6 +17,7 @@
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/choose_file.h"
+#include "testsupport/gui/modal_driver.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/dcmemory.h>
@@ -285,4 +287,100 @@ TEST_F(Kv9VwJourney, AFetchCutMidTransferKeepsTheLastGoodFileAndSaysSo)
     const fs::path saved = work.path() / "kept.vw";
     wxTEST_DIALOG(DeviceTesting::press_button(page->FindWindow(Rules::kv9_id_save)), ChooseFile(saved.string()));
     EXPECT_EQ(read_file(saved).size(), 3 * Rules::diagnostic_record_size + 100);
+}
+
+TEST_F(Kv9VwJourney, SetupWritesTheDriveAndVariableAndTheNextListingFetchesThatFile)
+{
+    open();
+    ASSERT_NE(page, nullptr);
+    // The public table: two diagnostic control variables and one other.
+    ASSERT_EQ(engine.command("variable logger Public VWFile:11:32:VW,1,0,3"), "ok");
+    ASSERT_EQ(engine.command("variable logger Public Ctl:11:32:xvw,0,0,1"), "ok");
+    ASSERT_EQ(engine.command("variable logger Public Batt:9"), "ok");
+    ASSERT_EQ(engine.command("table-records logger Public 1"), "ok");
+    ASSERT_EQ(engine.command("variable-file logger Public VWFile " + hex_of_bytes(vw_file(2))), "ok");
+    // The drives, and an entry of the answer that is none.
+    for (const auto& [drive, free] : {std::pair{"CPU:", "500000"}, std::pair{"CRD:", "80000"}, std::pair{"USB:", "70000"}}) {
+        ASSERT_EQ(engine.command(std::string("file logger ") + drive), "ok");
+        ASSERT_EQ(engine.command(std::string("file-state logger ") + drive + " size=" + free), "ok");
+    }
+    ASSERT_EQ(engine.command("file logger /DRVS/CPU:Program.kv9 00"), "ok");
+    ASSERT_TRUE(list());
+
+    bool seen = false;
+    ModalDriver<DevKvu::VwSetupDialog> steps([&](DevKvu::VwSetupDialog* dialog) {
+        seen = true;
+        auto* variables = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_variable));
+        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_drive));
+        ASSERT_TRUE(pump_until([&] { return variables->IsEnabled() && drives->IsEnabled(); }, std::chrono::seconds(30)))
+            << dialog->status_text();
+        ASSERT_EQ(variables->GetCount(), 2u);
+        EXPECT_EQ(variables->GetString(0), "VWFile");
+        EXPECT_EQ(variables->GetString(1), "Ctl");
+        ASSERT_EQ(drives->GetCount(), 3u);
+        EXPECT_EQ(drives->GetString(0), "CRD:");
+        EXPECT_EQ(drives->GetString(1), "USB:");
+        EXPECT_EQ(drives->GetString(2), "CPU:");
+        auto* ok = dialog->FindWindow(DevKvu::VwSetupDialog::id_ok);
+        EXPECT_TRUE(ok->IsEnabled());
+        const struct {
+            const char* variable;
+            const char* drive;
+            const char* warning; // empty: none
+        } cases[] = {{"VWFile", "CRD:", ""},
+                     {"VWFile", "USB:", "not be enough space on USB:"},
+                     {"Ctl", "CRD:", "can be controlled by the datalogger program"}};
+        for (const auto& c : cases) {
+            DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_variable, c.variable);
+            DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_drive, c.drive);
+            const std::string shown = dialog->status_text();
+            if (*c.warning == '\0') {
+                EXPECT_EQ(shown.find("enough space"), std::string::npos) << shown;
+                EXPECT_EQ(shown.find("can be controlled"), std::string::npos) << shown;
+            } else {
+                EXPECT_NE(shown.find(c.warning), std::string::npos) << c.variable << " " << c.drive << ": " << shown;
+            }
+        }
+        DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_variable, "VWFile");
+        DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_drive, "CRD:");
+        save_screenshot(dialog, "kv9-vw-setup");
+        DeviceTesting::press_button(ok);
+        ASSERT_TRUE(pump_until([&] { return !dialog->IsModal(); }, std::chrono::seconds(30))) << dialog->status_text();
+    });
+    DeviceTesting::press_button(page->FindWindow(Rules::kv9_id_setup));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(page->get_listing().current(), "CRD:VWFile.vw");
+    EXPECT_EQ(engine.command("get-variable logger Public VWFile").substr(0, 23), "ok " + DeviceTesting::hex_of("CRD:VWFile"));
+
+    // The next listing shows the file the logger made and fetches it.
+    ASSERT_TRUE(list());
+    EXPECT_EQ(files()->GetStringSelection(), "CRD:VWFile.vw");
+    ASSERT_TRUE(pump_until([&] { return !page->is_busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(page->get_repetitions().size(), 2u);
+}
+
+TEST_F(Kv9VwJourney, WithoutAPublicTableTheSetupSaysNoProgramRunsAndOkStaysOff)
+{
+    open();
+    ASSERT_NE(page, nullptr);
+    // The station's broker has tables, but no public one.
+    ASSERT_EQ(engine.command("variable logger Status Other:9"), "ok");
+    ASSERT_EQ(engine.command("file logger CRD:"), "ok");
+    ASSERT_EQ(engine.command("file-state logger CRD: size=80000"), "ok");
+    ASSERT_TRUE(list());
+    bool seen = false;
+    ModalDriver<DevKvu::VwSetupDialog> steps([&](DevKvu::VwSetupDialog* dialog) {
+        seen = true;
+        EXPECT_TRUE(pump_until([&] { return dialog->status_text().find("no program running") != std::string::npos; },
+                               std::chrono::seconds(30)))
+            << dialog->status_text();
+        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_drive));
+        EXPECT_TRUE(pump_until([&] { return drives->IsEnabled(); }, std::chrono::seconds(30)));
+        EXPECT_FALSE(dialog->FindWindow(DevKvu::VwSetupDialog::id_ok)->IsEnabled());
+        save_screenshot(dialog, "kv9-vw-setup-no-program");
+        DeviceTesting::press_button(dialog->FindWindow(DevKvu::VwSetupDialog::id_cancel));
+    });
+    DeviceTesting::press_button(page->FindWindow(Rules::kv9_id_setup));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(page->get_listing().current(), "CPU:b.vw") << "Cancel changes nothing";
 }
