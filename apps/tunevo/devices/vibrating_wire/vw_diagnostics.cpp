@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/devices/plot_control.h"
+#include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
@@ -302,7 +303,10 @@ void VwDiagnostics::show_rep()
     for (std::size_t i = 0; i < texts.size(); ++i)
         values[i]->ChangeValue(wxString::FromUTF8(texts[i]));
     kv9_fill(*spectrum_plot, Rules::spectrum_series(spectrum));
-    // The logger's samples are plotted as they come, without a shift.
+    // The logger's samples are plotted as they come, without a shift; the
+    // caption tells when they were measured.
+    time_series_plot->set_x_caption(wxString::FromUTF8(
+        Rules::kv9_vw_strings().format(14, {Rules::measurement_time_text(series.measured).c_str()}).c_str()));
     kv9_fill(*time_series_plot, Rules::time_series_series(series, false));
 }
 

@@ -6,6 +6,7 @@
 // the set-up dialog that names the logger's next diagnostics file.
 // Screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
+#include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
 #include "apps/tunevo/devices/vibrating_wire/vw_diagnostics.h"
 #include "apps/tunevo/devices/plot_control.h"
@@ -166,6 +167,8 @@ TEST_F(Kv9VwJourney, TheListingMakesTheFirstFileCurrentAndItsRepetitionsShow)
 
     DeviceTesting::set_control(page, Rules::kv9_id_rep, "3");
     EXPECT_EQ(value_text(Rules::kv9_id_peak_frequency), "1002");
+    EXPECT_EQ(page->get_time_series_plot()->get_x_caption().utf8_string(),
+              "Seconds (" + Rules::measurement_time_text(1'000'002) + ")");
     EXPECT_EQ(value_text(Rules::kv9_id_peak_frequency + 1), "4");
     frame->Layout();
     pump_for(std::chrono::milliseconds(200));
