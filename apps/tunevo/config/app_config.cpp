@@ -307,8 +307,11 @@ SharedPtr<Element> AppConfig::make_tree() const
         root->set_attr_str(view_fallback_program, Key::view_fallback);
     if (!vw_spectrum_program.empty())
         root->set_attr_str(vw_spectrum_program, Key::spectrum_program);
-    root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
-    root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
+    // Written only when changed from the defaults, as the fallback program.
+    if (vw_measurement_wait_ms != 120000)
+        root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
+    if (vw_spectrum_program_limit_ms != 120000)
+        root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));
