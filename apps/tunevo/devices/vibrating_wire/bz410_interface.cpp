@@ -427,6 +427,7 @@ const DiagnoseFace& bz410_face()
         made.result_failed = 0;
         made.reason_text = nullptr;
         made.cancel = false;
+        made.labels = &Rules::bz410_diagnostic_labels;
         made.id_spectrum_plot = DiagnosePanel::id_spectrum_plot;
         made.id_first_value = DiagnosePanel::id_peak_frequency;
         made.id_series_plot = DiagnosePanel::id_time_series_plot;

@@ -579,7 +579,7 @@ void DiagnosePanel::on_export(wxCommandEvent&)
     const std::string path = dialog.GetPath().utf8_string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
-        Rules::write_bz410_export(out, *series, *spectrum);
+        Rules::write_diagnostics_text(out, *series, *spectrum, face.labels());
     out.close();
     if (!out)
         show_message(format(Rules::bz410_export_failed, path), wxICON_ERROR);

@@ -68,6 +68,7 @@ struct DiagnoseFace {
     uint4 result_failed;                            // "...failed: %1%" (0: no result code)
     uint4 (*reason_text)(int8 code);
     bool cancel;                                    // a Cancel button while it measures
+    const Tev::VibratingWire::DiagnosticLabels& (*labels)(); // the export's
     // Window ids: the spectrum plot, the first value (the others follow),
     // the series plot, then the controls.
     int id_spectrum_plot, id_first_value, id_series_plot, id_channel, id_mux, id_options, id_poll, id_save,

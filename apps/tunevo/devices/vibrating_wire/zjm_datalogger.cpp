@@ -81,6 +81,7 @@ const Bz4xx::DiagnoseFace& zjm_face()
         made.result_failed = 43;
         made.reason_text = &Rules::zjm_reason_text;
         made.cancel = true;
+        made.labels = &Rules::default_diagnostic_labels;
         made.id_spectrum_plot = Rules::zjm_id_spectrum_plot;
         made.id_first_value = Rules::zjm_id_peak_frequency;
         made.id_series_plot = Rules::zjm_id_series_plot;

@@ -197,6 +197,14 @@ TEST_F(ZjmJourney, ALiveSessionEndsWithSendOsAndTroubleshootAndPollsThroughTheSt
     EXPECT_FALSE(is_blank(capture(page()->get_spectrum_plot())));
     save_screenshot(frame, "zjm-measured");
 
+    // The export labels the channel as the current dataloggers do.
+    const fs::path exported = work.path() / "zjm.txt";
+    wxTEST_DIALOG(DeviceTesting::press_button(control(Rules::zjm_id_export)), ChooseFile(exported.string()));
+    std::ostringstream expected;
+    Rules::write_diagnostics_text(expected, page()->get_time_series(), page()->get_spectrum());
+    EXPECT_EQ(read_file(exported), expected.str());
+    EXPECT_NE(expected.str().find("\"Channel:\"\t105\n"), std::string::npos);
+
     // The stamp is where the reader finds it in what Save writes.
     const fs::path saved = work.path() / "zjm.bin";
     wxTEST_DIALOG(DeviceTesting::press_button(control(Rules::zjm_id_save)), ChooseFile(saved.string()));
