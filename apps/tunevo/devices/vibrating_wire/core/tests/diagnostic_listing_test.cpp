@@ -1,10 +1,17 @@
 // The diagnostic files' listing as the page merges it, the repetitions of a
-// fetched file, the repetition spin control and the proposed file names.
+// fetched file (against a file and its export written by the independent
+// Python peer of the diagnostic files), the repetition spin control and the
+// proposed file names.
 #include "apps/tunevo/devices/vibrating_wire/core/diagnostic_listing.h"
+
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 using namespace Tev;
 using namespace Tev::VibratingWire;
@@ -179,4 +186,26 @@ TEST(DiagnosticListing, SaveAndExportProposeNamesWithoutTheDrive)
         }
         EXPECT_EQ(export_name(c.current, c.local), c.exported) << c.current;
     }
+}
+
+TEST(DiagnosticListing, EachRepetitionExportsByteForByteAsThePeerWroteIt)
+{
+    Testing::TempDir folder;
+    const auto peer = std::filesystem::path(TEV_SOURCE_DIR) / "apps/tunevo/devices/core/tests/peers/make_diagnostic_files.py";
+    const auto made = Testing::run_process({Testing::python_program(), peer.string(), folder.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const std::string file = Testing::read_file(folder.path() / "records3.bin");
+    ASSERT_EQ(file.size(), 3 * diagnostic_record_size + 100);
+    const std::vector<uint1> data(file.begin(), file.end());
+    const auto repetitions = read_repetitions(data);
+    ASSERT_EQ(repetitions.size(), 3u);
+    std::ostringstream exported;
+    for (const Repetition& repetition : repetitions)
+        write_diagnostics_text(exported, *repetition.series, *repetition.spectrum);
+    const std::string expected = Testing::read_file(folder.path() / "records3_export.txt");
+    ASSERT_EQ(exported.str().size(), expected.size());
+    EXPECT_TRUE(exported.str() == expected) << "first difference at "
+                                            << std::mismatch(expected.begin(), expected.end(), exported.str().begin())
+                                                       .first -
+                                                   expected.begin();
 }
