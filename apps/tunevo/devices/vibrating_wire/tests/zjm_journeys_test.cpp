@@ -8,6 +8,8 @@
 #include "apps/tunevo/devices/plot_control.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "apps/tunevo/devices/tests/support/engine_journey.h"
+#include "apps/tunevo/logger/data_monitor_panel.h"
+#include "apps/tunevo/logger/logger_control_panel.h"
 #include "apps/tunevo/logger/logger_pages.h"
 
 #include "foundation/hex_text.h"
@@ -168,6 +170,15 @@ TEST_F(ZjmJourney, ALiveSessionEndsWithSendOsAndTroubleshootAndPollsThroughTheSt
     ASSERT_NE(troubleshoot, shown.begin());
     EXPECT_EQ(*(troubleshoot - 1), "Send OS");
     EXPECT_EQ(type->get_os_file_filter().to_utf8().to_string(), "Operating System (*.obj)|*.obj");
+    // Logger Control without Format CPU and Retrieve Program, Data Monitor
+    // without its table reset.
+    auto* control_page = DeviceTesting::find_page<PanelLoggerControl>(notebook);
+    ASSERT_NE(control_page, nullptr);
+    EXPECT_EQ(control_page->FindWindow(PanelLoggerControl::id_format), nullptr);
+    EXPECT_EQ(control_page->FindWindow(PanelLoggerControl::id_retrieve), nullptr);
+    auto* monitor = DeviceTesting::find_page<PanelDataMonitor>(notebook);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->FindWindow(PanelDataMonitor::id_reset), nullptr);
     EXPECT_EQ(page()->get_channel_count(), 3u);
     EXPECT_EQ(page()->get_channel(2).begin, 800);
     EXPECT_EQ(page()->get_channel(2).end, 4000);
