@@ -234,7 +234,7 @@ void ServerAdvise::advise(ServerCore& core, Link& link, ServerCore::Session& ses
                 answer.add_uint4(described.type);
                 answer.add_uint4(described.modifying_cmd);
                 answer.add_wstr(u"");
-                answer.add_wstr(u"Smp");
+                answer.add_wstr(wide_text(described.process));
                 if (column_form) {
                     answer.add_wstr(u"");
                     answer.add_uint4(1);   // one dimension, the length
@@ -253,7 +253,7 @@ void ServerAdvise::advise(ServerCore& core, Link& link, ServerCore::Session& ses
         // A logger's settable variable names the command that sets it.
         answer.add_uint4(table->columns[column].modifying_cmd);
         answer.add_wstr(u"");
-        answer.add_wstr(u"Smp");
+        answer.add_wstr(wide_text(table->columns[column].process));
         if (column_form) {
             answer.add_wstr(u"");
             answer.add_uint4(0);   // no dimensions

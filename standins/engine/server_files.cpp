@@ -132,10 +132,36 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
         return;
     }
     std::vector<const File*> matched;
-    if (Store* store = store_of(session.object_name, false))
-        for (const File& file : *store)
-            if (pattern.empty() || Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
+    // "/DRVS" lists the drives (entries named "X:", their size the free
+    // bytes) and what is stored under "/DRVS/" (listed without it).
+    std::vector<File> renamed;
+    if (std::string(pattern.c_str()) == "/DRVS") {
+        if (Store* store = store_of(session.object_name, false)) {
+            for (const File& file : *store)
+                if (file.name.rfind("/DRVS/", 0) == 0) {
+                    renamed.push_back(file);
+                    renamed.back().name.erase(0, 6);
+                }
+            for (const File& file : *store)
+                if (!file.name.empty() && file.name.back() == ':')
+                    matched.push_back(&file);
+            for (const File& file : renamed)
                 matched.push_back(&file);
+        }
+        pattern = StrAsc("\x01"); // nothing else matches
+    }
+    // A pattern from the root ("/*.vw") is matched on every drive: against
+    // what follows each name's drive.
+    const bool every_drive = pattern.length() > 1 && pattern.c_str()[0] == '/';
+    const StrAsc on_drive(every_drive ? pattern.c_str() + 1 : "");
+    if (Store* store = renamed.empty() && matched.empty() ? store_of(session.object_name, false) : nullptr)
+        for (const File& file : *store) {
+            const auto colon = file.name.find(':');
+            if (every_drive ? colon != std::string::npos && colon + 1 < file.name.size() &&
+                                  Tev::matches_wildcard(StrAsc(file.name.c_str() + colon + 1), on_drive)
+                            : pattern.empty() || Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
+                matched.push_back(&file);
+        }
     Message answer(session.number, MessageType::file_list);
     answer.add_uint4(transaction);
     uint4 outcome = core.outcome(outcome_done);

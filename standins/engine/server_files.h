@@ -31,7 +31,10 @@
 // A file may fail its receive once N bytes went out (fail-after: the next
 // 296 carries outcome 4, communication failed) or hold it there (hold-after:
 // the 297 asking for more is answered only once released).
-// An empty pattern lists every file. An outcome fault replaces the outcome of 291, of the first 296, of 293 and
+// An empty pattern lists every file; one from the root ("/*.vw") matches
+// the part of each name after its drive ("CPU:"); "/DRVS" lists the drive
+// entries ("CRD:", their size the free bytes) and the files stored under
+// "/DRVS/" (without that part: entries of the answer that are no drives). An outcome fault replaces the outcome of 291, of the first 296, of 293 and
 // of 387. File names and patterns (with * and ?) compare without letter case.
 // A command too short to read, or sent on a session without a device, is
 // rejected as unsupported.

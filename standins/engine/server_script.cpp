@@ -87,6 +87,13 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     advise.install(core);
     links.install(core);
     variables.install(core);
+    variables.set_file_maker([this](const StrUni& device, const std::string& file_name, const std::string& bytes) {
+        ServerFiles::File made;
+        made.name = file_name;
+        made.bytes = bytes;
+        made.last_modified = "made " + std::to_string(++files_made);
+        files.put(device, made);
+    });
     program_files.install(core);
     queries_ex.install(core);
     // After the terminal and the links, whose commands it takes over.
@@ -164,6 +171,10 @@ std::string ServerScript::run(const std::string& line)
             return add_variable(words);
         if (verb == "get-variable")
             return get_variable(words);
+        if (verb == "variable-reads")
+            return script_variable_reads(words);
+        if (verb == "variable-file")
+            return script_variable_file(words);
         if (verb == "program-file")
             return set_running_program(words);
         if (verb == "program-compile")
@@ -412,7 +423,7 @@ std::string ServerScript::set_clock(const Words& words)
 
 std::string ServerScript::add_variable(const Words& words)
 {
-    const char* usage = "variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]";
+    const char* usage = "variable DEVICE TABLE COLUMN:TYPE[:COUNT[:PROCESS]] [HEX|-] [ro]";
     need(words, 4, 6, usage);
     bool read_only = words.size() > 4 && words.back() == "ro";
     if (words.size() == 6 && !read_only)
@@ -421,13 +432,15 @@ std::string ServerScript::add_variable(const Words& words)
     std::istringstream column(words[3]);
     for (std::string part; std::getline(column, part, ':');)
         parts.push_back(part);
-    if (parts.size() < 2 || parts.size() > 3)
+    if (parts.size() < 2 || parts.size() > 4)
         throw std::invalid_argument(std::string("usage: ") + usage);
     ServerVariables::Variable variable;
     variable.name = parts[0];
     variable.type = number(parts[1], "the data type");
-    if (parts.size() == 3)
+    if (parts.size() >= 3)
         variable.count = number(parts[2], "the count");
+    if (parts.size() == 4)
+        variable.process = parts[3];
     variable.read_only = read_only;
     bool has_bytes = words.size() == (read_only ? 6u : 5u);
     if (has_bytes && words[4] != "-")
@@ -444,6 +457,23 @@ std::string ServerScript::get_variable(const Words& words)
     if (variable == nullptr)
         return "error no such variable";
     return "ok " + Tev::hex_text(variable->bytes.data(), uint4(variable->bytes.size()));
+}
+
+std::string ServerScript::script_variable_reads(const Words& words)
+{
+    need(words, 5, 5, "variable-reads DEVICE TABLE COLUMN COUNT|never");
+    const int8 reads = words[4] == "never" ? -1 : int8(number(words[4], "the count"));
+    if (!variables.script_reads(name(words[1]), words[2], words[3], reads))
+        return "error no such variable";
+    return "ok";
+}
+
+std::string ServerScript::script_variable_file(const Words& words)
+{
+    need(words, 5, 5, "variable-file DEVICE TABLE COLUMN HEX");
+    if (!variables.make_file_on_set(name(words[1]), words[2], words[3], Tev::bytes_from_hex_text(words[4])))
+        return "error no such string variable";
+    return "ok";
 }
 
 std::string ServerScript::set_running_program(const Words& words)

@@ -28,12 +28,19 @@
 //                                the logger's clock runs OFFSET_MS (signed)
 //                                from the server's; hold: its clock commands
 //                                wait until they are cancelled
-//   variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]
+//   variable DEVICE TABLE COLUMN:TYPE[:COUNT[:PROCESS]] [HEX|-] [ro]
 //                                a variable of a logger table: COUNT elements
-//                                (a string's length), HEX its bytes in the
-//                                type's own order (zeros without), ro read-only
+//                                (a string's length), PROCESS its processing
+//                                text ("Smp"), HEX its bytes in the type's
+//                                own order (zeros without), ro read-only
 //   get-variable DEVICE TABLE COLUMN
 //                                "ok HEX" of a variable's bytes
+//   variable-reads DEVICE TABLE COLUMN COUNT|never
+//                                the variable's first element reads 0 after
+//                                COUNT more reads answered as stored
+//   variable-file DEVICE TABLE COLUMN HEX
+//                                setting the string variable makes the file
+//                                "<value>.vw" of the device with those bytes
 //   program-file DEVICE NAME [HEX]
 //                                the program the logger runs (stored as a file)
 //   program-compile DEVICE CODE [TEXT]
@@ -210,6 +217,8 @@ private:
     std::string set_clock(const Words& words);
     std::string add_variable(const Words& words);
     std::string get_variable(const Words& words);
+    std::string script_variable_reads(const Words& words);
+    std::string script_variable_file(const Words& words);
     std::string set_running_program(const Words& words);
     std::string set_compile(const Words& words);
     std::string set_station_identity(const Words& words);
@@ -268,6 +277,7 @@ private:
     ServerBrokers brokers{objects};
     ServerLinks links;
     ServerVariables variables{objects, tables};
+    uint4 files_made = 0;
     ServerProgramFiles program_files{files};
     ServerQueryEx queries_ex{queries};
     ServerRouterLists router_lists{pelgram};

@@ -140,7 +140,7 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
             answer.add_uint4(column.type);
             answer.add_uint4(column.modifying_cmd);
             answer.add_wstr(u"");
-            answer.add_wstr(u"Smp");
+            answer.add_wstr(wide_text(column.process));
             // A string's length stands as its one size, like an array's.
             bool sized = column.count > 1 || column.type == 11;
             answer.add_uint4(sized ? 1 : 0);

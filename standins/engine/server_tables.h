@@ -54,6 +54,8 @@ public:
         uint4 modifying_cmd = 0;
         // Elements of a one-dimensional array (1: a scalar); a string's length.
         uint4 count = 1;
+        // The column's processing text.
+        std::string process{"Smp"};
     };
     struct Row {
         uint4 number = 0;

@@ -86,7 +86,7 @@ bool ServerVariables::add_variable(ServerCore& core, const StrUni& device, const
     described.name = known->name;
     for (const Variable& held : known->variables)
         described.columns.push_back(
-            {held.name, held.type, held.read_only ? 0u : MessageType::set_variable, held.count});
+            {held.name, held.type, held.read_only ? 0u : MessageType::set_variable, held.count, held.process});
     tables.add_table(core, device, described);
     return true;
 }
@@ -107,6 +107,27 @@ const ServerVariables::Variable* ServerVariables::find(const StrUni& device, con
                                                        const std::string& name)
 {
     return find_variable(name_key(device), table, name);
+}
+
+bool ServerVariables::script_reads(const StrUni& device, const std::string& table, const std::string& name,
+                                   int8 reads)
+{
+    Variable* variable = find_variable(name_key(device), table, name);
+    if (variable == nullptr)
+        return false;
+    variable->reads_before_zero = reads;
+    return true;
+}
+
+bool ServerVariables::make_file_on_set(const StrUni& device, const std::string& table, const std::string& name,
+                                       const std::string& bytes)
+{
+    Variable* variable = find_variable(name_key(device), table, name);
+    if (variable == nullptr || !variable_is_string(variable->type))
+        return false;
+    variable->makes_file = true;
+    variable->file_bytes = bytes;
+    return true;
 }
 
 void ServerVariables::set(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -159,8 +180,11 @@ void ServerVariables::set(ServerCore& core, Link& link, ServerCore::Session& ses
     // A fault's outcome changes the answer, never what is stored.
     bool storable = outcome == variable_outcome_done;
     outcome = core.outcome(outcome);
-    if (outcome == variable_outcome_done && storable)
+    if (outcome == variable_outcome_done && storable) {
         variable->bytes.replace(std::size_t(index - 1) * element.size(), element.size(), element);
+        if (variable->makes_file && file_maker)
+            file_maker(session.object_name, std::string(element.c_str()) + ".vw", variable->file_bytes);
+    }
     Message answer(session.number, MessageType::set_variable_ack);
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);
@@ -180,7 +204,7 @@ void ServerVariables::get(ServerCore& core, Link& link, ServerCore::Session& ses
         return;
     }
     std::string device = name_key(session.object_name);
-    const Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
+    Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
     uint4 outcome = variable_outcome_done;
     uint8 first = 0;
     uint8 length = 0;
@@ -197,6 +221,12 @@ void ServerVariables::get(ServerCore& core, Link& link, ServerCore::Session& ses
             outcome = variable_outcome_outside;
     }
     bool readable = outcome == variable_outcome_done;
+    if (readable && variable->reads_before_zero == 0) {
+        variable->bytes.replace(0, variable_element_size(*variable), variable_element_size(*variable), '\0');
+        variable->reads_before_zero = -1;
+    } else if (readable && variable->reads_before_zero > 0) {
+        --variable->reads_before_zero;
+    }
     outcome = core.outcome(outcome);
     Message answer(session.number, MessageType::variable_values);
     answer.add_uint4(transaction);

@@ -11,6 +11,8 @@
 //   1011 {tran, outcome, outcome 1: uint4 type, uint4 count, the values'
 //        bytes in the column's own order}: 3 no such table, 4 no such
 //        column, 2 values outside the column
+// A variable's reads may be scripted: its first element reads 0 after a
+// number of reads, as a status word that a measurement clears.
 // A variable is one scalar, a one-dimensional array (the first subscript
 // picks the element, none the first) or one string (subscripts ignored).
 // An outcome fault replaces the outcome (277 and 1011; 1011 then carries no
@@ -23,6 +25,7 @@
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_tables.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +50,17 @@ public:
         // Element after element in the type's own byte order; zeros when
         // added without them.
         std::string bytes;
+        // Reads answered as stored before the first element reads 0 (a
+        // measurement that ends); negative: never.
+        int8 reads_before_zero = -1;
+        // The column's processing text.
+        std::string process{"Smp"};
+        // A string variable that names a file: once set, the device holds
+        // "<value>.vw" with these bytes (the logger's next diagnostics file).
+        bool makes_file = false;
+        std::string file_bytes;
     };
+    using FileMaker = std::function<void(const StrUni& device, const std::string& name, const std::string& bytes)>;
 
     ServerVariables(ServerObjects& objects, ServerTables& tables) : objects(objects), tables(tables) {}
 
@@ -56,6 +69,13 @@ public:
     // type without a size or bytes that do not fill the variable.
     bool add_variable(ServerCore& core, const StrUni& device, const std::string& table, Variable variable);
     const Variable* find(const StrUni& device, const std::string& table, const std::string& name);
+    // From now on, the first element reads 0 from the read after the next
+    // `reads` ones on (negative: as stored). False without the variable.
+    bool script_reads(const StrUni& device, const std::string& table, const std::string& name, int8 reads);
+    // Setting the string variable makes the file; false without it.
+    bool make_file_on_set(const StrUni& device, const std::string& table, const std::string& name,
+                          const std::string& bytes);
+    void set_file_maker(FileMaker maker) { file_maker = std::move(maker); }
 
     void install(ServerCore& core);
 
@@ -71,6 +91,7 @@ private:
 
     ServerObjects& objects;
     ServerTables& tables;
+    FileMaker file_maker;
     std::map<std::string, std::vector<VariableTable>> loggers;
 };
 

@@ -25,6 +25,9 @@ constexpr char16_t view_categories[] = u"view-categories";
 constexpr char16_t store_logs[] = u"store-logs";
 constexpr char16_t auto_os_updates[] = u"auto-os-updates";
 constexpr char16_t view_fallback[] = u"view-fallback-program";
+constexpr char16_t spectrum_program[] = u"vw-spectrum-program";
+constexpr char16_t measurement_wait[] = u"vw-measurement-wait-ms";
+constexpr char16_t program_limit[] = u"vw-spectrum-program-limit-ms";
 constexpr char16_t screen[] = u"screen";
 constexpr char16_t x[] = u"x";
 constexpr char16_t y[] = u"y";
@@ -254,6 +257,12 @@ void AppConfig::read_tree(Element& root)
         auto_os_updates = root.get_attr_bool(Key::auto_os_updates);
     if (root.has_attr(Key::view_fallback))
         root.get_attr_str(view_fallback_program, Key::view_fallback);
+    if (root.has_attr(Key::spectrum_program))
+        root.get_attr_str(vw_spectrum_program, Key::spectrum_program);
+    if (root.has_attr(Key::measurement_wait))
+        vw_measurement_wait_ms = root.get_attr_uint4(Key::measurement_wait);
+    if (root.has_attr(Key::program_limit))
+        vw_spectrum_program_limit_ms = root.get_attr_uint4(Key::program_limit);
 
     models.clear();
     for (const SharedPtr<Element>& element : root) {
@@ -296,6 +305,13 @@ SharedPtr<Element> AppConfig::make_tree() const
     root->set_attr_bool(auto_os_updates, Key::auto_os_updates);
     if (!view_fallback_program.empty())
         root->set_attr_str(view_fallback_program, Key::view_fallback);
+    if (!vw_spectrum_program.empty())
+        root->set_attr_str(vw_spectrum_program, Key::spectrum_program);
+    // Written only when changed from the defaults, as the fallback program.
+    if (vw_measurement_wait_ms != 120000)
+        root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
+    if (vw_spectrum_program_limit_ms != 120000)
+        root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));

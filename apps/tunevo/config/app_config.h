@@ -180,6 +180,13 @@ public:
     // The program given a fetched file when the desktop's opener cannot
     // start ("view-fallback-program"); none by default.
     StrAsc view_fallback_program;
+    // The vibrating-wire interface's spectrum program ("vw-spectrum-program";
+    // empty: "bz4xx_tunevo" beside Tunevo) and how long a measurement may
+    // take before the page gives up ("vw-measurement-wait-ms").
+    StrAsc vw_spectrum_program;
+    uint4 vw_measurement_wait_ms = 120000;
+    // How long the spectrum program may run ("vw-spectrum-program-limit-ms").
+    uint4 vw_spectrum_program_limit_ms = 120000;
 
 private:
     // Fills the object from the tree; throws at the first required element

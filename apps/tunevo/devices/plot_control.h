@@ -39,6 +39,9 @@ public:
     Tev::Tunevo::Plot::Extents& extents() { return current; }
     const Tev::Tunevo::Plot::Extents& extents() const { return current; }
     void redraw();
+    // The x axis caption from now on (shown at the next redraw).
+    void set_x_caption(const wxString& caption) { x_caption = caption; }
+    const wxString& get_x_caption() const { return x_caption; }
 
     // Draws the chart into rect of dc; returns the rectangle the data took
     // and the pixels per unit in x and y.

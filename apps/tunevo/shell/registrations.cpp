@@ -17,6 +17,9 @@
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
+#include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
+#include "apps/tunevo/devices/vibrating_wire/vw_diagnostics.h"
+#include "apps/tunevo/devices/vibrating_wire/zjm_datalogger.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "apps/tunevo/logger/core/recovery_strings.h"
@@ -55,6 +58,10 @@ void register_device_types(DeviceCatalogue& catalogue)
     // The device types with classes of their own join here, in the order of
     // the program's device table, as they are built. The others come from
     // their descriptions (make_generic_device).
+    DevKvu::set_vw_page_builder([](wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                                   const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager) -> wxWindow* {
+        return new DevKvu::VwDiagnostics(notebook, host, server, manager);
+    });
     for (const auto& type : DevKvu::make_kvu_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Loggers::DevKv5xx));
@@ -75,6 +82,7 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     for (const auto& type : Peripherals::make_peripheral_types())
         catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Zjm::DevZjm));
 }
 
 void register_tunevo_strings()
@@ -117,6 +125,8 @@ void register_tunevo_strings()
     Loggers::register_kv5xx_section();
     DevYv::register_link_sections();
     Bz4xx::register_bz410_section();
+    Zjm::register_zjm_section();
+    Tev::VibratingWire::kv9_vw_strings();
     Older::register_older_sections();
     Peripherals::register_peripheral_sections();
 }

@@ -72,7 +72,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "se100.dd", "tbxm.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
                                                "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd", "uhm400.dd",
-                                               "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
+                                               "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
     // description shares its model's code.

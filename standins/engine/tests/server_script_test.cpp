@@ -394,14 +394,17 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"pelgram reply 9 1 300 0", "error the type must be below 256"},
         {"pelgram neighbours logger x", "error the outcome must be a number: x"},
         {"pelgram neighbour-link pel 5 sideways", "error the order must be own-first or own-last: sideways"},
-        {"variable logger Public", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
-        {"variable logger Public Temp", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
-        {"variable logger Public Temp:9 00 rw", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
+        {"variable logger Public", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT[:PROCESS]] [HEX|-] [ro]"},
+        {"variable logger Public Temp", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT[:PROCESS]] [HEX|-] [ro]"},
+        {"variable logger Public Temp:9 00 rw", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT[:PROCESS]] [HEX|-] [ro]"},
         {"variable logger Public Temp:x", "error the data type must be a number: x"},
         {"variable logger Public Temp:12345", "error a type without a size, or bytes that do not fill the variable"},
         {"variable logger Public Temp:9 0011", "error a type without a size, or bytes that do not fill the variable"},
         {"variable logger Public Temp:9:2 00112233", "error a type without a size, or bytes that do not fill the variable"},
         {"get-variable logger Public Temp", "error no such variable"},
+        {"variable-reads logger Public Temp 2", "error no such variable"},
+        {"variable-reads logger Public Temp", "error usage: variable-reads DEVICE TABLE COLUMN COUNT|never"},
+        {"variable-file logger Public Temp 00", "error no such string variable"},
     };
     ScriptedServer server;
     for (const Row& row : rows)

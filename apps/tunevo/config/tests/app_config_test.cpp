@@ -704,6 +704,29 @@ TEST_F(Configuration, TheFallBackViewerIsKeptOnlyWhenOneIsSet)
     EXPECT_EQ(open()->view_fallback_program.to_string(), "/usr/bin/my viewer");
 }
 
+TEST_F(Configuration, TheVibratingWireProgramAndLimitsAreKeptWhenChanged)
+{
+    {
+        auto config = open();
+        EXPECT_EQ(config->vw_spectrum_program.to_string(), "");
+        EXPECT_EQ(config->vw_measurement_wait_ms, 120000u);
+        EXPECT_EQ(config->vw_spectrum_program_limit_ms, 120000u);
+        config->changed = true;
+    }
+    EXPECT_EQ(read_file(file().string()).find("vw-"), std::string::npos) << "defaults are not written";
+    {
+        auto config = open();
+        config->vw_spectrum_program = "/opt/vw/spectra";
+        config->vw_measurement_wait_ms = 5000;
+        config->vw_spectrum_program_limit_ms = 7000;
+        config->changed = true;
+    }
+    const auto config = open();
+    EXPECT_EQ(config->vw_spectrum_program.to_string(), "/opt/vw/spectra");
+    EXPECT_EQ(config->vw_measurement_wait_ms, 5000u);
+    EXPECT_EQ(config->vw_spectrum_program_limit_ms, 7000u);
+}
+
 TEST_F(Configuration, FileDialogsStartInTheFolderUsedLastOrTheWorkingDirectory)
 {
     dir.write("used/program.kv9", "x");

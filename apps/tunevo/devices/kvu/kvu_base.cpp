@@ -213,12 +213,25 @@ bool KvuBase::claims_description(const Tev::Tunevo::DeviceDesc& desc) const
     return desc.get_config_protocol() == Tev::Tunevo::DeviceDesc::protocol_pelgram;
 }
 
+namespace {
+
+VwPageBuilder& vw_page_builder()
+{
+    static VwPageBuilder builder;
+    return builder;
+}
+
+} // namespace
+
+void set_vw_page_builder(VwPageBuilder builder) { vw_page_builder() = std::move(builder); }
+
 void KvuBase::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
 {
     notebook->Freeze();
     DevPelgramLogger::create_offline_panels(notebook, host, server);
-    // The vibrating-wire analysis pages come with their own family; the
-    // KV9 shows its description and Send OS until then.
+    if (has_vw_diagnostics() && vw_page_builder())
+        if (wxWindow* page = vw_page_builder()(notebook, host, {}, {}))
+            notebook->AddPage(page, base_text(kvu_vw_offline_analysis), false);
     notebook->Thaw();
 }
 
@@ -244,6 +257,9 @@ void KvuBase::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHo
         if (wxWindow* os_page = create_os_panel(notebook, host, server.get_rep()))
             notebook->AddPage(os_page, base_text(kvu_send_os), false);
     }
+    if (has_vw_diagnostics() && vw_page_builder())
+        if (wxWindow* page = vw_page_builder()(notebook, host, server, manager))
+            notebook->AddPage(page, base_text(kvu_vw_diagnostics), false);
 }
 
 std::vector<SharedPtr<Device>> make_kvu_types()

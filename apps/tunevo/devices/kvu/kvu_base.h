@@ -14,10 +14,19 @@
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/setting.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace DevKvu {
+
+// The vibrating-wire diagnostics page of the models whose facts say so:
+// made by the module that has it, handed over once at program start. The
+// manager is empty off line.
+using VwPageBuilder = std::function<wxWindow*(wxNotebook* notebook, DeviceHost& host,
+                                              const Tev::SharedPtr<Server>& server,
+                                              const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager)>;
+void set_vw_page_builder(VwPageBuilder builder);
 
 class Deployment;
 

@@ -3,14 +3,19 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/common_strings.h"
+#include "foundation/exceptions.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/core/editor_texts.h"
+#include "veyra/modal_dialog_counter.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/settingcomp/comp_base.h"
 
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -71,6 +76,7 @@ private:
     void on_edit(wxCommandEvent& event);
     void on_focus(wxCommandEvent& event);
     void on_step(wxCommandEvent& event);
+    void on_cancel(wxCommandEvent& event);
 
     wxNotebook* pages = nullptr;
     std::map<uint4, SharedPtr<Setting>> settings;
@@ -151,6 +157,8 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
     help_window->SetPage(bz_text(54));
 
     Bind(wxEVT_MENU, &DeploymentPanel::on_step, this, bz410_previous_page, bz410_next_page);
+    // Bound after the kit's handler, so it runs first and takes the click.
+    Bind(wxEVT_BUTTON, &DeploymentPanel::on_cancel, this, DevBz4xx::id_cancel);
     Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, 5999, 6027);
     Bind(wxEVT_TEXT, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
     Bind(wxEVT_CHOICE, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
@@ -317,6 +325,32 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
     show_help();
 }
 
+void DeploymentPanel::on_cancel(wxCommandEvent&)
+{
+    if (!IsEnabled() || !manager->has_changes()) {
+        cancel();
+        return;
+    }
+    namespace Texts = PanelSettingsEditor2;
+    ModalDialogCounter counted;
+    wxMessageDialog question(this, make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_apply_changes)),
+                             make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_cancel_title)),
+                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+    switch (question.ShowModal()) {
+    case wxID_YES:
+        // Saved at once, without the apply question; the end report keeps
+        // the summary stored last.
+        Disable();
+        manager->start_commit();
+        break;
+    case wxID_NO:
+        cancel();
+        break;
+    default:
+        break;
+    }
+}
+
 void DeploymentPanel::on_step(wxCommandEvent& event)
 {
     Tev::Tunevo::DeviceHelpers::step_notebook_page(*pages, event, event.GetId() == bz410_next_page);
@@ -344,8 +378,95 @@ void DevBz4xx::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceH
         return;
     if (wxWindow* page = create_os_panel(notebook, host, server.get_rep()))
         notebook->AddPage(page, bz410_panel::bz_text(1), false);
+    // A catalogue version without setting numbers is one the page cannot
+    // read its channels from: the session goes on without it.
+    if (Rules::lookup_setting(Rules::bz410_setting_numbers(), manager->get_major_version(), 19))
+        notebook->AddPage(new DiagnosePanel(notebook, host, server, manager), bz410_panel::bz_text(5), false);
+}
+
+void DevBz4xx::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    DevPelgramLogger::create_offline_panels(notebook, host, server);
+    notebook->AddPage(new DiagnosePanel(notebook, host, {}, {}), bz410_panel::bz_text(61), false);
 }
 
 void register_bz410_section() { Rules::bz410_strings(); }
+
+const DiagnoseFace& bz410_face()
+{
+    static const DiagnoseFace face = [] {
+        DiagnoseFace made{};
+        made.texts = &Rules::bz410_strings;
+        made.spectrum_title = 9;
+        made.hz = 10;
+        made.mv_rms = 11;
+        made.series_title = 6;
+        made.seconds = 7;
+        made.mvolts = 8;
+        made.value_labels = {12, 13, 14, 15, 16, 68};
+        made.channel = 2;
+        made.mux = 3;
+        made.options = 22;
+        made.poll = 4;
+        made.save = 24;
+        made.export_button = 65;
+        made.read_file = 34;
+        made.too_busy = 28;
+        made.save_title = 25;
+        made.read_title = 62;
+        made.export_title = 66;
+        made.print_title = 26;
+        made.print_text = 63;
+        made.print_text_named = 64;
+        made.options_title = 67;
+        made.begin = 20;
+        made.end = 21;
+        made.excitation = 17;
+        made.excitations = {{18, 0}, {19, 1}};
+        made.time_series_option = 23;
+        made.result_failed = 0;
+        made.reason_text = nullptr;
+        made.cancel = false;
+        made.labels = &Rules::bz410_diagnostic_labels;
+        made.id_spectrum_plot = DiagnosePanel::id_spectrum_plot;
+        made.id_first_value = DiagnosePanel::id_peak_frequency;
+        made.id_series_plot = DiagnosePanel::id_time_series_plot;
+        made.id_channel = DiagnosePanel::id_channel;
+        made.id_mux = DiagnosePanel::id_mux;
+        made.id_options = DiagnosePanel::id_options;
+        made.id_poll = DiagnosePanel::id_poll;
+        made.id_save = DiagnosePanel::id_save;
+        made.id_export = DiagnosePanel::id_export;
+        made.id_read_file = DiagnosePanel::id_read_file;
+        made.id_file_name = DiagnosePanel::id_file_name;
+        made.id_status = DiagnosePanel::id_status;
+        made.id_cancel = 6017;
+        // Channel 1 from panel numbers 19 to 21, channel 2 from 22 to 24.
+        made.channels = [](SettingsManager& manager) {
+            std::vector<Rules::MeasurementRequest> channels(2);
+            for (uint4 channel = 0; channel < 2; ++channel) {
+                uint2 value[3];
+                for (uint4 i = 0; i < 3; ++i) {
+                    const auto identifier = Rules::lookup_setting(Rules::bz410_setting_numbers(),
+                                                                  manager.get_major_version(), 19 + 3 * channel + i);
+                    if (!identifier)
+                        throw Tev::MsgExcept("no setting numbers for this catalogue version");
+                    const SharedPtr<Setting> setting = manager.get_setting(*identifier);
+                    if (!setting)
+                        throw Tev::SharedPtrException<Setting>();
+                    value[i] = setting->get_component(0)->get_uint2();
+                }
+                channels[channel].channel = channel + 1;
+                channels[channel].begin = value[0];
+                channels[channel].end = value[1];
+                channels[channel].excitation = value[2];
+            }
+            return channels;
+        };
+        made.plan = [](const Rules::MeasurementRequest& request) { return Rules::bz410_plan(request); };
+        return made;
+    }();
+    return face;
+}
 
 } // namespace Bz4xx

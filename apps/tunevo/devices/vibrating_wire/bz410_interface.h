@@ -2,7 +2,8 @@
 // answers as a Pelgram logger: terminal, data collection and monitor pages,
 // no logger control or file control; a session starts with the
 // "Deployment" page bound to its settings and, on a real session, ends
-// with Send OS. Connections go no faster than 38400 baud.
+// with Send OS and "Troubleshoot" (the diagnostics page). Without a
+// connection the diagnostics page analyses saved files. Connections go no faster than 38400 baud.
 #pragma once
 
 #include "apps/tunevo/devices/pelgram_logger.h"
@@ -15,6 +16,8 @@ public:
     DevBz4xx();
     StrUni get_model_name() const override { return StrUni(u"BZ410 Series"); }
     uint4 get_max_baud_rate() const override { return Tev::VibratingWire::bz410_max_baud_rate; }
+    // The base's pages, then "Off Line Analysis".
+    void create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server) override;
     void create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHost& host,
                               const Tev::SharedPtr<Server>& server, const manager_handle& manager) override;
 

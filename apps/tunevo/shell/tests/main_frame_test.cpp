@@ -171,6 +171,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Peripheral/TBxM", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
                                    "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Vibrating Wire/ZJM Series",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())

@@ -259,8 +259,14 @@ std::string measurement_time_text(uint4 seconds_since_1990)
 
 std::string printout_text(const spectrum_type& spectrum, const std::string& time_text, const std::string& file_name)
 {
+    return printout_text(bz410_strings(), file_name.empty() ? 63 : 64, spectrum, time_text, file_name);
+}
+
+std::string printout_text(const LocalStringLoader& section, uint4 text, const spectrum_type& spectrum,
+                          const std::string& time_text, const std::string& file_name)
+{
     const bool with_name = !file_name.empty();
-    boost::format format(bz410_text(with_name ? 64 : 63).c_str());
+    boost::format format(section.get_string(text).c_str());
     format.exceptions(boost::io::no_error_bits);
     format % time_text % spectrum.peak_frequency % spectrum.peak_amplitude % spectrum.signal_to_noise
         % spectrum.noise_frequency % spectrum.decay_ratio % (spectrum.excitation != 0 ? 12 : 5) % spectrum.sweep_begin

@@ -125,6 +125,10 @@ void write_bz410_export(std::ostream& out, const time_series_type& series, const
 std::string measurement_time_text(uint4 seconds_since_1990);
 // The printout's text block (texts 63, or 64 with a file name).
 std::string printout_text(const spectrum_type& spectrum, const std::string& time_text, const std::string& file_name);
+// The same from a section's text: placeholders 1 to 9 the time and the
+// figures, then the file name (when given) and the thermistor.
+std::string printout_text(const LocalStringLoader& section, uint4 text, const spectrum_type& spectrum,
+                          const std::string& time_text, const std::string& file_name);
 
 // The printout font: from the start size, reduced by a quarter while the
 // text does not fit, never below the floor (drawn there even unfitting).

@@ -4,48 +4,94 @@
 
 #include "foundation/number_format.h"
 
+#include <cmath>
 #include <locale>
 
 namespace Tev::VibratingWire {
 
-SequenceStep MeasurementSequencer::write(const char* element, std::string value)
+SequencePlan bz410_plan(const MeasurementRequest& request)
 {
-    return {SequenceAction::write_element, element, std::move(value)};
+    SequencePlan plan;
+    plan.table = status_table;
+    plan.writes = {{status_column, "2", std::to_string(request.begin)},
+                   {status_column, "3", std::to_string(request.end)},
+                   {status_column, "4", std::to_string(request.excitation)},
+                   {status_column, "1", start_element_text(request.channel, request.mux_channel)}};
+    plan.status_column = status_column;
+    plan.time_series = request.time_series;
+    plan.read_pause = MeasurementSequencer::read_pause;
+    return plan;
+}
+
+SequencePlan zjm_plan(uint4 channel, uint2 begin, uint2 end, uint2 excitation)
+{
+    SequencePlan plan;
+    plan.table = zjm_status_table;
+    plan.writes = {{"Begin_Freq_Diag", "", std::to_string(begin)},
+                   {"End_Freq_Diag", "", std::to_string(end)},
+                   {"Excitation_Opt_Diag", "", std::to_string(excitation)},
+                   {"Channel_Diag", "", std::to_string(channel)},
+                   {"Run_Diag", "", "1"}};
+    plan.status_column = "Run_Diag";
+    plan.result_column = "Diag_Result_Code";
+    plan.read_pause = std::chrono::milliseconds(500);
+    return plan;
+}
+
+uint4 zjm_reason_text(int8 code) { return code >= 1 && code <= 5 ? uint4(36 + code) : 42u; }
+
+SequenceStep MeasurementSequencer::write_step(std::size_t index) const
+{
+    const SequencePlan::Write& write = plan.writes[index];
+    SequenceStep step{SequenceAction::write_element, write.element, write.value, write.column, 0};
+    return step;
 }
 
 SequenceStep MeasurementSequencer::end(SequenceAction action)
 {
     current = 0;
-    return {action, {}, {}};
+    SequenceStep step;
+    step.action = action;
+    return step;
 }
 
 SequenceStep MeasurementSequencer::start(const MeasurementRequest& new_request)
 {
-    if (current != 0)
+    return start(bz410_plan(new_request));
+}
+
+SequenceStep MeasurementSequencer::start(const SequencePlan& new_plan)
+{
+    if (current != 0 || new_plan.writes.empty())
         return {};
-    request = new_request;
+    plan = new_plan;
     ready = false;
     current = 1;
-    return write("2", std::to_string(request.begin));
+    return write_step(0);
+}
+
+SequenceStep MeasurementSequencer::cancel()
+{
+    if (current == 0)
+        return {};
+    return end(SequenceAction::cancelled);
 }
 
 SequenceStep MeasurementSequencer::on_write_complete(bool success, clock::time_point now)
 {
-    if (current < 1 || current > 4)
+    if (current < 1 || current > writes())
         return {};
     if (!success)
         return end(SequenceAction::failed);
-    switch (current++) {
-    case 1:
-        return write("3", std::to_string(request.end));
-    case 2:
-        return write("4", std::to_string(request.excitation));
-    case 3:
-        return write("1", start_element_text(request.channel, request.mux_channel));
-    default:
-        wait_began = now;
-        return {SequenceAction::read_status, {}, {}};
-    }
+    if (current < writes())
+        return write_step(std::size_t(current++));
+    current = poll_state();
+    wait_began = now;
+    SequenceStep step;
+    step.action = SequenceAction::read_status;
+    step.column = plan.status_column;
+    step.element = plan.status_element;
+    return step;
 }
 
 bool MeasurementSequencer::reads_zero(const std::string& value)
@@ -57,22 +103,46 @@ bool MeasurementSequencer::reads_zero(const std::string& value)
 SequenceStep MeasurementSequencer::on_read_complete(bool success, const std::string& first_value,
                                                     clock::time_point now)
 {
-    if (current != 5)
+    if (current != poll_state() && current != result_state())
         return {};
     if (!success)
         return end(SequenceAction::failed);
+    SequenceStep step;
+    if (current == result_state()) {
+        double code = 1;
+        if (!read_whole_double(first_value.c_str(), std::locale::classic(), code) || !std::isfinite(code))
+            code = -1;
+        if (code != 0.0) {
+            step = end(SequenceAction::result_failed);
+            step.code = code > 9e18 || code < -9e18 ? -1 : int8(code);
+            return step;
+        }
+        current = spectrum_state();
+        step.action = SequenceAction::receive_spectrum;
+        return step;
+    }
     if (reads_zero(first_value)) {
-        current = 6;
-        return {SequenceAction::receive_spectrum, {}, {}};
+        if (result_state() > 0) {
+            current = result_state();
+            step.action = SequenceAction::read_result;
+            step.column = plan.result_column;
+            return step;
+        }
+        current = spectrum_state();
+        step.action = SequenceAction::receive_spectrum;
+        return step;
     }
     if (now - wait_began >= wait_limit)
         return end(SequenceAction::timed_out);
-    return {SequenceAction::read_status, {}, {}};
+    step.action = SequenceAction::read_status;
+    step.column = plan.status_column;
+    step.element = plan.status_element;
+    return step;
 }
 
 SequenceStep MeasurementSequencer::on_spectrum_parsed(uint4 points, float sample_rate)
 {
-    if (current != 6)
+    if (current != spectrum_state())
         return {};
     if (points == 0 || !(sample_rate > 0))
         return end(SequenceAction::too_busy);
@@ -81,15 +151,17 @@ SequenceStep MeasurementSequencer::on_spectrum_parsed(uint4 points, float sample
 
 SequenceStep MeasurementSequencer::on_file_complete(bool success)
 {
-    if (current != 6 && current != 7)
+    if (current != spectrum_state() && current != spectrum_state() + 1)
         return {};
     if (!success)
         return end(SequenceAction::failed);
-    if (current == 6 && request.time_series) {
-        current = 7;
-        return {SequenceAction::receive_time_series, {}, {}};
+    if (current == spectrum_state() && plan.time_series) {
+        current = spectrum_state() + 1;
+        SequenceStep step;
+        step.action = SequenceAction::receive_time_series;
+        return step;
     }
-    ready = current == 7;
+    ready = current == spectrum_state() + 1;
     return end(SequenceAction::finished);
 }
 

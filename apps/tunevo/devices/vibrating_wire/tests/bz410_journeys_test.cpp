@@ -10,11 +10,14 @@
 #include "apps/tunevo/devices/tests/support/engine_journey.h"
 #include "apps/tunevo/logger/logger_pages.h"
 
+#include "apps/tunevo/devices/common/deployment_flow.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <wx/html/htmlwin.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
@@ -22,8 +25,21 @@ using namespace Tev;
 using namespace Tev::Testing;
 using Bz4xx::DevBz4xx;
 namespace Rules = Tev::VibratingWire;
+namespace fs = std::filesystem;
 
 namespace {
+
+template <class Dialog>
+class OnModalBz : public wxExpectModalBase<Dialog, OnModalBz<Dialog>> {
+public:
+    explicit OnModalBz(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
 
 class Bz410Journey : public DeviceTesting::EngineJourney {
 protected:
@@ -55,6 +71,27 @@ protected:
     Gui::MySpinCtrl* spin(int id) const { return static_cast<Gui::MySpinCtrl*>(control(id)); }
     std::string text(int id) const { return static_cast<wxTextCtrl*>(control(id))->GetValue().utf8_string(); }
     wxNotebook* inner() const { return static_cast<wxNotebook*>(control(DevBz4xx::id_pages)); }
+    DeploymentKit::DeploymentFlow* flow() const { return dynamic_cast<DeploymentKit::DeploymentFlow*>(panel); }
+    bool await_report() { return advance_until([&] { return !host.reports.empty(); }, 100); }
+
+    // The library with an apply message in the interface's description.
+    void use_apply_message()
+    {
+        use_library(library_variant(
+            "bz410.dd", {{"  <setting-catalog major-version=\"0\">",
+                          "  <apply-message>&lt;p&gt;The interface restarts. Apply now?&lt;/p&gt;</apply-message>\n"
+                          "  <setting-catalog major-version=\"0\">"}}));
+    }
+
+    // Ends this session and its server, for a case that opens another.
+    void close()
+    {
+        type->end_session();
+        notebook->DeleteAllPages();
+        host.reports.clear();
+        server.clear();
+        pump_for(std::chrono::milliseconds(50));
+    }
 
     wxWindow* panel = nullptr;
 };
@@ -73,7 +110,7 @@ TEST_F(Bz410Journey, ASessionShowsDeploymentFirstAndSendOsLastWithTheControlsFil
 {
     open(values());
     // The session's editor and terminal follow the type's pages.
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS",
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS", "Troubleshoot",
                                                   "Setwell", "Terminal"}));
     EXPECT_EQ(text(Rules::id_os_version), "1.07");
     EXPECT_EQ(text(Rules::id_station_name), "Dam West");
@@ -203,4 +240,118 @@ TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
     EXPECT_EQ(text(Rules::id_station_name), "Dam West");
     frame->Layout();
     save_screenshot(frame, "bz410-offline");
+}
+
+TEST_F(Bz410Journey, ApplyAsksTheDescriptionsQuestionAndYesSavesWithTheSummary)
+{
+    use_apply_message();
+    const struct {
+        const char* name;
+        int answer;
+        bool saves;
+    } cases[] = {{"no", wxID_NO, false}, {"yes", wxID_YES, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(values());
+        DeviceTesting::set_control(panel, Rules::id_station_name, "Dam East");
+        ASSERT_TRUE(control(DevBz4xx::id_apply)->IsEnabled());
+        ASSERT_EQ(node_log(), "ok") << "nothing is sent before Apply";
+        int asked = 0;
+        wxTEST_DIALOG(DeviceTesting::press_button(control(DevBz4xx::id_apply)),
+                      DeviceTesting::AnswerApply(c.answer, &asked));
+        EXPECT_EQ(asked, 1);
+        if (!c.saves) {
+            pump_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(host.reports.empty());
+            EXPECT_TRUE(panel->IsEnabled()) << "declined: the page stays as it was";
+            EXPECT_EQ(node_log(), "ok");
+            close();
+            continue;
+        }
+        EXPECT_FALSE(panel->IsEnabled()) << "off while the commit runs";
+        ASSERT_TRUE(await_report());
+        EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings have been saved in the BZ410 series device"});
+        EXPECT_TRUE(host.reports.front().with_summary);
+        EXPECT_EQ(node_log(), "ok set 2, control 1");
+        save_screenshot(frame, "bz410-applied");
+    }
+}
+
+TEST_F(Bz410Journey, CancelWithChangesAsksYesNoOrCancel)
+{
+    const struct {
+        const char* name;
+        int answer;
+        std::vector<std::string> reasons;
+        const char* log;
+    } cases[] = {
+        {"cancel", wxID_CANCEL, {}, "ok"},
+        {"no", wxID_NO, {"Setting changes were cancelled and the session ended."}, "ok control 5"},
+        {"yes", wxID_YES, {"The settings have been saved in the BZ410 series device"}, "ok set 2, control 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(values());
+        DeviceTesting::set_control(panel, Rules::id_station_name, "Dam North");
+        wxTEST_DIALOG(DeviceTesting::press_button(control(DevBz4xx::id_cancel)),
+                      wxExpectModal<wxMessageDialog>(c.answer).Describe("the cancel question"));
+        if (c.reasons.empty()) {
+            pump_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(host.reports.empty());
+            EXPECT_TRUE(panel->IsEnabled());
+        } else {
+            ASSERT_TRUE(await_report());
+            EXPECT_EQ(host.reasons(), c.reasons);
+        }
+        EXPECT_EQ(node_log(), c.log);
+        close();
+    }
+    // Without changes Cancel asks nothing and ends the session at once.
+    open(values());
+    DeviceTesting::press_button(control(DevBz4xx::id_cancel));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
+    EXPECT_EQ(node_log(), "ok control 5");
+}
+
+TEST_F(Bz410Journey, FactoryDefaultsRevertsAndRefillsTheControls)
+{
+    open(values());
+    const unsigned items = choice(Rules::id_protocol)->GetCount();
+    DeviceTesting::set_control(panel, Rules::id_station_name, "Dam South");
+    DeviceTesting::press_button(control(DevBz4xx::id_defaults));
+    ASSERT_TRUE(advance_until([&] { return panel->IsEnabled() || !host.reports.empty(); }, 100));
+    ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+    EXPECT_EQ(text(Rules::id_station_name), "BZ410") << "the description's default";
+    EXPECT_EQ(choice(Rules::id_protocol)->GetCount(), items) << "refilled, not duplicated";
+    EXPECT_TRUE(flow()->is_loaded());
+    save_screenshot(frame, "bz410-defaults");
+}
+
+TEST_F(Bz410Journey, ReadFilePicksASummaryAndAppliesItsValues)
+{
+    // A summary of an interface with other values.
+    open(values());
+    const fs::path folder = work.path() / "summaries";
+    fs::create_directories(folder);
+    {
+        auto& manager = *type->get_connect_session()->get_manager();
+        manager.get_setting(2)->get_component(0)->set_formatted(StrAsc("Dam Upstream"));
+        manager.get_setting(18)->get_component(0)->set_uint2(1200);
+        Tev::Tunevo::ConfigSummary(manager, false).save_file((folder / "bz410.xml").string().c_str());
+    }
+    close();
+    open(values());
+    ASSERT_EQ(text(Rules::id_station_name), "Dam West");
+    host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+    wxTEST_DIALOG(DeviceTesting::press_button(control(DevBz4xx::id_read_file)),
+                  OnModalBz<PanelSettingsEditor2::DlgConfigBrowser>(
+                      [](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                          browser.show_summary(browser.get_list()->FindString("bz410.xml"), true);
+                          return int(wxID_OK);
+                      }));
+    EXPECT_EQ(text(Rules::id_station_name), "Dam Upstream");
+    EXPECT_EQ(spin(Rules::id_ch1_begin)->get_value(), 1200);
+    EXPECT_TRUE(control(DevBz4xx::id_apply)->IsEnabled()) << "a summary read is an edit";
+    save_screenshot(frame, "bz410-read-file");
 }

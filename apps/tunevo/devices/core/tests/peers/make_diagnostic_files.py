@@ -15,6 +15,9 @@ checks. Files written:
   export.txt        the tab-separated export of series.bin and spectrum.bin
   records.txt       per record: count, first and last sample, first and last
                     amplitude (one line each)
+  records3.bin      three 24628-byte records and 100 bytes more
+  records3_export.txt
+                    the export of each of its repetitions, one after the other
 """
 import os
 import struct
@@ -99,6 +102,50 @@ def main():
         row += 1
     with open(os.path.join(out, 'export.txt'), 'w', newline='') as f:
         f.write(''.join(lines))
+    write_repetitions(out)
+
+
+def export_text(samples, amplitudes, rate, volts, begin, end, excitation, channel, figures):
+    """The tab-separated export of one measurement, LF line ends."""
+    rate32, volts32 = f32(rate), f32(volts)
+    spacing = f32(rate32 / f32(2.0 * len(amplitudes))) if amplitudes else 0.0
+    columns = [
+        ['"Frequency (Hz)"'] + [g7(f32(i * spacing)) for i in range(len(amplitudes))],
+        ['"Amplitude"'] + [g7(f32(a)) for a in amplitudes],
+        ['"Time (sec)"'] + [g7(i * (1.0 / rate32)) for i in range(len(samples))],
+        ['"Measurement (volts)"'] + [g7((s >> 8) * volts32) for s in samples],
+        ['"Begin Frequency:"', '"End Frequency:"', '"Excitation"', '"Channel:"', '"Frequency:"',
+         '"Peak Amplitude:"', '"Signal to Noise:"', '"Noise Frequency:"', '"Decay:"'],
+        [str(begin), str(end), '12' if excitation else '5', str(channel)] + [g7(f32(v)) for v in figures],
+    ]
+    lines = []
+    row = 0
+    while True:
+        cells = [c[row] if row < len(c) else '' for c in columns]
+        lines.append('\t'.join(cells) + '\n')
+        if not any(row < len(c) for c in columns):
+            break
+        row += 1
+    return ''.join(lines)
+
+
+def write_repetitions(out):
+    """Three table records of a logger's diagnostic file and their export."""
+    data = b''
+    text = ''
+    figures = (1234.5678, 0.25, 42.125, 60.0, 0.875)
+    for r in range(3):
+        samples = [((i % 50) - 25) * 256 * (r + 1) for i in range(4096)]
+        amplitudes = [(i % 10) / 8.0 + r for i in range(2048)]
+        data += header(0, 4096, 2000.0, 0.001, channel=r + 1)
+        data += b''.join(struct.pack('>i', s) for s in samples)
+        data += b''.join(struct.pack('>f', a) for a in amplitudes)
+        text += export_text(samples, amplitudes, 2000.0, 0.001, 400, 6000, 1, r + 1, figures)
+    data += b'\x7f' * 100
+    with open(os.path.join(out, 'records3.bin'), 'wb') as f:
+        f.write(data)
+    with open(os.path.join(out, 'records3_export.txt'), 'w', newline='') as f:
+        f.write(text)
 
 
 if __name__ == '__main__':

@@ -178,3 +178,109 @@ TEST(MeasurementSequencer, AbandonReturnsToIdle)
     EXPECT_EQ(sequencer.on_read_complete(true, "0", t0).action, Action::none);
     EXPECT_EQ(run_writes(sequencer, request()), (std::vector<std::string>{"2=450", "3=3200", "4=1", "1=105"}));
 }
+
+TEST(MeasurementSequencer, TheZjmPlanWritesFiveVariablesPollsRunDiagThenReadsTheResult)
+{
+    MeasurementSequencer sequencer;
+    SequenceStep step = sequencer.start(zjm_plan(2, 600, 3000, 120));
+    const struct {
+        int state;
+        const char* column;
+        const char* value;
+    } writes[] = {{1, "Begin_Freq_Diag", "600"},   {2, "End_Freq_Diag", "3000"}, {3, "Excitation_Opt_Diag", "120"},
+                  {4, "Channel_Diag", "2"},         {5, "Run_Diag", "1"}};
+    for (const auto& w : writes) {
+        EXPECT_EQ(sequencer.state(), w.state);
+        ASSERT_EQ(step.action, Action::write_element);
+        EXPECT_EQ(step.column, w.column);
+        EXPECT_EQ(step.element, "");
+        EXPECT_EQ(step.value, w.value);
+        step = sequencer.on_write_complete(true, t0);
+    }
+    EXPECT_EQ(sequencer.get_plan().table, "Status");
+    EXPECT_EQ(sequencer.get_plan().read_pause, 500ms);
+    ASSERT_EQ(step.action, Action::read_status);
+    EXPECT_EQ(step.column, "Run_Diag");
+    EXPECT_EQ(sequencer.state(), 6);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(sequencer.on_read_complete(true, "1", t0 + 1s).action, Action::read_status);
+    step = sequencer.on_read_complete(true, "0", t0 + 2s);
+    ASSERT_EQ(step.action, Action::read_result);
+    EXPECT_EQ(step.column, "Diag_Result_Code");
+    EXPECT_EQ(sequencer.state(), 7);
+    ASSERT_EQ(sequencer.on_read_complete(true, "0", t0 + 2s).action, Action::receive_spectrum);
+    EXPECT_EQ(sequencer.state(), 8);
+    EXPECT_EQ(sequencer.on_spectrum_parsed(4, 8000.0f).action, Action::none);
+    ASSERT_EQ(sequencer.on_file_complete(true).action, Action::receive_time_series);
+    EXPECT_EQ(sequencer.state(), 9);
+    EXPECT_EQ(sequencer.on_file_complete(true).action, Action::finished);
+    EXPECT_TRUE(sequencer.results_ready());
+}
+
+TEST(MeasurementSequencer, AZjmResultCodeOtherThanZeroEndsWithItsReason)
+{
+    const struct {
+        const char* value;
+        long long code;
+        unsigned text;
+    } cases[] = {{"1", 1, 37}, {"2", 2, 38}, {"3", 3, 39}, {"4", 4, 40}, {"5", 5, 41},
+                 {"9", 9, 42}, {"-1", -1, 42}, {"x", -1, 42}, {"", -1, 42}, {"1e30", -1, 42}};
+    for (const auto& c : cases) {
+        MeasurementSequencer sequencer;
+        SequenceStep step = sequencer.start(zjm_plan(1, 600, 3000, 50));
+        while (step.action == Action::write_element)
+            step = sequencer.on_write_complete(true, t0);
+        ASSERT_EQ(sequencer.on_read_complete(true, "0", t0).action, Action::read_result);
+        step = sequencer.on_read_complete(true, c.value, t0);
+        EXPECT_EQ(step.action, Action::result_failed) << c.value;
+        EXPECT_EQ(step.code, c.code) << c.value;
+        EXPECT_EQ(zjm_reason_text(step.code), c.text) << c.value;
+        EXPECT_TRUE(sequencer.idle());
+        EXPECT_FALSE(sequencer.results_ready());
+    }
+}
+
+TEST(MeasurementSequencer, CancelStopsAtAnyStepAndABusyZjmSpectrumEndsIt)
+{
+    // Cancelled after n steps of the ZJM run.
+    for (int steps = 0; steps < 9; ++steps) {
+        MeasurementSequencer sequencer;
+        SequenceStep step = sequencer.start(zjm_plan(1, 600, 3000, 50));
+        for (int k = 0; k < steps && !sequencer.idle(); ++k) {
+            const int state = sequencer.state();
+            if (state <= 5)
+                step = sequencer.on_write_complete(true, t0);
+            else if (state <= 7)
+                step = sequencer.on_read_complete(true, "0", t0);
+            else
+                step = sequencer.on_file_complete(true);
+        }
+        ASSERT_FALSE(sequencer.idle()) << steps;
+        EXPECT_EQ(sequencer.cancel().action, Action::cancelled) << steps;
+        EXPECT_TRUE(sequencer.idle());
+        EXPECT_EQ(sequencer.cancel().action, Action::none);
+        // What the cancelled clients still report is out of turn.
+        EXPECT_EQ(sequencer.on_write_complete(true, t0).action, Action::none);
+        EXPECT_EQ(sequencer.on_read_complete(true, "0", t0).action, Action::none);
+        EXPECT_EQ(sequencer.on_file_complete(true).action, Action::none);
+    }
+    MeasurementSequencer sequencer;
+    SequenceStep step = sequencer.start(zjm_plan(1, 600, 3000, 50));
+    while (step.action == Action::write_element)
+        step = sequencer.on_write_complete(true, t0);
+    sequencer.on_read_complete(true, "0", t0);
+    sequencer.on_read_complete(true, "0", t0);
+    EXPECT_EQ(sequencer.on_spectrum_parsed(0, 8000.0f).action, Action::too_busy);
+    EXPECT_TRUE(sequencer.idle());
+}
+
+TEST(MeasurementSequencer, AZjmRunDiagThatNeverClearsEndsAtTheLimit)
+{
+    MeasurementSequencer sequencer(10s);
+    SequenceStep step = sequencer.start(zjm_plan(1, 600, 3000, 50));
+    while (step.action == Action::write_element)
+        step = sequencer.on_write_complete(true, t0);
+    EXPECT_EQ(sequencer.on_read_complete(true, "1", t0 + 9s).action, Action::read_status);
+    EXPECT_EQ(sequencer.on_read_complete(true, "1", t0 + 10s).action, Action::timed_out);
+    EXPECT_TRUE(sequencer.idle());
+}

@@ -1,0 +1,82 @@
+// The BZ410 Series chosen on Tunevo's real main frame without a connection:
+// its off-line analysis page follows the base's pages, and on that page the
+// frame offers Print but not Print Preview; the baud rates stop at 38400.
+// The KV9 and the ZJM Series show their own off-line vibrating-wire pages. Every menu is opened in each
+// state; screenshots go to <build>/screenshots.
+#include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
+#include "testsupport/gui/menu_opener.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace bz410_frame_journey {
+
+class Bz410Frame : public FrameJourney {
+protected:
+    void open_menus(const std::string& shot)
+    {
+        save_screenshot(frame, shot);
+        MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
+    }
+    bool item_enabled(int id) const { return frame->GetMenuBar()->IsEnabled(id); }
+};
+
+} // namespace bz410_frame_journey
+
+using bz410_frame_journey::Bz410Frame;
+
+TEST_F(Bz410Frame, TheOffLinePageComesAfterTheBasePagesAndPrintsWithoutAPreview)
+{
+    open();
+    choose("BZ410 Series");
+    const auto titles = page_titles();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles.front(), "BZ410 Series");
+    EXPECT_EQ(titles.back(), "Off Line Analysis");
+    // A direct connection to the interface goes no faster than 38400 baud.
+    auto* bauds = frame->get_baud_choice();
+    ASSERT_GT(bauds->GetCount(), 0u);
+    EXPECT_EQ(bauds->GetString(0), "1200");
+    EXPECT_EQ(bauds->GetString(bauds->GetCount() - 1), "38400");
+    open_menus("bz410-description");
+
+    auto* analysis = find_page<Bz4xx::DiagnosePanel>();
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_TRUE(analysis->is_offline());
+    frame->get_notebook()->SetSelection(titles.size() - 1);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
+    EXPECT_FALSE(item_enabled(MyFrame::id_print_preview));
+    EXPECT_FALSE(analysis->FindWindow(Bz4xx::DiagnosePanel::id_export)->IsEnabled());
+    open_menus("bz410-off-line-analysis");
+}
+
+TEST_F(Bz410Frame, TheKv9AndTheZjmOffLineGetTheirVibratingWirePages)
+{
+    open();
+    const struct {
+        const char* model;
+        const char* page;
+    } cases[] = {{"KV9 Series", "VW Offline Analysis"}, {"ZJM Series", "Off Line Analysis"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        choose(c.model);
+        const auto titles = page_titles();
+        ASSERT_FALSE(titles.empty());
+        EXPECT_EQ(titles.back(), c.page);
+        frame->get_notebook()->SetSelection(titles.size() - 1);
+        pump_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
+        open_menus(std::string("vw-offline-") + c.model);
+    }
+}
