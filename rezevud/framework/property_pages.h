@@ -96,6 +96,10 @@ enum class PageKind {
     hkb300,
     // An attached spread-spectrum radio's node box and Pelgram address.
     spread_spectrum_radio,
+    // The generic phone modem's modem type and strings.
+    phone_modem,
+    // Both ends' dial strings of a dialled call.
+    phone_call,
 };
 
 // What an owner gives the maker of its page.

@@ -23,6 +23,7 @@
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -59,6 +60,7 @@ void register_device_types()
     Tev::Rezevud::register_wsn_models();
     Tev::Rezevud::register_torvex7_models();
     Tev::Rezevud::register_ssradio_models();
+    Tev::Rezevud::register_phone_models();
 }
 
 void register_pages()

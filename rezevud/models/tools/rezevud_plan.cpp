@@ -27,6 +27,7 @@
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
+#include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
@@ -188,6 +189,7 @@ void register_real_models()
     register_wsn_models();
     register_torvex7_models();
     register_ssradio_models();
+    register_phone_models();
 }
 
 // The datalogger each station of a real-model plan holds.
