@@ -10,6 +10,7 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/netlink/dev_yv310.h"
 #include "rezevud/models/netlink/dev_yv520.h"
+#include "rezevud/models/phone/phone_modem.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/repeaterradio/dev_jx293.h"
@@ -85,6 +86,16 @@ TEST(PlotwiseRegistrations, TheJx293AndJx294AreTheirModel)
     Plotwise::register_device_types();
     EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx293_type_code, 1).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx294_type_code, 2).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, ThePhoneModemsAreTheirModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    for (uint4 type : {18u, 19u, 20u, 21u, 45u}) {
+        Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(type, 6);
+        EXPECT_NE(dynamic_cast<DevPhoneModem*>(made.get_rep()), nullptr) << type;
+    }
 }
 
 } // namespace
