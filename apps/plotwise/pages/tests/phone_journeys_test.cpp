@@ -76,6 +76,24 @@ struct PhoneJourney : PropertiesJourney {
     }
 };
 
+// Where the focus goes from the field on as Tab is pressed, up to the
+// dialog's OK (the help pane may take it on the way).
+wxWindow* tab_on_from(Tev::Testing::UserInput& input, wxWindow* field, wxDialog& d, wxWindow* ok)
+{
+    if (!Tev::Testing::focus(field))
+        return nullptr;
+    wxWindow* now = field;
+    for (int presses = 0; presses < 5 && now != ok; ++presses) {
+        wxWindow* before = wxWindow::FindFocus();
+        input.key(before, WXK_TAB);
+        Tev::Testing::pump_until([&] { return wxWindow::FindFocus() != before; });
+        now = wxWindow::FindFocus();
+        if (now == field || !d.IsDescendant(now))
+            break;
+    }
+    return now;
+}
+
 // A dialog that counts what the page tells it.
 struct PhoneCountingDialog : PageDialog {
     void on_page_changed() override { ++changes; }
@@ -127,6 +145,7 @@ TEST_F(PhoneJourney, ANewGenericModemShowsTheListsStringsAndCustomSwapsWhatIsEdi
         retype(init, "&B1V1X4");
         screenshot(*d, "phone_modem_custom");
         order = tab_order(input, d->get_notebook()->GetPage(0), custom);
+        EXPECT_EQ(tab_on_from(input, init, *d, d->get_apply()), static_cast<wxWindow*>(d->get_apply()));
         EXPECT_TRUE(click_to_end(*d, d->get_apply()));
     });
     EXPECT_EQ(result, wxID_OK);
@@ -218,6 +237,7 @@ TEST_F(PhoneJourney, ACallHasOnePageForBothEndsAndMarksOnlyTheChangedEnd)
         EXPECT_TRUE(contains(d->get_pane_text(), "used to call Hill:Modem1")) << d->get_pane_text().c_str();
         screenshot(*d, "phone_call_peer_changed");
         order = tab_order(input, d->get_notebook()->GetPage(0), own_field);
+        EXPECT_EQ(tab_on_from(input, peer_field, *d, d->get_apply()), static_cast<wxWindow*>(d->get_apply()));
         EXPECT_TRUE(click_to_end(*d, d->get_apply()));
     });
     EXPECT_EQ(result, wxID_OK);
