@@ -32,8 +32,9 @@ StrAsc end_text(uint4 id, const DialedPhoneStackMember* layer)
 {
     const Tev::Rezevud::DeviceBase* device = layer != nullptr ? layer->get_device() : nullptr;
     const Tev::Rezevud::Station* station = device != nullptr ? device->get_station() : nullptr;
-    return Tev::Rezevud::dialed_phone_texts().format(
-        id, {station != nullptr ? station->get_name().c_str() : "", device != nullptr ? device->get_name().c_str() : ""});
+    const char* station_name = station != nullptr ? station->get_name().c_str() : "";
+    const char* device_name = device != nullptr ? device->get_name().c_str() : "";
+    return Tev::Rezevud::dialed_phone_texts().format(id, {station_name, device_name});
 }
 
 class PhoneCallPropSheet : public PropertySheetBase {
