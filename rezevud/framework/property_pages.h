@@ -99,6 +99,10 @@ enum class PageKind {
     // The PV820 camera's own page and its picture-send activity's page.
     pv820,
     pv820_picture_send,
+    // The generic phone modem's modem type and strings.
+    phone_modem,
+    // Both ends' dial strings of a dialled call.
+    phone_call,
 };
 
 // What an owner gives the maker of its page.

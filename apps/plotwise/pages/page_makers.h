@@ -21,5 +21,7 @@ Tev::Rezevud::PageHost* make_notes_page(const Tev::Rezevud::PageRequest& request
 Tev::Rezevud::PageHost* make_harvex_serial_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_repeater_radio_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_spread_spectrum_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_phone_modem_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_phone_call_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

@@ -23,6 +23,8 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::harvex_serial_port, make_harvex_serial_page);
     Tev::Rezevud::register_page_maker(PageKind::repeater_radio_network, make_repeater_radio_page);
     Tev::Rezevud::register_page_maker(PageKind::spread_spectrum_radio, make_spread_spectrum_page);
+    Tev::Rezevud::register_page_maker(PageKind::phone_modem, make_phone_modem_page);
+    Tev::Rezevud::register_page_maker(PageKind::phone_call, make_phone_call_page);
 }
 
 } // namespace Plotwise

@@ -28,6 +28,7 @@
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/serial/serial_models.h"
+#include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -74,6 +75,7 @@ void register_device_types()
     Tev::Rezevud::register_hz731_models();
     Tev::Rezevud::register_kv5xx_models();
     Tev::Rezevud::register_kv36xpg_models();
+    Tev::Rezevud::register_phone_models();
 }
 
 void register_pages()

@@ -1590,6 +1590,47 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     EXPECT_EQ(history.GetCommands().size(), steps + 1);
 }
 
+// Placing a generic phone modem opens its page at once, the list's default
+// modem chosen and its strings shown read-only; OK keeps them.
+TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
+{
+    Plotwise::register_device_types();
+    open_canvas_plan();
+    const auto stations = frame->get_model()->get_stations().size();
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(21)));
+    std::string page_title;
+    std::string chosen;
+    bool reset_enabled = true;
+    std::string reset_text;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "phone-modem-placed");
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+            if (notebook->GetPageText(i) != "Harvex Modem")
+                continue;
+            page_title = notebook->GetPageText(i).utf8_string();
+            if (auto* choice = dynamic_cast<wxChoice*>(notebook->GetPage(i)->FindWindow(17500)))
+                chosen = choice->GetStringSelection().utf8_string();
+            if (auto* reset = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(17502))) {
+                reset_enabled = reset->IsEnabled();
+                reset_text = reset->GetValue().utf8_string();
+            }
+        }
+        dialog->EndModal(wxID_OK);
+    });
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.move(canvas, empty));
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(page_title, "Harvex Modem");
+    EXPECT_EQ(chosen, "<default modem>");
+    EXPECT_EQ(reset_text, "&F");
+    EXPECT_FALSE(reset_enabled);
+    ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+}
+
 // Dropping a peripheral's tool on a station: the add-peripheral dialog lists
 // the best link (all with "show all", remembered); Cancel in the properties
 // withdraws the addition and leaves the dialog open; OK adds it.

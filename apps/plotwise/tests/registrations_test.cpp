@@ -10,6 +10,7 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/netlink/dev_yv310.h"
 #include "rezevud/models/netlink/dev_yv520.h"
+#include "rezevud/models/phone/phone_modem.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/repeaterradio/dev_jx293.h"
@@ -101,6 +102,16 @@ TEST(PlotwiseRegistrations, ThePeripheralsAreTheirModels)
         EXPECT_EQ(made->get_type_code(), type);
     }
     EXPECT_NE(dynamic_cast<DevDx370*>(DeviceCreator::make_device(dx370_type_code, 3).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, ThePhoneModemsAreTheirModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    for (uint4 type : {18u, 19u, 20u, 21u, 45u}) {
+        Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(type, 6);
+        EXPECT_NE(dynamic_cast<DevPhoneModem*>(made.get_rep()), nullptr) << type;
+    }
 }
 
 } // namespace

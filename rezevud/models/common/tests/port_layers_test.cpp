@@ -247,8 +247,11 @@ TEST_F(PortLayers, DialedPhoneKeepsItsNumberInThePlan)
     DialedPhoneStackMember read(&device);
     read.read_xml(element);
     EXPECT_EQ(read.get_phone_number(), "555-0100");
+    // A plan without the child keeps the layer's defaults.
     Xml::Element bare(u"member");
-    EXPECT_THROW(read.read_xml(bare), std::exception);
+    DialedPhoneStackMember defaults(&device);
+    EXPECT_NO_THROW(defaults.read_xml(bare));
+    EXPECT_EQ(defaults.get_phone_number(), "");
     own.on_unjoin(&peer);
     EXPECT_EQ(own.get_peer(), nullptr);
 }

@@ -1,0 +1,35 @@
+// The modem types the data-collection server knows how to drive at the
+// server's end of a call: one process-wide list read once from the built-in
+// INI text (each section a modem with its "Reset" and "Init" strings, up to
+// the section "Supported Modem List", which ends it), in text order.
+#pragma once
+
+#include "foundation/strings.h"
+
+#include <vector>
+
+namespace Tev::Rezevud {
+
+struct ModemType {
+    StrAsc name;
+    StrAsc reset;
+    StrAsc init;
+};
+
+// The list's text (modem_list_text.cpp).
+extern const char* const built_in_modem_list;
+
+// Reads INI text into modem types by the list's rules (the tests read
+// other texts with it).
+std::vector<ModemType> read_modem_types(const char* text, uint4 length);
+
+// The list, read from the built-in text on first use.
+const std::vector<ModemType>& modem_types();
+
+// The first entry of that name, letter case aside; null when none.
+const ModemType* find_modem_type(const StrAsc& name);
+
+// The name of every new phone modem.
+inline constexpr const char* default_modem_type = "<default modem>";
+
+} // namespace Tev::Rezevud
