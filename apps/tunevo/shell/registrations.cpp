@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/older/kv36x.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/modems/modems.h"
 #include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
@@ -70,6 +71,8 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     for (const auto& type : Peripherals::make_peripheral_types())
         catalogue.register_device_type(type);
+    for (const auto& type : Modems::make_modem_types())
+        catalogue.register_device_type(type);
 }
 
 void register_tunevo_strings()
@@ -113,6 +116,7 @@ void register_tunevo_strings()
     Bz4xx::register_bz410_section();
     Older::register_older_sections();
     Peripherals::register_peripheral_sections();
+    Modems::register_modem_sections();
 }
 
 void register_tunevo()
