@@ -49,6 +49,7 @@ public:
     bool is_searching() const { return finder.is_searching(); }
     const BaudFinder& get_finder() const { return finder; }
     wxButton* get_button() const { return button; }
+    Tev::Gui::MyHtmlWindow* get_instructions() const { return instructions; }
     // What the message window shows (its page's text as set).
     const wxString& get_message() const { return message_text; }
     const StrAsc& get_instructions_path() const { return instructions_path; }
