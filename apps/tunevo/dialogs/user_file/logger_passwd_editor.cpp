@@ -499,19 +499,21 @@ void DlgLoggerPasswdEditor::on_read(wxCommandEvent&)
     }
     const std::string path = make_str_asc(chosen).to_string();
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    // Read into a copy: a file that fails part way leaves the edits as they were.
+    Tev::Passwd fresh(user_file);
     bool read = false;
     if (in) {
         try {
-            read = user_file.read(in);
+            read = fresh.read(in);
         } catch (const std::exception&) {
             read = false;
         }
     }
     if (!read) {
         tell(make_wx_string(editor_strings().format(text_read_failed, {path.c_str()})));
-        if (!in)
-            return;
+        return;
     }
+    user_file = fresh;
     fill_controls();
     edited();
 }

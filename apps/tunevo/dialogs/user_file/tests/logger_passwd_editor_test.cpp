@@ -367,6 +367,18 @@ TEST_F(EditorJourney, LocalFilesAreReadAndSavedForTheOwnerAlone)
     EXPECT_EQ(names(), (std::vector<std::string>{"anonymous", "chief", "reader"}));
     EXPECT_TRUE(apply_enabled());
 
+    // A path that cannot be read as a file is reported and changes nothing.
+    const std::filesystem::path folder = work.path() / "a-folder";
+    std::filesystem::create_directories(folder);
+    std::string refused;
+    wxTEST_DIALOG(press(editor, DlgLoggerPasswdEditor::id_read), ChooseFile(folder.string()),
+                  Answer<wxMessageDialog>([&](wxMessageDialog& box) {
+                      refused = box.GetMessage().utf8_string();
+                      return wxID_OK;
+                  }));
+    EXPECT_NE(refused.find("could not be read"), std::string::npos) << refused;
+    EXPECT_EQ(names(), (std::vector<std::string>{"anonymous", "chief", "reader"}));
+
     const std::string target = (work.path() / "saved.tevpasswd").string();
     wxTEST_DIALOG(press(editor, DlgLoggerPasswdEditor::id_save), ChooseFile(target));
     std::ifstream in(target, std::ios::binary);
