@@ -7,6 +7,7 @@
 #include "gui/core/common_texts.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
+#include "platform/files.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
@@ -530,21 +531,17 @@ void DlgLoggerPasswdEditor::on_save(wxCommandEvent&)
         chosen = dialog.GetPath();
     }
     const std::string path = make_str_asc(chosen).to_string();
+    std::ostringstream out;
+    user_file.write(out);
+    // The accounts are for the owner's eyes alone: an old file is narrowed
+    // first, as its replacement takes its mode; a new one starts so. The old
+    // content stays whole until the new one is complete.
+    std::error_code ignored;
     const std::filesystem::path native = std::filesystem::u8path(path);
-    bool written = false;
-    {
-        std::ofstream out(native, std::ios::binary | std::ios::trunc);
-        if (out) {
-            // The accounts are for the owner's eyes alone, before a byte is written.
-            std::error_code ignored;
-            std::filesystem::permissions(native, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::replace, ignored);
-            user_file.write(out);
-            out.flush();
-            written = bool(out);
-        }
-    }
-    if (!written)
+    if (std::filesystem::is_regular_file(native, ignored))
+        std::filesystem::permissions(native, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
+    if (!Tev::Platform::replace_file(path, out.str()))
         tell(make_wx_string(editor_strings().format(text_write_failed, {path.c_str()})));
 }
 

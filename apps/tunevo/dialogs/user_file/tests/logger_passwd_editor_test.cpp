@@ -18,6 +18,7 @@
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/controls.h"
 #include "gui/dialogs/dialog_strings.h"
+#include "platform/files.h"
 #include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
@@ -387,6 +388,25 @@ TEST_F(EditorJourney, LocalFilesAreReadAndSavedForTheOwnerAlone)
     EXPECT_EQ(text.str(), bytes);
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A save that fails half-way leaves the old copy whole and says so.
+    std::string half;
+    type(DlgLoggerPasswdEditor::id_realm, "Another realm");
+    Platform::Testing::fail_next_replace_after(10);
+    wxTEST_DIALOG(press(editor, DlgLoggerPasswdEditor::id_save), ChooseFile(target),
+                  Answer<wxMessageDialog>([&](wxMessageDialog& box) {
+                      half = box.GetMessage().utf8_string();
+                      return wxID_OK;
+                  }));
+    EXPECT_NE(half.find("could not be written"), std::string::npos) << half;
+    std::ifstream again(target, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), bytes);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+        entries += entry.path().filename().string().find("saved.tevpasswd") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(entries, 1u) << "no temporary copy is left";
 
     // A file that cannot be written (not even by the superuser): the user is told.
     std::string said;
