@@ -17,6 +17,7 @@
 #include "gui/common_strings.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/controls.h"
+#include "gui/html_window.h"
 #include "gui/dialogs/dialog_strings.h"
 #include "platform/files.h"
 #include "testsupport/gui/choose_file.h"
@@ -307,20 +308,24 @@ TEST_F(EditorJourney, ARefusedHideIsReportedAndTheEditorStaysWithItsEdits)
     start_server(&bytes);
     open();
     type(DlgLoggerPasswdEditor::id_realm, "Pump station 2");
+    ASSERT_EQ(engine.command("link-message logger 2 5000000000 hide_refused"), "ok");
     ASSERT_EQ(engine.command("fault 386 outcome 8"), "ok");
     std::string title;
+    std::string report;
     press(editor, wxID_OK);
     wxTEST_DIALOG(ASSERT_TRUE(pump_until([&] { return !editor->is_busy(); }, std::chrono::seconds(30))),
                   Answer<Gui::Connect::DlgDeviceCommError>([&](Gui::Connect::DlgDeviceCommError& dialog) {
                       title = dialog.GetTitle().utf8_string();
                       dialog.Show();
-                      pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(3));
+                      pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(20));
+                      report = dialog.get_report_window()->ToText().utf8_string();
                       pump_for(std::chrono::milliseconds(150));
                       save_screenshot(&dialog, "editor-hide-failure");
                       dialog.Hide();
                       return wxID_OK;
                   }));
     EXPECT_EQ(title, "Hide File Failure");
+    EXPECT_NE(report.find("hide_refused"), std::string::npos) << report;
     EXPECT_TRUE(editor->IsShown());
     EXPECT_EQ(control<wxTextCtrl>(DlgLoggerPasswdEditor::id_realm)->GetValue().utf8_string(), "Pump station 2");
     EXPECT_TRUE(apply_enabled()) << "the user may try again";
