@@ -358,6 +358,22 @@ TEST_F(CellJourney, CancelStopsTheSearchForGood)
     save_screenshot(frame, "cm100-cancelled");
 }
 
+TEST_F(CellJourney, TheFinderButtonWorksFromTheKeyboard)
+{
+    start_modem(1200);
+    host.config->set_baud_rate(19200);
+    open();
+    UserInput input;
+    ASSERT_TRUE(focus(page()->get_button()));
+    ASSERT_TRUE(input.key(page()->get_button(), WXK_SPACE));
+    ASSERT_TRUE(pump_until([&] { return page()->is_searching(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(host.facilitator_titles.size(), 1u);
+    ASSERT_TRUE(input.key(page()->get_button(), WXK_SPACE));
+    ASSERT_TRUE(pump_until([&] { return !page()->is_searching(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(host.controls_enabled);
+    EXPECT_EQ(label(), "Find Ba&ud Rate");
+}
+
 TEST_F(CellJourney, WithTheIpBoxOrARefusedFacilitatorNothingHappens)
 {
     open();

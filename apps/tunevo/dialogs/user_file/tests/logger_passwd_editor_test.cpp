@@ -423,3 +423,26 @@ TEST_F(EditorJourney, LocalFilesAreReadAndSavedForTheOwnerAlone)
                   }));
     EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
 }
+
+TEST_F(EditorJourney, TheKeyboardEditsAccountsAndTheAddUserFieldRefusesAColon)
+{
+    const std::string bytes = written(valid_file());
+    start_server(&bytes);
+    open();
+    pick(DlgLoggerPasswdEditor::id_users, 2);
+    UserInput input;
+    auto* field = control<wxTextCtrl>(DlgLoggerPasswdEditor::id_password);
+    field->SelectAll();
+    ASSERT_TRUE(input.type(field, "Typed-9"));
+    EXPECT_EQ(const_cast<Passwd&>(editor->get_user_file()).find_user("reader")->password.to_string(), "Typed-9");
+    EXPECT_TRUE(apply_enabled());
+
+    DlgAddUser dialog(editor, &const_cast<Passwd&>(editor->get_user_file()));
+    dialog.Show();
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(input.type(dialog.get_name_field(), "new:user"));
+    EXPECT_EQ(dialog.get_user_name().to_string(), "newuser") << "the colon had no effect";
+    EXPECT_TRUE(dialog.get_ok()->IsEnabled());
+    save_screenshot(&dialog, "editor-add-user");
+    dialog.Hide();
+}
