@@ -81,10 +81,7 @@ void description_panel::on_button(wxCommandEvent& event)
     if (finder.is_searching()) {
         // Cancel stops the attempt as well: no later step may move the
         // choice the user now has back.
-        finder.cancel();
-        emulator.clear();
-        host.enable_connection_controls();
-        set_label(cell_text(cell_find_button));
+        stop();
         return;
     }
     if (host.uses_ip_connection())
@@ -133,34 +130,53 @@ void description_panel::on_one_shot_fired(uint4 id)
     if (id != timer)
         return;
     timer = 0;
-    finder.on_timer();
-}
-
-void description_panel::request_path()
-{
-    if (server == nullptr) {
+    if (failed_start) {
+        failed_start = false;
         finder.on_failure();
         return;
     }
-    server->start_path({Server::serial_port_code}, this);
+    finder.on_timer();
+}
+
+void description_panel::stop()
+{
+    finder.cancel();
+    emulator.clear();
+    host.enable_connection_controls();
+    set_label(cell_text(cell_find_button));
+}
+
+Server* description_panel::path_server() const { return server != nullptr ? server : host.get_server(); }
+
+void description_panel::request_path()
+{
+    if (path_server() == nullptr) {
+        // Without the server there is no path to search over.
+        CallAfter([this] { stop(); });
+        return;
+    }
+    path_server()->start_path({Server::serial_port_code}, this);
 }
 
 void description_panel::start_emulation(uint4 rate)
 {
     emulator.clear();
     try {
-        if (server == nullptr || !server->get_network_mapper())
+        Server* through = path_server();
+        if (through == nullptr || !through->get_network_mapper())
             throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
         SharedPtr<TerminalEmulator> fresh(new TerminalEmulator);
         fresh->set_device_name(u"link_end");
         fresh->set_baud_rate(rate);
         emulator = fresh;
-        fresh->start(this, server->get_network_mapper().get_rep());
+        fresh->start(this, through->get_network_mapper().get_rep());
     } catch (const std::exception&) {
-        // Without an emulation this attempt is over; the next rate follows
-        // once this call has returned.
+        // Without an emulation this attempt is over: the next rate follows
+        // after an attempt's wait, so a server that refuses every start
+        // does not keep the page spinning.
         emulator.clear();
-        CallAfter([this] { finder.on_failure(); });
+        arm_timer(BaudFinder::first_wait);
+        failed_start = true;
     }
 }
 
@@ -194,6 +210,7 @@ void description_panel::disarm_timer()
     if (timer != 0 && timer_service)
         timer_service->disarm(timer);
     timer = 0;
+    failed_start = false;
 }
 
 void description_panel::rate_changed(uint4 rate)

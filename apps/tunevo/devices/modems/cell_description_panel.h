@@ -58,6 +58,10 @@ private:
     void on_button(wxCommandEvent& event);
     void show_message(const wxString& text);
     void set_label(const wxString& label);
+    // Ends a search for good and gives the controls back (Cancel).
+    void stop();
+    // The page's server, else the frame's.
+    Server* path_server() const;
 
     // The finder's host.
     void request_path() override;
@@ -78,6 +82,7 @@ private:
     Server* server;
     Tev::SharedPtr<Veyra::Device::TerminalEmulator> emulator;
     uint4 timer = 0;
+    bool failed_start = false;   // the armed timer ends an attempt whose emulation did not start
     Tev::SharedPtr<OneShot> timer_service;
     BaudFinder finder{*this};
     wxString message_text;

@@ -389,6 +389,13 @@ TEST_F(CellJourney, WithTheIpBoxOrARefusedFacilitatorNothingHappens)
     EXPECT_EQ(label(), "Find Ba&ud Rate");
     EXPECT_TRUE(host.controls_enabled);
     EXPECT_EQ(host.settings_saved, 0);
+
+    // Without a server to build the path the search ends at once.
+    host.facilitator_answer = true;
+    press();
+    ASSERT_TRUE(pump_until([&] { return !page()->is_searching(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(host.controls_enabled);
+    EXPECT_EQ(label(), "Find Ba&ud Rate");
 }
 
 } // namespace modem_journeys
