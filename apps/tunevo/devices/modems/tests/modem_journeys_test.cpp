@@ -358,6 +358,19 @@ TEST_F(CellJourney, CancelStopsTheSearchForGood)
     save_screenshot(frame, "cm100-cancelled");
 }
 
+TEST_F(CellJourney, ThePageGoingDuringASearchLeavesNothingRunning)
+{
+    start_modem(1200);
+    host.config->set_baud_rate(19200);
+    open();
+    press();
+    ASSERT_TRUE(pump_until([&] { return message() == "Trying attention at 19200 baud"; }, std::chrono::seconds(30)));
+    notebook->DeleteAllPages();
+    pump_for(std::chrono::seconds(5));
+    EXPECT_EQ(host.baud_rate, 19200u) << "no step of the search ran after the page went";
+    EXPECT_EQ(host.config->get_baud_rate(), 19200u);
+}
+
 TEST_F(CellJourney, TheFinderButtonWorksFromTheKeyboard)
 {
     start_modem(1200);

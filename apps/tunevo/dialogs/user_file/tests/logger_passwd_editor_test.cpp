@@ -446,3 +446,29 @@ TEST_F(EditorJourney, TheKeyboardEditsAccountsAndTheAddUserFieldRefusesAColon)
     save_screenshot(&dialog, "editor-add-user");
     dialog.Hide();
 }
+
+TEST_F(EditorJourney, ClosingWhileTheFileIsStillComingLetsTheReceiveGo)
+{
+    // Long enough to come in several fragments, the first of which is held.
+    Passwd large = valid_file();
+    for (int i = 0; i < 600; ++i)
+        large.get_accounts().push_back({("user" + std::to_string(i)).c_str(), "pw", 3});
+    const std::string bytes = written(large);
+    start_server(&bytes);
+    ASSERT_EQ(engine.command("file-state logger CPU:.tevpasswd hold-after=100"), "ok");
+    editor = new DlgLoggerPasswdEditor(window, u"logger", server->get_network_mapper().get_rep(), StrAsc("Station 7"),
+                                       editor_settings());
+    editor->Show();
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(editor->is_loaded());
+    EXPECT_NE(editor->get_page().find("Loading"), std::string::npos);
+    press(editor, wxID_CANCEL);
+    EXPECT_EQ(editor->GetReturnCode(), wxID_CANCEL);
+    editor->Destroy();
+    editor = nullptr;
+    pump_for(std::chrono::milliseconds(300));
+    // The server goes on: another editor loads the file once it is let go.
+    ASSERT_EQ(engine.command("file-state logger CPU:.tevpasswd"), "ok");
+    open();
+    EXPECT_EQ(names().size(), 603u);
+}
