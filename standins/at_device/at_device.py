@@ -2,7 +2,7 @@
 """A device configured with text commands of the AT kind, standing in for a
 real one in the tests.
 
-    at_device.py --model FILE [--guard MS] [--data-mode]
+    at_device.py --model FILE [--guard MS] [--data-mode] [--rate BAUD]
 
 It holds the master side of a pseudo-terminal and prints "pty <slave path>",
 then "ready". The model (JSON) names the device's parameters and their
@@ -12,7 +12,8 @@ In command mode it echoes every byte it receives (unless echo is off) and
 runs each line at its carriage return, from its first "AT" on:
 
     AT                   OK
-    ATE0, ATE1           echo off or on
+    ATE0, ATE1           echo off or on; V0, V1 (result words) may follow
+                         in the same command, as in ATE1V1
     AT&W                 keeps the parameters ("saved" in the log)
     ATO                  back to data mode
     AT<name>?            the value on a line of its own, then OK
@@ -22,6 +23,12 @@ runs each line at its carriage return, from its first "AT" on:
 
 Every answer starts with a carriage return and line feed, and each line of it
 ends with one, so a query gives "\\r\\n<value>\\r\\n\\r\\nOK\\r\\n".
+
+With a line rate (--rate, or "rate" below) it takes bytes only while the
+link runs at that rate: the speed its pty is set to, as the master reads the
+client's settings, or the rate a test said the client opened ("line-rate");
+at any other rate every chunk it reads is answered with noise ("noise" in
+the log) and nothing is echoed or run.
 
 In data mode nothing is echoed or run. The escape sequence returns it to
 command mode (answered "OK"): at least the guard time (200 ms unless --guard
@@ -35,6 +42,7 @@ it started:
     tx <t> <hex>          every chunk written
     cmd <t> <hex>         a command line it runs (hex of its text)
     escape <t>            the escape sequence was recognised
+    noise <t> <rate>      a chunk read at another rate than the line's
     saved <t>             AT&W kept the parameters
     ok <command> | error <text> | value <name> <hex>
 
@@ -53,6 +61,9 @@ Commands on standard input, one a line (the input's end stops it):
     silent-save on|off       AT&W keeps the parameters but is not answered,
                              as a device that restarts to take them
     delay <ms>               answers come that much after the command
+    rate <baud>|any          the line rate it answers at (any: every rate)
+    line-rate <baud>|pty     the rate the client opened the port at, where
+                             the pty does not show it (pty: read the pty)
     faults clear
     send <hex>               raw bytes to the link
     sync                     its "ok" follows every line said before it
@@ -60,9 +71,11 @@ Commands on standard input, one a line (the input's end stops it):
 """
 
 import argparse
+import termios
 import heapq
 import json
 import os
+import re
 import selectors
 import sys
 import time
@@ -72,6 +85,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from tunevo_device import PtyLink, Standin, say, stamp  # noqa: E402
 
 CRLF = b"\r\n"
+# Echo and result-word commands, one after the other (E1V1).
+BASIC = re.compile("(?:[EV][01])+")
 
 
 class Rule:
@@ -133,6 +148,8 @@ class Device:
         self.sequence = 0
         self.running = True
         self.stdin_buffer = b""
+        self.rate = None        # the line rate it answers at; None: any
+        self.told_rate = None   # the client's rate as a test said it
 
     # the link
 
@@ -160,12 +177,27 @@ class Device:
             timeouts.append(self.escape.last + self.guard - time.monotonic())
         return max(0.0, min(timeouts)) if timeouts else None
 
+    def link_rate(self):
+        if self.told_rate is not None:
+            return self.told_rate
+        speed = termios.tcgetattr(self.link.fd)[5]
+        for name in dir(termios):
+            if name.startswith("B") and name[1:].isdigit() and getattr(termios, name) == speed:
+                return int(name[1:])
+        return None
+
     def read_link(self):
         data = self.link.read()
         if not data:
             return
         at = time.monotonic()
         say("rx", stamp(), data.hex())
+        if self.rate is not None:
+            rate = self.link_rate()
+            if rate != self.rate:
+                say("noise", stamp(), rate)
+                self.write(bytes((0x80 | (b * 37 + 11) & 0xFF) for b in data[:16]) + b"\xfe~")
+                return
         if self.data_mode:
             self.escape.feed(data, at, self.guard)
             return
@@ -197,8 +229,10 @@ class Device:
         upper = body.upper()
         if upper == "":
             self.answer([])
-        elif upper in ("E0", "E1"):
-            self.echo = upper == "E1"
+        elif BASIC.fullmatch(upper):
+            for letter, digit in re.findall("([EV])([01])", upper):
+                if letter == "E":
+                    self.echo = digit == "1"
             self.answer([])
         elif upper == "&W":
             self.saved = dict(self.params)
@@ -286,6 +320,10 @@ class Device:
         elif verb == "send":
             data = bytes.fromhex("".join(args))
             self.write(data)
+        elif verb == "rate":
+            self.rate = None if args[0] == "any" else int(args[0])
+        elif verb == "line-rate":
+            self.told_rate = None if args[0] == "pty" else int(args[0])
         elif verb == "sync":
             pass
         elif verb == "quit":
@@ -299,10 +337,13 @@ def main():
     parser.add_argument("--model", required=True)
     parser.add_argument("--guard", type=int, default=200)
     parser.add_argument("--data-mode", action="store_true")
+    parser.add_argument("--rate", type=int, default=None)
     options = parser.parse_args()
     with open(options.model, encoding="utf-8") as f:
         model = json.load(f)
-    Device(model, options.guard, options.data_mode).run()
+    device = Device(model, options.guard, options.data_mode)
+    device.rate = options.rate
+    device.run()
 
 
 if __name__ == "__main__":

@@ -425,6 +425,12 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
         for (File& each : store)
             each.paused = false;
         break;
+    case 3:
+        if (file == nullptr)
+            outcome = outcome_bad_name;
+        else if (core.outcome(outcome_done) == outcome_done)
+            file->hidden = true;
+        break;
     case 21:
         break;
     default:

@@ -23,7 +23,8 @@
 //       it run now (6 when there is no such file); the running program: 7
 //       and 8 stop it, 11 stops it keeping its data (it stays the running
 //       one, paused), 12 restarts it, 13 NAME and 14 NAME restart that file
-//       and 14 without a name stops it; 21 is accepted, anything else is 8
+//       and 14 without a name stops it; 3 marks the file hidden (6 when
+//       there is no such file); 21 is accepted, anything else is 8
 //       (unsupported). Formatting keeps the drive's own entry.
 // While the device is unreachable (a logger rebooting, set_unreachable), a
 // send's first fragment is answered 294 {tran, 3, 0} (communication failed)
@@ -76,6 +77,7 @@ public:
         std::string last_modified{"2026-01-02 03:04:05"};
         int8 fail_after = -1;   // bytes a receive sends before failing
         int8 hold_after = -1;   // bytes a receive sends before waiting for release
+        bool hidden = false;    // command 3 marked it hidden
     };
 
     // A known name on that device is replaced.

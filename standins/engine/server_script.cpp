@@ -159,6 +159,8 @@ std::string ServerScript::run(const std::string& line)
             return set_file_state(words);
         if (verb == "digest")
             return file_digest(words);
+        if (verb == "hidden")
+            return file_hidden(words);
         if (verb == "file-release")
             return release_file(words);
         if (verb == "program")
@@ -370,6 +372,15 @@ std::string ServerScript::file_digest(const Words& words)
     digest.update(file->bytes.data(), uint4(file->bytes.size()));
     return "ok " + std::to_string(file->bytes.size()) + " " +
            Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
+}
+
+std::string ServerScript::file_hidden(const Words& words)
+{
+    need(words, 3, 3, "hidden DEVICE NAME");
+    const ServerFiles::File* file = files.find(name(words[1]), words[2]);
+    if (file == nullptr)
+        return "error no such file";
+    return file->hidden ? "ok 1" : "ok 0";
 }
 
 std::string ServerScript::set_program(const Words& words)

@@ -21,6 +21,7 @@
 //   file-release DEVICE NAME     "ok COUNT": the receives held at the file's
 //                                hold-after mark go on to the end
 //   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
+//   hidden DEVICE NAME           "ok 1" once file command 3 marked it hidden, else "ok 0"
 //   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
 //                                the device's program statistics ("-" for an
 //                                empty text; LAST adds the last text)
@@ -211,6 +212,7 @@ private:
     std::string add_file(const Words& words);
     std::string set_file_state(const Words& words);
     std::string file_digest(const Words& words);
+    std::string file_hidden(const Words& words);
     std::string release_file(const Words& words);
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);

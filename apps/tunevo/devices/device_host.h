@@ -32,6 +32,8 @@ public:
     // Selects the rate in the baud-rate choice (added when the choice lacks
     // it) and enables or disables the choice.
     virtual void select_baud_rate(uint4 rate, bool enable) = 0;
+    // The rates of the baud-rate choice in its order (none: empty).
+    virtual std::vector<uint4> get_baud_rates() { return {}; }
     // Whether the port selector is set to an IP connection.
     virtual bool uses_ip_connection() = 0;
     // The serial port the connection controls name, and a new one put there

@@ -442,6 +442,17 @@ void MyFrame::fill_baud_rates(uint4 min_rate, uint4 max_rate)
         baud_choice->SetStringSelection(selected);
 }
 
+std::vector<uint4> MyFrame::get_baud_rates()
+{
+    std::vector<uint4> rates;
+    for (unsigned int i = 0; i < baud_choice->GetCount(); ++i) {
+        unsigned long rate = 0;
+        if (baud_choice->GetString(i).ToULong(&rate))
+            rates.push_back(uint4(rate));
+    }
+    return rates;
+}
+
 void MyFrame::select_baud_rate(uint4 rate, bool enable)
 {
     wxString text = wxString::Format("%u", rate);

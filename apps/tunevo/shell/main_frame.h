@@ -154,6 +154,7 @@ public:
     // DeviceHost
     Tev::SharedPtr<AppConfig> get_config() override { return config; }
     void select_baud_rate(uint4 rate, bool enable) override;
+    std::vector<uint4> get_baud_rates() override;
     bool uses_ip_connection() override;
     StrAsc get_serial_port() override;
     void set_serial_port(const StrAsc& port) override;

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/older/kv36x.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/modems/modems.h"
 #include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/jx263_radio.h"
@@ -83,6 +84,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : Peripherals::make_peripheral_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Zjm::DevZjm));
+    for (const auto& type : Modems::make_modem_types())
+        catalogue.register_device_type(type);
 }
 
 void register_tunevo_strings()
@@ -129,6 +132,7 @@ void register_tunevo_strings()
     Tev::VibratingWire::kv9_vw_strings();
     Older::register_older_sections();
     Peripherals::register_peripheral_sections();
+    Modems::register_modem_sections();
 }
 
 void register_tunevo()

@@ -63,7 +63,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "dk72a.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm100.dd", "cm200.dd", "dk72a.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
                                                "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "hz731.dd", "jx250.dd",
                                                "jx263.dd", "jx281.dd", "jx293.dd", "jx294.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
                                                "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv830pg.dd", "kv9.dd", "lf330.dd", "lf350.dd",
@@ -72,7 +72,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "se100.dd", "tbxm.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
                                                "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd", "uhm400.dd",
-                                               "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
+                                               "uw450.dd", "ym580.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
     // description shares its model's code.
@@ -108,6 +108,8 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"KV560 Series", "kv560.dd", 7, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
         {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
+        {"CM-100", "cm100.dd", 113, DeviceDesc::protocol_at_commands},
+        {"YM580", "ym580.dd", 45, DeviceDesc::protocol_tunevo},
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
         {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},

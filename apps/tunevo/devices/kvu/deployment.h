@@ -78,6 +78,7 @@ public:
     void summary();
 
     KvuBase* get_device() const { return device; }
+    DeviceHost& get_host() const { return host; }
     wxNotebook* get_notebook() const { return notebook; }
     Tev::Gui::MyLinkedHtmlWindow* get_description_window() const { return description_window; }
     Tev::Gui::MyButton* get_button(int id) const;

@@ -2,11 +2,16 @@
 
 #include "apps/tunevo/devices/kvu/core/kvu_models.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/device_host.h"
+#include "apps/tunevo/dialogs/user_file/logger_passwd_editor.h"
+#include "apps/tunevo/server/server.h"
+#include "veyra/modal_dialog_counter.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -22,6 +27,9 @@ using namespace DevKvu::NetworkSubPanelHelpers;
 namespace DevKvu {
 
 namespace {
+
+// The logger's station name (the datalogger page's first identity setting).
+constexpr int4 station_name_setting = 2;
 
 wxString network_text(uint4 id) { return make_wx_string(network_strings().get_string(id)); }
 
@@ -49,9 +57,6 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
             new Tev::Gui::MyCheckBox(this, id_http + service, network_text(box_texts[service]));
     }
     edit_button = new Tev::Gui::MyButton(this, id_edit_user_file, network_text(network_edit_user_file));
-    // The user file's editor is not part of this version.
-    edit_button->Disable();
-    edit_button->SetToolTip(network_text(network_user_file_later));
 
     auto* http_row = new wxBoxSizer(wxHORIZONTAL);
     http_row->Add(service_boxes[service_http], 0, wxALIGN_CENTER_VERTICAL);
@@ -122,6 +127,7 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &NetworkSubPanel::on_client, this, id_client_port,
          id_client_port + int(rows) - 1);
     Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_BUTTON, &NetworkSubPanel::on_edit_user_file, this, id_edit_user_file);
 }
 
 wxString NetworkSubPanel::get_title() { return network_text(network_title); }
@@ -324,6 +330,47 @@ void NetworkSubPanel::on_client(wxCommandEvent& event)
         }
     }
     apply_row_enables(row);
+}
+
+void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
+{
+    DeviceHost& host = deployment->get_host();
+    auto tell = [this](const wxString& text) {
+        wxMessageDialog box(this, text, network_text(network_edit_user_file), wxOK | wxICON_ERROR | wxCENTRE);
+        ModalDialogCounter counter;
+        box.ShowModal();
+    };
+    Server* server = host.get_server();
+    if (server == nullptr || !server->get_network_mapper()) {
+        tell(make_wx_string(network_strings().format(network_user_file_needs, {"a connection through the server"})));
+        return;
+    }
+    Tev::Passwd::Settings settings;
+    try {
+        settings = Tev::Passwd::Settings::load();
+    } catch (const std::exception& error) {
+        tell(wxString::FromUTF8(error.what()));
+        return;
+    }
+    // The logger's station name is the realm a new file starts with.
+    StrAsc realm;
+    if (auto station = get_setting(station_name_setting))
+        station->format_component(realm, 0);
+    auto config = host.get_config();
+    try {
+        DlgLoggerPasswdEditor editor(this, u"logger", server->get_network_mapper().get_rep(), realm, settings);
+        editor.CentreOnParent();
+        if (config)
+            editor.set_hide_after_save(config->get_hide_tevpasswd());
+        {
+            ModalDialogCounter counter;
+            editor.ShowModal();
+        }
+        if (config)
+            config->set_hide_tevpasswd(editor.get_hide_after_save());
+    } catch (const std::exception& error) {
+        tell(wxString::FromUTF8(error.what()));
+    }
 }
 
 void NetworkSubPanel::on_focus(wxCommandEvent& event)

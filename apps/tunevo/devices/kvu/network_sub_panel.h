@@ -64,6 +64,9 @@ private:
     void on_port(wxCommandEvent& event);
     void on_client(wxCommandEvent& event);
     void on_focus(wxCommandEvent& event);
+    // Opens the user-file editor on the server's "logger", its realm the
+    // station name, its "Hide After Save" the connection's flag.
+    void on_edit_user_file(wxCommandEvent& event);
     void enable_ftp_fields();
     void apply_row_enables(std::size_t changed);
 

@@ -2,6 +2,7 @@
 // library, the stand-in server engine, a configuration in a temporary
 // working directory. Screenshots of each state go to <build>/screenshots.
 #include "gui/page_events.h"
+#include "apps/tunevo/devices/modems/cell_description_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/customisation.h"
@@ -154,7 +155,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "Analyser/MFQ300A/MFQ400",
-                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger/UHM400 Series",
+                                   "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200", "Datalogger/UHM400 Series",
                                    "Datalogger (Other)/HZ731 Series", "Datalogger (Other)/KV17X",
                                    "Datalogger (Other)/KV17X-PG",
                                    "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
@@ -168,7 +169,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Interface/LF350",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
-                                   "Peripheral/TBxM", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
+                                   "Peripheral/TBxM", "Phone Modem/YM430", "Phone Modem/YM580", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
                                    "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Vibrating Wire/ZJM Series",
@@ -287,7 +288,10 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_FALSE(frame->get_port_selector()->get_check()->IsEnabled());
     EXPECT_EQ(baud_rates(), (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                                       "115200"}));
-    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
+    // A cellular modem shows the rate remembered for it (none: 9600), not
+    // its description's.
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
     EXPECT_EQ(std::string(config->last_model.c_str()), "CM-200");
     save_screenshot(frame, "cm200");
 }
@@ -707,11 +711,12 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
         frame->select_device_type(type->get_model_name());
         pump_for(std::chrono::milliseconds(50));
         auto* page = find_page<PanelDescription>();
-        if (page == nullptr) {
+        auto* cell_page = find_page<Modems::description_panel>();
+        if (page == nullptr && cell_page == nullptr) {
             without_page.push_back(model + ": no description page");
             continue;
         }
-        wxString text = page->get_html()->ToText();
+        wxString text = page != nullptr ? page->get_html()->ToText() : cell_page->get_instructions()->ToText();
         text.Trim(false).Trim();
         if (text.empty() || text.Contains("connection instructions"))
             without_page.push_back(model + ": " + text.utf8_string());

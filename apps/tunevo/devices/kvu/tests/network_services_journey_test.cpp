@@ -3,6 +3,7 @@
 // with its fields, the client rows' enabling and Apply carrying the edits to
 // the logger. Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
+#include "apps/tunevo/dialogs/user_file/logger_passwd_editor.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/controls.h"
@@ -10,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace Tev;
@@ -63,7 +69,62 @@ protected:
     NetworkSubPanel* network = nullptr;
 };
 
+template <typename Dialog>
+class OnShown : public wxExpectModalBase<Dialog, OnShown<Dialog>> {
+public:
+    explicit OnShown(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+void press_edit(NetworkSubPanel* network)
+{
+    wxCommandEvent click(wxEVT_BUTTON, NetworkSubPanel::id_edit_user_file);
+    click.SetEventObject(network->get_edit_button());
+    network->get_edit_button()->GetEventHandler()->ProcessEvent(click);
+}
+
 } // namespace
+
+TEST_F(KvuNetworkJourney, EditUserFileOpensTheEditorOnTheLoggerAndKeepsTheHideFlag)
+{
+    open(DevKvu::Model::kv2700x, 67, "KV2700X.Std.3.1");
+    ASSERT_TRUE(network->get_edit_button()->IsEnabled());
+    // The main frame gives its pages the server the connection runs through.
+    host.server = server.get_rep();
+
+    // Without the deployment's settings file the user is told which is missing.
+    const std::string missing = (work.path() / "no-such-settings").string();
+    setenv(Passwd::Settings::file_variable, missing.c_str(), 1);
+    std::string said;
+    wxTEST_DIALOG(press_edit(network), OnShown<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = box.GetMessage().utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_NE(said.find("no-such-settings"), std::string::npos) << said;
+
+    const std::string settings = work.write("logger-user-file", "administrator chief\nseed 0x2B5D\n").string();
+    setenv(Passwd::Settings::file_variable, settings.c_str(), 1);
+    StrAsc station;
+    kvu().get_setting(2)->format_component(station, 0);
+    host.config->set_hide_tevpasswd(false);
+    bool shown_hide = true;
+    std::string realm;
+    wxTEST_DIALOG(press_edit(network), OnShown<DlgLoggerPasswdEditor>([&](DlgLoggerPasswdEditor& editor) {
+                      shown_hide = editor.get_hide_after_save();
+                      realm = editor.get_user_file().get_realm().to_string();
+                      editor.set_hide_after_save(true);
+                      return int(wxID_CANCEL);
+                  }));
+    unsetenv(Passwd::Settings::file_variable);
+    EXPECT_FALSE(shown_hide) << "the connection's flag";
+    EXPECT_EQ(realm, station.to_string().empty() ? std::string(Passwd::default_realm) : station.to_string());
+    EXPECT_TRUE(host.config->get_hide_tevpasswd()) << "written back whatever the result";
+}
 
 TEST_F(KvuNetworkJourney, TheHttpsBoxComesWithTheModelAndWaitsForTheTlsSettings)
 {
@@ -77,7 +138,7 @@ TEST_F(KvuNetworkJourney, TheHttpsBoxComesWithTheModelAndWaitsForTheTlsSettings)
         EXPECT_TRUE(network->get_service_box(service)->GetValue()) << service;
     }
     EXPECT_EQ(network->get_ftp_user()->GetValue().utf8_string(), "anonymous");
-    EXPECT_FALSE(network->get_edit_button()->IsEnabled());
+    EXPECT_TRUE(network->get_edit_button()->IsEnabled());
     EXPECT_EQ(network->get_port()->get_value(), 6785);
     look("kvu-network-kv2700x");
 }

@@ -15,6 +15,7 @@
 #include <wx/notebook.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
         baud_rate = rate;
         baud_enabled = enable;
     }
+    std::vector<uint4> get_baud_rates() override { return baud_rates; }
     bool uses_ip_connection() override { return over_ip; }
     StrAsc get_serial_port() override { return serial_port; }
     void set_serial_port(const StrAsc& port) override { serial_port = port; }
@@ -79,6 +81,16 @@ public:
         });
     }
     void enable_connect_button(bool enable) override { connect_enabled = enable; }
+    bool show_local_comms_facilitator(const wxString& operation) override
+    {
+        facilitator_titles.push_back(operation.utf8_string());
+        if (on_facilitator)
+            on_facilitator();
+        return facilitator_answer;
+    }
+    void disable_connection_controls() override { controls_enabled = false; }
+    void enable_connection_controls() override { controls_enabled = true; }
+    void save_connection_settings() override { ++settings_saved; }
     wxRect get_browser_rect() override { return browser_rect; }
 
     // A journey's services: its configuration in the work folder, the
@@ -148,8 +160,17 @@ public:
     std::vector<uint2> found_addresses;
     std::vector<wxWindow*> kept;
     bool connect_enabled = true;
+    // The facilitator's answer and the titles it was shown with; the
+    // connection controls' state and how often their values were saved.
+    bool facilitator_answer = true;
+    std::function<void()> on_facilitator;   // runs before the answer
+    std::vector<std::string> facilitator_titles;
+    bool controls_enabled = true;
+    int settings_saved = 0;
     uint4 baud_rate = 0;
     bool baud_enabled = false;
+    // The baud-rate choice's entries.
+    std::vector<uint4> baud_rates;
 };
 
 } // namespace DeviceTesting
