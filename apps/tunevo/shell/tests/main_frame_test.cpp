@@ -110,17 +110,27 @@ protected:
         if (tool == nullptr)
             return false;
         auto* palette = frame->get_palette();
+        // The palette keeps its rectangles in scrolled coordinates; a click
+        // lands where the row is on screen.
+        auto click_rect = [&](const wxRect& rect) {
+            const wxPoint centre = palette->CalcScrolledPosition(rect.GetPosition()) +
+                                   wxPoint(rect.width / 2, rect.height / 2);
+            return !rect.IsEmpty() && input.click(palette, centre);
+        };
         if (!tool->get_category()->is_open()) {
-            wxRect header = tool->get_category()->get_header_rect();
-            if (!input.click(palette, header.GetPosition() + wxPoint(header.width / 2, header.height / 2)))
+            // A long library puts the header below the fold: scrolled to it first.
+            int unit_x = 0, unit_y = 0;
+            palette->GetScrollPixelsPerUnit(&unit_x, &unit_y);
+            palette->Scroll(0, unit_y > 0 ? tool->get_category()->get_header_rect().y / unit_y : 0);
+            pump_for(std::chrono::milliseconds(100));
+            if (!click_rect(tool->get_category()->get_header_rect()))
                 return false;
         }
         // Scrolled into view by selecting it quietly, then clicked as a user does.
         palette->select_tool(tool, false);
         palette->clear_selection();
         pump_for(std::chrono::milliseconds(100));
-        wxRect row = tool->get_rect();
-        return !row.IsEmpty() && input.click(palette, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+        return click_rect(tool->get_rect());
     }
 
     std::vector<std::string> baud_rates() const
