@@ -16,6 +16,7 @@
 #include "apps/tunevo/devices/radios/ub760_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
+#include "apps/tunevo/devices/transmitters/qs7xx_transmitter.h"
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
@@ -75,6 +76,7 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     for (const auto& type : Peripherals::make_peripheral_types())
         catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Transmitters::DevQs7xx));
 }
 
 void register_tunevo_strings()
@@ -118,6 +120,7 @@ void register_tunevo_strings()
     DevYv::register_link_sections();
     Bz4xx::register_bz410_section();
     Older::register_older_sections();
+    Transmitters::register_qs7xx_section();
     Peripherals::register_peripheral_sections();
 }
 

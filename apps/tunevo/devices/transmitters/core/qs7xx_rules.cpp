@@ -6,6 +6,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 
 using Tev::LocalStringLoader;
 
@@ -147,10 +148,21 @@ bool is_no_gps_fix(std::string_view text)
 
 std::optional<std::string> position_field_text(std::string_view setting_text)
 {
-    const std::optional<double> value = field_number(setting_text);
-    if (!value)
+    // The transmitter's texts carry their unit ("1402.5 m"): the number at
+    // the start is the value.
+    // An empty text is no position, not the point at 0, 0.
+    const std::string text(trimmed(setting_text));
+    if (text.empty())
         return std::nullopt;
-    return general_number(*value, 7);
+    double value = 0;
+    try {
+        value = Tev::str_to_double(text.c_str(), std::locale::classic(), true);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return general_number(value, 7);
 }
 
 std::optional<double> field_number(std::string_view text)

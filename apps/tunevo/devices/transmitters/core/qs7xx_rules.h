@@ -71,8 +71,9 @@ Alignment alignment(double latitude, double longitude, double altitude, double d
 
 // Whether a GPS setting's text says there is no fix (any case).
 bool is_no_gps_fix(std::string_view text);
-// A setting's text as the position field shows it: seven significant digits;
-// nothing when the text is no number.
+// A setting's text as the position field shows it: the number it starts
+// with (a unit may follow), seven significant digits; nothing when the text
+// starts with no number.
 std::optional<std::string> position_field_text(std::string_view setting_text);
 // A field's text as a number: the whole text, white space aside, in the
 // classic form; nothing otherwise (empty, "-", ".", "12abc").

@@ -57,7 +57,8 @@ TEST(Qs7xxRules, GpsSettingsAndFieldsRead)
         {"No GPS Fix", true, nullptr},   {"no gps fix", true, nullptr},  {"NO GPS FIX", true, nullptr},
         {"No GPS Fix yet", false, nullptr}, {"41.7520", false, "41.752"}, {"-111.8322", false, "-111.8322"},
         {"1402.5", false, "1402.5"},     {"12.345678901", false, "12.34568"}, {"", false, nullptr},
-        {"abc", false, nullptr},         {"12abc", false, nullptr},      {" 7 ", false, "7"},
+        {"abc", false, nullptr},         {"1402.5 m", false, "1402.5"},  {" 7 ", false, "7"},
+        {"nan", false, nullptr},         {"-inf", false, nullptr},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(is_no_gps_fix(row.text), row.no_fix) << row.text;
