@@ -65,10 +65,10 @@ protected:
     Qs7xxJourney() { Transmitters::register_qs7xx_section(); }
     ~Qs7xxJourney() override { Gui::set_browser_launcher({}); }
 
-    void open(const std::string& gps = "fix")
+    void open(const std::string& gps = "fix", const std::string& firmware = "8.01")
     {
         device = std::make_unique<PeerProcess>(
-            std::vector<std::string>{python_program(), "-u", transmitter_script(), "--firmware", "8.01"});
+            std::vector<std::string>{python_program(), "-u", transmitter_script(), "--firmware", firmware});
         ASSERT_TRUE(device->running());
         const std::string where = device->wait_for("pty ", 0, 20000);
         ASSERT_NE(where, "") << "the transmitter stand-in did not start";
@@ -195,6 +195,17 @@ TEST_F(Qs7xxJourney, WithoutAFixThePageSaysWhyAndTheFieldsStayEmpty)
     type_into(AlignmentPanel::id_longitude, "-105");
     type_into(AlignmentPanel::id_altitude, "1600");
     EXPECT_EQ(report(), expected_report(40, -105, 1600));
+}
+
+TEST_F(Qs7xxJourney, AMissingPositionSettingGivesTheStatusText)
+{
+    // The session of a 7.x firmware has no altitude setting: the page says
+    // what the transmitter's GPS status is instead of computing.
+    open("fix", "7.03");
+    EXPECT_THROW(manager()->get_setting(Transmitters::qs7xx_altitude_setting), std::exception);
+    EXPECT_NE(report().find("The GPS position is not available"), std::string::npos) << report();
+    EXPECT_NE(report().find("<pre>SV  Elev  Azim  SNR"), std::string::npos) << report();
+    EXPECT_EQ(field(AlignmentPanel::id_latitude)->GetValue(), "");
 }
 
 TEST_F(Qs7xxJourney, EveryTerminalButtonIsOneWrite)
