@@ -153,9 +153,13 @@ void AlignmentPanel::on_started(SettingsManager*)
     } catch (const std::exception&) {
     }
     filling = false;
-    // No fix: the transmitter's own GPS status says why. A missing status
-    // setting goes to the manager's caller, which reports it.
-    show(no_position_report(setting_text(*manager, qs7xx_gps_status_setting)));
+    // No fix: the transmitter's own GPS status says why; without that
+    // setting the page says what is missing rather than failing the read.
+    try {
+        show(no_position_report(setting_text(*manager, qs7xx_gps_status_setting)));
+    } catch (const std::exception& error) {
+        show(no_position_report(error.what()));
+    }
 }
 
 void AlignmentPanel::on_input_changed()
@@ -184,9 +188,10 @@ void AlignmentPanel::on_variance_maps()
     StrAsc folder;
     if (manager && manager->get_library())
         folder = manager->get_library()->get_folder();
-    const std::string path = qs7xx_maps_path(folder.c_str());
     std::error_code error;
-    if (folder.length() == 0 || !std::filesystem::is_regular_file(path, error)) {
+    const std::filesystem::path absolute = std::filesystem::absolute(folder.c_str(), error);
+    const std::string path = qs7xx_maps_path(absolute.string());
+    if (folder.length() == 0 || error || !std::filesystem::is_regular_file(path, error)) {
         wxMessageBox(make_wx_string(qs7xx_strings().format(qs7xx_maps_missing, {path.c_str()})),
                      qs_text(qs7xx_variance_maps), wxOK | wxICON_ERROR, this);
         return;

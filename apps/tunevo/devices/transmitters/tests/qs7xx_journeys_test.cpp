@@ -16,6 +16,9 @@
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 using namespace Tev;
@@ -206,6 +209,25 @@ TEST_F(Qs7xxJourney, AMissingPositionSettingGivesTheStatusText)
     EXPECT_NE(report().find("The GPS position is not available"), std::string::npos) << report();
     EXPECT_NE(report().find("<pre>SV  Elev  Azim  SNR"), std::string::npos) << report();
     EXPECT_EQ(field(AlignmentPanel::id_latitude)->GetValue(), "");
+}
+
+TEST_F(Qs7xxJourney, WithoutTheStatusSettingThePageSaysSo)
+{
+    // A description without setting 31: the page names what is missing
+    // and the session goes on.
+    const std::filesystem::path copy = work.path() / "library";
+    std::filesystem::create_directories(copy);
+    std::ifstream in(DeviceTesting::fixture_library + "/qs743.dd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t at = text.find("    <setting id=\"31\"");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    std::ofstream(copy / "qs743.dd", std::ios::binary) << text;
+    use_library(copy.string());
+    open("lower");
+    EXPECT_NE(report().find("The GPS position is not available"), std::string::npos) << report();
+    EXPECT_NE(report().find("<pre>Invalid setting identifier"), std::string::npos) << report();
+    EXPECT_TRUE(host.reports.empty());
 }
 
 TEST_F(Qs7xxJourney, EveryTerminalButtonIsOneWrite)
