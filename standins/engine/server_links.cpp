@@ -62,6 +62,9 @@ void ServerLinks::identify(ServerCore& core, Link& link, ServerCore::Session& se
         core.send(link, notice);
     }
     auto found = identities.find(name_key(session.object_name));
+    // A device fixed at one rate stays silent at the others.
+    if (found != identities.end() && found->second.baud != 0 && found->second.baud != baud_rate)
+        found = identities.end();
     uint4 normal = found == identities.end() ? identify_outcome_none : found->second.model != 0 ? 2 : 1;
     uint4 outcome = core.outcome(normal);
     bool with_address = Tev::VersionNumber(core.get_options().interface_version.to_utf8().c_str()) >=

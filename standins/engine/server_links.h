@@ -53,6 +53,7 @@ public:
         uint4 protocol = 0;
         uint2 address = 0;
         uint4 model = 0;   // 0: the protocol alone is identified
+        uint4 baud = 0;    // the only rate it answers at; 0: every rate
     };
     struct LinkMessage {
         std::string text;   // UTF-8

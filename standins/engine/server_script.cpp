@@ -838,15 +838,17 @@ std::string ServerScript::device_link(const Words& words)
 {
     const std::string& verb = words[0];
     if (verb == "identify") {
-        need(words, 4, 5, "identify DEVICE PROTOCOL ADDRESS [MODEL]");
+        need(words, 4, 6, "identify DEVICE PROTOCOL ADDRESS [MODEL [RATE]]");
         ServerLinks::Identity identity;
         identity.protocol = number(words[2], "the protocol");
         uint4 address = number(words[3], "the address");
         if (address > 0xFFFF)
             throw std::invalid_argument("the address must fit 16 bits: " + words[3]);
         identity.address = uint2(address);
-        if (words.size() == 5)
+        if (words.size() >= 5)
             identity.model = number(words[4], "the model");
+        if (words.size() == 6)
+            identity.baud = number(words[5], "the rate");
         links.set_identity(name(words[1]), identity);
         return "ok";
     }

@@ -133,8 +133,10 @@
 //   map lock on|off              every client's map, setting and modem type
 //                                changes refused, or not (the 901 lock apart)
 //   map show                     "ok VERSION NAME/TYPE/LEVEL ..." in tree order
-//   identify DEVICE PROTOCOL ADDRESS [MODEL]
-//                                what probing the device's link finds
+//   identify DEVICE PROTOCOL ADDRESS [MODEL [RATE]]
+//                                what probing the device's link finds (model
+//                                0: the protocol alone), at RATE only when
+//                                given
 //   release DEVICE REASON        the device's held resources released (359;
 //                                "ok N": how many holders)
 //   path DEVICE up|down [ended]  the state of the paths held to the device

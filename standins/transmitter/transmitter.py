@@ -50,7 +50,8 @@ Commands on standard input, one a line (the input's end stops it):
     mute on|off         mute: wake-ups and lines get nothing at all
     set KEY VALUE       a configuration value (as RCFG lists it), or one of
                         serial, firmware-line, time, temp, ltxs-lines, gps
-                        (fix|nofix), transmitter
+                        (fix|nofix|lower: the position
+                        and status in lower case "no gps fix"), transmitter
     show KEY            prints "value KEY VALUE" (saved:KEY for the saved one)
     hangup              closes the link (a new pty, its path printed)
     sync                takes the bytes already on the link; its "ok"
@@ -187,12 +188,16 @@ class Transmitter:
         return ["TIME=" + self.status["time"]]
 
     def cmd_pos(self):
+        if self.status["gps"] == "lower":
+            return ["Lat: no gps fix", "Long: no gps fix", "Alt: no gps fix"]
         if self.status["gps"] != "fix":
             return ["No fix available"]
         altitude = "Alt: 1402.5 m" if self.firmware >= (8, 0) else "Alt 1402.5 m"
         return ["Time of fix: 14:39:12", "Lat: 41.7520", "Long: -111.8322", altitude]
 
     def cmd_gps(self):
+        if self.status["gps"] == "lower":
+            return ["no gps fix"]
         return ["SV  Elev  Azim  SNR", "04    62   112   44", "09    35   250   39"]
 
     def cmd_rst(self):

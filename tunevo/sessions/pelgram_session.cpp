@@ -1,5 +1,6 @@
 #include "tunevo/sessions/pelgram_session.h"
 
+#include "tunevo/library/model_names.h"
 #include "tunevo/sessions/cached_answers.h"
 #include "veyra/pelgram/pelgram_message.h"
 
@@ -134,17 +135,7 @@ bool VeyraPelgramSession::supports_defaults()
     });
 }
 
-void VeyraPelgramSession::map_model(StrAsc& model)
-{
-    if (model.find("PC:", 0, false) < model.length())
-        model = "ruzarovo3.dll";
-    if (model.compare_no_case("KV5xx") || model.compare_no_case("KV560X"))
-        model = "KV560 Series";
-    if (model.compare_no_case("KV380"))
-        model = "KV380 Series";
-    if (model.compare_no_case("UHM4XX"))
-        model = "UHM400 Series";
-}
+void VeyraPelgramSession::map_model(StrAsc& model) { map_model_name(model); }
 
 void VeyraPelgramSession::post_next()
 {

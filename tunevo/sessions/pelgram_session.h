@@ -121,8 +121,8 @@ public:
     // Pass-through, or a cached setting whose description has a default.
     bool supports_defaults() override;
 
-    // The model a node reports, as the library knows it. A subclass may
-    // replace it.
+    // The model a node reports, as the library knows it (map_model_name).
+    // A subclass may replace it.
     virtual void map_model(StrAsc& model);
 
     // The server clients' reports.
