@@ -290,7 +290,9 @@ std::vector<StrAsc> check_yv31x(const CheckInputs& in)
     std::vector<StrAsc> out;
     const Positions& p = in.positions;
     for (const auto& address : in.addresses)
-        if (!Tev::Gui::check_ipv4_text(address.text.view(), Tev::Gui::AddressCheck::complete))
+        // Nothing typed is no address to refuse; a part typed is.
+        if (address.text.length() != 0 &&
+            !Tev::Gui::check_ipv4_text(address.text.view(), Tev::Gui::AddressCheck::complete))
             out.push_back(DeploymentKit::page_message(text(text_invalid_address), address.setting_name));
 
     if (is_ip_enabled(p)) {

@@ -217,7 +217,8 @@ struct CheckInputs {
 // The port the ModBus/TCP gateway always takes.
 inline constexpr int gateway_port = 502;
 
-// The messages, in order (already markup): incomplete or bad addresses;
+// The messages, in order (already markup): incomplete or bad addresses
+// (an empty one is not typed yet, not bad);
 // with the IP stack on, every pair of services on one port and a Telnet
 // Password too long, else each TCP service that is on; AppIds shared by two
 // serial servers.

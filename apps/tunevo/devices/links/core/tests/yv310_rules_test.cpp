@@ -329,9 +329,10 @@ TEST(Yv310Check, FindingsComeInOrderWithTheirTexts)
         {"a bad address and a bad name",
          [](CheckInputs& in) {
              in.addresses[0] = {"300.1.1.1", "IP <Address>"};
-             in.addresses[3].text = "";
+             in.addresses[3].text = "10.0.0.";
          },
          {"IP &lt;Address&gt;: invalid address", "Pelgram/TCP Client Address: invalid address"}},
+        {"an address not typed at all", [](CheckInputs& in) { in.addresses[3].text = ""; }, {}},
         {"a Telnet Password too long",
          [](CheckInputs& in) {
              in.telnet_max = 4;
