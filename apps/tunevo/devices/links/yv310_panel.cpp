@@ -330,15 +330,17 @@ wxSizer* DeploymentPanel::make_range_box(wxWindow* page, RangeBox& box, uint4 ti
 {
     using namespace Tev::Gui;
     auto* group = new wxStaticBoxSizer(wxVERTICAL, page, wx_text(title));
-    box.list = new MyListCtrl(page, box.list_id, wxDefaultPosition, wxDefaultSize,
+    // The box's own children: GTK draws its frame round them.
+    wxWindow* inside = group->GetStaticBox();
+    box.list = new MyListCtrl(inside, box.list_id, wxDefaultPosition, wxDefaultSize,
                               wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     box.list->InsertColumn(0, wx_text(begin), wxLIST_FORMAT_LEFT, 60);
     box.list->InsertColumn(1, wx_text(end), wxLIST_FORMAT_LEFT, 60);
     box.list->SetMinSize(wxSize(box.list->GetColumnWidth(0) + box.list->GetColumnWidth(1) + 40, 75));
-    box.begin = new MySpinCtrl(page, box.list_id + 1, 1, 3999, 1);
-    box.end = new MySpinCtrl(page, box.list_id + 2, 1, 3999, 1);
-    box.add = new MyButton(page, box.list_id + 3, wx_text(add));
-    box.remove = new MyButton(page, box.list_id + 4, wx_text(remove));
+    box.begin = new MySpinCtrl(inside, box.list_id + 1, 1, 3999, 1);
+    box.end = new MySpinCtrl(inside, box.list_id + 2, 1, 3999, 1);
+    box.add = new MyButton(inside, box.list_id + 3, wx_text(add));
+    box.remove = new MyButton(inside, box.list_id + 4, wx_text(remove));
     group->Add(10, 2);
     group->Add(box.list, 1, wxEXPAND);
     group->Add(10, 10);
@@ -468,6 +470,14 @@ void DeploymentPanel::show_load_failure(const std::exception&)
 
 void DeploymentPanel::update_state()
 {
+    // The reading text stays until a control has the focus: after the load
+    // that is the EtherNet Port, which has it now.
+    if (reading_shown) {
+        reading_shown = false;
+        const RowRecord* first = row_of(id_ethernet_port);
+        help_text = first->setting && first->setting->size() != 0 ? first->setting->get_component_description(0u)
+                                                                   : StrAsc();
+    }
     const bool passes = check_settings();
     const bool changes = manager->has_changes();
     if (IsEnabled()) {
@@ -702,6 +712,7 @@ void DeploymentPanel::on_control_focus(wxCommandEvent& event)
                 return;
         }
     }
+    reading_shown = !loaded;
     help_text = shown;
     show_help_page();
 }

@@ -104,6 +104,7 @@ private:
     RangeBox rs485_box{row_rs485_neighbours, id_rs485_list};
     RangeBox rs232_box{row_rs232_neighbours, id_rs232_list};
     StrAsc help_text;
+    bool reading_shown = true;
     std::vector<StrAsc> warnings;
 };
 

@@ -167,6 +167,9 @@ TEST_F(Yv310Journey, EachMajorBindsItsTelnetPasswordAndCode)
     EXPECT_FALSE(cancel_enabled());
     EXPECT_FALSE(manager()->has_changes());
     EXPECT_EQ(text(ids::id_os_version), "YV310.Std.03");
+    EXPECT_EQ(text(ids::id_net_mask), "255.255.255.0");
+    EXPECT_NE(help().find("Ethernet port, and with it the IP stack"), std::string::npos)
+        << "the focused EtherNet Port's help after the load: " << help();
     for (int page = 0; page < 6; ++page) {
         show_page(page);
         save_screenshot(frame, "yv310-page-" + std::to_string(page + 1));
