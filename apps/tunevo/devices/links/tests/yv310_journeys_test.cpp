@@ -15,6 +15,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/spin_ctrl.h"
+#include "tunevo/summary/config_summary.h"
 
 #include <wx/listctrl.h>
 #include <wx/testing.h>
@@ -167,6 +168,12 @@ TEST_F(Yv310Journey, EachMajorBindsItsTelnetPasswordAndCode)
     EXPECT_FALSE(cancel_enabled());
     EXPECT_FALSE(manager()->has_changes());
     EXPECT_EQ(text(ids::id_os_version), "YV310.Std.03");
+    // A summary shows the Telnet Password's placeholder, never the password.
+    const std::filesystem::path summary = work.path() / "summary.xml";
+    Tev::Tunevo::ConfigSummary(*manager(), false).save_file(summary.string().c_str());
+    const std::string saved = yv310_read_whole(summary);
+    EXPECT_EQ(saved.find("tpw2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("********"), std::string::npos) << saved;
     EXPECT_EQ(text(ids::id_net_mask), "255.255.255.0");
     EXPECT_NE(help().find("Ethernet port, and with it the IP stack"), std::string::npos)
         << "the focused EtherNet Port's help after the load: " << help();
@@ -186,7 +193,7 @@ TEST_F(Yv310Journey, MajorOneBindsTheEarlierIdentifiers)
 TEST_F(Yv310Journey, ADeviceWithoutTheTelnetPasswordLoadsWithThatControlEmptyAndOff)
 {
     const std::string line = "    <setting id=\"49\" name=\"Telnet Password\" default=\"\"><string name=\"Telnet "
-                             "Password\" length=\"8\" password=\"true\"><description>The password a Telnet session "
+                             "Password\" length=\"8\" password=\"true\" summary-value=\"********\"><description>The password a Telnet session "
                              "asks for.</description></string></setting>\n";
     // The second catalogue's line: the first holds id 48.
     use_edited_library({{line, ""}});
