@@ -225,6 +225,12 @@ TEST_F(Yv310Journey, APortClashKeepsApplyOffUntilOnePortMovesThenApplySendsAndCo
     show_page(2);
     save_screenshot(frame, "yv310-port-clash");
 
+    // An address the field cannot complete is named.
+    set(ids::id_net_mask, "255.255.300.0");
+    EXPECT_NE(help().find("Net Mask: invalid address"), std::string::npos) << text(ids::id_net_mask) << help();
+    EXPECT_FALSE(apply_enabled());
+    set(ids::id_net_mask, "255.255.255.0");
+
     set(ids::id_rs485_server_port, "6790");
     EXPECT_EQ(yv310()->get_warnings().size(), 0u);
     EXPECT_EQ(help().find(clash_text), std::string::npos);
@@ -267,6 +273,17 @@ TEST_F(Yv310Journey, OptionPositionsDecideTheRowsAndTheBridgeTurnsTheRs232PageOf
     EXPECT_EQ(list_rows(ids::id_rs232_list).size(), 7u);
     EXPECT_EQ(manager()->get_setting(32)->get_has_changed(), true);
     save_screenshot(frame, "yv310-rs232-ranges");
+    // A row picked: Begin and End take it, and Remove takes it out.
+    auto* list = dynamic_cast<wxListCtrl*>(find(ids::id_rs232_list));
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(spin(ids::id_rs232_begin), 7);
+    EXPECT_EQ(spin(ids::id_rs232_end), 7);
+    EXPECT_FALSE(enabled(ids::id_rs232_add));
+    EXPECT_TRUE(enabled(ids::id_rs232_remove));
+    DeviceTesting::press_button(find(ids::id_rs232_remove));
+    EXPECT_EQ(list_rows(ids::id_rs232_list).size(), 6u);
+    EXPECT_EQ(list_rows(ids::id_rs232_list)[1], (std::pair<std::string, std::string>{"9", "9"}));
 
     // The IP stack off: RS-232's serial server keeps its port and baud rate off.
     show_page(0);
