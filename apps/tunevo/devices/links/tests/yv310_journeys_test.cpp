@@ -41,7 +41,7 @@ std::string yv310_read_whole(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string said(uint4 id) { return DevYv::yv310_strings().get_string(id).c_str(); }
+std::string yv310_said(uint4 id) { return DevYv::yv310_strings().get_string(id).c_str(); }
 
 class Yv310Journey : public DeviceTesting::StandinJourney {
 protected:
@@ -124,7 +124,7 @@ protected:
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
 };
 
-const char* const clash_text =
+const char* const yv310_clash_text =
     "RS-485 Serial Server Port TCP Port assignment conflicts with Pelgram Server Port";
 
 } // namespace yv310_journeys
@@ -135,10 +135,10 @@ TEST_F(Yv310Journey, AnUnknownMajorVersionLeavesThePanelDisabledAndTheEditorWork
 {
     use_edited_library({{"<setting-catalog major-version=\"2\">", "<setting-catalog major-version=\"3\">"}});
     open({}, 3, false);
-    ASSERT_TRUE(pump_until([&] { return help().find(said(ids::text_out_of_step_prefix).substr(0, 40)) !=
+    ASSERT_TRUE(pump_until([&] { return help().find(yv310_said(ids::text_out_of_step_prefix).substr(0, 40)) !=
                                         std::string::npos; }));
     const std::string shown = help();
-    const std::string expected = said(ids::text_out_of_step_prefix) + "3" + said(ids::text_out_of_step_suffix);
+    const std::string expected = yv310_said(ids::text_out_of_step_prefix) + "3" + yv310_said(ids::text_out_of_step_suffix);
     // The window's text folds the double blanks of the texts.
     auto squeeze = [](std::string s) {
         std::string out;
@@ -213,15 +213,15 @@ TEST_F(Yv310Journey, ADeviceWithoutTheTelnetPasswordLoadsWithThatControlEmptyAnd
 TEST_F(Yv310Journey, APortClashKeepsApplyOffUntilOnePortMovesThenApplySendsAndCommits)
 {
     open({{15, "TcpSer"}, {20, "6785"}, {42, "enabled"}, {43, "6785"}});
-    EXPECT_NE(help().find(clash_text), std::string::npos) << help();
+    EXPECT_NE(help().find(yv310_clash_text), std::string::npos) << help();
     EXPECT_EQ(yv310()->get_warnings().size(), 1u);
     EXPECT_FALSE(apply_enabled());
     // The server port's help file under the red block.
     focus_on(ids::id_tcp_server_port);
     const std::string shown = help();
-    EXPECT_NE(shown.find(clash_text), std::string::npos) << shown;
+    EXPECT_NE(shown.find(yv310_clash_text), std::string::npos) << shown;
     EXPECT_NE(shown.find("on which the link's Pelgram server listens"), std::string::npos) << shown;
-    EXPECT_LT(shown.find(clash_text), shown.find("on which the link's"));
+    EXPECT_LT(shown.find(yv310_clash_text), shown.find("on which the link's"));
     show_page(2);
     save_screenshot(frame, "yv310-port-clash");
 
@@ -233,7 +233,7 @@ TEST_F(Yv310Journey, APortClashKeepsApplyOffUntilOnePortMovesThenApplySendsAndCo
 
     set(ids::id_rs485_server_port, "6790");
     EXPECT_EQ(yv310()->get_warnings().size(), 0u);
-    EXPECT_EQ(help().find(clash_text), std::string::npos);
+    EXPECT_EQ(help().find(yv310_clash_text), std::string::npos);
     EXPECT_TRUE(apply_enabled());
     EXPECT_TRUE(cancel_enabled());
     EXPECT_FALSE(host.connect_enabled);
@@ -244,7 +244,7 @@ TEST_F(Yv310Journey, APortClashKeepsApplyOffUntilOnePortMovesThenApplySendsAndCo
 
     apply_yes();
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{said(ids::text_saved)});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_saved)});
     EXPECT_TRUE(host.reports.front().with_summary);
     const std::string asked = requests();
     EXPECT_NE(asked.find("set 20 "), std::string::npos) << asked;
@@ -292,7 +292,7 @@ TEST_F(Yv310Journey, OptionPositionsDecideTheRowsAndTheBridgeTurnsTheRs232PageOf
     pick(ids::id_rs232_configuration, 1);
     EXPECT_FALSE(enabled(ids::id_rs232_server_port));
     EXPECT_FALSE(enabled(ids::id_rs232_baud_rate));
-    EXPECT_NE(help().find(said(ids::text_rs232_needs_ip)), std::string::npos) << help();
+    EXPECT_NE(help().find(yv310_said(ids::text_rs232_needs_ip)), std::string::npos) << help();
     EXPECT_FALSE(apply_enabled());
 
     show_page(5);
@@ -334,6 +334,6 @@ TEST_F(Yv310Journey, AHangUpAfterTheFirstEditIsReportedThroughTheFrame)
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     apply_yes();
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{said(ids::text_save_failed)});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed)});
     EXPECT_FALSE(host.reports.front().with_summary);
 }
