@@ -5,6 +5,7 @@
 // Factory Defaults, the help of the focused control under the red block,
 // and a device that hangs up after the first edit.
 #include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/print_html.h"
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/links/core/yv310_texts.h"
@@ -13,14 +14,18 @@
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/page_events.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "tunevo/summary/config_summary.h"
 
+#include <wx/html/htmprint.h>
 #include <wx/listctrl.h>
 #include <wx/testing.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace Tev;
@@ -33,6 +38,18 @@ namespace yv310_journeys {
 class Yv310ApplyYes : public wxExpectModalBase<Gui::HtmlMessageDialog, Yv310ApplyYes> {
 protected:
     int OnInvoked(Gui::HtmlMessageDialog*) const override { return wxID_YES; }
+};
+
+template <typename Dialog>
+class Yv310OnModal : public wxExpectModalBase<Dialog, Yv310OnModal<Dialog>> {
+public:
+    explicit Yv310OnModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
 };
 
 std::string yv310_read_whole(const std::filesystem::path& path)
@@ -336,4 +353,43 @@ TEST_F(Yv310Journey, AHangUpAfterTheFirstEditIsReportedThroughTheFrame)
     ASSERT_TRUE(await_report());
     EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed)});
     EXPECT_FALSE(host.reports.front().with_summary);
+}
+
+TEST_F(Yv310Journey, ASummaryFileReadsBackAndPrintAndSummaryShowTheSettings)
+{
+    open({{39, "9"}});
+    const std::filesystem::path folder = work.path() / "summaries";
+    std::filesystem::create_directories(folder);
+    Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "summary.xml").string().c_str());
+    set(ids::id_pelgram_address, "12");
+    EXPECT_EQ(spin(ids::id_pelgram_address), 12);
+
+    host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+    wxTEST_DIALOG(DeviceTesting::press_button(yv310()->get_button(ids::id_read_file)),
+                  Yv310OnModal<PanelSettingsEditor2::DlgConfigBrowser>([&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                      browser.show_summary(browser.get_list()->FindString("summary.xml"), true);
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(spin(ids::id_pelgram_address), 9);
+    EXPECT_TRUE(apply_enabled()) << "a summary read is an edit";
+    EXPECT_TRUE(cancel_enabled());
+
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("YV310", frame);
+    TevPrintEvent print(EVT_TEV_PRINT, &printer);
+    yv310()->GetEventHandler()->ProcessEvent(print);
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find("Pelgram Address"), std::string::npos) << printed[0];
+
+    std::string title;
+    wxTEST_DIALOG(DeviceTesting::press_button(yv310()->get_button(ids::id_summary)),
+                  Yv310OnModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                      title = box.GetTitle().utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(title, "YV310/YV315 Current Settings");
 }
