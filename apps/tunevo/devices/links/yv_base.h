@@ -50,6 +50,9 @@ public:
     // Send OS with Yv310OsLoader: reset first with the frame's security
     // code, at 115200 baud, the instructions from the model's folder.
     wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+    // The base pages, then the YV310's deployment page in front, selected.
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
 };
 
 class DevYv520 : public Device {
