@@ -55,6 +55,8 @@ public:
     bool supports_dhcp() const override { return true; }
     bool can_resolve_host_names() const override { return true; }
 
+    SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
+
     int4 get_wifi_config() const { return wifi_config; }
     const StrAsc& get_ssid() const { return ssid; }
     const StrAsc& get_wifi_password() const { return wifi_password.value; }

@@ -4,6 +4,7 @@
 #include "foundation/tests/support/test_secret_key.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/netlink/dev_yv580.h"
 #include "rezevud/models/netlink/tests/support/netlink_plan.h"
@@ -233,6 +234,117 @@ TEST_F(Yv580Model, ALinkOnTheFirstIpPortsSecondStackReloadsOntoIt)
     ASSERT_NE(again, nullptr);
     EXPECT_GT(again->get_ip1_second()->get_join_count(), 0);
     EXPECT_EQ(again->get_ip2_second()->get_join_count(), 0);
+}
+
+// ---- the summary ----
+
+class Yv580Summary : public Yv580Model {
+protected:
+    // The planner's own description of the YV580 (this module's tests only).
+    FixtureLibrary library{TEV_TEST_DIR "/library"};
+    std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
+    void set_address(const char* address) { link.get_interfaces()[0]->set_address(address); }
+};
+
+TEST_F(Yv580Summary, BridgeModeWritesTheWifiSettingsAndThePort)
+{
+    struct Case {
+        const char* what;
+        std::vector<SharedPtr<ProtocolStack> (*)(DevYv580&)> linked;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"IP #1 (10)", {[](DevYv580& d) { return d.get_ip1(); }}, "59=3"},
+        {"IP #1 (14)", {[](DevYv580& d) { return d.get_ip1_second(); }}, "59=3"},
+        {"IP #2 (13)", {[](DevYv580& d) { return d.get_ip2(); }}, "59=1"},
+        {"IP #2 (14)", {[](DevYv580& d) { return d.get_ip2_second(); }}, "59=1"},
+        {"both, #2 wins", {[](DevYv580& d) { return d.get_ip1(); }, [](DevYv580& d) { return d.get_ip2(); }}, "59=1"},
+    };
+    for (const Case& c : cases) {
+        NetlinkPlan own;
+        auto& device = dynamic_cast<DevYv580&>(own.add_device(yv580_type_code, "Hill", "Link"));
+        set_wifi(device, Yv580Wifi::open_adhoc, "Lab", "key");
+        uint2 address = 2;
+        for (auto stack : c.linked) {
+            LinkLogger& logger = own.add_logger(("B" + std::to_string(address)).c_str(), address);
+            ++address;
+            link_stack(own, stack(device), logger);
+        }
+        EXPECT_EQ(netlink_summary_lines(*device.make_config_summary()),
+                  (std::vector<std::string>{"8=enable", "80=1", "81=Lab", "82=key", c.port}))
+            << c.what;
+    }
+}
+
+TEST_F(Yv580Summary, Addressing)
+{
+    link.set_pelgram_address(12);
+    set_address("0.0.0.0");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=0", "81=", "82=", "10=enable", "16=12",
+                                                 "17=6785", "27=Pelgram", "35=Disable"}));
+    set_wifi(link, Yv580Wifi::wep_adhoc, "Field", "abcde");
+    set_address("192.168.1.20");
+    link.get_interfaces()[0]->set_net_mask("255.255.0.0");
+    link.get_interfaces()[0]->set_gateway("192.168.1.1");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=2", "81=Field", "82=abcde", "10=disable",
+                                                 "12=192.168.1.20", "13=255.255.0.0", "14=192.168.1.1", "16=12",
+                                                 "17=6785", "27=Pelgram", "35=Disable"}));
+    // An address not yet entered is a fixed one, not DHCP.
+    set_address("");
+    const std::vector<std::string> empty = lines();
+    ASSERT_GE(empty.size(), 6u);
+    EXPECT_EQ(empty[4], "10=disable");
+    EXPECT_EQ(empty[5], "12=0.0.0.0");
+}
+
+TEST_F(Yv580Summary, PortsTheClientAndRates)
+{
+    set_address("0.0.0.0");
+    link.set_pelgram_address(1);
+    plan.link_logger(link, S::rs232, plan.add_logger("Far", 4));
+    plan.link_logger(link, V::sdc11, plan.add_logger("Qr", 5));
+    plan.link_logger(link, S::sdc8, plan.add_logger("Qr2", 6));
+    SharedPtr<ProtocolStack> rs232 = netlink_stack(link, S::rs232);
+    rs232->get_members()[1]->set_beacon_interval(60000, true);
+    rs232->get_members()[1]->set_verify_interval(150000, true);
+    netlink_stack(link, S::sdc8)->get_members()[1]->set_beacon_interval(1999, true);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=0", "81=", "82=", "10=enable", "16=1", "17=6785",
+                                                 "27=Pelgram", "29=9600", "32=60", "33=150", "34=", "35=Pelgram",
+                                                 "37=8", "39=1", "40=90"}));
+
+    auto& rs232_layer = dynamic_cast<Rs232StackMember&>(*rs232->get_members()[0]);
+    const std::pair<uint4, const char*> rates[] = {{14400, "29=9600"}, {300, "29=1200"}, {115200, "29=115200"}};
+    for (const auto& [rate, golden] : rates) {
+        rs232_layer.set_baud_rate(rate, false);
+        const std::vector<std::string> got = lines();
+        ASSERT_GE(got.size(), 9u);
+        EXPECT_EQ(got[8], golden) << rate;
+    }
+
+    TestHost& server = add_host_station(plan.model, host_logger_type, "Srv");
+    server.get_interfaces()[0]->set_address("10.0.0.5");
+    plan.model.add_link(netlink_stack(link, S::tcp_client),
+                        server.find_or_make_stack(server_port_base + int4(ethernet_at), 1));
+    for (int4 serial : {S::rs232_server, S::qrio_server}) {
+        TestHost& host = add_host_station(plan.model, host_logger_type, ("H" + std::to_string(serial)).c_str());
+        plan.model.add_link(host.find_or_make_stack(client_port_base + int4(ethernet_at), 1),
+                            netlink_stack(link, serial));
+    }
+    rs232_layer.set_baud_rate(9600, false);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=0", "81=", "82=", "10=enable", "16=1", "17=6785",
+                                                 "19=10.0.0.5", "20=6785", "27=TCP Serial Server", "29=9600",
+                                                 "28=6784", "35=TCP Serial Server", "37=8", "36=6783"}));
+}
+
+TEST_F(Yv580Summary, ADescriptionWithoutTheDeviceFailsClearly)
+{
+    OwnLibrary other(yv520_without_17_description());
+    try {
+        link.make_config_summary();
+        FAIL() << "no failure";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("device type 51 version 2"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace
