@@ -24,11 +24,25 @@ int yv580_config_index(int4 code)
     return code >= Yv580Wifi::join && code <= Yv580Wifi::wep_adhoc ? int(code) : -1;
 }
 
-std::vector<StrAsc> yv580_wifi_messages(int4 config, const StrAsc& password)
+int yv580_char_count(const StrAsc& text)
 {
+    int count = 0;
+    for (std::size_t i = 0; i < text.length(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
+            ++count;
+    return count;
+}
+
+std::vector<StrAsc> yv580_wifi_messages(int4 config, const StrAsc& ssid, const StrAsc& password)
+{
+    std::vector<StrAsc> messages;
+    if (yv580_char_count(ssid) > yv580_ssid_max_chars)
+        messages.emplace_back("<p>The SSID is longer than 32 characters.</p>");
+    if (yv580_char_count(password) > yv580_password_max_chars)
+        messages.emplace_back("<p>The password is longer than 62 characters.</p>");
     if (config == Yv580Wifi::wep_adhoc && !valid_wep_password(password))
-        return {yv580_text(11)};
-    return {};
+        messages.push_back(yv580_text(11));
+    return messages;
 }
 
 } // namespace Tev::Rezevud

@@ -26,7 +26,11 @@ int yv580_config_index(int4 code);
 // The text of the id in the "YV580" section.
 StrAsc yv580_text(uint4 id);
 // The messages that refuse the page's values (empty: accepted). config is
-// the chosen item's code, -1 when none is chosen; the password is UTF-8.
-std::vector<StrAsc> yv580_wifi_messages(int4 config, const StrAsc& password);
+// the chosen item's code, -1 when none is chosen; texts are UTF-8. A plan
+// may hold an SSID or password longer than the fields take: the page shows
+// it whole and refuses it here rather than cutting it.
+std::vector<StrAsc> yv580_wifi_messages(int4 config, const StrAsc& ssid, const StrAsc& password);
+// The number of characters of a UTF-8 text.
+int yv580_char_count(const StrAsc& text);
 
 } // namespace Tev::Rezevud

@@ -56,7 +56,7 @@ TEST_F(Yv580WifiRules, OnlyAWepNetworkChecksTheKey)
         {7, "abcdef", true},
     };
     for (const Case& c : cases) {
-        const std::vector<StrAsc> messages = yv580_wifi_messages(c.config, c.password);
+        const std::vector<StrAsc> messages = yv580_wifi_messages(c.config, "Lab", c.password);
         if (c.valid) {
             EXPECT_TRUE(messages.empty()) << c.config << " " << c.password;
         } else {
@@ -65,6 +65,32 @@ TEST_F(Yv580WifiRules, OnlyAWepNetworkChecksTheKey)
                       std::string::npos);
         }
     }
+}
+
+TEST_F(Yv580WifiRules, OverlongTextsAreRefusedNotCut)
+{
+    const std::string ssid32(32, 's');
+    const std::string password62(62, 'p');
+    // "é" is two bytes but one character.
+    std::string wide_ssid;
+    for (int i = 0; i < 32; ++i)
+        wide_ssid += "\xc3\xa9";
+    struct Case {
+        std::string ssid;
+        std::string password;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {ssid32, password62, 0},
+        {wide_ssid, password62, 0},
+        {ssid32 + "s", password62, 1},
+        {ssid32, password62 + "p", 1},
+        {ssid32 + "s", password62 + "p", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(yv580_wifi_messages(Yv580Wifi::join, c.ssid.c_str(), c.password.c_str()).size(), c.messages)
+            << c.ssid << " " << c.password;
+    EXPECT_EQ(yv580_char_count(wide_ssid.c_str()), 32);
 }
 
 } // namespace
