@@ -420,7 +420,29 @@ const Row yv520_rows[] = {
     {6, "<p>Pelgram/TCP connection to an unknown address.</p>", nullptr},
     {0, nullptr, nullptr},
 };
-const Row yv580_rows[] = {{1, "YV580 Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv580_rows[] = {
+    {1, "YV580 Network Link", nullptr},
+    {2, "<p>Pelgram/TCP service on port %1%</p>", nullptr},
+    {3, "<p>Pelgram/TCP connection to %1%</p>", nullptr},
+    {4, "<p>Serial server for the %1% port at TCP port %2%</p>", nullptr},
+    {5, "This device cannot route to %1%:%2% because a %3% must be dialed.\nConsider using %4% serial server link type",
+     nullptr},
+    {6, "<p>Pelgram/TCP connection to an unknown address.</p>", nullptr},
+    {7, "Wi-Fi", nullptr},
+    {8, "Configuration:", nullptr},
+    {9, "SSID:", nullptr},
+    {10, "Password:", nullptr},
+    {11, "<p>A valid WEP password consists of 5 ASCII characters, \n10 HEX characters, 13 ASCII characters, or 26 HEX "
+         "characters.</p>",
+     nullptr},
+    {12, "<p><b>Wi-Fi Configuration</b></p>\n<p>This setting controls whether the device is configured to join an existing\nnetwork or create an Ad-hoc network.</p>\n<dl>\n  <dt><tt>Join an Existing Network</tt>\n  <dd>If this mode is selected, the device will scan for available networks and\n  attempt to join the network specified by the SSID setting. If the SSID is left\n  blank the device will attempt to join the first open network it finds.  If for\n  some reason the device cannot join the desired SSID (i.e. network out of range\n  or incorrect parameters) it will go to a low power state and periodically retry.\n  If this mode is selected the device can join either an Infrastructure network or\n  an Ad-hoc network.  See the figures below for an explanation of the difference\n  between Infrastructure and Ad-hoc networks.\n  <dt><tt>Create an Open Ad-hoc Network</tt>\n  <dd>If this mode is selected the device will be the creator of an Ad-hoc network.\n  Enter the desired name of the network in the SSID setting. An Ad-hoc network created\n  by the module supports up to 4 joinees.  The Ad-hoc network that is created will be\n  an open network with no encryption.  <dt><tt>Create an Ad-hoc Network with WEP security</tt>\n  <dd>Choose this option to configure the device to be the creator of an Ad-hoc network\n  with the added security of WEP encryption.  Enter the desired name of the network in\n  the SSID setting.  An Ad-hoc network created by the module supports up to 4 joinees.\n  The Ad-hoc network that is created will be a network with WEP encryption.  The WEP\n  Key used for the network is entered in the Password setting.</dl>", nullptr},
+    {13, "<p><b>Wi-Fi SSID</b></p>\n<p>The SSID is the name that identifies a wireless network (32 character maximum).\nThe SSID differentiates one wireless network from another, so all devices attempting\nto connect to the same network must use the same SSID.  If the YV580 is configured to\n<tt>Join an Existing Network</tt>, then enter the SSID of the network to join here.\nIf no SSID is specified, the YV580 will join the first open network it finds.\nIf the YV580 is configured to <tt>Create an Ad-hoc Network</tt>, then the SSID entered\nhere will be the SSID of the network created.</p>", nullptr},
+    {14, "<p><b>Wi-Fi Password</b></p>\n<p>If joining a WPA or WPA2 security enabled network then this is where the\nPSK (Pre-Shared Key) is entered.</p><p>If joining a WEP security enabled network or creating an ad-hoc network\nusing WEP security this is where\tthe WEP key is entered.  The device supports\n64-bit WEP and 128-bit WEP.  For 64-bit WEP enter a 40 bit key in the form of\n5 ASCII characters or 10 hexadecimal digits (0-9, A-F).  For 128-bit WEP enter\na 104 bit key in the form of 13 ASCII characters or 26 hexadecimal digits\n(0-9, A-F).</p>", nullptr},
+    {15, "Join an Existing Network", nullptr},
+    {16, "Create an Open Ad-hoc Network", nullptr},
+    {17, "Create an Ad-hoc Network with WEP Security", nullptr},
+    {0, nullptr, nullptr},
+};
 const Row yv581_rows[] = {{1, "YV581 WiFi Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row notes_rows[] = {
     {1, "Notes Field", nullptr},

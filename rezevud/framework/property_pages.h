@@ -103,6 +103,8 @@ enum class PageKind {
     phone_modem,
     // Both ends' dial strings of a dialled call.
     phone_call,
+    // The YV580's Wi-Fi configuration, SSID and password.
+    yv580_wifi,
 };
 
 // What an owner gives the maker of its page.

@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/netlink/netlink_pages.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
 #include "apps/plotwise/pages/wsn/send_config_dialog.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
@@ -83,6 +84,7 @@ void register_pages()
     register_property_pages();
     register_wsn_pages();
     register_pv820_pages();
+    register_netlink_pages();
 }
 
 void register_openers()
