@@ -1,0 +1,172 @@
+// Journeys of the YV580's Wi-Fi channel dialog on real windows, against the
+// device stand-in over a pty: the scan, the networks the device then lists
+// in its scan-result setting, the channel chosen, Refresh while a scan
+// runs, and a device that never lists anything.
+#include "apps/tunevo/devices/common/tests/support/standin_journey.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/yv5xx_channel.h"
+#include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/wx_string.h"
+
+#include <wx/button.h>
+#include <wx/testing.h>
+
+#include <functional>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using PanelSettingsEditor2::DlgWifiChannel;
+
+namespace yv5xx_journeys {
+
+template <typename Dialog>
+class OnChannelModal : public wxExpectModalBase<Dialog, OnChannelModal<Dialog>> {
+public:
+    explicit OnChannelModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+// One network heard: its signal (int2) and channel (uint1) as the device
+// stores them.
+std::string heard(int signal, int channel)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x%02x", unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
+    return text;
+}
+
+class Yv5xxJourney : public DeviceTesting::StandinJourney {
+protected:
+    Yv5xxJourney() { DevYv::register_link_sections(); }
+
+    void open(const std::string& model, uint1 major = 2)
+    {
+        for (auto& made : DevYv::make_link_types())
+            if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
+                bind_type(made);
+        ASSERT_TRUE(type);
+        start_device(model_json(model, major));
+        if (HasFatalFailure())
+            return;
+        connect();
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+        ASSERT_TRUE(manager() != nullptr);
+        requests();
+    }
+    static std::string shown(const DlgWifiChannel& dialog) { return dialog.get_shown().c_str(); }
+    int control_requests(const std::string& said)
+    {
+        int count = 0;
+        for (std::size_t at = said.find("control 6"); at != std::string::npos; at = said.find("control 6", at + 1))
+            ++count;
+        return count;
+    }
+};
+
+} // namespace yv5xx_journeys
+
+using yv5xx_journeys::heard;
+using yv5xx_journeys::OnChannelModal;
+using yv5xx_journeys::Yv5xxJourney;
+
+TEST_F(Yv5xxJourney, TheChannelDialogScansShowsTheNetworksAndSuggestsTheQuietestChannel)
+{
+    open("YV580");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    int chosen = 0;
+    {
+        wxTEST_DIALOG(chosen = dialog->ShowModal(), OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& shown_dialog) {
+                          shown_dialog.Show();
+                          // Before the scan the page says that a scan drops the link.
+                          EXPECT_NE(shown(shown_dialog).find("temporarily disconnect"), std::string::npos);
+                          EXPECT_TRUE(pump_until([&] { return shown_dialog.get_scans_done() >= 1; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_TRUE(shown_dialog.get_refresh()->IsEnabled());
+                          // The device lists what it heard after its scan.
+                          EXPECT_NE(device_command("set 91 " + heard(-50, 1) + heard(-67, 1) + heard(-50, 11) +
+                                                   heard(-30, 13)),
+                                    "");
+                          EXPECT_TRUE(pump_until([&] { return shown(shown_dialog).find("-50") != std::string::npos; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_EQ(shown_dialog.get_selected_channel(), 4);
+                          EXPECT_NE(shown(shown_dialog).find("Channel 4 has been selected."), std::string::npos);
+                          EXPECT_EQ(shown(shown_dialog).find("-67"), std::string::npos);   // not the strongest
+                          EXPECT_EQ(shown(shown_dialog).find("-30"), std::string::npos);   // channel 13
+                          save_screenshot(&shown_dialog, "yv580-channel-dialog");
+                          shown_dialog.Hide();
+                          return int(DlgWifiChannel::id_ok);
+                      }));
+    }
+    EXPECT_EQ(chosen, int(DlgWifiChannel::id_ok));
+    EXPECT_EQ(dialog->get_selected_channel(), 4);
+    // One scan: the first tick's; the polls only read.
+    EXPECT_EQ(control_requests(requests()), 1);
+}
+
+TEST_F(Yv5xxJourney, RefreshWhileAScanRunsStartsNoSecondScan)
+{
+    open("YV580");
+    // The scan's answer comes late (within the request's 3 s time-out, so it
+    // is not asked twice), and Refresh meets the scan running.
+    EXPECT_NE(device_command("fault late type=control ms=1500"), "");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    dialog->Show();
+    ASSERT_TRUE(pump_until([&] { return dialog->is_scanning(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(dialog->get_refresh()->IsEnabled());
+    dialog->start_scan();
+    dialog->start_scan();
+    ASSERT_TRUE(pump_until([&] { return dialog->get_scans_done() >= 1; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(dialog->get_refresh()->IsEnabled());
+    const std::string said = requests();
+    EXPECT_EQ(control_requests(said), 1) << said;
+    // Refresh afterwards scans again.
+    wxCommandEvent click(wxEVT_BUTTON, DlgWifiChannel::id_refresh);
+    click.SetEventObject(dialog->get_refresh());
+    dialog->get_refresh()->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(pump_until([&] { return dialog->get_scans_done() >= 2; }, std::chrono::seconds(30)));
+    const std::string again = requests();
+    EXPECT_EQ(control_requests(again), 1) << again;
+    dialog->Hide();
+}
+
+TEST_F(Yv5xxJourney, ADeviceThatListsNothingIsSaidToHaveGivenNoResultAndCancelCloses)
+{
+    open("YV580");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    dialog->set_result_patience(std::chrono::seconds(2));
+    int chosen = 0;
+    {
+        wxTEST_DIALOG(chosen = dialog->ShowModal(), OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& shown_dialog) {
+                          shown_dialog.Show();
+                          EXPECT_TRUE(pump_until([&] { return shown_dialog.is_out_of_patience(); },
+                                                 std::chrono::seconds(30)));
+                          EXPECT_NE(shown(shown_dialog).find("reported no network within 2 seconds"),
+                                    std::string::npos);
+                          // Nothing heard: every channel silent, channel 1.
+                          EXPECT_EQ(shown_dialog.get_selected_channel(), 1);
+                          save_screenshot(&shown_dialog, "yv580-channel-no-result");
+                          shown_dialog.Hide();
+                          return int(DlgWifiChannel::id_cancel);
+                      }));
+    }
+    EXPECT_EQ(chosen, int(DlgWifiChannel::id_cancel));
+    // Closed while its polls run: no late callback reaches it.
+    EXPECT_NE(device_command("fault late count=all ms=1500"), "");
+    auto second = DevYv::make_channel_dialog(manager(), frame);
+    second->Show();
+    ASSERT_TRUE(pump_until([&] { return second->is_scanning(); }, std::chrono::seconds(20)));
+    second.reset();
+    pump_for(std::chrono::milliseconds(2500));
+    EXPECT_NE(device_command("faults clear"), "");
+}
+
+TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)
+{
+    open("YV520 Series", 1);
+    EXPECT_THROW(DevYv::make_channel_dialog(manager(), frame), std::invalid_argument);
+}
