@@ -83,6 +83,69 @@ bool yv5xx_key_applies(uint4 key, uint2 device_type)
     return true;
 }
 
+uint2 yv5xx_link_setting_id(uint4 link_key, uint1 major, uint2 device_type)
+{
+    uint4 key = 0;
+    if (link_key >= yv5xx_own_keys) {
+        key = link_key - yv5xx_own_keys;
+    } else if (link_key >= key_client_address_first && link_key < key_client_address_first + 4) {
+        key = yk_client_address_first + (link_key - key_client_address_first);
+    } else if (link_key >= key_client_port_first && link_key < key_client_port_first + 4) {
+        key = yk_client_port_first + (link_key - key_client_port_first);
+    } else {
+        static const std::pair<uint4, uint4> keys[] = {
+            {key_bridge_mode, yk_bridge_mode},
+            {key_admin_password, yk_admin_password},
+            {key_serial_number, yk_serial_number},
+            {key_os_version, yk_os_version},
+            {key_dhcp, yk_dhcp},
+            {key_ip_address, yk_ip_address},
+            {key_netmask, yk_netmask},
+            {key_gateway, yk_gateway},
+            {key_dns, yk_dns},
+            {key_wifi_status, yk_wifi_status},
+            {key_wifi_configuration, yk_wifi_configuration},
+            {key_network_name, yk_ssid},
+            {key_wifi_password, yk_wifi_password},
+            {key_rs232_configuration, yk_rs232_configuration},
+            {key_rs232_service_port, yk_rs232_service_port},
+            {key_rs232_baud_rate, yk_rs232_baud_rate},
+            {key_rs232_beacon, yk_rs232_beacon},
+            {key_rs232_verify, yk_rs232_verify},
+            {key_rs232_neighbours, yk_rs232_neighbours},
+            {key_rs232_modbus_timeout, yk_rs232_modbus_timeout},
+            {key_serial_client_address, yk_serial_client_address},
+            {key_serial_client_port, yk_serial_client_port},
+            {key_qrio_configuration, yk_qrio_configuration},
+            {key_qrio_service_port, yk_qrio_service_port},
+            {key_qrio_sdc_address, yk_qrio_sdc_address},
+            {key_qrio_beacon, yk_qrio_beacon},
+            {key_qrio_verify, yk_qrio_verify},
+            {key_qrio_modbus_timeout, yk_qrio_modbus_timeout},
+            {key_pelgram_address, yk_pelgram_address},
+            {key_pelgram_service_port, yk_pelgram_port},
+            {key_pelgram_password, yk_pelgram_password},
+            {key_telnet, yk_telnet},
+            {key_icmp, yk_icmp},
+        };
+        if (link_key == key_network_status)
+            // The status line of major version 1 became the status setting.
+            key = major == 1 ? yk_status_v1 : yk_status_v2;
+        for (const auto& [from, to] : keys)
+            if (from == link_key)
+                key = to;
+    }
+    if (key == 0 || !yv5xx_key_applies(key, device_type))
+        return DeploymentKit::no_setting_id;
+    return yv5xx_setting_id(key, major);
+}
+
+Yv5xxWifiRules yv5xx_wifi_rules(int configuration, int low_power, const std::string& password)
+{
+    return {configuration != 1, configuration != 0, configuration != 0 && low_power != 1,
+            configuration == 2 && !Tev::valid_wep_password(StrAsc(password.c_str()))};
+}
+
 std::vector<HeardNetwork> heard_networks(const Setting& scan_results)
 {
     std::vector<HeardNetwork> heard;
@@ -249,11 +312,11 @@ Yv5xxCheck check_yv5xx(const Yv5xxCheckInputs& in)
 
     // 5. Wi-Fi.
     if (in.has_wifi) {
-        const int c = in.wifi_configuration_index;
-        set({8429, 8430}, c != 1);
-        set({8431, 8432}, c != 0);
-        set({8435, 8436}, c != 0 && in.low_power_index != 1);
-        if (c == 2 && !Tev::valid_wep_password(StrAsc(in.wifi_password.c_str())))
+        const auto rules = yv5xx_wifi_rules(in.wifi_configuration_index, in.low_power_index, in.wifi_password);
+        set({8429, 8430}, rules.password);
+        set({8431, 8432}, rules.channel);
+        set({8435, 8436}, rules.low_power);
+        if (rules.wep_invalid)
             warnings.push_back(yv5xx_text(yv5xx_wep_invalid));
     }
 

@@ -79,6 +79,26 @@ uint2 yv5xx_setting_id(uint4 key, uint1 major);
 // keys 36 to 44 only for the YV580.
 bool yv5xx_key_applies(uint4 key, uint2 device_type);
 
+// The YV520/YV580's setting for a key of the network links' notebook
+// pages (link_rules.h), which the family shares with the YV581: the panel's
+// key for it at that major version, then its identifier; 0xFFFF for a key
+// the family has no setting for (the EAP settings, the mode button). The
+// Wi-Fi keys apply only to the YV580. Keys from yv5xx_own_keys on are the
+// panel's own keys (yv5xx_own_keys + Yv5xxKey).
+constexpr uint4 yv5xx_own_keys = 1000;
+uint2 yv5xx_link_setting_id(uint4 link_key, uint1 major, uint2 device_type);
+
+// The Wi-Fi page's rules: configuration and low-power mode are the choices'
+// selected indices.
+struct Yv5xxWifiRules {
+    bool password;    // the password and Show
+    bool channel;     // the channel and Suggest Channel
+    bool low_power;   // the low-power interval and on time
+    bool wep_invalid; // an ad-hoc WEP network whose password is no WEP key
+    bool operator==(const Yv5xxWifiRules&) const = default;
+};
+Yv5xxWifiRules yv5xx_wifi_rules(int configuration, int low_power, const std::string& password);
+
 // ---- the Wi-Fi channel dialog ----
 
 constexpr int first_channel = 1;

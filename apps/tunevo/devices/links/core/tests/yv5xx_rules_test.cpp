@@ -465,3 +465,39 @@ TEST_F(Yv580Catalogue, TheStatusBoxShowsTheOlderLineOnlyAtMajorOne)
     EXPECT_EQ(str(yv5xx_status_text(nullptr, nullptr, 2, status.get_rep())), "Ethernet up");
     EXPECT_EQ(str(yv5xx_status_text(nullptr, nullptr, 2, nullptr)), "");
 }
+
+TEST(Yv5xxKeys, TheSharedPagesKeysFindTheFamilysSettings)
+{
+    const struct {
+        uint4 link_key;
+        uint1 major;
+        uint2 type;
+        uint2 id;
+    } cases[] = {
+        {key_bridge_mode, 2, 51, 8},
+        {key_bridge_mode, 1, 44, 8},
+        {key_admin_password, 2, 44, 49},
+        {key_network_status, 1, 44, 15},
+        {key_network_status, 2, 44, 73},
+        {key_dns, 2, 51, 70},
+        {key_dns, 1, 51, 0xFFFF},
+        {key_client_address_first, 2, 44, 19},
+        {key_client_address_first + 3, 2, 44, 25},
+        {key_client_port_first + 3, 1, 44, 26},
+        {key_rs232_modbus_timeout, 2, 44, 60},
+        {key_rs232_modbus_timeout, 1, 44, 0xFFFF},
+        {key_wifi_configuration, 2, 51, 80},
+        {key_wifi_configuration, 2, 44, 0xFFFF},
+        {key_network_name, 2, 51, 81},
+        {key_wifi_status, 1, 51, 90},
+        {key_eap_user, 2, 51, 0xFFFF},
+        {key_mode_button, 2, 51, 0xFFFF},
+        {yv5xx_own_keys + yk_wifi_channel, 2, 51, 83},
+        {yv5xx_own_keys + yk_wifi_channel, 2, 44, 0xFFFF},
+        {yv5xx_own_keys + yk_low_power_on_time, 1, 51, 88},
+        {yv5xx_own_keys + 13, 2, 51, 0xFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yv5xx_link_setting_id(c.link_key, c.major, c.type), c.id)
+            << c.link_key << " at " << int(c.major) << " type " << c.type;
+}
