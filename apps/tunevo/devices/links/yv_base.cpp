@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/devices/links/core/link_rules.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/yv5xx_rules.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/general_sub_panel.h"
 #include "apps/tunevo/devices/links/network_sub_panel.h"
@@ -9,6 +10,7 @@
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv310_os_loader.h"
+#include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "tunevo/library/library_manager.h"
 #include "gui/wx_string.h"
@@ -83,6 +85,18 @@ wxWindow* DevYv31x::create_os_panel(wxNotebook* notebook, DeviceHost& host, Serv
 }
 
 StrUni DevYv520::get_model_name() const { return StrUni(yv520_model_name(code), true); }
+
+uint2 DevYv520::get_setting_id(uint4 key, uint1 major) const { return yv5xx_link_setting_id(key, major, code); }
+
+void DevYv520::add_deployment_sub_panels(Deployment& deployment)
+{
+    deployment.add_sub_panel(new GeneralSubPanel(&deployment));
+    if (get_setting(key_wifi_configuration))
+        deployment.add_sub_panel(new Yv5xxWifiSubPanel(&deployment));
+    deployment.add_sub_panel(new Rs232SubPanel(&deployment));
+    deployment.add_sub_panel(new QrioSubPanel(&deployment));
+    deployment.add_sub_panel(new NetworkSubPanel(&deployment));
+}
 
 std::vector<SharedPtr<Device>> make_link_types()
 {

@@ -240,6 +240,10 @@ const LocalStringLoader::EnglishRow yv5xx_table[] = {
     {yv5xx_admin_confirm, "Confirm Administrative Password:", nullptr},
     {yv5xx_pelgram_confirm, "Confirm Pelgram/TCP Password:", nullptr},
     {yv5xx_show, "Show", nullptr},
+    {yv5xx_wep_invalid_plain,
+     "A valid WEP password consists of 5 ASCII characters, 10 HEX characters, 13 ASCII characters, or 26 HEX "
+     "characters.",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

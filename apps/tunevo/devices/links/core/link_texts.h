@@ -221,6 +221,9 @@ enum Yv5xxText : uint4 {
     yv5xx_admin_confirm = 89,
     yv5xx_pelgram_confirm = 90,
     yv5xx_show = 91,
+    // This program's own: text 77 as the notebook's plain problem list
+    // shows it.
+    yv5xx_wep_invalid_plain = 92,
 };
 const Tev::LocalStringLoader& yv5xx_strings();
 

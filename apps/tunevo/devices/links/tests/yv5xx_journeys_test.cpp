@@ -4,9 +4,16 @@
 // runs, and a device that never lists anything.
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/yv5xx_channel.h"
+#include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/address_ctrls.h"
+#include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+
+#include <wx/notebook.h>
+#include <sstream>
 
 #include <wx/button.h>
 #include <wx/testing.h>
@@ -57,6 +64,26 @@ protected:
         ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
         ASSERT_TRUE(manager() != nullptr);
         requests();
+    }
+    DevYv::Deployment* deployment() const { return DeviceTesting::find_page<DevYv::Deployment>(notebook); }
+    DevYv::Yv5xxWifiSubPanel* wifi() const
+    {
+        return DeviceTesting::find_page<DevYv::Yv5xxWifiSubPanel>(deployment()->get_notebook());
+    }
+    std::vector<std::string> pages() const { return DeviceTesting::page_titles(deployment()->get_notebook()); }
+    std::string value_of(uint2 id) const
+    {
+        std::ostringstream out;
+        manager()->get_setting(id)->format_component(out, 0, true);
+        return out.str();
+    }
+    void press(int id)
+    {
+        wxWindow* button = deployment()->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
     }
     static std::string shown(const DlgWifiChannel& dialog) { return dialog.get_shown().c_str(); }
     int control_requests(const std::string& said)
@@ -165,8 +192,98 @@ TEST_F(Yv5xxJourney, ADeviceThatListsNothingIsSaidToHaveGivenNoResultAndCancelCl
     EXPECT_NE(device_command("faults clear"), "");
 }
 
+TEST_F(Yv5xxJourney, TheYv580sNotebookHasItsWifiPageSecondAndSuggestChannelWritesOnlyAChange)
+{
+    open("YV580");
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    EXPECT_EQ(pages(), (std::vector<std::string>{"YV580", "Wi-Fi", "RS-232", "QR I/O", "Network Services"}));
+    deployment()->get_notebook()->SetSelection(1);
+    pump_for(std::chrono::milliseconds(200));
+    auto* page = wifi();
+    ASSERT_NE(page, nullptr);
+    auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->get_value(), 6);
+    EXPECT_EQ(channel->get_max(), 11);
+    // Join Open: no password, the channel and the low-power times on.
+    EXPECT_FALSE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_suggest_channel)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_low_power_interval)->IsEnabled());
+    save_screenshot(frame, "yv580-wifi-page");
+
+    // The scan hears channel 6 busy and the rest quiet: the suggestion is 1.
+    auto suggest = [&](int answer) {
+        wxTEST_DIALOG(press(DevYv::Yv5xxWifiSubPanel::id_suggest_channel),
+                      OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& dialog) {
+                          dialog.Show();
+                          EXPECT_TRUE(pump_until([&] { return dialog.get_scans_done() >= 1; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_NE(device_command("set 91 " + heard(-40, 6)), "");
+                          EXPECT_TRUE(pump_until([&] { return shown(dialog).find("-40") != std::string::npos; },
+                                                 std::chrono::seconds(20)));
+                          dialog.Hide();
+                          return answer;
+                      }));
+    };
+    suggest(DlgWifiChannel::id_cancel);
+    EXPECT_EQ(channel->get_value(), 6);
+    EXPECT_EQ(value_of(83), "6");
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    suggest(DlgWifiChannel::id_ok);
+    EXPECT_EQ(channel->get_value(), 1);
+    EXPECT_EQ(value_of(83), "1");
+    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    save_screenshot(frame, "yv580-channel-suggested");
+    // The same channel again changes nothing.
+    manager()->get_setting(83)->clear_has_changed();
+    suggest(DlgWifiChannel::id_ok);
+    EXPECT_FALSE(manager()->get_setting(83)->get_has_changed());
+}
+
+TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    deployment()->get_notebook()->SetSelection(1);
+    auto* page = wifi();
+    auto* configuration = dynamic_cast<Gui::MyChoice*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_configuration));
+    ASSERT_NE(configuration, nullptr);
+    configuration->SetSelection(2);
+    wxCommandEvent chosen(wxEVT_CHOICE, DevYv::Yv5xxWifiSubPanel::id_configuration);
+    chosen.SetEventObject(configuration);
+    chosen.SetInt(2);
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(value_of(80), "Create Ad-hoc WEP");
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
+    const std::string wep = DevYv::yv5xx_strings().get_string(DevYv::yv5xx_wep_invalid_plain).c_str();
+    EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("valid WEP password"), std::string::npos);
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    auto* password = dynamic_cast<Gui::MyPasswordCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password));
+    ASSERT_NE(password, nullptr);
+    for (const auto& [typed, valid] : std::vector<std::pair<const char*, bool>>{
+             {"abcdef", false}, {"abcde", true}, {"0123456789", true}}) {
+        password->get_text_part()->SetValue(wxString::FromUTF8(typed));
+        pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(std::string(deployment()->get_message_block().c_str()).find("valid WEP password") ==
+                      std::string::npos,
+                  valid)
+            << typed;
+        if (!valid)
+            save_screenshot(frame, "yv580-wep-invalid");
+    }
+    EXPECT_EQ(value_of(82), "0123456789");
+    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    (void)wep;
+}
+
 TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)
 {
     open("YV520 Series", 1);
     EXPECT_THROW(DevYv::make_channel_dialog(manager(), frame), std::invalid_argument);
+    // Its notebook has no Wi-Fi page.
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    EXPECT_EQ(pages(), (std::vector<std::string>{"YV520 Series", "RS-232", "QR I/O", "Network Services"}));
+    save_screenshot(frame, "yv520-major-1");
 }
