@@ -54,16 +54,18 @@ using yv5xx_wifi_page::text;
 Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(deployment)
 {
     using namespace Tev::Gui;
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // The settings beside the advanced ones, so that the page fits the
+    // frame's default size.
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->AddGrowableCol(1);
     auto label = [](wxWindow* parent, wxFlexGridSizer* into, uint4 id) {
         into->Add(new wxStaticText(parent, wxID_ANY, text(id)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     };
-    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxSize(260, 60),
+    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxSize(200, 60),
                             wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxS("text"));
     configuration = new MyChoice(this, id_configuration);
-    ssid = new MyTextCtrl(this, id_ssid, wxString(), wxDefaultPosition, wxSize(200, -1));
+    ssid = new MyTextCtrl(this, id_ssid, wxString(), wxDefaultPosition, wxSize(160, -1));
     browse = new wxButton(this, id_browse, wxS("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                           wxDefaultValidator, wxS("button"));
     password = new MyPasswordCtrl(this, id_password);
@@ -78,7 +80,7 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     grid->Add(ssid_row, 0, wxEXPAND);
     label(this, grid, yv5xx_wifi_password);
     grid->Add(password, 0);
-    sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
+    sizer->Add(grid, 1, wxALL, 10);
 
     auto* advanced = new wxStaticBoxSizer(wxVERTICAL, this, text(yv5xx_advanced));
     wxWindow* box = advanced->GetStaticBox();
@@ -102,8 +104,7 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
         more->Add(control, 0);
     }
     advanced->Add(more, 0, wxALL, 5);
-    sizer->Add(advanced, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 10);
-    sizer->AddSpacer(10);
+    sizer->Add(advanced, 0, wxALL, 10);
     SetSizerAndFit(sizer);
 
     const uint4 own = yv5xx_own_keys;
