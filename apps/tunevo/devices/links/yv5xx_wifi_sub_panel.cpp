@@ -62,7 +62,7 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     auto label = [](wxWindow* parent, wxFlexGridSizer* into, uint4 id) {
         into->Add(new wxStaticText(parent, wxID_ANY, text(id)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     };
-    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxSize(200, 60),
+    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxSize(170, 60),
                             wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxS("text"));
     configuration = new MyChoice(this, id_configuration);
     ssid = new MyTextCtrl(this, id_ssid, wxString(), wxDefaultPosition, wxSize(160, -1));
@@ -92,10 +92,9 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     low_power_interval = new Tev::Gui::MySpinCtrl(box, id_low_power_interval, 0, 100, 0);
     low_power_on_time = new Tev::Gui::MySpinCtrl(box, id_low_power_on_time, 0, 100, 0);
     label(box, more, yv5xx_channel);
-    auto* channel_row = new wxBoxSizer(wxHORIZONTAL);
-    channel_row->Add(channel, 0, wxALIGN_CENTER_VERTICAL);
-    channel_row->Add(suggest, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    more->Add(channel_row, 0);
+    more->Add(channel, 0);
+    more->AddSpacer(0);
+    more->Add(suggest, 0);
     for (auto [id, control] : {std::pair<uint4, wxWindow*>{yv5xx_tx_power, tx_power},
                                std::pair<uint4, wxWindow*>{yv5xx_low_power_mode, low_power_mode},
                                std::pair<uint4, wxWindow*>{yv5xx_low_power_interval, low_power_interval},
