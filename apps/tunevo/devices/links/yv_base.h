@@ -30,6 +30,9 @@ public:
     // and Network Services.
     virtual void add_deployment_sub_panels(Deployment& deployment);
 
+    // Problems across the pages (plain text), after the pages' own.
+    virtual void check_deployment(std::vector<StrAsc>& messages);
+
     // The device's setting for the key; empty without a session or when the
     // device has none.
     setting_handle get_setting(uint4 key);
@@ -66,6 +69,8 @@ public:
     // General, Wi-Fi (the YV580 with its Wi-Fi configuration), RS-232, QR
     // I/O and Network Services.
     void add_deployment_sub_panels(Deployment& deployment) override;
+    // The serial ports' TLS roles and the TCP services sharing a port.
+    void check_deployment(std::vector<StrAsc>& messages) override;
 
 private:
     uint2 code;

@@ -332,6 +332,42 @@ Yv5xxCheck check_yv5xx(const Yv5xxCheckInputs& in)
     return check;
 }
 
+std::vector<StrAsc> yv5xx_service_warnings(const Yv5xxCheckInputs& inputs)
+{
+    std::vector<StrAsc> found;
+    if (is_enable(inputs.bridge))
+        return found;
+    // Only the TLS and clash warnings of the whole check, in its order.
+    Yv5xxCheckInputs quiet = inputs;
+    quiet.admin_confirm = quiet.admin_password;
+    quiet.pelgram_confirm = quiet.pelgram_password;
+    quiet.dhcp = "enable";
+    quiet.has_wifi = false;
+    quiet.catalogue_messages.clear();
+    return check_yv5xx(quiet).warnings;
+}
+
+StrAsc plain_message(const StrAsc& html)
+{
+    std::string text;
+    bool in_tag = false;
+    for (char c : std::string(html.c_str())) {
+        if (c == '<')
+            in_tag = true;
+        else if (c == '>')
+            in_tag = false;
+        else if (!in_tag)
+            text += c == '\n' ? ' ' : c;
+    }
+    std::string squeezed;
+    for (char c : text)
+        if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' '))
+            squeezed += c;
+    while (!squeezed.empty() && squeezed.back() == ' ')
+        squeezed.pop_back();
+    return StrAsc(squeezed.c_str());
+}
+
 StrAsc warning_block(const std::vector<StrAsc>& warnings)
 {
     if (warnings.empty())

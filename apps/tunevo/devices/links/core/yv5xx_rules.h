@@ -171,6 +171,15 @@ struct Yv5xxCheckInputs {
     std::vector<StrAsc> catalogue_messages;
 };
 
+// The serial ports' TLS warnings (RS-232, then QR I/O) and then every pair
+// of TCP services on one port (the Pelgram/TCP server, the RS-232 and QR
+// I/O serial servers), for the configuration texts (any case) and ports;
+// nothing when the bridge is on.
+std::vector<StrAsc> yv5xx_service_warnings(const Yv5xxCheckInputs& inputs);
+
+// The text without its HTML tags and with its line breaks as spaces.
+StrAsc plain_message(const StrAsc& html);
+
 struct Yv5xxCheck {
     std::vector<StrAsc> warnings;   // in the order they are shown
     std::map<int, bool> enables;    // control id -> enabled, as last decided

@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_channel.h"
 #include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
@@ -275,6 +276,44 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
     EXPECT_EQ(value_of(82), "0123456789");
     EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
     (void)wep;
+}
+
+TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlock)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    auto* rs232 = DeviceTesting::find_page<DevYv::Rs232SubPanel>(deployment()->get_notebook());
+    ASSERT_NE(rs232, nullptr);
+    deployment()->get_notebook()->SetSelection(size_t(deployment()->get_notebook()->FindPage(rs232)));
+    auto* configuration = dynamic_cast<Gui::MyChoice*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_configuration));
+    ASSERT_NE(configuration, nullptr);
+    const int tls = configuration->FindString(wxS("TLS Serial Server"));
+    ASSERT_NE(tls, wxNOT_FOUND);
+    configuration->SetSelection(tls);
+    wxCommandEvent chosen(wxEVT_CHOICE, DevYv::Rs232SubPanel::id_configuration);
+    chosen.SetEventObject(configuration);
+    chosen.SetInt(tls);
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    const auto block = [&] { return std::string(deployment()->get_message_block().c_str()); };
+    EXPECT_NE(block().find("The RS-232 port has been configured to act as a TLS serial server."), std::string::npos)
+        << block();
+    EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+
+    auto* port = dynamic_cast<Gui::MySpinCtrl*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_service_port));
+    ASSERT_NE(port, nullptr);
+    port->get_text()->SetValue(wxS("6785"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(block().find("The Pelgram/TCP Server service uses the same TCP port as the RS-232 Serial Server service."),
+              std::string::npos)
+        << block();
+    save_screenshot(frame, "yv580-service-warnings");
+    // Pelgram on the port: neither warning.
+    configuration->SetSelection(configuration->FindString(wxS("Pelgram")));
+    chosen.SetInt(configuration->GetSelection());
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(block().find("TLS"), std::string::npos) << block();
+    EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
 }
 
 TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)

@@ -501,3 +501,25 @@ TEST(Yv5xxKeys, TheSharedPagesKeysFindTheFamilysSettings)
         EXPECT_EQ(yv5xx_link_setting_id(c.link_key, c.major, c.type), c.id)
             << c.link_key << " at " << int(c.major) << " type " << c.type;
 }
+
+TEST(Yv5xxCheck, TheServiceWarningsAreTheTlsRolesAndThePortClashesOnly)
+{
+    auto in = quiet_device();
+    in.admin_password = "unconfirmed";
+    in.ip = 0;
+    in.rs232_configuration = "TLS Serial Server";
+    in.rs232_port = 6785;
+    EXPECT_EQ(texts(yv5xx_service_warnings(in)),
+              (std::vector<std::string>{
+                  text(yv5xx_rs232_tls),
+                  "The Pelgram/TCP Server service uses the same TCP port as the RS-232 Serial Server service."}));
+    in.bridge = "Enable";
+    EXPECT_TRUE(yv5xx_service_warnings(in).empty());
+    EXPECT_TRUE(yv5xx_service_warnings(quiet_device()).empty());
+
+    EXPECT_EQ(str(plain_message(yv5xx_strings().get_string(yv5xx_qrio_tls))),
+              "The QR I/O port has been configured to act as a TLS serial server. This option is not compatible "
+              "with any datalogger nor with Harvex. This advanced setting can only be configured via the Setwell "
+              "tab.");
+    EXPECT_EQ(str(plain_message("<p>one</p>\ntwo")), "one two");
+}
