@@ -48,6 +48,18 @@ std::string heard(int signal, int channel)
     return text;
 }
 
+// A text setting's value as the device stores it: its bytes and a 0.
+std::string stored_text(const std::string& text)
+{
+    std::string out;
+    char pair[3];
+    for (unsigned char c : text) {
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(c));
+        out += pair;
+    }
+    return out + "00";
+}
+
 class Yv5xxJourney : public DeviceTesting::StandinJourney {
 protected:
     Yv5xxJourney() { DevYv::register_link_sections(); }
@@ -99,6 +111,7 @@ protected:
 } // namespace yv5xx_journeys
 
 using yv5xx_journeys::heard;
+using yv5xx_journeys::stored_text;
 using yv5xx_journeys::OnChannelModal;
 using yv5xx_journeys::Yv5xxJourney;
 
@@ -314,6 +327,50 @@ TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlo
     configuration->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_EQ(block().find("TLS"), std::string::npos) << block();
     EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
+}
+
+TEST_F(Yv5xxJourney, TheWifiStatusRefreshesBesideTheChannelDialogUntilTheFirstEdit)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    deployment()->get_notebook()->SetSelection(1);
+    auto* page = wifi();
+    ASSERT_NE(page, nullptr);
+    auto* status = dynamic_cast<wxTextCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_status));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetValue(), "Associated");
+    EXPECT_NE(device_command("set 90 " + stored_text("Joined ridge")), "");
+    EXPECT_NE(device_command("set 73 " + stored_text("Ethernet down")), "");
+    EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Joined ridge"; }, std::chrono::seconds(30)))
+        << status->GetValue();
+    EXPECT_TRUE(pump_until([&] { return value_of(73) == "Ethernet down"; }, std::chrono::seconds(30)));
+
+    // The channel dialog is no modal dialog the poll waits for.
+    {
+        wxTEST_DIALOG(press(DevYv::Yv5xxWifiSubPanel::id_suggest_channel),
+                      OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& dialog) {
+                          dialog.Show();
+                          EXPECT_NE(device_command("set 90 " + stored_text("Joined barn")), "");
+                          EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Joined barn"; },
+                                                 std::chrono::seconds(30)))
+                              << status->GetValue();
+                          dialog.Hide();
+                          return int(DlgWifiChannel::id_cancel);
+                      }));
+    }
+
+    // After the first edit nothing refreshes.
+    auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
+    ASSERT_NE(channel, nullptr);
+    channel->get_text()->SetValue(wxS("3"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(value_of(83), "3");
+    const uint4 polls = deployment()->get_polls_completed();
+    EXPECT_NE(device_command("set 90 " + stored_text("Joined elsewhere")), "");
+    pump_for(std::chrono::seconds(12));
+    EXPECT_EQ(status->GetValue(), "Joined barn");
+    EXPECT_LE(deployment()->get_polls_completed(), polls + 1) << "at most the poll under way ends";
+    save_screenshot(frame, "yv580-poll-stopped");
 }
 
 TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)
