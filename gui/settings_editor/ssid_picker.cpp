@@ -100,23 +100,28 @@ private:
     const DlgTunevoSsid* dialog;
 };
 
+// The pick setting the SSID component names; std::bad_cast for a component
+// that is no SSID.
+SharedPtr<Tev::Tunevo::Setting> pick_setting(const SharedPtr<Tev::Tunevo::SettingsManager>& manager,
+                                             const Tev::Tunevo::SettingComp::CompBase& component)
+{
+    const auto& desc = ssid_desc_of(component);
+    if (manager == nullptr)
+        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+    return manager->get_setting(desc.get_pick_id());
+}
+
 } // namespace
 
 DlgTunevoSsid::DlgTunevoSsid(const SharedPtr<Tev::Tunevo::SettingsManager>& manager_,
                              const SharedPtr<Tev::Tunevo::SettingComp::CompBase>& component_, wxWindow* parent,
                              wxWindowID id, const wxString& title, const wxPoint& position, const wxSize& size)
-    : manager(manager_), component(component_),
+    : WifiScanLoop(manager_, pick_setting(manager_, *component_)), component(component_),
       networks(ssid_desc_of(*component_).get_ssid_pos(), ssid_desc_of(*component_).get_dbm_pos(),
                ssid_desc_of(*component_).get_encrypted_pos()),
       timer(this, id_timer)
 {
-    if (manager == nullptr)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
     chosen = component->get_formatted();
-    pick = manager->get_setting(ssid_desc_of(*component).get_pick_id());
-    if (pick == nullptr)
-        throw std::invalid_argument("invalid pick setting specified");
-    add_setting(pick);
 
     Create(parent, id, title, position, size, wxDEFAULT_DIALOG_STYLE);
     refresh_button = new wxButton(this, id_refresh,
@@ -154,76 +159,20 @@ DlgTunevoSsid::DlgTunevoSsid(const SharedPtr<Tev::Tunevo::SettingsManager>& mana
     Bind(wxEVT_GRID_SELECT_CELL, &DlgTunevoSsid::on_select, this);
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &DlgTunevoSsid::on_double_click, this);
 
-    manager->add_client(this);
     rebuild();
     timer.Start(100);
 }
 
-DlgTunevoSsid::~DlgTunevoSsid()
-{
-    timer.Stop();
-    if (manager != nullptr)
-        manager->remove_client(this);
-}
+DlgTunevoSsid::~DlgTunevoSsid() { timer.Stop(); }
 
 void DlgTunevoSsid::on_timer(wxTimerEvent&)
 {
-    if (timer.GetInterval() < 1000) {
+    if (timer.GetInterval() < 1000)
         timer.Start(1000);
-        start_scan();
-        return;
-    }
-    if (scanning && std::chrono::steady_clock::now() - scan_started > scan_patience)
-        on_wifi_scan_complete(manager.get_rep());
-    start_poll();
+    tick();
 }
 
-void DlgTunevoSsid::start_scan()
-{
-    if (scanning)
-        return;
-    scanning = true;
-    scan_started = std::chrono::steady_clock::now();
-    refresh_button->Disable();
-    try {
-        manager->start_wifi_scan();
-    } catch (const std::exception&) {
-        // A manager busy with something else: as a failed scan.
-        on_wifi_scan_complete(manager.get_rep());
-    }
-}
-
-void DlgTunevoSsid::on_wifi_scan_complete(Tev::Tunevo::SettingsManager*)
-{
-    scanning = false;
-    refresh_button->Enable();
-    start_poll();
-}
-
-void DlgTunevoSsid::on_failure(Tev::Tunevo::SettingsManager*, int4)
-{
-    // The session is gone: no scan will finish.
-    scanning = false;
-    refresh_button->Enable();
-}
-
-void DlgTunevoSsid::start_poll()
-{
-    if (is_polling() || scanning || manager->get_session() == nullptr)
-        return;
-    add_setting(pick);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        // Nothing to read with: the list stays as it is.
-    }
-}
-
-void DlgTunevoSsid::on_poll_complete(int4)
-{
-    // A failed poll is read like one that worked: what the pick setting holds.
-    rebuild();
-}
+void DlgTunevoSsid::scan_state_changed(bool running) { refresh_button->Enable(!running); }
 
 void DlgTunevoSsid::refresh()
 {
@@ -235,7 +184,7 @@ void DlgTunevoSsid::refresh()
 
 void DlgTunevoSsid::rebuild()
 {
-    networks.rebuild(*pick);
+    networks.rebuild(*get_results());
     rebuilding = true;
     grid->BeginBatch();
     const int rows = int(networks.get().size());

@@ -8,13 +8,10 @@
 #pragma once
 
 #include "gui/settings_editor/core/network_list.h"
-#include "tunevo/clients/setting_poller.h"
-#include "tunevo/settings/manager/settings_manager.h"
+#include "gui/settings_editor/wifi_scan_loop.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
-
-#include <chrono>
 
 class wxButton;
 class wxGridEvent;
@@ -25,12 +22,9 @@ class MyGrid;
 
 namespace PanelSettingsEditor2 {
 
-class DlgTunevoSsid : public wxDialog,
-                      public Tev::Tunevo::SettingPoller,
-                      public Tev::Tunevo::SettingsManagerClient {
+class DlgTunevoSsid : public wxDialog, public WifiScanLoop {
 public:
     enum ControlId { id_grid = 10699, id_timer = 10700, id_refresh = 10701 };
-    static constexpr std::chrono::seconds scan_patience{15};
 
     // std::bad_cast for a component that is no SSID; std::invalid_argument
     // "Invalid setting identifier" when the manager has no pick setting of
@@ -47,38 +41,26 @@ public:
     Tev::Gui::MyGrid* get_grid() const { return grid; }
     wxButton* get_ok() const { return ok_button; }
     wxButton* get_refresh() const { return refresh_button; }
-    bool is_scanning() const { return scanning; }
 
     // Refresh: the list emptied and a new scan.
     void refresh();
     // The user chose a row.
     void choose(int row);
 
-    // SettingsManagerClient
-    void on_wifi_scan_complete(Tev::Tunevo::SettingsManager* manager) override;
-    void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
-
 protected:
-    // SettingPoller
-    void on_poll_complete(int4 outcome) override;
+    // WifiScanLoop
+    void scan_state_changed(bool running) override;
+    void results_read() override { rebuild(); }
 
 private:
     void on_timer(wxTimerEvent& event);
     void on_select(wxGridEvent& event);
     void on_double_click(wxGridEvent& event);
-    void start_scan();
-    void start_poll();
     void rebuild();
 
-    Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase> component;
-    Tev::SharedPtr<Tev::Tunevo::Setting> pick;
     StrAsc chosen;
     NetworkList networks;
-    bool scanning = false;
-    // When the scan began: a device that never says its scan is done does
-    // not hold the polls back for longer than scan_patience.
-    std::chrono::steady_clock::time_point scan_started;
     bool rebuilding = false;
     bool choosing = false;
     wxTimer timer;

@@ -95,6 +95,21 @@ const Tev::LocalStringLoader& editor_strings()
     return *section;
 }
 
+const Tev::LocalStringLoader& wifi_channel_strings()
+{
+    static const Tev::LocalStringLoader::EnglishRow table[] = {
+        {channel_caption, "Scanning for the Best Ad-Hoc Wi-Fi Channel", nullptr},
+        {channel_no_result,
+         "The device reported no network within %1% seconds of its scan: either no network is in range or the "
+         "device did not answer. Click <tt>Refresh</tt> to scan again.",
+         "%1% is a number of seconds"},
+        {0, nullptr, nullptr},
+    };
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(),
+                                                      "DlgTunevoWifiChannel", table);
+    return *section;
+}
+
 StrAsc session_failure_message(uint4 code, uint4 device_type, uint4 major_version)
 {
     const auto& strings = editor_strings();

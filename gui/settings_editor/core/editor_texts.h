@@ -65,6 +65,14 @@ enum EditorText : uint4 {
 // Built and registered on the first call (the program's start-up makes it).
 const Tev::LocalStringLoader& editor_strings();
 
+// The Wi-Fi channel dialog's own texts (section "DlgTunevoWifiChannel").
+enum WifiChannelText : uint4 {
+    channel_caption = 1,
+    // The list stayed empty for %1% seconds after the scan.
+    channel_no_result = 2,
+};
+const Tev::LocalStringLoader& wifi_channel_strings();
+
 // The session failure codes a settings manager reports.
 enum SessionFailure : uint4 {
     failure_no_description = 1,

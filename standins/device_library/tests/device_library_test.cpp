@@ -72,7 +72,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "se100.dd", "tbxm.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
                                                "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd", "uhm400.dd",
-                                               "uw450.dd", "ym580.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
+                                               "uw450.dd", "ym580.dd", "yv310.dd", "yv520.dd", "yv580.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
     // description shares its model's code.
@@ -118,6 +118,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"JX294", "jx294.dd", 70, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
+        {"YV580", "yv580.dd", 51, DeviceDesc::protocol_tunevo},
         {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},   // the left-out KV0 series' code too
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
         {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},

@@ -134,6 +134,7 @@ void Deployment::update_state()
     std::vector<StrAsc> page_messages;
     for (SubPanelBase* page : pages)
         page->check_settings(nullptr, page_messages);
+    yv_device.check_deployment(page_messages);
     for (const StrAsc& each : page_messages)
         messages.push_back(Tev::Html::escape(each, false));
     message_block = DeploymentKit::messages_block(messages);

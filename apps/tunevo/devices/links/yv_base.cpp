@@ -2,6 +2,8 @@
 
 #include "apps/tunevo/devices/links/core/link_rules.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/port_rules.h"
+#include "apps/tunevo/devices/links/core/yv5xx_rules.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/general_sub_panel.h"
 #include "apps/tunevo/devices/links/network_sub_panel.h"
@@ -9,6 +11,7 @@
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv310_os_loader.h"
+#include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "tunevo/library/library_manager.h"
 #include "gui/wx_string.h"
@@ -43,6 +46,8 @@ void YvBase::add_deployment_sub_panels(Deployment& deployment)
     deployment.add_sub_panel(new QrioSubPanel(&deployment));
     deployment.add_sub_panel(new NetworkSubPanel(&deployment));
 }
+
+void YvBase::check_deployment(std::vector<StrAsc>&) {}
 
 YvBase::setting_handle YvBase::get_setting(uint4 key)
 {
@@ -83,6 +88,42 @@ wxWindow* DevYv31x::create_os_panel(wxNotebook* notebook, DeviceHost& host, Serv
 }
 
 StrUni DevYv520::get_model_name() const { return StrUni(yv520_model_name(code), true); }
+
+uint2 DevYv520::get_setting_id(uint4 key, uint1 major) const { return yv5xx_link_setting_id(key, major, code); }
+
+void DevYv520::check_deployment(std::vector<StrAsc>& messages)
+{
+    auto number = [this](uint4 key) -> uint4 {
+        const setting_handle setting = get_setting(key);
+        if (!setting || setting->size() == 0)
+            return 0;
+        try {
+            return uint4(setting->get_comp_int4(0));
+        } catch (const std::exception&) {
+            return 0;
+        }
+    };
+    Yv5xxCheckInputs inputs;
+    inputs.bridge = rule_text(get_setting(key_bridge_mode).get_rep());
+    inputs.rs232_configuration = rule_text(get_setting(key_rs232_configuration).get_rep());
+    inputs.rs232_port = number(key_rs232_service_port);
+    inputs.qrio_configuration = rule_text(get_setting(key_qrio_configuration).get_rep());
+    inputs.qrio_port = number(key_qrio_service_port);
+    inputs.pelgram_port = number(key_pelgram_service_port);
+    inputs.has_dns = inputs.has_rs232_modbus = inputs.has_serial_client = inputs.has_qrio_modbus = true;
+    for (const StrAsc& warning : yv5xx_service_warnings(inputs))
+        messages.push_back(plain_message(warning));
+}
+
+void DevYv520::add_deployment_sub_panels(Deployment& deployment)
+{
+    deployment.add_sub_panel(new GeneralSubPanel(&deployment));
+    if (get_setting(key_wifi_configuration))
+        deployment.add_sub_panel(new Yv5xxWifiSubPanel(&deployment));
+    deployment.add_sub_panel(new Rs232SubPanel(&deployment));
+    deployment.add_sub_panel(new QrioSubPanel(&deployment));
+    deployment.add_sub_panel(new NetworkSubPanel(&deployment));
+}
 
 std::vector<SharedPtr<Device>> make_link_types()
 {

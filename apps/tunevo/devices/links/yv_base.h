@@ -2,10 +2,10 @@
 // whose first connected page is the deployment notebook (DevYv::Deployment);
 // its pages name their settings by logical key, which the base turns into
 // the device's setting through the key table for the catalogue's major
-// version. DevYv::Yv581 is its one model. DevYv31x (the YV310) and DevYv520
-// (the YV520 Series and the YV580, one class with a registration code) keep
-// the base's pages; the YV310's terminal starts with All Caps off and no
-// Echo switch, and the YV520 family offers Send OS over TCP/IP too.
+// version. DevYv::Yv581 and DevYv520 (the YV520 Series and the YV580, one
+// class with a registration code) are its models. DevYv31x (the YV310)
+// keeps the base's pages; its terminal starts with All Caps off and no Echo
+// switch. The YV520 family offers Send OS over TCP/IP too.
 #pragma once
 
 #include "apps/tunevo/devices/device.h"
@@ -29,6 +29,9 @@ public:
     // General, Wi-Fi (when the device has keys 12 and 22), RS-232, QR I/O
     // and Network Services.
     virtual void add_deployment_sub_panels(Deployment& deployment);
+
+    // Problems across the pages (plain text), after the pages' own.
+    virtual void check_deployment(std::vector<StrAsc>& messages);
 
     // The device's setting for the key; empty without a session or when the
     // device has none.
@@ -55,13 +58,22 @@ public:
                                bool offline, const StrAsc& summary_file) override;
 };
 
-class DevYv520 : public Device {
+// The YV520 family shares the notebook's pages with the YV581, finding
+// their settings through its own key table; the YV580 has its own Wi-Fi
+// page (Yv5xxWifiSubPanel) second.
+class DevYv520 : public YvBase {
 public:
     explicit DevYv520(uint2 code) : code(code) {}
     // "YV520 Series" for 44, "YV580" for 51, empty for any other code.
     StrUni get_model_name() const override;
     bool offer_os_panel_when_connected(bool) const override { return true; }
     uint2 get_code() const { return code; }
+    uint2 get_setting_id(uint4 key, uint1 major) const override;
+    // General, Wi-Fi (the YV580 with its Wi-Fi configuration), RS-232, QR
+    // I/O and Network Services.
+    void add_deployment_sub_panels(Deployment& deployment) override;
+    // The serial ports' TLS roles and the TCP services sharing a port.
+    void check_deployment(std::vector<StrAsc>& messages) override;
 
 private:
     uint2 code;

@@ -184,7 +184,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Vibrating Wire/ZJM Series",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
-                                   "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series"}));
+                                   "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series", "YV580/YV580"}));
     for (const auto& category : frame->get_palette()->get_categories())
         EXPECT_FALSE(category->is_open()) << category->get_caption();
     EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u) << "the last model, Unknown, is not in the library";

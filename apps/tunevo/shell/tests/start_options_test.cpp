@@ -95,11 +95,13 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
             tunevo_sections.push_back(section->get_section().c_str());
     // A section registered twice under one name would write only one of
     // its tables into the string files, and its translations would be lost;
-    // the older loggers' sections and the links' QR I/O and RS-232 pages'
-    // share their names by design, each reading its own table.
+    // the older loggers' sections, the links' QR I/O and RS-232 pages' and
+    // the links' two deployment pages' share their names by design, each
+    // reading its own table.
     std::vector<std::string> own_names;
     for (const auto& name : tunevo_sections)
-        if (name != "KV36X-PG" && name != "KV8700X" && name != "YV5xx QR I/O")
+        if (name != "KV36X-PG" && name != "KV8700X" && name != "YV5xx QR I/O" &&
+            name != "YV5xx Deployment")
             own_names.push_back(name);
     EXPECT_EQ(std::set<std::string>(own_names.begin(), own_names.end()).size(), own_names.size());
     EXPECT_EQ(tunevo_sections,
@@ -116,7 +118,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "DevPelgramLogger", "DevUhm40", "DevYv::YvBase", "DK72A", "HKSxxx", "JX250", "JX263", "JX281", "JX293", "JX294", "KV17X", "KV2700X",
                                         "KV36X", "KV36X-PG", "KV36X-PG", "KV36X-PG", "KV36X-TD", "KV640", "KV690", "KV830", "KV8700X", "KV8700X", "KV9",
                                         "KVU Deployment", "KVU-VW-Diagnostics", "LF330", "LoopbackDialog", "MFQ300A", "MyFrame", "NKP-CAN", "NKP-SIO4", "Panel Manage OS", "QS740",
-                                        "RestoreLoggerWizard", "TBxM", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "YM430", "YM580", "YV310", "YV520", "YV5xx Deployment",
+                                        "RestoreLoggerWizard", "TBxM", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "YM430", "YM580", "YV310", "YV520", "YV5xx Deployment", "YV5xx Deployment",
                                         "YV5xx General", "YV5xx Network", "YV5xx New Wifi", "YV5xx QR I/O", "YV5xx QR I/O", "ZJM"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }

@@ -110,6 +110,144 @@ const LocalStringLoader::EnglishRow network_table[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow yv5xx_table[] = {
+    {yv5xx_apply, "&Apply", nullptr},
+    {yv5xx_apply_help, "Click the <b>Apply</b> button to save your changes to the device and end this session.",
+     nullptr},
+    {yv5xx_cancel, "&Cancel", nullptr},
+    {yv5xx_cancel_help, "Click the <b>Cancel</b> button to throw away your changes and end this session", nullptr},
+    {yv5xx_factory_defaults, "&Factory Defaults", nullptr},
+    {yv5xx_defaults_help,
+     "Click the <b>Factory Defaults</b> button to load the factory default setting\nvalues for <i>all</i> settings in "
+     "the device.  These setting values will not\nbecome active until the <b>Apply</b> button is clicked.",
+     nullptr},
+    {yv5xx_read_file, "Read &File", nullptr},
+    {yv5xx_read_file_help,
+     "Click the <b>Read File</b> button to read settings saved in a previous session.  The settings will not be "
+     "applied to the datalogger until the <b>Apply</b> button is clicked.",
+     nullptr},
+    {yv5xx_summary, "&Summary", nullptr},
+    {yv5xx_summary_help,
+     "Click the <b>Summary</b> button to view a summary of the current device settings and to print and/or save them "
+     "to a file.",
+     nullptr},
+    {yv5xx_choose_summary, "Choose a summary file", nullptr},
+    {yv5xx_cancelled, "The setting changes were cancelled and the device session was ended", nullptr},
+    {yv5xx_saved, "The setting changes were saved", nullptr},
+    {yv5xx_serial_number, "Serial No:", nullptr},
+    {yv5xx_os_version, "OS Version:", nullptr},
+    {yv5xx_bridge_mode, "Bridge Mode:", nullptr},
+    {yv5xx_admin_password, "Administrative Password:", nullptr},
+    {yv5xx_network, "Network", nullptr},
+    {yv5xx_dhcp, "Use DHCP:", nullptr},
+    {yv5xx_ip_address, "IP Address:", nullptr},
+    {yv5xx_netmask, "Network Mask:", nullptr},
+    {yv5xx_gateway, "Default Gateway:", nullptr},
+    {yv5xx_rs232, "RS-232", nullptr},
+    {yv5xx_rs232_configuration, "Configuration:", nullptr},
+    {yv5xx_rs232_service_port, "Service Port:", nullptr},
+    {yv5xx_baud_rate, "Baud Rate:", nullptr},
+    {yv5xx_rs232_beacon, "Beacon Interval:", nullptr},
+    {yv5xx_rs232_verify, "Verify Interval:", nullptr},
+    {yv5xx_neighbours, "Pelgram Neighbors Allowed", nullptr},
+    {yv5xx_begin, "Begin", nullptr},
+    {yv5xx_end, "End", nullptr},
+    {yv5xx_add, "Add", nullptr},
+    {yv5xx_remove, "Remove", nullptr},
+    {yv5xx_neighbours_help,
+     "<b>Neighbors Allowed Ranges</b>\n<p>The range list, <tt>Begin</tt> and <tt>End</tt>, and <tt>Add</tt>\nand "
+     "<tt>Remove</tt> controls are used to edit the ranges of\nPelgram addresses that the device will seek out and "
+     "accept as\nneighbors.  You must enter only those addresses in this setting\nfor devices that will, under normal "
+     "circumstances, be physically\npresent.  The reason for this is that the device will seek to\ncontact all of the "
+     "devices given in this list.</p>\n<p>Ranges of addresses can be either added or removed by entering\nthe begin "
+     "and end of the range in the <tt>Begin</tt> and <tt>End</tt> text\ncontrols and clicking on the <tt>Add</tt> or "
+     "<tt>Remove</tt>\nbuttons.  The begin and end values will also be changed when you select\nan item in the "
+     "addresses list box.</p>",
+     nullptr},
+    {yv5xx_qrio, "QR I/O", nullptr},
+    {yv5xx_qrio_configuration, "Configuration:", nullptr},
+    {yv5xx_qrio_service_port, "Service Port:", nullptr},
+    {yv5xx_sdc_address, "SDC Address:", nullptr},
+    {yv5xx_qrio_beacon, "Beacon Interval:", nullptr},
+    {yv5xx_qrio_verify, "Verify Interval:", nullptr},
+    {yv5xx_network_services, "Network Services", nullptr},
+    {yv5xx_telnet, "Telnet:", nullptr},
+    {yv5xx_icmp, "ICMP Ping:", nullptr},
+    {yv5xx_pelgram, "Pelgram", nullptr},
+    {yv5xx_pelgram_address, "Pelgram Address:", nullptr},
+    {yv5xx_pelgram_port, "Pelgram/TCP Server Port:", nullptr},
+    {yv5xx_pelgram_password, "Pelgram/TCP Password:", nullptr},
+    {yv5xx_clients, "Pelgram/TCP Client Connections", nullptr},
+    {yv5xx_client_address, "Address", nullptr},
+    {yv5xx_client_port, "Port", nullptr},
+    {yv5xx_host_zero, "The host component specified by the IP address and the network mask is zero.", nullptr},
+    {yv5xx_network_zero, "The network component specified by the IP address and the network mask is zero.", nullptr},
+    {yv5xx_gateway_unreachable,
+     "The gateway address specified is not reachable given the IP address and network mask.", nullptr},
+    {yv5xx_rs232_tls,
+     "The RS-232 port has been configured to act as a TLS serial server.  This option is not compatible\nwith any "
+     "datalogger nor with Harvex.  This advanced setting can only be configured via the\n<tt>Setwell</tt> tab.",
+     nullptr},
+    {yv5xx_qrio_tls,
+     "The QR I/O port has been configured to act as a TLS serial server.  This option is not compatible\nwith any "
+     "datalogger nor with Harvex.  This advanced setting can only be configured via the\n<tt>Setwell</tt> tab.",
+     nullptr},
+    {yv5xx_pelgram_server, "Pelgram/TCP Server", nullptr},
+    {yv5xx_rs232_server, "RS-232 Serial Server", nullptr},
+    {yv5xx_qrio_server, "QR I/O Serial Server", nullptr},
+    {yv5xx_port_clash, "The %1% service uses the same TCP port as the %2% service.",
+     "%1% and %2% are service names"},
+    {yv5xx_wifi, "Wi-Fi", nullptr},
+    {yv5xx_advanced, "Advanced", nullptr},
+    {yv5xx_wifi_status, "Status:", nullptr},
+    {yv5xx_wifi_configuration, "Configuration:", nullptr},
+    {yv5xx_ssid, "SSID:", nullptr},
+    {yv5xx_wifi_password, "Password:", nullptr},
+    {yv5xx_channel, "Channel:", nullptr},
+    {yv5xx_suggest_channel, "Suggest Channel...", nullptr},
+    {yv5xx_tx_power, "TX Power Level:", nullptr},
+    {yv5xx_low_power_mode, "Low Power Mode:", nullptr},
+    {yv5xx_low_power_interval, "Low Power Interval:", nullptr},
+    {yv5xx_low_power_on_time, "Low Power On Time:", nullptr},
+    {yv5xx_ssid_help,
+     "<p>Click this button to show a dialog that will allow you to choose an SSID\nfrom those known to the "
+     "YV580.</p>",
+     nullptr},
+    {yv5xx_channel_help,
+     "<p>In this dialog, we will ask the YV580 to scan the networks so that we can choose the\nchannel that is least "
+     "likely to encounter interference from other networks.  If there is \none or more networks on a reported "
+     "channel, the signal \nstrength of the strongest network will be shown and used in the selection.</p>\n<p>Click "
+     "on the <tt>Refresh</tt> button to get the YV580 to scan for networks.  Each scan\nwill temporarily disconnect "
+     "the YV580 from its assigned network.",
+     nullptr},
+    {yv5xx_wep_invalid,
+     "<p>A valid WEP password consists of 5 ASCII characters, \n10 HEX characters, 13 ASCII characters, or 26 HEX "
+     "characters.</p>",
+     nullptr},
+    {yv5xx_channel_caption, "Scanning for the Best Ad-Hoc Wi-Fi Channel", nullptr},
+    {yv5xx_channel_selected, "<font color=\"blue\"><p>Channel %1% has been selected.</p></font>",
+     "%1% is the channel number"},
+    {yv5xx_address_invalid, "%1%: invalid IP format", "%1% is the setting's name"},
+    {yv5xx_change, "Change", nullptr},
+    {yv5xx_modbus_timeout, "ModBus Time Out:", nullptr},
+    {yv5xx_serial_client_address, "Serial Client Address:", nullptr},
+    {yv5xx_serial_client_port, "Serial Client Port:", nullptr},
+    {yv5xx_dns_servers, "DNS Servers", nullptr},
+    {yv5xx_status, "Status", nullptr},
+    {yv5xx_admin_mismatch,
+     "<p>The <tt>Administration Password</tt> setting is different from its confirmation value.</p>", nullptr},
+    {yv5xx_pelgram_mismatch,
+     "<p>The <tt>pelgram/TCP Password</tt> setting is different from its confirmation value.</p>", nullptr},
+    {yv5xx_admin_confirm, "Confirm Administrative Password:", nullptr},
+    {yv5xx_pelgram_confirm, "Confirm Pelgram/TCP Password:", nullptr},
+    {yv5xx_show, "Show", nullptr},
+    {yv5xx_wep_invalid_plain,
+     "A valid WEP password consists of 5 ASCII characters, 10 HEX characters, 13 ASCII characters, or 26 HEX "
+     "characters.",
+     nullptr},
+    {0, nullptr, nullptr},
+};
+
 const LocalStringLoader::EnglishRow yv310_table[] = {
     {yv310_deployment, "Deployment", nullptr},
     {yv310_security_code, "Enter the security code:", nullptr},
@@ -284,6 +422,12 @@ const LocalStringLoader& network_strings()
     return *section;
 }
 
+const LocalStringLoader& yv5xx_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "YV5xx Deployment", yv5xx_table);
+    return *section;
+}
+
 const LocalStringLoader& yv310_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "YV310", yv310_table);
@@ -305,6 +449,7 @@ void register_link_sections()
     qrio_strings();
     rs232_strings();
     network_strings();
+    yv5xx_strings();
     yv310_strings();
     yv520_strings();
 }

@@ -1,0 +1,385 @@
+// Journeys of the YV580's Wi-Fi channel dialog on real windows, against the
+// device stand-in over a pty: the scan, the networks the device then lists
+// in its scan-result setting, the channel chosen, Refresh while a scan
+// runs, and a device that never lists anything.
+#include "apps/tunevo/devices/common/tests/support/standin_journey.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/rs232_sub_panel.h"
+#include "apps/tunevo/devices/links/yv5xx_channel.h"
+#include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
+#include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/address_ctrls.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+
+#include <wx/notebook.h>
+#include <sstream>
+
+#include <wx/button.h>
+#include <wx/testing.h>
+
+#include <functional>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using PanelSettingsEditor2::DlgWifiChannel;
+
+namespace yv5xx_journeys {
+
+template <typename Dialog>
+class OnChannelModal : public wxExpectModalBase<Dialog, OnChannelModal<Dialog>> {
+public:
+    explicit OnChannelModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+// One network heard: its signal (int2) and channel (uint1) as the device
+// stores them.
+std::string heard(int signal, int channel)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04x%02x", unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
+    return text;
+}
+
+// A text setting's value as the device stores it: its bytes and a 0.
+std::string stored_text(const std::string& text)
+{
+    std::string out;
+    char pair[3];
+    for (unsigned char c : text) {
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(c));
+        out += pair;
+    }
+    return out + "00";
+}
+
+class Yv5xxJourney : public DeviceTesting::StandinJourney {
+protected:
+    Yv5xxJourney() { DevYv::register_link_sections(); }
+
+    void open(const std::string& model, uint1 major = 2)
+    {
+        for (auto& made : DevYv::make_link_types())
+            if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
+                bind_type(made);
+        ASSERT_TRUE(type);
+        start_device(model_json(model, major));
+        if (HasFatalFailure())
+            return;
+        connect();
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+        ASSERT_TRUE(manager() != nullptr);
+        requests();
+    }
+    DevYv::Deployment* deployment() const { return DeviceTesting::find_page<DevYv::Deployment>(notebook); }
+    DevYv::Yv5xxWifiSubPanel* wifi() const
+    {
+        return DeviceTesting::find_page<DevYv::Yv5xxWifiSubPanel>(deployment()->get_notebook());
+    }
+    std::vector<std::string> pages() const { return DeviceTesting::page_titles(deployment()->get_notebook()); }
+    std::string value_of(uint2 id) const
+    {
+        std::ostringstream out;
+        manager()->get_setting(id)->format_component(out, 0, true);
+        return out.str();
+    }
+    void press(int id)
+    {
+        wxWindow* button = deployment()->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+    static std::string shown(const DlgWifiChannel& dialog) { return dialog.get_shown().c_str(); }
+    int control_requests(const std::string& said)
+    {
+        int count = 0;
+        for (std::size_t at = said.find("control 6"); at != std::string::npos; at = said.find("control 6", at + 1))
+            ++count;
+        return count;
+    }
+};
+
+} // namespace yv5xx_journeys
+
+using yv5xx_journeys::heard;
+using yv5xx_journeys::stored_text;
+using yv5xx_journeys::OnChannelModal;
+using yv5xx_journeys::Yv5xxJourney;
+
+TEST_F(Yv5xxJourney, TheChannelDialogScansShowsTheNetworksAndSuggestsTheQuietestChannel)
+{
+    open("YV580");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    int chosen = 0;
+    {
+        wxTEST_DIALOG(chosen = dialog->ShowModal(), OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& shown_dialog) {
+                          shown_dialog.Show();
+                          // Before the scan the page says that a scan drops the link.
+                          EXPECT_NE(shown(shown_dialog).find("temporarily disconnect"), std::string::npos);
+                          EXPECT_TRUE(pump_until([&] { return shown_dialog.get_scans_done() >= 1; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_TRUE(shown_dialog.get_refresh()->IsEnabled());
+                          // The device lists what it heard after its scan.
+                          EXPECT_NE(device_command("set 91 " + heard(-50, 1) + heard(-67, 1) + heard(-50, 11) +
+                                                   heard(-30, 13)),
+                                    "");
+                          EXPECT_TRUE(pump_until([&] { return shown(shown_dialog).find("-50") != std::string::npos; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_EQ(shown_dialog.get_selected_channel(), 4);
+                          EXPECT_NE(shown(shown_dialog).find("Channel 4 has been selected."), std::string::npos);
+                          EXPECT_EQ(shown(shown_dialog).find("-67"), std::string::npos);   // not the strongest
+                          EXPECT_EQ(shown(shown_dialog).find("-30"), std::string::npos);   // channel 13
+                          save_screenshot(&shown_dialog, "yv580-channel-dialog");
+                          shown_dialog.Hide();
+                          return int(DlgWifiChannel::id_ok);
+                      }));
+    }
+    EXPECT_EQ(chosen, int(DlgWifiChannel::id_ok));
+    EXPECT_EQ(dialog->get_selected_channel(), 4);
+    // One scan: the first tick's; the polls only read.
+    EXPECT_EQ(control_requests(requests()), 1);
+}
+
+TEST_F(Yv5xxJourney, RefreshWhileAScanRunsStartsNoSecondScan)
+{
+    open("YV580");
+    // The scan's answer comes late (within the request's 3 s time-out, so it
+    // is not asked twice), and Refresh meets the scan running.
+    EXPECT_NE(device_command("fault late type=control ms=1500"), "");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    dialog->Show();
+    ASSERT_TRUE(pump_until([&] { return dialog->is_scanning(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(dialog->get_refresh()->IsEnabled());
+    dialog->start_scan();
+    dialog->start_scan();
+    ASSERT_TRUE(pump_until([&] { return dialog->get_scans_done() >= 1; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(dialog->get_refresh()->IsEnabled());
+    const std::string said = requests();
+    EXPECT_EQ(control_requests(said), 1) << said;
+    // Refresh afterwards scans again.
+    wxCommandEvent click(wxEVT_BUTTON, DlgWifiChannel::id_refresh);
+    click.SetEventObject(dialog->get_refresh());
+    dialog->get_refresh()->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(pump_until([&] { return dialog->get_scans_done() >= 2; }, std::chrono::seconds(30)));
+    const std::string again = requests();
+    EXPECT_EQ(control_requests(again), 1) << again;
+    dialog->Hide();
+}
+
+TEST_F(Yv5xxJourney, ADeviceThatListsNothingIsSaidToHaveGivenNoResultAndCancelCloses)
+{
+    open("YV580");
+    auto dialog = DevYv::make_channel_dialog(manager(), frame);
+    dialog->set_result_patience(std::chrono::seconds(2));
+    int chosen = 0;
+    {
+        wxTEST_DIALOG(chosen = dialog->ShowModal(), OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& shown_dialog) {
+                          shown_dialog.Show();
+                          EXPECT_TRUE(pump_until([&] { return shown_dialog.is_out_of_patience(); },
+                                                 std::chrono::seconds(30)));
+                          EXPECT_NE(shown(shown_dialog).find("reported no network within 2 seconds"),
+                                    std::string::npos);
+                          // Nothing heard: every channel silent, channel 1.
+                          EXPECT_EQ(shown_dialog.get_selected_channel(), 1);
+                          save_screenshot(&shown_dialog, "yv580-channel-no-result");
+                          shown_dialog.Hide();
+                          return int(DlgWifiChannel::id_cancel);
+                      }));
+    }
+    EXPECT_EQ(chosen, int(DlgWifiChannel::id_cancel));
+    // Closed while its polls run: no late callback reaches it.
+    EXPECT_NE(device_command("fault late count=all ms=1500"), "");
+    auto second = DevYv::make_channel_dialog(manager(), frame);
+    second->Show();
+    ASSERT_TRUE(pump_until([&] { return second->is_scanning(); }, std::chrono::seconds(20)));
+    second.reset();
+    pump_for(std::chrono::milliseconds(2500));
+    EXPECT_NE(device_command("faults clear"), "");
+}
+
+TEST_F(Yv5xxJourney, TheYv580sNotebookHasItsWifiPageSecondAndSuggestChannelWritesOnlyAChange)
+{
+    open("YV580");
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    EXPECT_EQ(pages(), (std::vector<std::string>{"YV580", "Wi-Fi", "RS-232", "QR I/O", "Network Services"}));
+    deployment()->get_notebook()->SetSelection(1);
+    pump_for(std::chrono::milliseconds(200));
+    auto* page = wifi();
+    ASSERT_NE(page, nullptr);
+    auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->get_value(), 6);
+    EXPECT_EQ(channel->get_max(), 11);
+    // Join Open: no password, the channel and the low-power times on.
+    EXPECT_FALSE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_suggest_channel)->IsEnabled());
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_low_power_interval)->IsEnabled());
+    save_screenshot(frame, "yv580-wifi-page");
+
+    // The scan hears channel 6 busy and the rest quiet: the suggestion is 1.
+    auto suggest = [&](int answer) {
+        wxTEST_DIALOG(press(DevYv::Yv5xxWifiSubPanel::id_suggest_channel),
+                      OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& dialog) {
+                          dialog.Show();
+                          EXPECT_TRUE(pump_until([&] { return dialog.get_scans_done() >= 1; },
+                                                 std::chrono::seconds(20)));
+                          EXPECT_NE(device_command("set 91 " + heard(-40, 6)), "");
+                          EXPECT_TRUE(pump_until([&] { return shown(dialog).find("-40") != std::string::npos; },
+                                                 std::chrono::seconds(20)));
+                          dialog.Hide();
+                          return answer;
+                      }));
+    };
+    suggest(DlgWifiChannel::id_cancel);
+    EXPECT_EQ(channel->get_value(), 6);
+    EXPECT_EQ(value_of(83), "6");
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    suggest(DlgWifiChannel::id_ok);
+    EXPECT_EQ(channel->get_value(), 1);
+    EXPECT_EQ(value_of(83), "1");
+    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    save_screenshot(frame, "yv580-channel-suggested");
+    // The same channel again changes nothing.
+    manager()->get_setting(83)->clear_has_changed();
+    suggest(DlgWifiChannel::id_ok);
+    EXPECT_FALSE(manager()->get_setting(83)->get_has_changed());
+}
+
+TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    deployment()->get_notebook()->SetSelection(1);
+    auto* page = wifi();
+    auto* configuration = dynamic_cast<Gui::MyChoice*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_configuration));
+    ASSERT_NE(configuration, nullptr);
+    configuration->SetSelection(2);
+    wxCommandEvent chosen(wxEVT_CHOICE, DevYv::Yv5xxWifiSubPanel::id_configuration);
+    chosen.SetEventObject(configuration);
+    chosen.SetInt(2);
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(value_of(80), "Create Ad-hoc WEP");
+    EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
+    const std::string wep = DevYv::yv5xx_strings().get_string(DevYv::yv5xx_wep_invalid_plain).c_str();
+    EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("valid WEP password"), std::string::npos);
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    auto* password = dynamic_cast<Gui::MyPasswordCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password));
+    ASSERT_NE(password, nullptr);
+    for (const auto& [typed, valid] : std::vector<std::pair<const char*, bool>>{
+             {"abcdef", false}, {"abcde", true}, {"0123456789", true}}) {
+        password->get_text_part()->SetValue(wxString::FromUTF8(typed));
+        pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(std::string(deployment()->get_message_block().c_str()).find("valid WEP password") ==
+                      std::string::npos,
+                  valid)
+            << typed;
+        if (!valid)
+            save_screenshot(frame, "yv580-wep-invalid");
+    }
+    EXPECT_EQ(value_of(82), "0123456789");
+    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    (void)wep;
+}
+
+TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlock)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    auto* rs232 = DeviceTesting::find_page<DevYv::Rs232SubPanel>(deployment()->get_notebook());
+    ASSERT_NE(rs232, nullptr);
+    deployment()->get_notebook()->SetSelection(size_t(deployment()->get_notebook()->FindPage(rs232)));
+    auto* configuration = dynamic_cast<Gui::MyChoice*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_configuration));
+    ASSERT_NE(configuration, nullptr);
+    const int tls = configuration->FindString(wxS("TLS Serial Server"));
+    ASSERT_NE(tls, wxNOT_FOUND);
+    configuration->SetSelection(tls);
+    wxCommandEvent chosen(wxEVT_CHOICE, DevYv::Rs232SubPanel::id_configuration);
+    chosen.SetEventObject(configuration);
+    chosen.SetInt(tls);
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    const auto block = [&] { return std::string(deployment()->get_message_block().c_str()); };
+    EXPECT_NE(block().find("The RS-232 port has been configured to act as a TLS serial server."), std::string::npos)
+        << block();
+    EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
+    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+
+    auto* port = dynamic_cast<Gui::MySpinCtrl*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_service_port));
+    ASSERT_NE(port, nullptr);
+    port->get_text()->SetValue(wxS("6785"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(block().find("The Pelgram/TCP Server service uses the same TCP port as the RS-232 Serial Server service."),
+              std::string::npos)
+        << block();
+    save_screenshot(frame, "yv580-service-warnings");
+    // Pelgram on the port: neither warning.
+    configuration->SetSelection(configuration->FindString(wxS("Pelgram")));
+    chosen.SetInt(configuration->GetSelection());
+    configuration->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(block().find("TLS"), std::string::npos) << block();
+    EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
+}
+
+TEST_F(Yv5xxJourney, TheWifiStatusRefreshesBesideTheChannelDialogUntilTheFirstEdit)
+{
+    open("YV580");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    deployment()->get_notebook()->SetSelection(1);
+    auto* page = wifi();
+    ASSERT_NE(page, nullptr);
+    auto* status = dynamic_cast<wxTextCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_status));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetValue(), "Associated");
+    EXPECT_NE(device_command("set 90 " + stored_text("Joined ridge")), "");
+    EXPECT_NE(device_command("set 73 " + stored_text("Ethernet down")), "");
+    EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Joined ridge"; }, std::chrono::seconds(30)))
+        << status->GetValue();
+    EXPECT_TRUE(pump_until([&] { return value_of(73) == "Ethernet down"; }, std::chrono::seconds(30)));
+
+    // The channel dialog is no modal dialog the poll waits for.
+    {
+        wxTEST_DIALOG(press(DevYv::Yv5xxWifiSubPanel::id_suggest_channel),
+                      OnChannelModal<DlgWifiChannel>([&](DlgWifiChannel& dialog) {
+                          dialog.Show();
+                          EXPECT_NE(device_command("set 90 " + stored_text("Joined barn")), "");
+                          EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Joined barn"; },
+                                                 std::chrono::seconds(30)))
+                              << status->GetValue();
+                          dialog.Hide();
+                          return int(DlgWifiChannel::id_cancel);
+                      }));
+    }
+
+    // After the first edit nothing refreshes.
+    auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
+    ASSERT_NE(channel, nullptr);
+    channel->get_text()->SetValue(wxS("3"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(value_of(83), "3");
+    const uint4 polls = deployment()->get_polls_completed();
+    EXPECT_NE(device_command("set 90 " + stored_text("Joined elsewhere")), "");
+    pump_for(std::chrono::seconds(12));
+    EXPECT_EQ(status->GetValue(), "Joined barn");
+    EXPECT_LE(deployment()->get_polls_completed(), polls + 1) << "at most the poll under way ends";
+    save_screenshot(frame, "yv580-poll-stopped");
+}
+
+TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)
+{
+    open("YV520 Series", 1);
+    EXPECT_THROW(DevYv::make_channel_dialog(manager(), frame), std::invalid_argument);
+    // Its notebook has no Wi-Fi page.
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
+    EXPECT_EQ(pages(), (std::vector<std::string>{"YV520 Series", "RS-232", "QR I/O", "Network Services"}));
+    save_screenshot(frame, "yv520-major-1");
+}

@@ -1,0 +1,38 @@
+#include "apps/tunevo/devices/links/yv5xx_channel.h"
+
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/yv5xx_rules.h"
+
+#include <stdexcept>
+
+namespace DevYv {
+
+PanelSettingsEditor2::ChannelAdvisor yv5xx_channel_advisor()
+{
+    return [](const Tev::Tunevo::Setting& results) {
+        const ChannelSuggestion suggestion = suggest_channel(heard_networks(results));
+        return PanelSettingsEditor2::ChannelAdvice{channel_page_html(suggestion), suggestion.channel};
+    };
+}
+
+std::unique_ptr<PanelSettingsEditor2::DlgWifiChannel> make_channel_dialog(
+    const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager, wxWindow* parent)
+{
+    if (manager == nullptr)
+        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+    const uint2 id = yv5xx_setting_id(yk_scan_results, manager->get_major_version());
+    Tev::SharedPtr<Tev::Tunevo::Setting> results;
+    if (id != 0xFFFF) {
+        auto found = manager->find_setting(id);
+        if (found != manager->end())
+            results = *found;
+    }
+    if (results == nullptr)
+        throw std::invalid_argument("The device has no list of the Wi-Fi networks it heard.");
+    const auto& strings = yv5xx_strings();
+    return std::make_unique<PanelSettingsEditor2::DlgWifiChannel>(
+        manager, results, yv5xx_channel_advisor(), strings.get_string(yv5xx_channel_caption),
+        strings.get_string(yv5xx_channel_help), parent);
+}
+
+} // namespace DevYv
