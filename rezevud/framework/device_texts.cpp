@@ -494,6 +494,20 @@ const Row spread_spectrum_rows[] = {
 const Row generic_radio_rows[] = {
     {1, "Third Party Radio", nullptr},
     {2, "Third party radio in either transparent or point to multipoint mode", nullptr},
+    {3, "Master", nullptr},
+    {4, "Slave/Repeater", nullptr},
+    {5, "Transparent", nullptr},
+    {6, "Baud Rate:", nullptr},
+    {7,
+     "<p><b>Baud Rate</b></p>\n<p>This property specifies the baud rate that the radio has been configured to use "
+     "on\nit's RS-232 port.  This will control the baud rate that the attached device will use for\ncommunicating "
+     "with this radio.</p>",
+     nullptr},
+    {8, "Max Packet Size:", nullptr},
+    {9,
+     "<p><b>Max Packet Size</b></p>\n<p>This property specifies the maximum packet size for this radio and any "
+     "connected\nradios.  This will control the maximum packet size setting for connected devices.</p>",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

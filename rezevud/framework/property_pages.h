@@ -103,6 +103,8 @@ enum class PageKind {
     phone_modem,
     // Both ends' dial strings of a dialled call.
     phone_call,
+    // The third-party radio's baud rate and packet size.
+    generic_radio,
 };
 
 // What an owner gives the maker of its page.
