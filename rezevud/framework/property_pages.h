@@ -105,6 +105,8 @@ enum class PageKind {
     phone_call,
     // The third-party radio's baud rate and packet size.
     generic_radio,
+    // A datalogger GOES layer's transmission settings.
+    goes,
 };
 
 // What an owner gives the maker of its page.
