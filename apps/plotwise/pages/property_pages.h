@@ -94,6 +94,8 @@ inline constexpr int ss_jx271_address = 19450;
 inline constexpr int ss_jx271_node = 19451;
 inline constexpr int ss_node = 6000;
 inline constexpr int ss_address = 6001;
+inline constexpr int generic_radio_baud_rate = 6000;
+inline constexpr int generic_radio_packet_size = 6001;
 } // namespace PageIds
 
 } // namespace Plotwise
