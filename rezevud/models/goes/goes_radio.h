@@ -5,11 +5,11 @@
 #pragma once
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/models/common/goes_stack_member.h"
 
 namespace Tev::Rezevud {
 
-class Rs232StackMember;
 
 inline constexpr uint4 qs746_type_code = 120;
 inline constexpr uint4 qs749_type_code = 121;
