@@ -516,6 +516,20 @@ const Row spread_spectrum_rows[] = {
 const Row generic_radio_rows[] = {
     {1, "Third Party Radio", nullptr},
     {2, "Third party radio in either transparent or point to multipoint mode", nullptr},
+    {3, "Master", nullptr},
+    {4, "Slave/Repeater", nullptr},
+    {5, "Transparent", nullptr},
+    {6, "Baud Rate:", nullptr},
+    {7,
+     "<p><b>Baud Rate</b></p>\n<p>This property specifies the baud rate that the radio has been configured to use "
+     "on\nit's RS-232 port.  This will control the baud rate that the attached device will use for\ncommunicating "
+     "with this radio.</p>",
+     nullptr},
+    {8, "Max Packet Size:", nullptr},
+    {9,
+     "<p><b>Max Packet Size</b></p>\n<p>This property specifies the maximum packet size for this radio and any "
+     "connected\nradios.  This will control the maximum packet size setting for connected devices.</p>",
+     nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -536,6 +550,56 @@ const Row short_haul_rows[] = {{1, "WRD-6C Short Haul Modem", nullptr}, {0, null
 const Row goes_rows[] = {
     {1, "QS746 Satellite Transmitter for GOES CS2/v2.0", nullptr},
     {2, "QS749 Satellite Transmitter for Meteosat", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// The GOES settings page of a datalogger's GOES layer, its title first.
+const Row goes_page_rows[] = {
+    {1, "GOES", nullptr},
+    {2, "Meteosat", nullptr},
+    {3, "Platform ID:", nullptr},
+    {4, "<p><b>Plaform ID</b></p>\n<p>Specifies the platfoerm identifier that is assigned by the"
+     " satellite operator.  This is expressed as a\neven hexadecimal number with eight digits"
+     " between 00000002 and FFFFFFF0.</p>", nullptr},
+    {5, "Self-Timed Channel:", nullptr},
+    {6, "<p><b>Self Timed Channel</b></p>\n<p>Sets the channel number for self-timed transmissions"
+     " that is assigned by the\nsatellite operator.  Each value represents a frequency defined"
+     " by the satellite system.\nA value of zero will disable self-timed transmissions.</p>", nullptr},
+    {7, "Self-Timed Baud Rate:", nullptr},
+    {8, "<p><b>Self-Timed Baud Rate</b></p>\n<p>Specifies the bit rate that will be used for"
+     " self-timed transmission as assigned\nby the satellite operator.</p>", nullptr},
+    {9, "Self-Timed Interval:", nullptr},
+    {10, "<p><b>Self-Timed Interval</b></p>\n<p>Specifies the interval between self-timed"
+     " transmissions as assigned by the\nsatellite operator.  This value is specified in units"
+     " of days, hours, minutes, and seconds.</p>", nullptr},
+    {11, "Self-Timed Offset:", nullptr},
+    {12, "<p><b>Self-Timed Offset</b></p>\n<p>Specifies the offset into the self-timed transmission"
+     " interval at which the transmitter\nwill send data as given by the satellite operator. "
+     " This value is specified in units of hours,\nminutes, and seconds and must be less than"
+     " the self-timed transmission interval.</p>", nullptr},
+    {13, "Random Channel:", nullptr},
+    {14, "<p><b>Random Channel</b></p>\n<p>Specifies the channel used for random transmissions as"
+     " assigned by the satellite operator.\nEach channel value represents a frequency assigned"
+     " by the satellite system.  If set to a value\nof zero, random transmissions will be"
+     " disabled.", nullptr},
+    {15, "Random Baud Rate:", nullptr},
+    {16, "<p><b>Random Baud Rate</b></p>\n<p>Specifies the bit rate for random transmissions as"
+     " assigned by the satellite operator.</p>", nullptr},
+    {17, "Random TX Rate:", nullptr},
+    {18, "<p><b>Random TX Rate</b></p>\n<p>Specifies the maximum interval at which random"
+     " transmissions will occur in units of hours,\nminutes, and seconds.", nullptr},
+    {19, "Random Repeat Count:", nullptr},
+    {20, "<p><b>Random Repeat Count</b></p>\n<p>Specifies the number of times that a random"
+     " transmission will be repeated.  A value greater\nthan zero will specify that the"
+     " contents of the random buffer will be transmitted that many\ntimes before the random"
+     " buffer is automatically cleared.", nullptr},
+    {21, "Platform ID shorter than 8 digits", nullptr},
+    {22, "Platform ID longer than 8 digits", nullptr},
+    {23, "Platform ID must be an even number greater than zero.  Consult the assignment from the"
+     " satellite operator.", nullptr},
+    {24, "Self-Timed Interval must be greater than or equal to one minute.", nullptr},
+    {25, "Self-Timed Offset is larger than the Self-Time Interval", nullptr},
+    {26, "Random TX Rate must be greater than or equal to one minute.", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -585,6 +649,7 @@ const SectionRows device_sections[] = {
     {"BQ250", bq250_rows},
     {"Tev::Rezevud::DevShortHaul", short_haul_rows},
     {"Tev::Rezevud::GoesRadio", goes_rows},
+    {"Tev::Rezevud::Goes", goes_page_rows},
     {"HKB300", hkb300_rows},
     {"Tev::Rezevud::HKS410", hks410_rows},
     {"Tev::Rezevud::HKS830", hks830_rows},

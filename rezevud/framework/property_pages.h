@@ -105,6 +105,10 @@ enum class PageKind {
     phone_call,
     // The YV580's Wi-Fi configuration, SSID and password.
     yv580_wifi,
+    // The third-party radio's baud rate and packet size.
+    generic_radio,
+    // A datalogger GOES layer's transmission settings.
+    goes,
 };
 
 // What an owner gives the maker of its page.

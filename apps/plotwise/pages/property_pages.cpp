@@ -25,6 +25,8 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::spread_spectrum_radio, make_spread_spectrum_page);
     Tev::Rezevud::register_page_maker(PageKind::phone_modem, make_phone_modem_page);
     Tev::Rezevud::register_page_maker(PageKind::phone_call, make_phone_call_page);
+    Tev::Rezevud::register_page_maker(PageKind::generic_radio, make_generic_radio_page);
+    Tev::Rezevud::register_page_maker(PageKind::goes, make_goes_page);
 }
 
 } // namespace Plotwise

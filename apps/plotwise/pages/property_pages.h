@@ -94,6 +94,20 @@ inline constexpr int ss_jx271_address = 19450;
 inline constexpr int ss_jx271_node = 19451;
 inline constexpr int ss_node = 6000;
 inline constexpr int ss_address = 6001;
+inline constexpr int generic_radio_baud_rate = 6000;
+inline constexpr int generic_radio_packet_size = 6001;
+// The GOES page: an interval entry's parts take the ids after its own.
+inline constexpr int goes_first = 10084;
+inline constexpr int goes_platform_id = 10085;
+inline constexpr int goes_self_timed_channel = 10086;
+inline constexpr int goes_self_timed_rate = 10087;
+inline constexpr int goes_self_timed_interval = 10088;
+inline constexpr int goes_self_timed_offset = 10093;
+inline constexpr int goes_random_channel = 10097;
+inline constexpr int goes_random_rate = 10098;
+inline constexpr int goes_random_tx_rate = 10099;
+inline constexpr int goes_repeat_count = 10103;
+inline constexpr int goes_last = 10104;
 } // namespace PageIds
 
 } // namespace Plotwise

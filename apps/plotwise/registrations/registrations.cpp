@@ -30,6 +30,8 @@
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/phone/phone_models.h"
+#include "rezevud/models/genericradio/genericradio_models.h"
+#include "rezevud/models/goes/goes_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -77,6 +79,8 @@ void register_device_types()
     Tev::Rezevud::register_kv5xx_models();
     Tev::Rezevud::register_kv36xpg_models();
     Tev::Rezevud::register_phone_models();
+    Tev::Rezevud::register_generic_radio_models();
+    Tev::Rezevud::register_goes_models();
 }
 
 void register_pages()

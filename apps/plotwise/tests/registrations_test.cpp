@@ -18,6 +18,8 @@
 #include "rezevud/models/bz4xx/dev_bz4xx.h"
 #include "rezevud/models/dx370/dev_dx370.h"
 #include "rezevud/models/pv820/dev_pv820.h"
+#include "rezevud/models/genericradio/generic_radio.h"
+#include "rezevud/models/goes/goes_radio.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,16 @@ TEST(PlotwiseRegistrations, ThePhoneModemsAreTheirModel)
         Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(type, 6);
         EXPECT_NE(dynamic_cast<DevPhoneModem*>(made.get_rep()), nullptr) << type;
     }
+}
+
+TEST(PlotwiseRegistrations, TheThirdPartyRadioAndTheTransmittersAreTheirModels)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevGenericRadio*>(DeviceCreator::make_device(generic_radio_type_code, 7).get_rep()),
+              nullptr);
+    for (uint4 type : {qs746_type_code, qs749_type_code})
+        EXPECT_NE(dynamic_cast<GoesRadio*>(DeviceCreator::make_device(type, 8).get_rep()), nullptr) << type;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
+#include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
 #include <queue>
@@ -98,14 +100,15 @@ template <typename Stop>
 GoesStackMember* GoesStackMember::search(Stop stop) const
 {
     // A layer may be queued twice before it is visited; the visited set
-    // keeps cycles from running forever.
+    // keeps cycles from running forever and each layer to one visit.
     std::queue<const GoesStackMember*> queue;
     std::set<const GoesStackMember*> visited;
     queue.push(this);
     while (!queue.empty()) {
         const GoesStackMember* layer = queue.front();
         queue.pop();
-        visited.insert(layer);
+        if (!visited.insert(layer).second)
+            continue;
         if (stop(*layer))
             return const_cast<GoesStackMember*>(layer);
         for (const GoesStackMember* partner : layer->partners)
@@ -213,6 +216,22 @@ void GoesStackMember::write_properties(Xml::Element& element)
 void GoesStackMember::read_properties(Xml::Element& element)
 {
     set_settings(read_settings(element));
+}
+
+void GoesStackMember::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (kind != datalogger)
+        return;
+    const GoesStackMember* transmitter = find_transmitter();
+    if (transmitter == nullptr)
+        return;
+    const StrAsc title = section("Tev::Rezevud::Goes").get_string(transmitter->kind == goes_transmitter ? 1 : 2);
+    make_page(pages, {PageKind::goes, this, parent, dialog, title});
+}
+
+GoesStackMember* find_linked_transmitter(const GoesStackMember& layer)
+{
+    return layer.find_transmitter();
 }
 
 } // namespace Tev::Rezevud

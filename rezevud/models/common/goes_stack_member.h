@@ -28,6 +28,9 @@ public:
 
     // Only the datalogger's layer has settings of its own.
     bool has_properties() const override { return kind == datalogger; }
+    // The datalogger's settings page while a transmitter is reached, titled
+    // after the transmitter's system ("GOES" or "Meteosat").
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // Another GOES layer of a kind this kind pairs with: a transmitter with
     // a relay or a datalogger, a relay with anything but a relay, a
     // datalogger with anything but a datalogger.
@@ -96,5 +99,9 @@ private:
     int4 kind;
     Settings settings;
 };
+
+// The transmitter layer reached from the layer through its links (the
+// layer itself when it is one); null when none. Every layer is visited once.
+GoesStackMember* find_linked_transmitter(const GoesStackMember& layer);
 
 } // namespace Tev::Rezevud

@@ -1,0 +1,198 @@
+// Journeys through a datalogger GOES layer's page under Xvfb: a logger's
+// port linked to a QS746 opens with the unassigned platform id refused, only
+// hexadecimal digits are typed, and a channel of 0 disables its row; linked
+// to a QS749 through a pass-through interface the page is titled after the
+// transmitter's system and offers its baud rates only.
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/tests/support/properties_journey.h"
+#include "gui/controls.h"
+#include "gui/interval_ctrls.h"
+#include "gui/spin_ctrl.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/device_types.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/goes/goes_models.h"
+#include "rezevud/models/goes/goes_radio.h"
+#include "rezevud/tests/support/test_devices.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using Plotwise::Testing::contains;
+using Plotwise::Testing::PropertiesJourney;
+using Tev::SharedPtr;
+namespace Gui = Tev::Gui;
+namespace Ids = Plotwise::PageIds;
+
+SharedPtr<ProtocolStackMember> serial_layer(DeviceBase* device)
+{
+    return SharedPtr<ProtocolStackMember>(new Rs232StackMember(device, 0, 1200, 9600, 115200, false));
+}
+
+// A logger's GOES port, or an interface's two on one relaying layer.
+class GoesTestDevice : public Testing::TestDevice {
+public:
+    GoesTestDevice(uint4 id, int4 kind) : TestDevice(Testing::peripheral_type, id, Testing::TestTraits())
+    {
+        layer.bind(new GoesStackMember(this, kind));
+        add_port(1, 1, "GOES", {serial_layer(this), layer});
+        if (kind == GoesStackMember::relay)
+            add_port(2, 1, "GOES Out", {serial_layer(this), layer});
+    }
+    SharedPtr<GoesStackMember> layer;
+};
+
+struct GoesJourney : PropertiesJourney {
+    void SetUp() override
+    {
+        PropertiesJourney::SetUp();
+        register_device_types();
+        register_goes_models();
+    }
+
+    template <typename Device> Device& add(Station& at, SharedPtr<DeviceBase> made, const char* name)
+    {
+        made->set_name(name);
+        at.add_device(made);
+        return dynamic_cast<Device&>(*made);
+    }
+
+    GoesTestDevice& goes_device(Station& at, int4 kind, const char* name)
+    {
+        return add<GoesTestDevice>(at, SharedPtr<DeviceBase>(new GoesTestDevice(model.new_id(), kind)), name);
+    }
+
+    GoesRadio& transmitter(Station& at, uint4 type, const char* name)
+    {
+        return add<GoesRadio>(at, DeviceCreator::make_device(type, model.new_id()), name);
+    }
+
+    static SharedPtr<ProtocolStack> port(const DeviceBase& device, int4 type)
+    {
+        for (const auto& stack : device.get_stacks())
+            if (stack->get_type_id() == type)
+                return stack;
+        return {};
+    }
+
+    std::unique_ptr<Plotwise::DlgProperties> dialog_of(DeviceBase& device)
+    {
+        std::vector<PropertyOwnerBase*> owners;
+        device.get_property_owners(owners);
+        return dialog(owners);
+    }
+};
+
+TEST_F(GoesJourney, TheUnassignedIdIsRefusedAndOnlyHexDigitsAreTyped)
+{
+    SharedPtr<Station> site = station("Site", {}, {});
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+    GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
+    site->add_link(port(logger, 1), port(radio, 1));
+
+    auto d = dialog_of(logger);
+    ASSERT_EQ(d->get_pages().size(), 1u);
+    EXPECT_EQ(std::string(d->get_pages()[0]->get_title().c_str()), "GOES");
+    auto* platform = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_platform_id);
+    auto* channel = control<Gui::MySpinCtrl>(*d, 0, Ids::goes_self_timed_channel);
+    auto* rate = control<Gui::MyChoice>(*d, 0, Ids::goes_self_timed_rate);
+    auto* interval = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_interval);
+    auto* offset = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_offset);
+    ASSERT_NE(platform, nullptr);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(rate, nullptr);
+    ASSERT_NE(interval, nullptr);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(std::string(platform->GetValue().utf8_str()), "00000000");
+    ASSERT_EQ(rate->GetCount(), 2u);
+    EXPECT_EQ(std::string(rate->GetString(0).utf8_str()), "300 BPS");
+    EXPECT_EQ(rate->get_selected_data(), 300);
+    EXPECT_EQ(interval->get_text(), Tev::StrAsc("00:00:01:00"));
+
+    const int result = Tev::Testing::run_modal(d.get(), [&] {
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "even number"); }));
+        EXPECT_FALSE(contains(d->get_pane_text(), "shorter"));
+        EXPECT_FALSE(d->get_apply()->IsEnabled());
+        // A channel of 0 keeps the row's other controls disabled.
+        EXPECT_FALSE(rate->IsEnabled());
+        EXPECT_FALSE(interval->IsEnabled());
+        EXPECT_FALSE(offset->IsEnabled());
+        screenshot(*d, "goes_invalid_id");
+        ASSERT_TRUE(Tev::Testing::focus(platform));
+        platform->SetInsertionPointEnd();
+        ASSERT_TRUE(input.key(platform, 'G', wxMOD_NONE));
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(std::string(platform->GetValue().utf8_str()), "00000000");
+        retype(platform, "A1B2C3D4");
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text();
+        retype(channel, "195");
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return rate->IsEnabled(); }));
+        EXPECT_TRUE(interval->IsEnabled());
+        EXPECT_TRUE(offset->IsEnabled());
+        screenshot(*d, "goes_valid");
+        retype(channel, "0");
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !rate->IsEnabled(); }));
+        EXPECT_TRUE(click_to_end(*d, d->get_apply()));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(logger.layer->get_settings().platform_id, Tev::StrAsc("A1B2C3D4"));
+    EXPECT_EQ(logger.layer->get_settings().self_timed_baud_rate, 300);
+    EXPECT_EQ(logger.layer->get_settings().self_timed_interval, Tev::StrAsc("00:00:01:00"));
+    EXPECT_EQ(applied(), 1);
+}
+
+TEST_F(GoesJourney, ThroughAnInterfaceTheMeteosatPageOffersItsRatesOnly)
+{
+    SharedPtr<Station> site = station("Site", {}, {});
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+    GoesTestDevice& box = goes_device(*site, GoesStackMember::relay, "Box");
+    GoesRadio& radio = transmitter(*site, qs749_type_code, "Sat");
+    site->add_link(port(logger, 1), port(box, 1));
+    site->add_link(port(box, 2), port(radio, 1));
+    GoesStackMember::Settings stored;
+    stored.platform_id = "0000BEE0";
+    stored.self_timed_baud_rate = 300;   // a GOES code the Meteosat page does not offer
+    stored.random_baud_rate = 1201;
+    stored.random_repeat_count = 4;
+    stored.self_timed_interval = "0:1:00:00";
+    logger.layer->set_settings(stored);
+
+    auto d = dialog_of(logger);
+    ASSERT_EQ(d->get_pages().size(), 1u);
+    EXPECT_EQ(std::string(d->get_pages()[0]->get_title().c_str()), "Meteosat");
+    auto* rate = control<Gui::MyChoice>(*d, 0, Ids::goes_self_timed_rate);
+    auto* random = control<Gui::MyChoice>(*d, 0, Ids::goes_random_rate);
+    auto* repeat = control<Gui::MySpinCtrl>(*d, 0, Ids::goes_repeat_count);
+    auto* interval = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_interval);
+    ASSERT_NE(rate, nullptr);
+    ASSERT_NE(random, nullptr);
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_EQ(rate->GetCount(), 2u);
+    EXPECT_EQ(std::string(rate->GetString(0).utf8_str()), "100 BPS");
+    EXPECT_EQ(std::string(rate->GetString(1).utf8_str()), "1200 BPS");
+    EXPECT_EQ(rate->get_selected_data(), 101);
+    EXPECT_EQ(random->get_selected_data(), 1201);
+    EXPECT_EQ(repeat->get_value(), 1);
+    EXPECT_EQ(interval->get_seconds(), 3600);
+
+    const int result = Tev::Testing::run_modal(d.get(), [&] {
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text();
+        screenshot(*d, "goes_meteosat_page");
+        EXPECT_TRUE(click_to_end(*d, d->get_apply()));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(logger.layer->get_settings().self_timed_baud_rate, 101);
+    EXPECT_EQ(logger.layer->get_settings().random_repeat_count, 1);
+}
+
+} // namespace

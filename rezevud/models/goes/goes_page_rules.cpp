@@ -1,0 +1,68 @@
+#include "rezevud/models/goes/goes_page_rules.h"
+
+#include <cctype>
+
+namespace Tev::Rezevud {
+
+const std::vector<GoesBaudRate>& goes_baud_rates()
+{
+    static const std::vector<GoesBaudRate> rows = {
+        {0, 300, "300 BPS"},
+        {0, 1200, "1200 BPS"},
+        {1, 101, "100 BPS"},
+        {1, 1201, "1200 BPS"},
+    };
+    return rows;
+}
+
+std::vector<GoesBaudRate> goes_baud_rates_of(int4 system)
+{
+    std::vector<GoesBaudRate> out;
+    for (const GoesBaudRate& row : goes_baud_rates())
+        if (row.system == system)
+            out.push_back(row);
+    return out;
+}
+
+bool is_platform_id_char(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+uint4 platform_id_value(const StrAsc& text)
+{
+    uint8 value = 0;
+    for (char c : std::string(text.c_str())) {
+        if (!is_platform_id_char(c))
+            break;
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+        value = value * 16 + uint8(digit);
+        if (value > 0xffffffffu)
+            return 0xffffffffu;
+    }
+    return uint4(value);
+}
+
+GoesValidation goes_validate(const GoesPageValues& values)
+{
+    GoesValidation result;
+    const std::size_t length = values.platform_id.length();
+    if (length < 8)
+        result.messages.push_back(21);
+    if (length > 8)
+        result.messages.push_back(22);
+    const uint4 id = platform_id_value(values.platform_id);
+    if (id == 0 || id % 2 != 0)
+        result.messages.push_back(23);
+    if (values.self_timed_interval < 60)
+        result.messages.push_back(24);
+    if (values.self_timed_offset >= values.self_timed_interval)
+        result.messages.push_back(25);
+    if (values.random_tx_rate < 60)
+        result.messages.push_back(26);
+    result.self_timed_enabled = values.self_timed_channel != 0;
+    result.random_enabled = values.random_channel != 0;
+    return result;
+}
+
+} // namespace Tev::Rezevud
