@@ -55,9 +55,18 @@ std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& 
     std::vector<std::size_t> found;
     if (own.empty())
         return found;
+    // The key sought mostly lies a little after from: galloping there keeps
+    // the steps near, where a search of the whole rest jumps through memory.
     auto first_from = [&](std::size_t from, uint4 key) {
-        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(from), routes.end(), key,
-                                            [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+        std::size_t low = from;
+        std::size_t high = from;
+        for (std::size_t step = 1; high < routes.size() && routes[high].first < key; step *= 2) {
+            low = high + 1;
+            high = from + step;
+        }
+        high = std::min(high, routes.size());
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(low), routes.begin() + std::ptrdiff_t(high),
+                                            key, [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
                            routes.begin());
     };
     std::vector<bool> is_own(0x10000, false);
@@ -99,7 +108,8 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
         if (link->first_device() == &server || link->last_device() == &server)
             own.insert(server.get_pelgram_address_on(*link));
     const PelgramNetwork::routes_type& all = network.get_routes();
-    std::vector<const PelgramRoute*> routes;
+    // Each route with whether it starts at the server, found once.
+    std::vector<std::pair<const PelgramRoute*, bool>> routes;
     std::vector<RouteShape> shapes;
     for (std::size_t at : routes_at_addresses(all, own)) {
         const PelgramRoute* route = all[at].second;
@@ -107,7 +117,7 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
         const DeviceBase* last = route->last_device();
         if (first != &server && last != &server)
             continue;
-        routes.push_back(route);
+        routes.emplace_back(route, first == &server);
         shapes.push_back({first, last, route->cost(), route->get_links().size()});
     }
     SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
@@ -116,8 +126,8 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
     NetworkMapIndex index(*root);
     const PlanStationsScope stations(plan);
     for (std::size_t at : order_branch_routes(shapes)) {
-        const PelgramRoute& route = *routes[at];
-        const bool from_first = route.first_device() == &server;
+        const PelgramRoute& route = *routes[at].first;
+        const bool from_first = routes[at].second;
         const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
         std::vector<ProtocolStack*> hops = route.walk();
         if (!from_first)
