@@ -250,7 +250,7 @@ SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
 {
     SharedPtr<Xml::Element> settings = device_element.find_elem(u"settings", 0, true);
-    SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(value, true)));
+    SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(value, true));
     setting->set_attr_uint4(id, u"id");
     settings->add_child(setting);
 }
@@ -397,7 +397,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
             return branch;
         return found;
     }
-    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
     add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));
