@@ -11,6 +11,7 @@
 #include "rezevud/model/tcp_stack_member.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -221,6 +222,25 @@ SharedPtr<Xml::Element> NetworkMapIndex::find(const StrUni& name, const StrUni& 
     return found == devices.end() ? SharedPtr<Xml::Element>() : found->second;
 }
 
+bool NetworkMapIndex::find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::Element>& found) const
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(name.data());
+    if (!std::all_of(text, text + name.length(), [](unsigned char c) { return c < 0x80; }))
+        return false;
+    // The key index_key makes of the texts: plain ASCII decodes to itself.
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%u", unsigned(type));
+    scratch.clear();
+    for (int i = 0; i < count; ++i)
+        scratch += char32_t(digits[i]);
+    scratch += U'\0';
+    for (uint4 i = 0; i < name.length(); ++i)
+        scratch += char32_t(Platform::to_upper_wide(text[i]));
+    if (auto held = devices.find(scratch); held != devices.end())
+        found = held->second;
+    return true;
+}
+
 void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
 {
     const StrUni* name = nullptr;
@@ -240,9 +260,13 @@ void NetworkMapIndex::removed(const Xml::Element& device)
 
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
 {
+    const NetworkMapIndex* index = NetworkMapIndex::open_for(root);
+    SharedPtr<Xml::Element> found;
+    if (index != nullptr && index->find_ascii(name, type, found))
+        return found;
     const StrUni wanted_name(name, true);
     const StrUni wanted_type(decimal(type).c_str(), true);
-    if (const NetworkMapIndex* index = NetworkMapIndex::open_for(root))
+    if (index != nullptr)
         return index->find(wanted_name, wanted_type);
     return find_map_device_below(root, wanted_name, wanted_type);
 }
