@@ -11,7 +11,7 @@
 #include "rezevud/model/tcp_stack_member.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -229,10 +229,10 @@ bool NetworkMapIndex::find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::
         return false;
     // The key index_key makes of the texts: plain ASCII decodes to itself.
     char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%u", unsigned(type));
+    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, type).ptr;
     scratch.clear();
-    for (int i = 0; i < count; ++i)
-        scratch += char32_t(digits[i]);
+    for (const char* digit = digits; digit != digits_end; ++digit)
+        scratch += char32_t(*digit);
     scratch += U'\0';
     for (uint4 i = 0; i < name.length(); ++i)
         scratch += char32_t(Platform::to_upper_wide(text[i]));
