@@ -3,6 +3,7 @@
 #include "foundation/local_strings.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <locale>
 
 namespace Tev {
@@ -500,6 +501,15 @@ void StrUni::append_utf8(const char* buffer, uint4 count)
     if (buffer == nullptr || count == 0)
         return;
     const auto* b = reinterpret_cast<const unsigned char*>(buffer);
+    // Most texts are plain ASCII, which decodes to itself: widened in place,
+    // without the copy the general decoding makes.
+    if (std::all_of(b, b + count, [](unsigned char c) { return c < 0x80; })) {
+        reserve(count);
+        std::copy(b, b + count, storage + len);
+        len += count;
+        terminate();
+        return;
+    }
     StrUni decoded;
     decoded.reserve(count + 1);
     uint4 i = 0;

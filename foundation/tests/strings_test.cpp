@@ -591,6 +591,8 @@ TEST(StrUniUtf8, DecodingRules)
     StrUni kept(u"kept ");
     kept.append_utf8("\xE9t\xE9", 3);
     EXPECT_EQ(units_of(kept), u"kept \u00E9t\u00E9") << "the fallback appends; it does not replace";
+    kept.append_utf8(" and ASCII", 10);
+    EXPECT_EQ(units_of(kept), u"kept \u00E9t\u00E9 and ASCII") << "plain ASCII appends too";
 }
 
 TEST(StrUniUtf8, EncodingNeverCombinesSurrogates)

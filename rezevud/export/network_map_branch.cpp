@@ -41,23 +41,39 @@ std::vector<std::size_t> order_branch_routes(const std::vector<RouteShape>& rout
     return order;
 }
 
-namespace {
-
-// The positions, in key order, of the routes whose key holds one of the
-// server's addresses. A plan's routes number up to the square of its
-// devices and are sorted by key ((smaller address << 16) | larger), so
-// these are found by search: the blocks of keys that start with one of the
-// addresses, and in each block of a smaller start the keys whose end lies
-// between the lowest and the highest of them (a block without one is
-// passed over with one search).
 std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own)
 {
     std::vector<std::size_t> found;
     if (own.empty())
         return found;
+    // The key sought mostly lies a little after from: galloping there keeps
+    // the steps near, where a search of the whole rest jumps through memory.
     auto first_from = [&](std::size_t from, uint4 key) {
-        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(from), routes.end(), key,
-                                            [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+        std::size_t low = from;
+        std::size_t high = from;
+        for (std::size_t step = 1; high < routes.size() && routes[high].first < key; step *= 2) {
+            low = high + 1;
+            high = from + step;
+        }
+        high = std::min(high, routes.size());
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(low), routes.begin() + std::ptrdiff_t(high),
+                                            key, [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+                           routes.begin());
+    };
+    // The same when the position sought is known to lie at or before bound
+    // (at most the end), mostly at it: galloping back from there.
+    auto first_upto = [&](std::size_t from, std::size_t bound, uint4 key) {
+        std::size_t high = bound;
+        std::size_t low = bound;
+        for (std::size_t step = 1; low > from;) {
+            low = bound - std::min(step, bound - from);
+            if (routes[low].first < key)
+                break;
+            high = low;
+            step *= 2;
+        }
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(low), routes.begin() + std::ptrdiff_t(high),
+                                            key, [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
                            routes.begin());
     };
     std::vector<bool> is_own(0x10000, false);
@@ -76,7 +92,13 @@ std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& 
         // Only ends above the block's start: the others are in their own
         // block, found above.
         const uint4 from = std::max(lowest, smaller + 1);
-        for (at = first_from(at, start | from); at < routes.size() && routes[at].first <= (start | highest); ++at)
+        // A block's ends rise by at least one a key, so the first end at or
+        // above from lies at most as many keys on as from is above the
+        // first end; with every address in use, exactly there.
+        const uint4 first_end = routes[at].first & 0xffff;
+        if (from > first_end)
+            at = first_upto(at, std::min(routes.size(), at + (from - first_end)), start | from);
+        for (; at < routes.size() && routes[at].first <= (start | highest); ++at)
             if (is_own[routes[at].first & 0xffff])
                 found.push_back(at);
         at = first_from(at, start + 0x10000);
@@ -86,7 +108,6 @@ std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& 
     return found;
 }
 
-} // namespace
 
 SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
 {
@@ -99,7 +120,8 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
         if (link->first_device() == &server || link->last_device() == &server)
             own.insert(server.get_pelgram_address_on(*link));
     const PelgramNetwork::routes_type& all = network.get_routes();
-    std::vector<const PelgramRoute*> routes;
+    // Each route with whether it starts at the server, found once.
+    std::vector<std::pair<const PelgramRoute*, bool>> routes;
     std::vector<RouteShape> shapes;
     for (std::size_t at : routes_at_addresses(all, own)) {
         const PelgramRoute* route = all[at].second;
@@ -107,7 +129,7 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
         const DeviceBase* last = route->last_device();
         if (first != &server && last != &server)
             continue;
-        routes.push_back(route);
+        routes.emplace_back(route, first == &server);
         shapes.push_back({first, last, route->cost(), route->get_links().size()});
     }
     SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
@@ -116,8 +138,8 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
     NetworkMapIndex index(*root);
     const PlanStationsScope stations(plan);
     for (std::size_t at : order_branch_routes(shapes)) {
-        const PelgramRoute& route = *routes[at];
-        const bool from_first = route.first_device() == &server;
+        const PelgramRoute& route = *routes[at].first;
+        const bool from_first = routes[at].second;
         const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
         std::vector<ProtocolStack*> hops = route.walk();
         if (!from_first)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +58,43 @@ TEST(BranchRouteOrder, DropsOnlyARouteThatACheaperLaterOneWithTheSameEndsFollows
     };
     for (const OrderCase& each : cases)
         EXPECT_EQ(order_branch_routes(each.routes), each.walked) << each.what;
+}
+
+// Seeded route key lists: a run of addresses every one in use (where the
+// searches land exactly) with scattered ones around it, most pairs joined,
+// and one to three own addresses below, inside and above the run. The
+// searches find what a look at every key finds.
+TEST(BranchRouteSearch, FindsEveryKeyHoldingAnOwnAddress)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](uint4 low, uint4 high) { return std::uniform_int_distribution<uint4>(low, high)(random); };
+        std::set<uint2> addresses;
+        const uint4 run_start = pick(1, 3000);
+        const uint4 run_length = pick(0, 120);
+        for (uint4 address = run_start; address < run_start + run_length; ++address)
+            addresses.insert(uint2(address));
+        for (uint4 i = pick(0, 30); i > 0; --i)
+            addresses.insert(uint2(pick(1, 0xfffe)));
+        if (addresses.size() < 2)
+            continue;
+        const std::vector<uint2> in_use(addresses.begin(), addresses.end());
+        std::set<uint2> own;
+        for (uint4 i = pick(1, 3); i > 0; --i)
+            own.insert(in_use[pick(0, uint4(in_use.size() - 1))]);
+        const uint4 joined = pick(50, 100);
+        PelgramNetwork::routes_type routes;
+        for (std::size_t i = 0; i < in_use.size(); ++i)
+            for (std::size_t j = i + 1; j < in_use.size(); ++j)
+                if (pick(1, 100) <= joined)
+                    routes.emplace_back((uint4(in_use[i]) << 16) | in_use[j], nullptr);
+        std::vector<std::size_t> expected;
+        for (std::size_t at = 0; at < routes.size(); ++at)
+            if (own.count(uint2(routes[at].first >> 16)) != 0 || own.count(uint2(routes[at].first & 0xffff)) != 0)
+                expected.push_back(at);
+        EXPECT_EQ(routes_at_addresses(routes, own), expected);
+    }
 }
 
 class BranchExportClient : public Veyra::Harvex::MapExportClient {

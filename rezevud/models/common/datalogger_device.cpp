@@ -11,6 +11,7 @@
 #include "rezevud/model/tcp_stack_member.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -221,6 +222,25 @@ SharedPtr<Xml::Element> NetworkMapIndex::find(const StrUni& name, const StrUni& 
     return found == devices.end() ? SharedPtr<Xml::Element>() : found->second;
 }
 
+bool NetworkMapIndex::find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::Element>& found) const
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(name.data());
+    if (!std::all_of(text, text + name.length(), [](unsigned char c) { return c < 0x80; }))
+        return false;
+    // The key index_key makes of the texts: plain ASCII decodes to itself.
+    char digits[16];
+    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, type).ptr;
+    scratch.clear();
+    for (const char* digit = digits; digit != digits_end; ++digit)
+        scratch += char32_t(*digit);
+    scratch += U'\0';
+    for (uint4 i = 0; i < name.length(); ++i)
+        scratch += char32_t(Platform::to_upper_wide(text[i]));
+    if (auto held = devices.find(scratch); held != devices.end())
+        found = held->second;
+    return true;
+}
+
 void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
 {
     const StrUni* name = nullptr;
@@ -240,9 +260,13 @@ void NetworkMapIndex::removed(const Xml::Element& device)
 
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
 {
+    const NetworkMapIndex* index = NetworkMapIndex::open_for(root);
+    SharedPtr<Xml::Element> found;
+    if (index != nullptr && index->find_ascii(name, type, found))
+        return found;
     const StrUni wanted_name(name, true);
     const StrUni wanted_type(decimal(type).c_str(), true);
-    if (const NetworkMapIndex* index = NetworkMapIndex::open_for(root))
+    if (index != nullptr)
         return index->find(wanted_name, wanted_type);
     return find_map_device_below(root, wanted_name, wanted_type);
 }
@@ -250,7 +274,7 @@ SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
 {
     SharedPtr<Xml::Element> settings = device_element.find_elem(u"settings", 0, true);
-    SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(value, true)));
+    SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(value, true));
     setting->set_attr_uint4(id, u"id");
     settings->add_child(setting);
 }
@@ -397,7 +421,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
             return branch;
         return found;
     }
-    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
     add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));

@@ -106,6 +106,10 @@ public:
     // The open index of that root, or null.
     static NetworkMapIndex* open_for(const Xml::Element& root);
     SharedPtr<Xml::Element> find(const StrUni& name, const StrUni& type) const;
+    // The same for a name of plain ASCII and a type number, without making
+    // texts of them: found is set when the index holds one. False, and
+    // nothing looked up, for any other name.
+    bool find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::Element>& found) const;
     // A device element now in the map; an earlier one of the same name and
     // type stays the one found.
     void added(const SharedPtr<Xml::Element>& device);
@@ -115,6 +119,8 @@ private:
     Xml::Element& root;
     NetworkMapIndex* outer;
     std::unordered_map<std::u32string, SharedPtr<Xml::Element>> devices;
+    // The key of the last look-up, its room kept from one to the next.
+    mutable std::u32string scratch;
 };
 
 // Appends a "setting" with the id and text to the element's "settings"

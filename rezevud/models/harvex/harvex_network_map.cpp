@@ -41,10 +41,10 @@ std::string prefix_part(const DeviceBase& device)
 
 SharedPtr<Xml::Element> new_map_device(int4 type, const std::string& name)
 {
-    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
     element->set_attr_int4(type, u"type");
     element->set_attr_str(StrAsc(name.c_str()), u"name");
-    element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
+    element->add_child(SharedPtr<Xml::Element>::make(u"settings"));
     return element;
 }
 
@@ -67,7 +67,7 @@ SharedPtr<Xml::Element> add_to_map(Xml::Element& root, Xml::Element& parent, con
 void add_setting(Xml::Element& device, uint4 id, const std::string& value)
 {
     SharedPtr<Xml::Element> settings = device.find_elem(u"settings", 0, true);
-    SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(StrAsc(value.c_str()), true)));
+    SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(StrAsc(value.c_str()), true));
     setting->set_attr_uint4(id, u"id");
     settings->add_child(setting);
 }

@@ -218,12 +218,12 @@ SharedPtr<Xml::Element> NetlinkDevice::make_network_map(const SharedPtr<Xml::Ele
     name += "-" + netlink_number(get_pelgram_address(&stack));
     if (auto found = find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return found;
-    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
     element->set_attr_int4(map_device_type, u"type");
     element->set_attr_str(StrAsc(name.c_str()), u"name");
-    SharedPtr<Xml::Element> settings = element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
+    SharedPtr<Xml::Element> settings = element->add_child(SharedPtr<Xml::Element>::make(u"settings"));
     auto add_setting = [&](uint4 id, const StrAsc& value) {
-        SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(value, true)));
+        SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(value, true));
         setting->set_attr_uint4(id, u"id");
         settings->add_child(setting);
     };

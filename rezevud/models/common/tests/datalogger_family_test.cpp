@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -320,7 +321,8 @@ TEST_F(DataloggerFamily, AFailedEntryLeavesTheMapAsItWas)
 SharedPtr<Xml::Element> random_map(std::mt19937& random)
 {
     const char16_t* const tags[] = {u"device", u"device", u"device", u"Device", u"branch"};
-    const char* const names[] = {"a", "b", "c", "A", ""};
+    // Letter case folds for ASCII only: the accented pair stays two names.
+    const char* const names[] = {"a", "b", "c", "A", "", "\xC3\xA9", "\xC3\x89"};
     const char* const types[] = {"63", "63", "11", "063", ""};
     auto pick = [&](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
     SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
@@ -328,7 +330,7 @@ SharedPtr<Xml::Element> random_map(std::mt19937& random)
     const int count = 1 + pick(40);
     for (int i = 0; i < count; ++i) {
         SharedPtr<Xml::Element> element(new Xml::Element(tags[pick(5)]));
-        if (const char* name = names[pick(5)]; *name != 0)
+        if (const char* name = names[pick(int(std::size(names)))]; *name != 0)
             element->set_attr_str(StrAsc(name), u"name");
         if (const char* type = types[pick(5)]; *type != 0)
             element->set_attr_str(StrAsc(type), u"type");
@@ -340,7 +342,7 @@ SharedPtr<Xml::Element> random_map(std::mt19937& random)
 
 TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
 {
-    const char* const names[] = {"a", "b", "c", "A", "d"};
+    const char* const names[] = {"a", "b", "c", "A", "d", "\xC3\xA9", "\xC3\x89"};
     const uint4 types[] = {63, 11, 1};
     for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
