@@ -33,6 +33,7 @@
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/rezevud_strings.h"
@@ -76,6 +77,7 @@ void register_device_types()
     Tev::Rezevud::register_kv5xx_models();
     Tev::Rezevud::register_kv36xpg_models();
     Tev::Rezevud::register_phone_models();
+    Tev::Rezevud::register_zjm_models();
 }
 
 void register_pages()

@@ -49,6 +49,7 @@
 #include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
@@ -224,6 +225,7 @@ void register_real_models()
     register_kv5xx_models();
     register_kv36xpg_models();
     register_phone_models();
+    register_zjm_models();
 }
 
 // The datalogger each station of a real-model plan holds.
