@@ -1,0 +1,117 @@
+#include "rezevud/models/zjm/zjm_page_rules.h"
+
+#include "rezevud/framework/device_texts.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+const LocalStringLoader::EnglishRow zjm_page_texts[] = {
+    {11, "Invalid name specified for channel %1%.", nullptr},
+    {15, "The upper frequency limit on channel %1% must be greater than the lower frequency limit.", nullptr},
+    {41, "Channel %1% units string is too long.", nullptr},
+    // Ours: a decimal that does not read is never saved as 0.
+    {60, "Channel %1%: \"%2%\" is not a number.", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader& page_texts()
+{
+    static const LocalStringLoader* section = [] {
+        add_device_texts(section_zjm, zjm_page_texts);
+        return find_device_text_section(section_zjm);
+    }();
+    return *section;
+}
+
+bool is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+PageMessage channel_message(uint4 id, std::size_t channel)
+{
+    const std::string number = std::to_string(channel);
+    return {id, page_texts().format(id, {number.c_str()})};
+}
+
+} // namespace
+
+bool is_valid_channel_name(const StrAsc& name)
+{
+    const std::size_t length = name.length();
+    if (length == 0 || length > 14)
+        return false;
+    const char* text = name.c_str();
+    if (!is_letter(text[0]) && text[0] != '_')
+        return false;
+    for (std::size_t i = 1; i < length; ++i)
+        if (!is_letter(text[i]) && text[i] != '_' && !(text[i] >= '0' && text[i] <= '9'))
+            return false;
+    return true;
+}
+
+ZjmChannelEnabling zjm_channel_enabling(bool configure, const DevZjm::Channel& channel)
+{
+    ZjmChannelEnabling out;
+    out.enabled_box = configure;
+    out.active = configure && channel.enabled;
+    out.thermistor = out.active && channel.thermistor_enabled;
+    out.engineering = out.active && channel.calc_eng;
+    out.baseline = out.engineering && channel.use_baseline;
+    out.temperature_terms = out.engineering && out.thermistor;
+    return out;
+}
+
+PageMessages zjm_page_messages(bool configure, const std::vector<DevZjm::Channel>& channels)
+{
+    PageMessages out;
+    for (std::size_t n = 0; n < channels.size(); ++n) {
+        const DevZjm::Channel& channel = channels[n];
+        if (!zjm_channel_enabling(configure, channel).active)
+            continue;
+        if (!is_valid_channel_name(channel.name))
+            out.push_back(channel_message(11, n + 1));
+        if (channel.low_freq >= channel.high_freq)
+            out.push_back(channel_message(15, n + 1));
+        if (channel.units.length() > zjm_max_units)
+            out.push_back(channel_message(41, n + 1));
+    }
+    return out;
+}
+
+StrAsc zjm_decimal_text(double value)
+{
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return StrAsc(std::string(buffer, result.ptr).c_str());
+}
+
+std::optional<double> zjm_read_decimal(const StrAsc& text)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + std::strlen(begin);
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (begin == end || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+PageMessage zjm_decimal_message(std::size_t channel, const StrAsc& field)
+{
+    const std::string number = std::to_string(channel);
+    return {60, page_texts().format(60, {number.c_str(), field.c_str()})};
+}
+
+} // namespace Tev::Rezevud
