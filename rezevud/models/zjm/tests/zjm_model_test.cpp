@@ -491,3 +491,50 @@ TEST_F(Zjm, TheLowPowerRadioBlockMapsItsValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Zjm, TheRadioValuesAreMappedAndTheConstrainedPortListsItsNeighbours)
+{
+    ZjmLibrary library;
+    DevZjm& hub = add_zjm(94, "hub");
+    std::vector<DevZjm*> partners;
+    for (uint2 address : {1, 2, 3, 7, 4001}) {
+        DevZjm& partner = add_zjm(94, ("n" + std::to_string(address)).c_str());
+        partner.set_pelgram_address(address);
+        ASSERT_TRUE(model.add_link(hub.port(ZjmPort::low_power), partner.port(ZjmPort::low_power))) << address;
+    }
+    ProtocolStackMember& pelgram = *hub.port(ZjmPort::low_power)->get_members().at(1);
+    RadioNetworkMember& radio = *hub.low_power_radio();
+    const struct {
+        int4 power, retry;
+        bool constrained;
+        uint4 beacon;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, 1, false, 1999, {"211[0]=2", "210[0]=1", "11[0]=1"}},
+        {2, 0, false, 60000, {"211[0]=0", "210[0]=0", "11[0]=60"}},
+        {3, 3, true, 60000, {"211[0]=1", "210[0]=3", "11[0]=0", "15[0]=1", "15[1]=3", "15[2]=7", "15[3]=7"}},
+        {4, 5, false, 0, {"211[0]=3", "210[0]=0"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.power);
+        radio.set_power_mode(row.power, true, false);
+        radio.set_retry_level(row.retry, true, false);
+        ASSERT_TRUE(pelgram.set_constrained(row.constrained, true));
+        if (row.beacon != 0) {
+            ASSERT_TRUE(pelgram.set_beacon_interval(row.beacon, true));
+        }
+        const auto lines = lines_of(hub);
+        for (const std::string& line : row.expected)
+            EXPECT_TRUE(has_line(lines, line)) << line << " in " << ::testing::PrintToString(lines);
+        // 4001 is no neighbour of the list.
+        for (const std::string& line : lines)
+            EXPECT_NE(line.rfind("15[4]", 0), 0u) << line;
+        if (!row.constrained) {
+            EXPECT_FALSE(has_line(lines, "15[0]=1"));
+        }
+    }
+}
+
+} // namespace
