@@ -1,6 +1,13 @@
 #include "rezevud/models/zjm/zjm_page_rules.h"
 
+#include "foundation/html.h"
+#include "gui/core/html_links.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/models/common/summary_kit.h"
+#include "tunevo/library/library_manager.h"
+#include "tunevo/library/setting_catalog.h"
+#include "tunevo/settingcomp/comp_enum.h"
+#include "tunevo/settings/setting_desc.h"
 
 #include <charconv>
 #include <cstring>
@@ -39,7 +46,79 @@ PageMessage channel_message(uint4 id, std::size_t channel)
     return {id, page_texts().format(id, {number.c_str()})};
 }
 
+SharedPtr<Tunevo::SettingDesc> find_setting_desc(uint2 setting_id)
+{
+    try {
+        const SharedPtr<Tunevo::LibraryManager>& library = get_summary_library();
+        if (!library)
+            return {};
+        SharedPtr<Tunevo::SettingCatalog> catalog = library->find_catalog(64, 1);
+        if (!catalog)
+            return {};
+        auto found = catalog->find_setting(setting_id);
+        if (found == catalog->end())
+            return {};
+        return *found;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+const Tunevo::SettingComp::DescBase* find_component(uint2 setting_id, uint4 component)
+{
+    const SharedPtr<Tunevo::SettingDesc> desc = find_setting_desc(setting_id);
+    if (!desc || component >= desc->get_components().size())
+        return nullptr;
+    return desc->get_components()[component].get();
+}
+
+template <typename Enumeration>
+bool add_items(ChoiceItems& out, const Tunevo::SettingComp::DescBase& component)
+{
+    const auto* enumeration = dynamic_cast<const Enumeration*>(&component);
+    if (enumeration == nullptr)
+        return false;
+    for (const auto& item : enumeration->get_items())
+        out.push_back({item.name, int4(item.value)});
+    return true;
+}
+
 } // namespace
+
+ChoiceItems zjm_setting_choices(uint2 setting_id, uint4 component)
+{
+    ChoiceItems out;
+    // The library outlives the call; the description is held meanwhile.
+    const SharedPtr<Tunevo::SettingDesc> desc = find_setting_desc(setting_id);
+    const Tunevo::SettingComp::DescBase* found = find_component(setting_id, component);
+    if (found == nullptr)
+        return out;
+    namespace C = Tunevo::SettingComp;
+    if (!add_items<C::CompEnumI4Desc>(out, *found) && !add_items<C::CompEnumI2Desc>(out, *found))
+        add_items<C::CompEnumDesc>(out, *found);
+    return out;
+}
+
+std::optional<ZjmHelp> zjm_component_help(uint2 setting_id, uint4 component)
+{
+    const SharedPtr<Tunevo::SettingDesc> desc = find_setting_desc(setting_id);
+    const Tunevo::SettingComp::DescBase* found = find_component(setting_id, component);
+    if (found == nullptr)
+        return std::nullopt;
+    if (!found->get_description_is_file())
+        return ZjmHelp{found->get_description(), false};
+    std::string folder = get_summary_library()->get_folder().to_string();
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    const Gui::LinkTarget target = Gui::html_link_target(found->get_description_url().to_string(), folder);
+    if (target.action == Gui::LinkAction::file)
+        return ZjmHelp{StrAsc(target.target.c_str()), true};
+    StrAsc text = "<b>";
+    text += Html::escape(found->get_name(), false);
+    text += "</b>";
+    return ZjmHelp{text, false};
+}
 
 bool is_valid_channel_name(const StrAsc& name)
 {

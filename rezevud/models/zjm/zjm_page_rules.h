@@ -47,4 +47,22 @@ std::optional<double> zjm_read_decimal(const StrAsc& text);
 // channel (1-based) and the field's label.
 PageMessage zjm_decimal_message(std::size_t channel, const StrAsc& field);
 
+// ---- the catalogue (description 64, catalogue 1, of the summaries'
+// library); every failure gives nothing ----
+
+// The entries of the enumeration that is the setting's component, in the
+// catalogue's order: the interval (21, 0) and a channel's excitation
+// (22 + n, 2).
+ChoiceItems zjm_setting_choices(uint2 setting_id, uint4 component);
+
+// The help a page shows for a component: a file inside the library's
+// folder (path), or the description's text. A file that the rule of
+// html_link_target keeps out (an absolute path, one climbing out with
+// "..") gives the component's name as text instead.
+struct ZjmHelp {
+    StrAsc text;
+    bool is_file = false;
+};
+std::optional<ZjmHelp> zjm_component_help(uint2 setting_id, uint4 component);
+
 } // namespace Tev::Rezevud

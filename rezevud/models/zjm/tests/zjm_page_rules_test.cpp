@@ -3,9 +3,14 @@
 // the decimals read in one form only.
 #include "rezevud/models/zjm/zjm_page_rules.h"
 
+#include "rezevud/models/common/summary_kit.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/library/library_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +146,94 @@ TEST(ZjmPageRules, DecimalsReadOnlyWhenTheWholeTextIsANumber)
     for (double value : {0.0014051, 0.0002369, 1.019e-7, 0.0, -12.75, 6500.0})
         EXPECT_EQ(zjm_read_decimal(zjm_decimal_text(value)), value);
     EXPECT_EQ(std::string(zjm_decimal_message(3, "Hybrid:").text.c_str()), "Channel 3: \"Hybrid:\" is not a number.");
+}
+
+} // namespace
+
+namespace {
+
+using Tev::SharedPtr;
+
+const char* const zjm_page_catalogue =
+    "<device-description model-no='ZJM Series' device-type='64'><setting-catalog major-version='1'>"
+    "<setting id='21' name='Interval'><enumi4 name='Interval'><item name='1 Minute' value='60'/>"
+    "<item name='1 Hour' value='3600'/></enumi4></setting>"
+    "<setting id='22' name='Channel 1'><string name='Name' length='16'><description>The channel's name.</description>"
+    "</string><uint4 name='Enabled'/><enum name='Excitation'><item name='Low' value='20'/><item name='High' value='50'/>"
+    "</enum><uint4 name='Low'><description-url href='zjm/low.html'/></uint4>"
+    "<uint4 name='High'><description-url href='../outside.html'/></uint4>"
+    "<uint4 name='Therm'><description-url href='/etc/passwd'/></uint4>"
+    "<double name='Coefficient A'><description>Thermistor coefficient A.</description></double></setting>"
+    "</setting-catalog></device-description>";
+
+class ZjmCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("lib/zjm.dd", zjm_page_catalogue);
+        dir.write("lib/zjm/low.html", "<p>Lower limit</p>");
+        dir.write("outside.html", "<p>outside</p>");
+        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
+        set_summary_library(library);
+    }
+    void TearDown() override { set_summary_library({}); }
+
+    Tev::Testing::TempDir dir;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+};
+
+std::vector<std::pair<std::string, int>> items_of(const ChoiceItems& items)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (const ChoiceItem& item : items)
+        out.emplace_back(item.text.c_str(), item.value);
+    return out;
+}
+
+TEST_F(ZjmCatalogue, ChoicesComeFromTheEnumerationsAndNothingElse)
+{
+    EXPECT_EQ(items_of(zjm_setting_choices(21, 0)),
+              (std::vector<std::pair<std::string, int>>{{"1 Minute", 60}, {"1 Hour", 3600}}));
+    EXPECT_EQ(items_of(zjm_setting_choices(22, 2)),
+              (std::vector<std::pair<std::string, int>>{{"Low", 20}, {"High", 50}}));
+    EXPECT_TRUE(zjm_setting_choices(22, 3).empty()) << "no enumeration";
+    EXPECT_TRUE(zjm_setting_choices(23, 2).empty()) << "no setting";
+    EXPECT_TRUE(zjm_setting_choices(22, 40).empty()) << "no component";
+    set_summary_library({});
+    EXPECT_TRUE(zjm_setting_choices(21, 0).empty()) << "no library";
+    EXPECT_FALSE(zjm_component_help(22, 0).has_value());
+}
+
+TEST_F(ZjmCatalogue, HelpOpensFilesOnlyInsideTheLibrary)
+{
+    const struct {
+        uint4 component;
+        bool is_file;
+        std::string text;
+    } cases[] = {
+        {0, false, "The channel's name."},
+        {3, true, "zjm/low.html"},
+        {4, false, "<b>High</b>"},
+        {5, false, "<b>Therm</b>"},
+        {6, false, "Thermistor coefficient A."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.component);
+        const auto help = zjm_component_help(22, row.component);
+        ASSERT_TRUE(help.has_value());
+        EXPECT_EQ(help->is_file, row.is_file);
+        const std::string text = help->text.c_str();
+        if (row.is_file) {
+            EXPECT_NE(text.find(row.text), std::string::npos) << text;
+            EXPECT_EQ(text.find(".."), std::string::npos) << text;
+        } else {
+            // Descriptions come wrapped as a page of their own.
+            EXPECT_NE(text.find(row.text), std::string::npos) << text;
+            EXPECT_EQ(text.find("outside"), std::string::npos) << text;
+        }
+    }
+    EXPECT_FALSE(zjm_component_help(22, 7).has_value());
+    EXPECT_FALSE(zjm_component_help(65, 0).has_value());
 }
 
 } // namespace
