@@ -103,6 +103,8 @@ enum class PageKind {
     phone_modem,
     // Both ends' dial strings of a dialled call.
     phone_call,
+    // The ZJM datalogger's measurement channels.
+    zjm_measurement,
 };
 
 // What an owner gives the maker of its page.

@@ -7,6 +7,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
+#include "apps/plotwise/pages/zjm/zjm_pages.h"
 #include "apps/plotwise/pages/wsn/send_config_dialog.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
@@ -85,6 +86,7 @@ void register_pages()
     register_property_pages();
     register_wsn_pages();
     register_pv820_pages();
+    register_zjm_pages();
 }
 
 void register_openers()

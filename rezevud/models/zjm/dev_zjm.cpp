@@ -4,6 +4,7 @@
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
@@ -283,7 +284,17 @@ void DevZjm::read_properties(Xml::Element& element)
         channels = std::move(read);
         mark_changed(true, true);
     }
-    DeviceBase::read_properties(element);
+    // The measurement page's snapshot holds only "channels": the Pelgram
+    // page gives the base's part in a snapshot of its own.
+    if (found == element.end() || element.has_attr(u"pelgram-address"))
+        DeviceBase::read_properties(element);
+}
+
+void DevZjm::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    PageRequest request{PageKind::zjm_measurement, this, parent, dialog, zjm_text(5)};
+    make_page(pages, request);
+    DeviceBase::make_property_sheets(pages, parent, dialog);
 }
 
 bool DevZjm::set_router(bool value)

@@ -89,6 +89,8 @@ public:
     void write_xml(Xml::Element& element) override;
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // The measurement page first, then the base's.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     bool is_pelgram_device() const override { return true; }
     bool has_encryption_key() const override { return true; }

@@ -21,6 +21,40 @@ const LocalStringLoader::EnglishRow zjm_page_texts[] = {
     {11, "Invalid name specified for channel %1%.", nullptr},
     {15, "The upper frequency limit on channel %1% must be greater than the lower frequency limit.", nullptr},
     {41, "Channel %1% units string is too long.", nullptr},
+    {6, "Measurement Interval:", nullptr},
+    {7,
+     "<p><b>Measurement Interval</b></p>\n<p>Specifies the rate at which the device will perform measurements on all "
+     "channels.</p>",
+     nullptr},
+    {8, "Channel", nullptr},
+    {9, "Enabled", nullptr},
+    {10, "Channel Name:", nullptr},
+    {12, "Excitation:", nullptr},
+    {13, "Frequency Limits:", nullptr},
+    {14, "To", nullptr},
+    {16, "Thermistor Enabled", nullptr},
+    {17, "Thermistor Coef A:", nullptr},
+    {18, "B:", nullptr},
+    {19, "C:", nullptr},
+    {20, "Configure ZJM Measurements", nullptr},
+    {21,
+     "<p><b>Configure Measurements</b></p>\n<p>Controls whether the Plotwise will generate measurement related "
+     "settings for the\nZJM.  If this property is unchecked, the Plotwise will generare only settings that\ndeal "
+     "with communication.</p>",
+     nullptr},
+    {22, "Calculate Engineering Output", nullptr},
+    {23, "Use Digits", nullptr},
+    {24, "Use Baseline Offsets", nullptr},
+    {25, "Use Ambient Pressure Correction", nullptr},
+    {26, "Frequency/Digits Baseline:", nullptr},
+    {27, "Temperature Baseline:", nullptr},
+    {28, "Coefficient f\xc2\xb2\\d\xc2\xb2:", nullptr},
+    {29, "f\\d:", nullptr},
+    {30, "Const:", nullptr},
+    {31, "Coefficient t\xc2\xb2:", nullptr},
+    {32, "t:", nullptr},
+    {33, "Hybrid:", nullptr},
+    {34, "Units:", nullptr},
     // Ours: a decimal that does not read is never saved as 0.
     {60, "Channel %1%: \"%2%\" is not a number.", nullptr},
     {0, nullptr, nullptr},
@@ -191,6 +225,11 @@ PageMessage zjm_decimal_message(std::size_t channel, const StrAsc& field)
 {
     const std::string number = std::to_string(channel);
     return {60, page_texts().format(60, {number.c_str(), field.c_str()})};
+}
+
+const LocalStringLoader& zjm_page_texts_section()
+{
+    return page_texts();
 }
 
 } // namespace Tev::Rezevud

@@ -4,6 +4,7 @@
 // enable, and the decimal fields read in one form, the C locale's.
 #pragma once
 
+#include "foundation/local_strings.h"
 #include "foundation/strings.h"
 #include "rezevud/framework/property_snapshot.h"
 #include "rezevud/models/zjm/dev_zjm.h"
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace Tev::Rezevud {
+
+// The "ZJM" section with the page's labels, helps and messages added.
+const LocalStringLoader& zjm_page_texts_section();
 
 // 1 to 14 characters, the first a letter (A-Z, a-z) or an underscore,
 // every other a letter, a digit or an underscore.

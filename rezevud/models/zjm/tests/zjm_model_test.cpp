@@ -280,6 +280,15 @@ TEST_F(Zjm, ThePropertySnapshotCarriesTheChannelsAndTheAddress)
     zjm.read_properties(snapshot);
     EXPECT_EQ(std::string(zjm.get_channels()[0].name.c_str()), "level");
     EXPECT_EQ(zjm.get_pelgram_address(), 321);
+    // The measurement page's own snapshot holds the channels alone.
+    Tev::Xml::Element channels_only(u"properties");
+    channels_only.add_child(*channels);
+    (*(*channels)->begin())->set_attr_str("alone", u"name");
+    zjm.read_properties(channels_only);
+    EXPECT_EQ(std::string(zjm.get_channels()[0].name.c_str()), "alone");
+    EXPECT_EQ(zjm.get_pelgram_address(), 321);
+    (*(*channels)->begin())->set_attr_str("level", u"name");
+    zjm.read_properties(snapshot);
     // A snapshot without "interval" changes no channel.
     (*channels)->remove_attr(u"interval");
     (*(*channels)->begin())->set_attr_str("other", u"name");
