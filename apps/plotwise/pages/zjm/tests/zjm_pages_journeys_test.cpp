@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <wx/notebook.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,34 @@ TEST_F(ZjmJourney, TheBoxesEnableTheirGroupsAndTheHelpAndSpinsBehave)
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_DOUBLE_EQ(zjm->get_channels()[2].therm_coef_a, 0.0014051);
+}
+
+TEST_F(ZjmJourney, WithoutACatalogueThePageOpensWithEmptyChoicesAndKeepsTheHeldValues)
+{
+    set_summary_library({});
+    zjm->set_configure_measurements(true);
+    zjm->set_measurement_interval(900);
+    zjm->get_channels()[0].excitation = 20;
+    auto d = dialog({zjm});
+    auto* interval = at<Gui::MyChoice>(*d, Ids::interval);
+    auto* excitation = at<Gui::MyChoice>(*d, Ids::excitation);
+    auto* name = at<Gui::MyTextCtrl>(*d, Ids::name);
+    ASSERT_TRUE(interval && excitation && name);
+    EXPECT_EQ(interval->GetCount(), 0u);
+    EXPECT_EQ(excitation->GetCount(), 0u);
+    int result = Tev::Testing::run_modal(d.get(), [&] {
+        Tev::Testing::focus(at<wxWindow>(*d, Ids::coef_a));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(contains(d->get_pane_text(), "Coefficient")) << d->get_pane_text().c_str();
+        retype(name, "renamed");
+        screenshot(*d, "no-catalogue");
+        EXPECT_TRUE(click_to_end(*d, d->get_apply())) << d->get_pane_text().c_str();
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(std::string(zjm->get_channels()[0].name.c_str()), "renamed");
+    // Nothing to choose from: never saved as -1 or 0.
+    EXPECT_EQ(zjm->get_measurement_interval(), 900u);
+    EXPECT_EQ(zjm->get_channels()[0].excitation, 20);
 }
 
 } // namespace
