@@ -109,6 +109,8 @@ enum class PageKind {
     generic_radio,
     // A datalogger GOES layer's transmission settings.
     goes,
+    // The ZJM datalogger's measurement channels.
+    zjm_measurement,
 };
 
 // What an owner gives the maker of its page.

@@ -8,6 +8,7 @@
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/netlink/netlink_pages.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
+#include "apps/plotwise/pages/zjm/zjm_pages.h"
 #include "apps/plotwise/pages/wsn/send_config_dialog.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
@@ -36,6 +37,7 @@
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/rezevud_strings.h"
@@ -81,6 +83,7 @@ void register_device_types()
     Tev::Rezevud::register_phone_models();
     Tev::Rezevud::register_generic_radio_models();
     Tev::Rezevud::register_goes_models();
+    Tev::Rezevud::register_zjm_models();
 }
 
 void register_pages()
@@ -89,6 +92,7 @@ void register_pages()
     register_wsn_pages();
     register_pv820_pages();
     register_netlink_pages();
+    register_zjm_pages();
 }
 
 void register_openers()

@@ -51,6 +51,7 @@
 #include "rezevud/models/goes/goes_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
+#include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
@@ -228,6 +229,7 @@ void register_real_models()
     register_phone_models();
     register_generic_radio_models();
     register_goes_models();
+    register_zjm_models();
 }
 
 // The datalogger each station of a real-model plan holds.
