@@ -29,6 +29,7 @@
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/phone/phone_models.h"
+#include "rezevud/models/analogradio/analogradio_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -76,6 +77,7 @@ void register_device_types()
     Tev::Rezevud::register_kv5xx_models();
     Tev::Rezevud::register_kv36xpg_models();
     Tev::Rezevud::register_phone_models();
+    Tev::Rezevud::register_analogradio_models();
 }
 
 void register_pages()

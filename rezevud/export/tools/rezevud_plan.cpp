@@ -47,6 +47,7 @@
 #include "rezevud/models/serial/serial_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/phone/phone_models.h"
+#include "rezevud/models/analogradio/analogradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
@@ -224,6 +225,7 @@ void register_real_models()
     register_kv5xx_models();
     register_kv36xpg_models();
     register_phone_models();
+    register_analogradio_models();
 }
 
 // The datalogger each station of a real-model plan holds.
