@@ -8,6 +8,7 @@
 #include "rezevud/models/analogradio/analogradio_models.h"
 #include "rezevud/models/analogradio/dev_jx620.h"
 #include "rezevud/models/analogradio/switch_id_register.h"
+#include "rezevud/models/analogradio/tests/support/radio_plan.h"
 #include "rezevud/models/harvex/tests/support/harvex_plan.h"
 
 #include <gtest/gtest.h>
@@ -40,25 +41,6 @@ struct RadioPlan : HarvexPlan {
         return model.add_link(stack_of(from, from_port), stack_of(to, to_port));
     }
 };
-
-std::vector<std::string> free_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
-// Every warning of the device, one a line.
-std::string warnings_of(const DeviceBase& device)
-{
-    std::string out;
-    for (const StrAsc* text : device.get_warnings())
-        out += std::string(text->c_str()) + "\n";
-    return out;
-}
 
 std::string html_of(Html::Tag& tag)
 {
@@ -149,7 +131,7 @@ TEST(Jx620SwitchIds, APlanWithEveryIdHeldPlacesTheRadioWithAWarning)
         plan.add_radio(R::jx620m, ("S" + std::to_string(i)).c_str());
     DevJx620& last = plan.add_radio(R::jx620m, "Last");
     EXPECT_EQ(last.get_switch_id(), 0u);
-    EXPECT_NE(warnings_of(last).find("No free switch id\n"), std::string::npos);
+    EXPECT_NE(warning_lines(last).find("No free switch id\n"), std::string::npos);
 }
 
 TEST(Jx620SwitchIds, LinkingTheMeBasePortSets255EvenWhenHeld)
@@ -170,14 +152,14 @@ TEST(Jx620Offers, TheBasePortComesFirstWhenTheWiredSideReachesTheServer)
         RadioPlan plan;
         DevJx620& radio = plan.add_radio(R::jx620b, "Hill");
         ASSERT_TRUE(plan.link_server(DevHarvex::serial_port, radio, R::rs232_port));
-        EXPECT_EQ(free_names(radio), (std::vector<std::string>{"Rf Base", "RF Remote"}));
+        EXPECT_EQ(free_stack_names(radio), (std::vector<std::string>{"Rf Base", "RF Remote"}));
     }
     {
         RadioPlan plan;
         DevJx620& radio = plan.add_radio(R::jx620b, "Hill");
         PolledLogger& logger = plan.add_logger("Field", "Logger", 5);
         ASSERT_TRUE(plan.model.add_link(stack_of(radio, R::rs232_port), stack_of(logger, polled_rs232_port)));
-        EXPECT_EQ(free_names(radio), (std::vector<std::string>{"RF Remote", "Rf Base"}));
+        EXPECT_EQ(free_stack_names(radio), (std::vector<std::string>{"RF Remote", "Rf Base"}));
     }
     {
         // Through another radio's wired side to the server: still first.
@@ -185,7 +167,7 @@ TEST(Jx620Offers, TheBasePortComesFirstWhenTheWiredSideReachesTheServer)
         DevJx620& near = plan.add_radio(R::jx620m, "Near");
         DevJx620& far = plan.add_radio(R::jx620m, "Far");
         ASSERT_TRUE(plan.radio_link(near, R::me_port, far, R::me_base_port));
-        EXPECT_EQ(free_names(near), (std::vector<std::string>{"RF Remote", "Rf Base"}));
+        EXPECT_EQ(free_stack_names(near), (std::vector<std::string>{"RF Remote", "Rf Base"}));
     }
 }
 
@@ -195,13 +177,13 @@ TEST(Jx620Offers, ARadioTakesOneRoleAndTheQrioPortsGoTogether)
     DevJx620& base = plan.add_radio(R::jx620m, "Base");
     DevJx620& remote = plan.add_radio(R::jx620m, "Remote");
     DevJx620& third = plan.add_radio(R::jx620m, "Third");
-    EXPECT_EQ(free_names(base), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "RF Remote", "Rf Base"}));
+    EXPECT_EQ(free_stack_names(base), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "RF Remote", "Rf Base"}));
     ASSERT_TRUE(plan.radio_link(base, R::base_port, remote, R::remote_port));
-    EXPECT_EQ(free_names(base), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "Rf Base"}));
-    EXPECT_EQ(free_names(remote), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "RF Remote"}));
+    EXPECT_EQ(free_stack_names(base), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "Rf Base"}));
+    EXPECT_EQ(free_stack_names(remote), (std::vector<std::string>{"QR I/O ME", "QR I/O ME Base", "RF Remote"}));
     ASSERT_TRUE(plan.radio_link(third, R::me_port, remote, R::me_base_port));
-    EXPECT_EQ(free_names(remote), (std::vector<std::string>{"RF Remote"}));
-    EXPECT_EQ(free_names(third), (std::vector<std::string>{"RF Remote", "Rf Base"}));
+    EXPECT_EQ(free_stack_names(remote), (std::vector<std::string>{"RF Remote"}));
+    EXPECT_EQ(free_stack_names(third), (std::vector<std::string>{"RF Remote", "Rf Base"}));
 }
 
 TEST(Jx620Relaying, OnlyBaseInBaseOutIsRefused)
@@ -362,7 +344,7 @@ TEST(Jx620Plan, IdsAndLinksComeBackAndSharedIdsStayShared)
         ASSERT_NE(radio, nullptr) << want.station;
         EXPECT_EQ(radio->get_switch_id(), want.id) << want.station;
         EXPECT_EQ(radio->get_stack_links().size(), want.links) << want.station;
-        EXPECT_EQ(warnings_of(*radio).find("switch id"), std::string::npos) << want.station;
+        EXPECT_EQ(warning_lines(*radio).find("switch id"), std::string::npos) << want.station;
     }
 }
 
@@ -393,7 +375,7 @@ TEST(Jx620Plan, ADamagedChildKeepsTheIdGivenAtPlacingAndWarns)
         read.read_xml(element);
         EXPECT_EQ(std::string(read.get_name().c_str()), "RF1") << c.what;
         EXPECT_EQ(read.get_switch_id(), 0u) << c.what;
-        EXPECT_NE(warnings_of(read).find(c.warning_holds), std::string::npos) << c.what;
+        EXPECT_NE(warning_lines(read).find(c.warning_holds), std::string::npos) << c.what;
     }
 }
 
