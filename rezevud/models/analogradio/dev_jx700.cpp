@@ -4,11 +4,13 @@
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_stack_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/analogradio/switch_id_register.h"
+#include "rezevud/models/common/summary_kit.h"
 
 #include <algorithm>
 #include <deque>
@@ -58,6 +60,11 @@ SharedPtr<Xml::Element> add_map_setting(Xml::Element& settings, uint4 id, const 
 void add_jx700_texts()
 {
     add_device_texts(section_jx700, jx700_rows);
+}
+
+uint1 jx700_baud_code(uint4 rate)
+{
+    return rate >= 38400 ? 3 : rate >= 19200 ? 2 : rate >= 9600 ? 1 : rate >= 1200 ? 5 : 4;
 }
 
 const char* jx700_jumper_picture(int4 analog_radio)
@@ -150,6 +157,7 @@ void Jx700SwitchTodo::describe(Html::Tag& container, bool with_picture)
 
 DevJx700::DevJx700(uint4 id) : DeviceBase(jx700m, id)
 {
+    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     SharedPtr<TodoItemBase> item(new Jx700SwitchTodo(this));
     switch_item = dynamic_cast<Jx700SwitchTodo*>(item.get());
     item->set_hidden(true);
@@ -422,6 +430,31 @@ void DevJx700::describe_notes(Html::Tag& container)
         return;
     container.add_tag(SharedPtr<Html::Tag>(
         new Html::Text(jx700_texts().format(16, {jx700_jumper_picture(analog_radio)}), StrAsc(), true)));
+}
+
+SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
+{
+    SummaryWriter writer(*this, 23, 1);
+    writer.add({1, 2, 3, 4});
+    writer.set_u16(1, 0, uint2(switch_id));
+    // Later matches win: the SDC ports over the ME port, in this order.
+    struct QrioUse {
+        std::size_t layer;
+        uint2 code;
+    };
+    for (QrioUse use : {QrioUse{4, 6}, QrioUse{5, 6}, QrioUse{0, 1}, QrioUse{1, 2}, QrioUse{2, 4}, QrioUse{3, 5}})
+        if (has_partner(qrio[use.layer].get()))
+            writer.set_u16(2, 0, use.code);
+    uint2 rs232_use = 2;
+    if (has_partner(rs232.get()) && has_partner(rf_master.get()))
+        rs232_use = 1;
+    if (has_partner(rs232.get()) && has_partner(rf_slave.get()))
+        rs232_use = 4;
+    if (has_partner(digital.get()))
+        rs232_use = handshake ? 3 : 2;
+    writer.set_u16(3, 0, rs232_use);
+    writer.set_u16(4, 0, jx700_baud_code(get_baud_rate()));
+    return writer.get_summary();
 }
 
 } // namespace Tev::Rezevud

@@ -13,6 +13,7 @@
 
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/todo_item.h"
+#include "rezevud/framework/tunevo_device.h"
 #include "rezevud/model/protocol_stack.h"
 
 #include <vector>
@@ -28,6 +29,9 @@ inline constexpr const char* section_jx700 = "JX700";
 
 // Adds the model's rows to the "JX700" section (idempotent).
 void add_jx700_texts();
+// The summary's RS-232 baud-rate code: 38400 and up 3, from 19200 2, from
+// 9600 1, from 1200 5, below 4.
+uint1 jx700_baud_code(uint4 rate);
 // The jumper picture ("memory:" name) of an analog radio type.
 const char* jx700_jumper_picture(int4 analog_radio);
 
@@ -89,7 +93,7 @@ private:
     DevJx700* owner;
 };
 
-class DevJx700 : public DeviceBase {
+class DevJx700 : public DeviceBase, public TunevoDevice {
 public:
     static constexpr uint4 jx700m = 64;
     // The stack type ids.
@@ -156,6 +160,9 @@ public:
                                              const PelgramLink& hop) override;
     // The jumper notes in analog mode.
     void describe_notes(Html::Tag& container) override;
+    // Type 23 v1: 1 the switch id, 2 the QR I/O port in use, 3 the RS-232
+    // port's use, 4 the RS-232 baud-rate code.
+    SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
 
 private:
     void add_port(int4 type_id, int4 id, const char* name, int4 weight, int4 kind,
