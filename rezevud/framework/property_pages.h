@@ -103,6 +103,8 @@ enum class PageKind {
     phone_modem,
     // Both ends' dial strings of a dialled call.
     phone_call,
+    // A JX620 radio's switch id.
+    jx620,
 };
 
 // What an owner gives the maker of its page.

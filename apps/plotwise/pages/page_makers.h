@@ -23,5 +23,6 @@ Tev::Rezevud::PageHost* make_repeater_radio_page(const Tev::Rezevud::PageRequest
 Tev::Rezevud::PageHost* make_spread_spectrum_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_phone_modem_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_phone_call_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_jx620_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

@@ -17,6 +17,7 @@
 #include "gui/wx_string.h"
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/model/tcpip_host.h"
 #include "rezevud/model/wifi_interface.h"
 
 #include <wx/msgdlg.h>

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_stack_member.h"
@@ -180,9 +181,25 @@ void DevJx620::read_properties(Xml::Element& element)
 
 void DevJx620::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
 {
-    (void)pages;
-    (void)parent;
-    (void)dialog;
+    const Station* station = get_station();
+    const std::string title = std::string(station != nullptr ? station->get_name().c_str() : "") + ":" +
+                              get_name().c_str();
+    make_page(pages, {PageKind::jx620, this, parent, dialog, StrAsc(title.c_str())});
+}
+
+StrAsc DevJx620::switch_id_refusal(uint4 id) const
+{
+    if (id == switch_id || get_model() == nullptr)
+        return StrAsc();
+    for (const auto& station : get_model()->get_stations())
+        for (const auto& device : station->get_devices()) {
+            const auto* radio = dynamic_cast<const DevJx620*>(device.get());
+            if (radio != nullptr && radio != this && radio->switch_id == id)
+                return StrAsc(("The switch id " + decimal(id) + " is held by " + station->get_name().c_str() + ":" +
+                               radio->get_name().c_str() + ".")
+                                  .c_str());
+        }
+    return StrAsc();
 }
 
 void DevJx620::read_xml(Xml::Element& element)

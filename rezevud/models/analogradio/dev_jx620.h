@@ -72,12 +72,16 @@ public:
     ProtocolStack* port(int4 type_id) const;
 
     void set_station(Station* value) override;
-    // No page of its own yet: the id is set by plan or by properties element.
-    bool has_properties() const override { return false; }
+    // Empty when the id may be chosen: its own or one no other radio of the
+    // plan holds; else a text naming the holder.
+    StrAsc switch_id_refusal(uint4 id) const;
+
+    bool has_properties() const override { return true; }
     void write_properties(Xml::Element& element) override;
     // An id outside 1 to 255 is refused (Tev::MsgExcept); an equal one
     // changes nothing.
     void read_properties(Xml::Element& element) override;
+    // One page, "station:device", the switch id.
     void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // The base element as the framework reads it (a failure names element
     // and attribute); then the "jx620" child's "switch-id": a missing child,
