@@ -105,6 +105,8 @@ enum class PageKind {
     phone_call,
     // A JX620 radio's switch id.
     jx620,
+    // A JX700M modem's address and its digital or analog radio.
+    jx700,
 };
 
 // What an owner gives the maker of its page.

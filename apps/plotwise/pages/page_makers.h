@@ -24,5 +24,6 @@ Tev::Rezevud::PageHost* make_spread_spectrum_page(const Tev::Rezevud::PageReques
 Tev::Rezevud::PageHost* make_phone_modem_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_phone_call_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_jx620_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_jx700_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

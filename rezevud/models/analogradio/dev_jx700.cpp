@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
@@ -22,6 +23,32 @@ namespace Tev::Rezevud {
 namespace {
 
 const LocalStringLoader::EnglishRow jx700_rows[] = {
+    {2, "Radio Address:", nullptr},
+    {3,
+     "<p><b>Radio Address</b></p>\n<p>Specify the RF protocol address for this modem.\nThis address must be unique "
+     "in the network.</p>",
+     nullptr},
+    {4, "<p>The specified address conflicts with that assigned to another modem.</p>", nullptr},
+    {5, "Use RTS Handshake", nullptr},
+    {6,
+     "<p><b>Use RTS Handshake</b></p>\n<p>Specify whether the digital radio attached to the <tt>RS-232</tt> "
+     "port\nrequires the use of hardware flow control.</p>",
+     nullptr},
+    {7, "RS-232 Baud Rate:", nullptr},
+    {8,
+     "<p><b>RS-232 Baud Rate</b></p>\n<p>Specify baud rate that the modem will use to communicate\nwith the "
+     "digital radio on the <tt>RS-232</tt> port.</p>",
+     nullptr},
+    {9, "Analog Radio Type:", nullptr},
+    {10,
+     "<p><b>Analog Radio Type</b></p>\n<p>Specify the type of analog radio that will be attached to this "
+     "modem.\nThis value will be used to determine the jumper position.</p>",
+     nullptr},
+    {11, "JX620 Series Radio", nullptr},
+    {12, "JX610 Series Radio", nullptr},
+    // Data 3 is a radio of another maker's: the planner names it by its number.
+    {13, "Analog radio type 3", nullptr},
+    {14, "JX630 Series Radio", nullptr},
     {15, "Set jumpers for %1%:%2%", "%1% is the station, %2% the device"},
     {16, "<p>The JX700M jumpers need to be set for the selected analog radio.</p><p><img src=\"%1%\"></p>",
      "%1% is the picture"},
@@ -230,6 +257,19 @@ void DevJx700::set_station(Station* value)
     DeviceBase::set_station(value);
     if (value != nullptr && value->get_model() != nullptr)
         take_switch_id();
+}
+
+bool DevJx700::may_take_switch_id(uint4 id) const
+{
+    return id == switch_id || SwitchIdRegister(get_model(), jx700_id_of, this).is_free(id);
+}
+
+void DevJx700::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    const Station* station = get_station();
+    const std::string title = std::string(station != nullptr ? station->get_name().c_str() : "") + ":" +
+                              get_name().c_str();
+    make_page(pages, {PageKind::jx700, this, parent, dialog, StrAsc(title.c_str())});
 }
 
 void DevJx700::write_properties(Xml::Element& element)

@@ -134,7 +134,13 @@ public:
     bool is_server_side() const;
 
     void set_station(Station* value) override;
-    bool has_properties() const override { return false; }
+    // Whether the id may be chosen: its own or one no other modem of the
+    // plan holds.
+    bool may_take_switch_id(uint4 id) const;
+
+    bool has_properties() const override { return true; }
+    // One page, "station:device".
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // "switch-id"; digital: "rs232-handshake", "rs232-baud-rate"; analog:
     // "analog-radio".
     void write_properties(Xml::Element& element) override;
