@@ -195,8 +195,10 @@ StrAsc DevJx620::switch_id_refusal(uint4 id) const
         for (const auto& device : station->get_devices()) {
             const auto* radio = dynamic_cast<const DevJx620*>(device.get());
             if (radio != nullptr && radio != this && radio->switch_id == id)
-                return StrAsc(("The switch id " + decimal(id) + " is held by " + station->get_name().c_str() + ":" +
-                               radio->get_name().c_str() + ".")
+                // The page shows it as HTML: the names are the user's.
+                return StrAsc(("The switch id " + decimal(id) + " is held by " +
+                               Html::escape(station->get_name(), true).c_str() + ":" +
+                               Html::escape(radio->get_name(), true).c_str() + ".")
                                   .c_str());
         }
     return StrAsc();

@@ -73,7 +73,7 @@ public:
 
     void set_station(Station* value) override;
     // Empty when the id may be chosen: its own or one no other radio of the
-    // plan holds; else a text naming the holder.
+    // plan holds; else an HTML text naming the holder, escaped.
     StrAsc switch_id_refusal(uint4 id) const;
 
     bool has_properties() const override { return true; }

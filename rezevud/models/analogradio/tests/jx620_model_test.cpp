@@ -379,6 +379,17 @@ TEST(Jx620Plan, ADamagedChildKeepsTheIdGivenAtPlacingAndWarns)
     }
 }
 
+TEST(Jx620Properties, AnIdAnotherRadioHoldsIsRefusedNamingItEscaped)
+{
+    RadioPlan plan;
+    DevJx620& radio = plan.add_radio(R::jx620m, "Hill");
+    plan.add_radio(R::jx620m, "<b>A&B</b>", "R<1>");
+    EXPECT_EQ(std::string(radio.switch_id_refusal(1).c_str()), "") << "its own";
+    EXPECT_EQ(std::string(radio.switch_id_refusal(3).c_str()), "") << "free";
+    EXPECT_EQ(std::string(radio.switch_id_refusal(2).c_str()),
+              "The switch id 2 is held by &lt;b&gt;A&amp;B&lt;/b&gt;:R&lt;1&gt;.");
+}
+
 TEST(Jx620Properties, TheIdGoesOutAndComesBackAndAnIdOutOfRangeIsRefused)
 {
     RadioPlan plan;

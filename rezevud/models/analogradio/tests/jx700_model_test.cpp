@@ -222,6 +222,12 @@ TEST(Jx700Notes, TheJumperPictureFollowsTheAnalogRadioAndDigitalShowsNone)
         tag.format_children(out);
         EXPECT_NE(out.str().find(std::string("<img src=\"") + c.picture + "\">"), std::string::npos) << c.radio;
     }
+    // The task's body is the note.
+    Html::Tag task;
+    modem.switch_todo().describe(task, true);
+    std::ostringstream task_html;
+    task.format_children(task_html);
+    EXPECT_NE(task_html.str().find("jumpers need to be set"), std::string::npos) << task_html.str();
     DevJx700& slave = plan.add_modem("Dale");
     ASSERT_TRUE(plan.link(modem, J::digital_master_port, slave, J::digital_slave_port));
     Html::Tag tag;
