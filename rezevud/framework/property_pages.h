@@ -111,6 +111,10 @@ enum class PageKind {
     goes,
     // The ZJM datalogger's measurement channels.
     zjm_measurement,
+    // A JX620 radio's switch id.
+    jx620,
+    // A JX700M modem's address and its digital or analog radio.
+    jx700,
 };
 
 // What an owner gives the maker of its page.

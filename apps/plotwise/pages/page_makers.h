@@ -25,5 +25,7 @@ Tev::Rezevud::PageHost* make_phone_modem_page(const Tev::Rezevud::PageRequest& r
 Tev::Rezevud::PageHost* make_phone_call_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_generic_radio_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_goes_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_jx620_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_jx700_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

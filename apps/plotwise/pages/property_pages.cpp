@@ -24,6 +24,8 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::repeater_radio_network, make_repeater_radio_page);
     Tev::Rezevud::register_page_maker(PageKind::spread_spectrum_radio, make_spread_spectrum_page);
     Tev::Rezevud::register_page_maker(PageKind::phone_modem, make_phone_modem_page);
+    Tev::Rezevud::register_page_maker(PageKind::jx620, make_jx620_page);
+    Tev::Rezevud::register_page_maker(PageKind::jx700, make_jx700_page);
     Tev::Rezevud::register_page_maker(PageKind::phone_call, make_phone_call_page);
     Tev::Rezevud::register_page_maker(PageKind::generic_radio, make_generic_radio_page);
     Tev::Rezevud::register_page_maker(PageKind::goes, make_goes_page);

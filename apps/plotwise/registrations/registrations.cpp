@@ -33,6 +33,7 @@
 #include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/genericradio/genericradio_models.h"
 #include "rezevud/models/goes/goes_models.h"
+#include "rezevud/models/analogradio/analogradio_models.h"
 #include "rezevud/models/ssradio/ssradio_models.h"
 #include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
@@ -84,6 +85,7 @@ void register_device_types()
     Tev::Rezevud::register_generic_radio_models();
     Tev::Rezevud::register_goes_models();
     Tev::Rezevud::register_zjm_models();
+    Tev::Rezevud::register_analogradio_models();
 }
 
 void register_pages()

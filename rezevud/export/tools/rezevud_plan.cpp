@@ -49,6 +49,7 @@
 #include "rezevud/models/phone/phone_models.h"
 #include "rezevud/models/genericradio/genericradio_models.h"
 #include "rezevud/models/goes/goes_models.h"
+#include "rezevud/models/analogradio/analogradio_models.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/models/zjm/zjm_models.h"
@@ -230,6 +231,7 @@ void register_real_models()
     register_generic_radio_models();
     register_goes_models();
     register_zjm_models();
+    register_analogradio_models();
 }
 
 // The datalogger each station of a real-model plan holds.

@@ -1,0 +1,42 @@
+// The radio switch ids (1 to 255) a family's devices of one plan hold. The
+// ids are gathered from the plan's model when asked, so two plans share no
+// ids, a device taken out of the plan (even one kept by the undo history)
+// holds none, and the ids a plan was loaded with stay as they were: two
+// devices may share one, and only free ids are handed out.
+#pragma once
+
+#include "foundation/int_types.h"
+
+#include <functional>
+#include <vector>
+
+namespace Tev::Rezevud {
+
+class DeviceBase;
+class Model;
+
+class SwitchIdRegister {
+public:
+    static constexpr uint4 first_id = 1;
+    static constexpr uint4 last_id = 255;
+
+    // The id a device of the family holds (0: none yet), null for others.
+    using IdOf = std::function<const uint4*(const DeviceBase&)>;
+
+    // The ids held by the family's devices of the model's stations, besides
+    // the one device (the one asking).
+    SwitchIdRegister(const Model* model, const IdOf& id_of, const DeviceBase* besides);
+    explicit SwitchIdRegister(std::vector<uint4> taken) : taken(std::move(taken)) {}
+
+    bool is_free(uint4 id) const;
+    // How many hold the id.
+    std::size_t holders(uint4 id) const;
+    // From start upwards, wrapping after 255 to 1; 0 after 255 tries when
+    // every id is held.
+    uint4 next_free(uint4 start) const;
+
+private:
+    std::vector<uint4> taken;
+};
+
+} // namespace Tev::Rezevud
