@@ -49,14 +49,10 @@ IdentifyPanel::IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server)
     Bind(wxEVT_BUTTON, &IdentifyPanel::on_button, this);
 }
 
-IdentifyPanel::~IdentifyPanel()
-{
-    // A page that goes during an identification leaves nothing running and
-    // the frame's controls usable.
-    if (is_identifying()) {
-        identifier.cancel();
-    }
-}
+// A page that goes during an identification leaves nothing running (the
+// identifier goes with it) and asks nothing of the host, which may be going
+// too: whoever deletes the page owns the controls then.
+IdentifyPanel::~IdentifyPanel() = default;
 
 void IdentifyPanel::set_label(uint4 id)
 {

@@ -138,6 +138,18 @@ TEST_F(IdentifyJourney, CancelEndsTheIdentificationAndGivesTheControlsBack)
     save_screenshot(frame, "unknown-cancelled");
 }
 
+TEST_F(IdentifyJourney, ThePageGoingDuringAnIdentificationLeavesNothingRunning)
+{
+    open({});
+    press();
+    ASSERT_TRUE(page()->is_identifying());
+    host.selected_rates.clear();
+    notebook->DeleteAllPages();
+    pump_for(std::chrono::seconds(3));
+    EXPECT_TRUE(host.selected_rates.empty()) << "no later rate was tried";
+    EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(IdentifyJourney, ASilentDeviceOverIpEndsTheConnectionWithTheLinkText)
 {
     // As the main frame, the connection's end takes the pages away.
