@@ -160,7 +160,9 @@ void IdentifyPanel::finished(const DeviceIdentifier::Result& result)
     }
     case IdentifyStep::comm_error:
         show_status(result.text);
-        host.show_comm_error(result.text, {}, false);
+        // Posted: the connection's end deletes this page, which must not
+        // happen under the identifier's own report.
+        host.post_comm_error(result.text, {}, false);
         return;
     default:
         show_status(result.text);
