@@ -99,4 +99,14 @@ public:
         (void)operation;
         return true;
     }
+    // Gives the port back to a local server that let it go for that work.
+    virtual void release_comms_facilitator() {}
+    // Switches to the type of that model once the current event is done
+    // (the switch deletes the caller's page); false: no type has that
+    // name, and nothing happens.
+    virtual bool select_device_type(const StrUni& model)
+    {
+        (void)model;
+        return false;
+    }
 };

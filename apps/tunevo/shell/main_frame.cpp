@@ -603,7 +603,15 @@ void MyFrame::pick_search_match()
     focus_palette();
 }
 
-void MyFrame::select_device_type(const StrUni& model)
+bool MyFrame::select_device_type(const StrUni& model)
+{
+    if (!catalogue->find_model(model))
+        return false;
+    CallAfter([this, model] { switch_device_type(model); });
+    return true;
+}
+
+void MyFrame::switch_device_type(const StrUni& model)
 {
     auto found = catalogue->find_model(model);
     if (!found)
@@ -880,7 +888,7 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
         break;
     case event_setup_device:
         if (frame_event != nullptr)
-            select_device_type(frame_event->model);
+            switch_device_type(frame_event->model);
         break;
     case event_library_errors: {
         wxString text;

@@ -137,7 +137,10 @@ public:
     ~MyFrame() override;
 
     void show_device_type(bool select_in_palette) override;
-    void select_device_type(const StrUni& model);
+    // Posted: the page asking is deleted by the switch.
+    bool select_device_type(const StrUni& model) override;
+    void switch_device_type(const StrUni& model);
+    void release_comms_facilitator() override { release_facilitator(); }
     void fill_device_palette(bool select_last);
     void update_favourites(bool refresh);
     void sync_device_types();

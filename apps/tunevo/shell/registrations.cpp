@@ -18,6 +18,7 @@
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/transmitters/qs7xx_transmitter.h"
+#include "apps/tunevo/devices/unknown/unknown_device.h"
 #include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
 #include "apps/tunevo/devices/vibrating_wire/vw_diagnostics.h"
@@ -88,6 +89,7 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : Modems::make_modem_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Transmitters::DevQs7xx));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Unknown::DevUnknown));
 }
 
 void register_tunevo_strings()
@@ -134,6 +136,7 @@ void register_tunevo_strings()
     Tev::VibratingWire::kv9_vw_strings();
     Older::register_older_sections();
     Transmitters::register_qs7xx_section();
+    Unknown::register_unknown_section();
     Peripherals::register_peripheral_sections();
     Modems::register_modem_sections();
 }

@@ -103,7 +103,7 @@ protected:
     // Makes the model current and waits for its pages.
     void choose(const std::string& model)
     {
-        frame->select_device_type(StrUni(model.c_str(), true));
+        frame->switch_device_type(StrUni(model.c_str(), true));
         pump_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(frame->get_current_type());
     }

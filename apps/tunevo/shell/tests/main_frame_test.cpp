@@ -3,6 +3,7 @@
 // working directory. Screenshots of each state go to <build>/screenshots.
 #include "gui/page_events.h"
 #include "apps/tunevo/devices/modems/cell_description_panel.h"
+#include "apps/tunevo/devices/unknown/unknown_device.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/customisation.h"
@@ -181,13 +182,15 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
                                    "Peripheral/TBxM", "Phone Modem/YM430", "Phone Modem/YM580", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
-                                   "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Sensor Interfaces/UW450", "UB760/UB760", "Unknown/Unknown",
                                    "Vibrating Wire/ZJM Series",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV310/YV310", "YV520 Series/YV520 Series", "YV580/YV580"}));
     for (const auto& category : frame->get_palette()->get_categories())
         EXPECT_FALSE(category->is_open()) << category->get_caption();
-    EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u) << "the last model, Unknown, is not in the library";
+    // The last model of a first start is Unknown: its identification page.
+    ASSERT_EQ(frame->get_notebook()->GetPageCount(), 1u);
+    EXPECT_NE(dynamic_cast<Unknown::IdentifyPanel*>(frame->get_notebook()->GetPage(0)), nullptr);
     save_screenshot(frame, "first-start");
 
     // Choosing a type shows its description page and remembers it.
@@ -291,7 +294,7 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     // configuration forces Direct.
     frame->get_search()->Clear();
     pump_until([&] { return tool_captions().size() > 3; });
-    frame->select_device_type(u"CM-200");
+    frame->switch_device_type(u"CM-200");
     pump_until([&] { return current_model() == "CM-200"; });
     EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
     EXPECT_TRUE(frame->get_direct_button()->GetValue());
@@ -334,10 +337,10 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     frame->ProcessCommand(MyFrame::id_store_logs);
     EXPECT_TRUE(config->store_logs);
 
-    // F5 and Ctrl+Tab without pages do nothing.
+    // F5 and Ctrl+Tab on the one page (Unknown's) keep it.
     frame->ProcessCommand(MyFrame::id_refresh_pages);
     frame->ProcessCommand(MyFrame::id_next_page);
-    EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u);
+    EXPECT_EQ(frame->get_notebook()->GetPageCount(), 1u);
 
     // About names the engine's server as its further line.
     wxString further;
@@ -377,7 +380,7 @@ TEST_F(MainFrame, PagesStepWithCtrlTabAndRefreshWithF5)
     auto* type = new TwoPageDevice;
     catalogue.register_device_type(DeviceCatalogue::handle(type));
     open();
-    frame->select_device_type(u"TWO-PAGE");
+    frame->switch_device_type(u"TWO-PAGE");
     ASSERT_EQ(frame->get_notebook()->GetPageCount(), 3u);
     ASSERT_TRUE(focus(frame->get_notebook()));
     std::vector<int> seen;
@@ -530,7 +533,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     ASSERT_TRUE(Win32::write_registry_string(TEV_BINARY_DIR "/apps/tunevo/library/en", "TunevoLib",
                                              "SOFTWARE\\Quorrel", HKEY_LOCAL_MACHINE));
     open();
-    frame->select_device_type(u"EK100");
+    frame->switch_device_type(u"EK100");
     ASSERT_EQ(frame->get_languages(), (std::vector<uint4>{1033, 1036}));
     wxMenuBar* menus = frame->GetMenuBar();
     ASSERT_EQ(menus->GetMenuCount(), 5u);
@@ -563,7 +566,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
 
     // While a connection runs (here off line, on the SE100's one summary)
     // the language stays as it is.
-    frame->select_device_type(u"SE100");
+    frame->switch_device_type(u"SE100");
     frame->ProcessCommand(MyFrame::id_offline_mode);
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
     EXPECT_FALSE(menus->IsEnabled(MyFrame::id_language_first));
@@ -578,7 +581,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
 {
     open();
     // A fixed rate: chosen and not to be changed.
-    frame->select_device_type(u"UW450");
+    frame->switch_device_type(u"UW450");
     ASSERT_EQ(current_model(), "UW450");
     EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
     EXPECT_FALSE(frame->get_baud_choice()->IsEnabled());
@@ -597,7 +600,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     EXPECT_TRUE(message.Contains("need no driver")) << message;
 
     // A network type with its own password title and Pelgram encryption.
-    frame->select_device_type(u"YV581");
+    frame->switch_device_type(u"YV581");
     ASSERT_EQ(current_model(), "YV581");
     EXPECT_TRUE(frame->get_encryption_key_field()->IsShown());
     ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 10)));
@@ -617,7 +620,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
 TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 {
     open();
-    frame->select_device_type(u"EK100");
+    frame->switch_device_type(u"EK100");
     // The description, then the page that sends an operating system.
     ASSERT_EQ(frame->get_notebook()->GetPageCount(), 2u);
     // The page answers the frame's question (a print event without a printer):
@@ -718,15 +721,18 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
         if (!type->is_included(config->customisation))
             continue;
         const std::string model = type->get_model_name().to_utf8().c_str();
-        frame->select_device_type(type->get_model_name());
+        frame->switch_device_type(type->get_model_name());
         pump_for(std::chrono::milliseconds(50));
         auto* page = find_page<PanelDescription>();
         auto* cell_page = find_page<Modems::description_panel>();
-        if (page == nullptr && cell_page == nullptr) {
+        auto* identify_page = find_page<Unknown::IdentifyPanel>();
+        if (page == nullptr && cell_page == nullptr && identify_page == nullptr) {
             without_page.push_back(model + ": no description page");
             continue;
         }
-        wxString text = page != nullptr ? page->get_html()->ToText() : cell_page->get_instructions()->ToText();
+        wxString text = page != nullptr        ? page->get_html()->ToText()
+                        : cell_page != nullptr ? cell_page->get_instructions()->ToText()
+                                               : identify_page->get_description()->ToText();
         text.Trim(false).Trim();
         if (text.empty() || text.Contains("connection instructions"))
             without_page.push_back(model + ": " + text.utf8_string());

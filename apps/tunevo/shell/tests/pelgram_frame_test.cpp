@@ -77,7 +77,7 @@ protected:
         frame->Show();
         frame->Centre();
         pump_for(std::chrono::milliseconds(100));
-        frame->select_device_type(u"Galecrest");
+        frame->switch_device_type(u"Galecrest");
         pump_for(std::chrono::milliseconds(100));
     }
     ~PelgramFrame() override
@@ -442,7 +442,7 @@ TEST_F(PelgramFrameWithReadmeConstants, TheReadmesCustomisationShowsTheScenarios
 
 TEST_F(PelgramFrame, ACurrentSeriesLoggerOffLineOpensItsDeploymentNotebook)
 {
-    frame->select_device_type(u"KV2700X Series");
+    frame->switch_device_type(u"KV2700X Series");
     pump_for(std::chrono::milliseconds(100));
     ASSERT_NE(dynamic_cast<DevKvu::DevKv2700x*>(frame->get_current_type().get_rep()), nullptr)
         << "the type registered at start, bound to its description";

@@ -118,7 +118,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "DevPelgramLogger", "DevUhm40", "DevYv::YvBase", "DK72A", "HKSxxx", "JX250", "JX263", "JX281", "JX293", "JX294", "KV17X", "KV2700X",
                                         "KV36X", "KV36X-PG", "KV36X-PG", "KV36X-PG", "KV36X-TD", "KV640", "KV690", "KV830", "KV8700X", "KV8700X", "KV9",
                                         "KVU Deployment", "KVU-VW-Diagnostics", "LF330", "LoopbackDialog", "MFQ300A", "MyFrame", "NKP-CAN", "NKP-SIO4", "Panel Manage OS", "QS740",
-                                        "RestoreLoggerWizard", "TBxM", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "YM430", "YM580", "YV310", "YV520", "YV5xx Deployment", "YV5xx Deployment",
+                                        "RestoreLoggerWizard", "TBxM", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "Unknown Device", "YM430", "YM580", "YV310", "YV520", "YV5xx Deployment", "YV5xx Deployment",
                                         "YV5xx General", "YV5xx Network", "YV5xx New Wifi", "YV5xx QR I/O", "YV5xx QR I/O", "ZJM"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }

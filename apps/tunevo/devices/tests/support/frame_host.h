@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -38,6 +39,7 @@ public:
     {
         baud_rate = rate;
         baud_enabled = enable;
+        selected_rates.push_back(rate);
     }
     std::vector<uint4> get_baud_rates() override { return baud_rates; }
     bool uses_ip_connection() override { return over_ip; }
@@ -91,6 +93,14 @@ public:
     void disable_connection_controls() override { controls_enabled = false; }
     void enable_connection_controls() override { controls_enabled = true; }
     void save_connection_settings() override { ++settings_saved; }
+    void release_comms_facilitator() override { ++facilitator_releases; }
+    // As the main frame: true for a model of `known_models`, switched later.
+    bool select_device_type(const StrUni& model) override
+    {
+        const std::string name = model.to_utf8().c_str();
+        selected_models.push_back(name);
+        return std::find(known_models.begin(), known_models.end(), name) != known_models.end();
+    }
     wxRect get_browser_rect() override { return browser_rect; }
 
     // A journey's services: its configuration in the work folder, the
@@ -166,9 +176,13 @@ public:
     std::function<void()> on_facilitator;   // runs before the answer
     std::vector<std::string> facilitator_titles;
     bool controls_enabled = true;
+    int facilitator_releases = 0;
+    std::vector<std::string> known_models;
+    std::vector<std::string> selected_models;
     int settings_saved = 0;
     uint4 baud_rate = 0;
     bool baud_enabled = false;
+    std::vector<uint4> selected_rates;   // every rate selected, in order
     // The baud-rate choice's entries.
     std::vector<uint4> baud_rates;
 };

@@ -1,0 +1,71 @@
+// DevUnknown: the type for a device whose type the user does not know. It
+// has no description in the library; its page says so and identifies the
+// device on the selected port (IdentifyPanel): the protocol stage runs in
+// DeviceIdentifier, the page shows its progress, cancels it and ends by
+// switching the frame to the type found, or with a text.
+#pragma once
+
+#include "apps/tunevo/devices/device.h"
+#include "apps/tunevo/devices/unknown/core/device_identifier.h"
+#include "foundation/events.h"
+
+#include <wx/panel.h>
+
+class wxButton;
+
+namespace Tev::Gui {
+class MyHtmlWindow;
+}
+
+namespace Unknown {
+
+class DevUnknown : public Device {
+public:
+    StrUni get_model_name() const override { return StrUni(unknown_model, true); }
+    bool needs_description() const override { return false; }
+    // The identification page, with the stored rate in the enabled choice.
+    wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+};
+
+class IdentifyPanel : public wxPanel, public Tev::EventReceiver, private DeviceIdentifier::Host {
+public:
+    enum : int {
+        id_description = 6300,
+        id_status = 6301,
+        id_identify = 6302,
+    };
+
+    IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server);
+    ~IdentifyPanel() override;
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    bool is_identifying() const { return identifier.get_stage() != DeviceIdentifier::idle; }
+    wxButton* get_button() const { return button; }
+    Tev::Gui::MyHtmlWindow* get_description() const { return description; }
+    // What the status window shows (its page's source as set).
+    const wxString& get_status() const { return status_text; }
+
+private:
+    void on_button(wxCommandEvent& event);
+    void start();
+    void set_label(uint4 id);
+    Server* path_server() const;
+
+    // The identifier's host.
+    void start_path(const std::vector<uint4>& codes) override;
+    Veyra::ClientBase* router_client() override;
+    void show_status(const StrAsc& html) override;
+    void select_rate(std::size_t index, uint4 rate) override;
+    void finished(const DeviceIdentifier::Result& result) override;
+
+    DeviceHost& host;
+    Server* server;
+    Tev::Gui::MyHtmlWindow* description = nullptr;
+    Tev::Gui::MyHtmlWindow* status = nullptr;
+    wxButton* button = nullptr;
+    wxString status_text;
+    DeviceIdentifier identifier{*this};
+};
+
+} // namespace Unknown
