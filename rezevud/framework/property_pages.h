@@ -105,6 +105,8 @@ enum class PageKind {
     phone_call,
     // The YV580's Wi-Fi configuration, SSID and password.
     yv580_wifi,
+    // The YV581's Wi-Fi configuration, SSID and enterprise security.
+    yv581_wifi,
 };
 
 // What an owner gives the maker of its page.
