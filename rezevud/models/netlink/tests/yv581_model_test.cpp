@@ -309,6 +309,36 @@ TEST_F(Yv581Model, ALinkOnTheSecondIpPortReloadsOntoIt)
     EXPECT_EQ(again->get_ip1()->get_join_count(), 0);
 }
 
+TEST_F(Yv581Model, OlderPlansWithOneIdForBothIpPortsTellThemApartByName)
+{
+    Tev::Testing::TestSecretKey key;
+    yv581_link_ip(plan, link.get_ip2(), 20, plan.add_logger("Far", 7));
+    const std::string saved = plan_text(plan.model);
+    const std::string ours = "id=\"11\"";
+    const size_t at = saved.find(ours);
+    ASSERT_NE(at, std::string::npos) << saved;
+    std::string older = saved;
+    older.replace(at, ours.size(), "id=\"10\"");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool on_second;
+    };
+    std::string renamed = older;
+    const std::string name = "QR I/O IP #2";
+    const size_t named = renamed.find(name);
+    ASSERT_NE(named, std::string::npos) << saved;
+    renamed.replace(named, name.size(), "QR I/O IP #1");
+    const Case cases[] = {{"as saved", saved, true}, {"older id", older, true}, {"older, named #1", renamed, false}};
+    for (const Case& c : cases) {
+        PlanRead read = read_text(c.text);
+        DevYv581* again = yv581_reloaded(read);
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_EQ(again->get_ip2()->get_join_count() > 0, c.on_second) << c.what;
+        EXPECT_EQ(again->get_ip1()->get_join_count() > 0, !c.on_second) << c.what;
+    }
+}
+
 // ---- the summary ----
 
 class Yv581Summary : public Yv581Model {
