@@ -443,7 +443,16 @@ const Row yv580_rows[] = {
     {17, "Create an Ad-hoc Network with WEP Security", nullptr},
     {0, nullptr, nullptr},
 };
-const Row yv581_rows[] = {{1, "YV581 WiFi Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv581_rows[] = {
+    {1, "YV581 WiFi Network Link", nullptr},
+    {2, "<p>Pelgram/TCP service on port %1%</p>", nullptr},
+    {3, "<p>Pelgram/TCP service on port %1%</p>", nullptr},
+    {4, "This device cannot route to %1%:%2% because a %3% must be dialed.\nConsider using %4% serial server link type",
+     nullptr},
+    {5, "<p>Pelgram/TCP connection to an unknown address</p>", nullptr},
+    {6, "<p>Serial server for the %1% port at TCP port %2%</p>", nullptr},
+    {0, nullptr, nullptr},
+};
 const Row notes_rows[] = {
     {1, "Notes Field", nullptr},
     {2, "Width:", nullptr},

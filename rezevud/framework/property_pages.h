@@ -115,6 +115,8 @@ enum class PageKind {
     jx620,
     // A JX700M modem's address and its digital or analog radio.
     jx700,
+    // The YV581's Wi-Fi configuration, SSID and enterprise security.
+    yv581_wifi,
 };
 
 // What an owner gives the maker of its page.

@@ -14,11 +14,6 @@ namespace Y310 = Yv310Stack;
 
 const NetlinkRow yv310_row = {"YV310", "RS232", false};
 
-SharedPtr<ProtocolStackMember> yv310_qrio(DeviceBase* device, int4 kind)
-{
-    return SharedPtr<ProtocolStackMember>(new QrioStackMember(device, kind, 115200, 1200, 115200, false));
-}
-
 bool yv310_is_qrio(int4 type)
 {
     return type >= S310::sdc7 && type <= Y310::qrio_me;
@@ -32,9 +27,9 @@ DevYv310::DevYv310(uint4 id) : NetlinkDevice(yv310_type_code, id, yv310_row)
     make_ethernet();
     add_port(S310::rs232, "RS232", 50, 1,
              SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 2, 1200, 115200, 115200, false)));
-    add_port(S310::sdc7, "QR I/O SDC7", 51, 2, yv310_qrio(this, 3));
-    add_port(S310::sdc8, "QR I/O SDC8", 52, 2, yv310_qrio(this, 5));
-    add_port(Y310::qrio_me, "QR I/O ME", 100, 2, yv310_qrio(this, 1));
+    add_port(S310::sdc7, "QR I/O SDC7", 51, 2, netlink_qrio(this, 3));
+    add_port(S310::sdc8, "QR I/O SDC8", 52, 2, netlink_qrio(this, 5));
+    add_port(Y310::qrio_me, "QR I/O ME", 100, 2, netlink_qrio(this, 1));
     add_port(Y310::rs485, "RS485", 25, 13,
              SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 38400, 38400)));
     add_port(S310::tcp_server, "Pelgram/TCP Server", 24, 4, tcp_layer(TcpStackMember::server_role, 20, 6785));

@@ -13,11 +13,6 @@ namespace Y = Yv520Stack;
 
 const NetlinkRow yv520_row = {"YV520", "RS232", true};
 
-SharedPtr<ProtocolStackMember> yv520_qrio(DeviceBase* device, int4 kind)
-{
-    return SharedPtr<ProtocolStackMember>(new QrioStackMember(device, kind, 115200, 1200, 115200, false));
-}
-
 bool yv520_is_sdc(int4 type)
 {
     return type >= S::sdc7 && type <= Y::sdc11;
@@ -30,11 +25,11 @@ DevYv520::DevYv520(uint4 id) : NetlinkDevice(yv520_type_code, id, yv520_row)
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     add_port(S::rs232, "RS-232", 50, 1,
              SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 2, 1200, 115200, 115200, false)));
-    add_port(S::sdc7, "QR I/O SDC7", 51, 2, yv520_qrio(this, 3));
-    add_port(S::sdc8, "QR I/O SDC8", 52, 2, yv520_qrio(this, 5));
-    add_port(Y::sdc10, "QR I/O SDC10", 53, 2, yv520_qrio(this, 8));
+    add_port(S::sdc7, "QR I/O SDC7", 51, 2, netlink_qrio(this, 3));
+    add_port(S::sdc8, "QR I/O SDC8", 52, 2, netlink_qrio(this, 5));
+    add_port(Y::sdc10, "QR I/O SDC10", 53, 2, netlink_qrio(this, 8));
     // SDC11 weighs as SDC10 does.
-    add_port(Y::sdc11, "QR I/O SDC11", 53, 2, yv520_qrio(this, 10));
+    add_port(Y::sdc11, "QR I/O SDC11", 53, 2, netlink_qrio(this, 10));
     make_ethernet();
     add_port(S::tcp_server, "Pelgram/TCP Server", 24, 4, tcp_layer(TcpStackMember::server_role, 20, 6785));
     add_port(S::tcp_client, "Pelgram/TCP Client", 24, 3, tcp_layer(TcpStackMember::client_role, 1, 6785));
@@ -43,10 +38,10 @@ DevYv520::DevYv520(uint4 id) : NetlinkDevice(yv520_type_code, id, yv520_row)
     qrio_server = tcp_layer(TcpStackMember::server_role, 1, 6783);
     add_port(S::qrio_server, "QR I/O Serial Server", 24, 4, qrio_server);
     // Two bridges share each name; their QR I/O kinds tell them apart.
-    add_port(Y::bridge_a, "QR I/O Bridge #1", 24, 2, yv520_qrio(this, 14), false);
-    add_port(Y::bridge_c, "QR I/O Bridge #1", 24, 2, yv520_qrio(this, 18), false);
-    add_port(Y::bridge_b, "QR I/O Bridge #2", 25, 2, yv520_qrio(this, 16), false);
-    add_port(Y::bridge_d, "QR I/O Bridge #2", 25, 2, yv520_qrio(this, 20), false);
+    add_port(Y::bridge_a, "QR I/O Bridge #1", 24, 2, netlink_qrio(this, 14), false);
+    add_port(Y::bridge_c, "QR I/O Bridge #1", 24, 2, netlink_qrio(this, 18), false);
+    add_port(Y::bridge_b, "QR I/O Bridge #2", 25, 2, netlink_qrio(this, 16), false);
+    add_port(Y::bridge_d, "QR I/O Bridge #2", 25, 2, netlink_qrio(this, 20), false);
 }
 
 DevYv520::~DevYv520() = default;

@@ -23,11 +23,6 @@ const NetlinkRow yv580_row = {"YV580", "RS232", true};
 // The section's names of the configurations, as older plans stored them.
 constexpr uint4 first_config_text = 15;
 
-SharedPtr<ProtocolStackMember> yv580_qrio(DeviceBase* device, int4 kind)
-{
-    return SharedPtr<ProtocolStackMember>(new QrioStackMember(device, kind, 115200, 1200, 115200, false));
-}
-
 bool yv580_is_sdc(int4 type)
 {
     return type >= S::sdc7 && type <= V::sdc11;
@@ -45,10 +40,10 @@ DevYv580::DevYv580(uint4 id) : NetlinkDevice(yv580_type_code, id, yv580_row)
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     add_port(S::rs232, "RS-232", 50, 1,
              SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 2, 1200, 115200, 115200, false)));
-    add_port(S::sdc7, "QR I/O SDC7", 51, 2, yv580_qrio(this, 3));
-    add_port(S::sdc8, "QR I/O SDC8", 52, 2, yv580_qrio(this, 5));
-    add_port(V::sdc10, "QR I/O SDC10", 53, 2, yv580_qrio(this, 8));
-    add_port(V::sdc11, "QR I/O SDC11", 53, 2, yv580_qrio(this, 10));
+    add_port(S::sdc7, "QR I/O SDC7", 51, 2, netlink_qrio(this, 3));
+    add_port(S::sdc8, "QR I/O SDC8", 52, 2, netlink_qrio(this, 5));
+    add_port(V::sdc10, "QR I/O SDC10", 53, 2, netlink_qrio(this, 8));
+    add_port(V::sdc11, "QR I/O SDC11", 53, 2, netlink_qrio(this, 10));
     make_ethernet();
     add_port(S::tcp_server, "Pelgram/TCP Server", 24, 4, tcp_layer(TcpStackMember::server_role, 20, 6785));
     add_port(S::tcp_client, "Pelgram/TCP Client", 24, 3, tcp_layer(TcpStackMember::client_role, 65535, 6785));
@@ -56,12 +51,12 @@ DevYv580::DevYv580(uint4 id) : NetlinkDevice(yv580_type_code, id, yv580_row)
     add_port(S::rs232_server, "RS232 Serial Server", 24, 4, rs232_server);
     qrio_server = tcp_layer(TcpStackMember::server_role, 1, 6783);
     add_port(S::qrio_server, "QR I/O Serial Server", 24, 4, qrio_server);
-    ip2 = add_port(V::ip2, "QR I/O IP #2", 23, 2, yv580_qrio(this, 16), false);
-    ip2_second = add_port(V::ip_second, "QR I/O IP #2", 23, 2, yv580_qrio(this, 20), false);
-    ip1 = add_port(V::ip1, "QR I/O IP #1", 24, 2, yv580_qrio(this, 14), false);
+    ip2 = add_port(V::ip2, "QR I/O IP #2", 23, 2, netlink_qrio(this, 16), false);
+    ip2_second = add_port(V::ip_second, "QR I/O IP #2", 23, 2, netlink_qrio(this, 20), false);
+    ip1 = add_port(V::ip1, "QR I/O IP #1", 24, 2, netlink_qrio(this, 14), false);
     ip1_second = SharedPtr<ProtocolStack>(
         new ProtocolStack(V::ip_second, V::ip1_second_id, this, "QR I/O IP #1", 24, 2, 60000, 60000));
-    ip1_second->add_member(yv580_qrio(this, 18));
+    ip1_second->add_member(netlink_qrio(this, 18));
     add_stack(ip1_second);
     bridge_server = add_port(V::bridge_server, "Bridge TCP Server", 25, 4,
                              SharedPtr<ProtocolStackMember>(new TcpStackMember(

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/pelgram_stack_member.h"
@@ -16,13 +17,6 @@ namespace Tev::Rezevud {
 namespace {
 
 namespace S = NetlinkStack;
-
-// Rows of every network link's section.
-constexpr uint4 server_note = 2;
-constexpr uint4 client_note = 3;
-constexpr uint4 serial_server_note = 4;
-constexpr uint4 routing_warning = 5;
-constexpr uint4 client_note_no_address = 6;
 
 const LocalStringLoader& netlink_texts(const NetlinkRow& row)
 {
@@ -102,6 +96,11 @@ SharedPtr<ProtocolStack> NetlinkDevice::add_port(int4 type_id, const char* name,
     return stack;
 }
 
+SharedPtr<ProtocolStackMember> netlink_qrio(DeviceBase* device, int4 kind)
+{
+    return SharedPtr<ProtocolStackMember>(new QrioStackMember(device, kind, 115200, 1200, 115200, false));
+}
+
 SharedPtr<TcpStackMember> NetlinkDevice::tcp_layer(int4 role, int4 max_links, uint2 port) const
 {
     return SharedPtr<TcpStackMember>(new TcpStackMember(ethernet, role, max_links, port, false));
@@ -136,11 +135,11 @@ bool NetlinkDevice::accepts_pelgram_link(const PelgramLink& link, const Protocol
         // while the plan's links are asked about.
         auto* self = const_cast<NetlinkDevice*>(this);
         if (type == S::rs232 && !rs232_served)
-            self->add_warning(texts.format(routing_warning, {station_name.c_str(), far_name.c_str(),
+            self->add_warning(texts.format(row.texts.routing_warning, {station_name.c_str(), far_name.c_str(),
                                                              dialled_name.c_str(), row.rs232_port_name}));
         if (in_qrio_group(type) && !qrio_served)
             self->add_warning(texts.format(
-                routing_warning, {station_name.c_str(), far_name.c_str(), dialled_name.c_str(), "QR I/O"}));
+                row.texts.routing_warning, {station_name.c_str(), far_name.c_str(), dialled_name.c_str(), "QR I/O"}));
     }
     if (type == S::rs232 && rs232_served)
         result = false;
@@ -164,26 +163,26 @@ void NetlinkDevice::check_link(Html::Tag& warnings, const ProtocolStack& own, co
     switch (own.get_type_id()) {
     case S::tcp_server:
         if (const auto* tcp = dynamic_cast<const TcpStackMember*>(netlink_bottom(own)))
-            add_note(warnings, texts.format(server_note, {netlink_number(tcp->get_port()).c_str()}));
+            add_note(warnings, texts.format(row.texts.server_note, {netlink_number(tcp->get_port()).c_str()}));
         break;
     case S::tcp_client: {
         const auto* server = dynamic_cast<const TcpStackMember*>(netlink_bottom(partner));
         const StrAsc address = server != nullptr ? server->format_address(true, false) : StrAsc();
         if (address.empty())
-            add_note(warnings, texts.format(client_note_no_address));
+            add_note(warnings, texts.format(row.texts.client_note_no_address));
         else
-            add_note(warnings, texts.format(client_note, {Html::escape(address, true).c_str()}));
+            add_note(warnings, texts.format(row.texts.client_note, {Html::escape(address, true).c_str()}));
         break;
     }
     case S::rs232_server:
         if (rs232_server)
-            add_note(warnings, texts.format(serial_server_note,
+            add_note(warnings, texts.format(row.texts.serial_server_note,
                                             {row.rs232_port_name, netlink_number(rs232_server->get_port()).c_str()}));
         break;
     case S::qrio_server:
         if (qrio_server)
-            add_note(warnings,
-                     texts.format(serial_server_note, {"QR I/O", netlink_number(qrio_server->get_port()).c_str()}));
+            add_note(warnings, texts.format(row.texts.serial_server_note,
+                                            {"QR I/O", netlink_number(qrio_server->get_port()).c_str()}));
         break;
     default:
         break;

@@ -33,12 +33,22 @@ inline constexpr int4 rs232_server = 8;
 inline constexpr int4 qrio_server = 9;
 } // namespace NetlinkStack
 
+// Where a model's section keeps the family's notes.
+struct NetlinkTextIds {
+    uint4 server_note = 2;
+    uint4 client_note = 3;
+    uint4 serial_server_note = 4;
+    uint4 routing_warning = 5;
+    uint4 client_note_no_address = 6;
+};
+
 // A model's own numbers: its text section, the RS-232 port's name in the
-// notes and whether type 5 belongs to the QR I/O group.
+// notes, whether type 5 belongs to the QR I/O group and its notes' rows.
 struct NetlinkRow {
     const char* section;
     const char* rs232_port_name;
     bool qrio_includes_5;
+    NetlinkTextIds texts = {};
 };
 
 class NetlinkDevice : public TcpIpHost, public TunevoDevice {
@@ -93,6 +103,8 @@ private:
     SharedPtr<IpInterface> ethernet;
 };
 
+// A QR I/O layer of the kind at the family's rates (115200 down to 1200).
+SharedPtr<ProtocolStackMember> netlink_qrio(DeviceBase* device, int4 kind);
 // Whether the stack's bottom layer carries a link.
 bool netlink_linked(const ProtocolStack* stack);
 // Whether the stack's bottom layer has room for another link.

@@ -4,6 +4,7 @@
 #include "rezevud/models/netlink/dev_yv310.h"
 #include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/models/netlink/dev_yv580.h"
+#include "rezevud/models/netlink/dev_yv581.h"
 
 namespace Tev::Rezevud {
 
@@ -27,6 +28,12 @@ SharedPtr<DeviceBase> make_yv580(uint4 type_code, uint4 id)
     return SharedPtr<DeviceBase>(new DevYv580(id));
 }
 
+SharedPtr<DeviceBase> make_yv581(uint4 type_code, uint4 id)
+{
+    (void)type_code;
+    return SharedPtr<DeviceBase>(new DevYv581(id));
+}
+
 } // namespace
 
 void register_netlink_models()
@@ -34,6 +41,7 @@ void register_netlink_models()
     bind_device_family("YV520", make_yv520);
     bind_device_family("YV310", make_yv310);
     bind_device_family("YV580", make_yv580);
+    bind_device_family("YV581", make_yv581);
 }
 
 } // namespace Tev::Rezevud
