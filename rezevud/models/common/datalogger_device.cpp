@@ -255,6 +255,28 @@ void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value
     settings->add_child(setting);
 }
 
+void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
+                           DeviceBase& device, DeviceBase& partner)
+{
+    branch.add_child(element);
+    NetworkMapIndex* index = NetworkMapIndex::open_for(root);
+    if (index != nullptr)
+        index->added(element);
+    try {
+        device.make_network_map_settings(*element, partner);
+    } catch (...) {
+        // All or nothing: the entry goes again with its settings.
+        if (index != nullptr)
+            index->removed(*element);
+        for (auto child = branch.begin(); child != branch.end(); ++child)
+            if (child->get_rep() == element.get_rep()) {
+                branch.erase_child(child);
+                break;
+            }
+        throw;
+    }
+}
+
 bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list)
 {
     auto aims_here = [&](const SharedPtr<ActivityBase>& activity) {
@@ -408,22 +430,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
         add_map_setting(*element, 3, StrAsc(decimal(packet_size).c_str()));
-    branch->add_child(element);
-    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
-    if (index != nullptr)
-        index->added(element);
-    try {
-        make_network_map_settings(*element, server);
-    } catch (...) {
-        if (index != nullptr)
-            index->removed(*element);
-        for (auto child = branch->begin(); child != branch->end(); ++child)
-            if (child->get_rep() == element.get_rep()) {
-                branch->erase_child(child);
-                break;
-            }
-        throw;
-    }
+    add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 

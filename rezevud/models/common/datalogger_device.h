@@ -121,6 +121,12 @@ private:
 // child (made when missing).
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value);
 
+// Adds element to branch (and to root's open NetworkMapIndex), then the
+// device's settings with partner into it. All or nothing: when the settings
+// fail, the element goes again and the failure passes on.
+void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
+                           DeviceBase& device, DeviceBase& partner);
+
 // Whether the plan holds a scheduled poll aimed at the device (the device
 // alone, never placed: its own list).
 bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list);

@@ -231,23 +231,7 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
         add_map_setting(*element, 3, StrAsc(std::to_string(packet_size).c_str()));
-    branch->add_child(element);
-    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
-    if (index != nullptr)
-        index->added(element);
-    try {
-        make_network_map_settings(*element, server);
-    } catch (...) {
-        // All or nothing: the entry goes again with its settings.
-        if (index != nullptr)
-            index->removed(*element);
-        for (auto child = branch->begin(); child != branch->end(); ++child)
-            if (child->get_rep() == element.get_rep()) {
-                branch->erase_child(child);
-                break;
-            }
-        throw;
-    }
+    add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 
