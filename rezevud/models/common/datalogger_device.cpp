@@ -6,6 +6,7 @@
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/ip_interface.h"
 #include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
@@ -275,6 +276,20 @@ void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const Share
             }
         throw;
     }
+}
+
+const PelgramRoute* find_pelgram_route(const DeviceBase& device, const DeviceBase& target)
+{
+    const Model* model = device.get_model();
+    if (model == nullptr)
+        return nullptr;
+    const PelgramNetwork& network = model->get_pelgram_network();
+    auto found = network.find_route(&device, &target);
+    if (found == network.get_routes().end())
+        return nullptr;
+    if (found->second == nullptr)
+        throw SharedPtrException<PelgramRoute>();
+    return found->second;
 }
 
 bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list)

@@ -25,6 +25,7 @@
 
 namespace Tev::Rezevud {
 
+class PelgramRoute;
 class TcpStackMember;
 
 // The numbers under which a model's section keeps the texts of a file-send
@@ -126,6 +127,11 @@ void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value
 // fail, the element goes again and the failure passes on.
 void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
                            DeviceBase& device, DeviceBase& partner);
+
+// The plan's first Pelgram route between device and target (either way
+// round); null when the device is in no plan or there is no route. A route
+// entry that holds no route throws SharedPtrException<PelgramRoute>.
+const PelgramRoute* find_pelgram_route(const DeviceBase& device, const DeviceBase& target);
 
 // Whether the plan holds a scheduled poll aimed at the device (the device
 // alone, never placed: its own list).

@@ -185,16 +185,10 @@ SharedPtr<ActivityBase> DevKv36XPg::create_activity(DeviceBase& target, uint4 ki
 bool DevKv36XPg::get_route_parameters(uint4* port_code, std::ostream* port_name, uint2* target_address,
                                       const DeviceBase& target) const
 {
-    const Model* model = get_model();
-    if (model == nullptr)
+    const PelgramRoute* found = find_pelgram_route(*this, target);
+    if (found == nullptr)
         return false;
-    const PelgramNetwork& network = model->get_pelgram_network();
-    auto found = network.find_route(this, &target);
-    if (found == network.get_routes().end())
-        return false;
-    if (found->second == nullptr)
-        throw SharedPtrException<PelgramRoute>();
-    const PelgramRoute& route = *found->second;
+    const PelgramRoute& route = *found;
     const bool ends_here = route.last_device() == this;
     const ProtocolStack* own_end = ends_here ? route.last_stack() : route.first_stack();
     const PelgramLink& far_link = ends_here ? *route.first_link() : *route.last_link();

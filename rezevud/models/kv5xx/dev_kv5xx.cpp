@@ -124,16 +124,10 @@ SharedPtr<ActivityBase> DevKv5xx::create_activity(DeviceBase& target, uint4 kind
 bool DevKv5xx::get_route_parameters(uint4* port, uint2* target_address, uint2* neighbour_address,
                                     const DeviceBase& target) const
 {
-    const Model* model = get_model();
-    if (model == nullptr)
+    const PelgramRoute* found = find_pelgram_route(*this, target);
+    if (found == nullptr)
         return false;
-    const PelgramNetwork& network = model->get_pelgram_network();
-    auto found = network.find_route(this, &target);
-    if (found == network.get_routes().end())
-        return false;
-    if (found->second == nullptr)
-        throw SharedPtrException<PelgramRoute>();
-    const PelgramRoute& route = *found->second;
+    const PelgramRoute& route = *found;
     const bool ends_here = route.last_device() == this;
     const ProtocolStack* own_end = ends_here ? route.last_stack() : route.first_stack();
     const PelgramLink& near_link = ends_here ? *route.last_link() : *route.first_link();
