@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/plot_series_view.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
@@ -267,12 +268,7 @@ std::string DiagnosePanel::work_folder() const
 
 Veyra::ClientBase* DiagnosePanel::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 void DiagnosePanel::show_message(const std::string& message, long icon)

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/devices/vibrating_wire/plot_series_view.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/exceptions.h"
 #include "foundation/zir_date.h"
@@ -139,12 +140,7 @@ std::string VwDiagnostics::work_folder() const
 
 Veyra::ClientBase* VwDiagnostics::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 void VwDiagnostics::on_timer(wxTimerEvent&) { tick(); }
@@ -451,12 +447,7 @@ VwSetupDialog::~VwSetupDialog()
 
 Veyra::ClientBase* VwSetupDialog::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 std::string VwSetupDialog::status_text() const { return status->ToText().utf8_string(); }
