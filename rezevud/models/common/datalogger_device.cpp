@@ -335,18 +335,7 @@ SharedPtr<ActivityBase> DataloggerDevice<Base>::create_activity(DeviceBase& targ
 {
     if (!holds_kind(row.made_kinds, kind))
         return {};
-    switch (kind) {
-    case activity_set_variable:
-        return SharedPtr<ActivityBase>(new ActSetVariable(this, &target));
-    case activity_get_variable:
-        return SharedPtr<ActivityBase>(new ActGetVariable(this, &target));
-    case activity_one_way_data:
-        return SharedPtr<ActivityBase>(new ActOneWayData(this, &target));
-    case activity_callback:
-        return SharedPtr<ActivityBase>(new ActCallback(this, &target));
-    default:
-        return {};
-    }
+    return make_data_activity<ActSetVariable, ActGetVariable, ActOneWayData, ActCallback>(*this, target, kind);
 }
 
 template <typename Base>

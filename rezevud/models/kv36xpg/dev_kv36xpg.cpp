@@ -168,18 +168,7 @@ void DevKv36XPg::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 SharedPtr<ActivityBase> DevKv36XPg::create_activity(DeviceBase& target, uint4 kind)
 {
     using namespace Kv36xPgActivities;
-    switch (kind) {
-    case activity_set_variable:
-        return SharedPtr<ActivityBase>(new MyActSetVariable(this, &target));
-    case activity_get_variable:
-        return SharedPtr<ActivityBase>(new MyActGetVariable(this, &target));
-    case activity_one_way_data:
-        return SharedPtr<ActivityBase>(new MyActOneWayData(this, &target));
-    case activity_callback:
-        return SharedPtr<ActivityBase>(new MyActCallback(this, &target));
-    default:
-        return {};
-    }
+    return make_data_activity<MyActSetVariable, MyActGetVariable, MyActOneWayData, MyActCallback>(*this, target, kind);
 }
 
 bool DevKv36XPg::get_route_parameters(uint4* port_code, std::ostream* port_name, uint2* target_address,

@@ -107,18 +107,7 @@ DevKv5xx::~DevKv5xx() = default;
 SharedPtr<ActivityBase> DevKv5xx::create_activity(DeviceBase& target, uint4 kind)
 {
     using namespace Kv5xxActivities;
-    switch (kind) {
-    case activity_set_variable:
-        return SharedPtr<ActivityBase>(new MyActSetVariable(this, &target));
-    case activity_get_variable:
-        return SharedPtr<ActivityBase>(new MyActGetVariable(this, &target));
-    case activity_one_way_data:
-        return SharedPtr<ActivityBase>(new MyActOneWayData(this, &target));
-    case activity_callback:
-        return SharedPtr<ActivityBase>(new MyActCallback(this, &target));
-    default:
-        return {};
-    }
+    return make_data_activity<MyActSetVariable, MyActGetVariable, MyActOneWayData, MyActCallback>(*this, target, kind);
 }
 
 bool DevKv5xx::get_route_parameters(uint4* port, uint2* target_address, uint2* neighbour_address,
