@@ -5,9 +5,14 @@
 
 Veyra::ClientBase* server_mapper(const DevPelgramLoggerHelpers::PageContext& context)
 {
-    if (!context.server)
+    return server_mapper(context.server);
+}
+
+Veyra::ClientBase* server_mapper(const Tev::SharedPtr<Server>& server)
+{
+    if (!server)
         throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = context.server->get_network_mapper();
+    auto& network_mapper = server->get_network_mapper();
     if (!network_mapper)
         throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
     return network_mapper.get();

@@ -11,3 +11,4 @@ class ClientBase;
 // Tev::SharedPtrException of the server, or of its mapper, when either is
 // missing (a server whose mapper failed).
 Veyra::ClientBase* server_mapper(const DevPelgramLoggerHelpers::PageContext& context);
+Veyra::ClientBase* server_mapper(const Tev::SharedPtr<Server>& server);

@@ -6,6 +6,7 @@
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/ip_interface.h"
 #include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
@@ -279,6 +280,42 @@ void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value
     settings->add_child(setting);
 }
 
+void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
+                           DeviceBase& device, DeviceBase& partner)
+{
+    branch.add_child(element);
+    NetworkMapIndex* index = NetworkMapIndex::open_for(root);
+    if (index != nullptr)
+        index->added(element);
+    try {
+        device.make_network_map_settings(*element, partner);
+    } catch (...) {
+        // All or nothing: the entry goes again with its settings.
+        if (index != nullptr)
+            index->removed(*element);
+        for (auto child = branch.begin(); child != branch.end(); ++child)
+            if (child->get_rep() == element.get_rep()) {
+                branch.erase_child(child);
+                break;
+            }
+        throw;
+    }
+}
+
+const PelgramRoute* find_pelgram_route(const DeviceBase& device, const DeviceBase& target)
+{
+    const Model* model = device.get_model();
+    if (model == nullptr)
+        return nullptr;
+    const PelgramNetwork& network = model->get_pelgram_network();
+    auto found = network.find_route(&device, &target);
+    if (found == network.get_routes().end())
+        return nullptr;
+    if (found->second == nullptr)
+        throw SharedPtrException<PelgramRoute>();
+    return found->second;
+}
+
 bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list)
 {
     auto aims_here = [&](const SharedPtr<ActivityBase>& activity) {
@@ -322,18 +359,7 @@ SharedPtr<ActivityBase> DataloggerDevice<Base>::create_activity(DeviceBase& targ
 {
     if (!holds_kind(row.made_kinds, kind))
         return {};
-    switch (kind) {
-    case activity_set_variable:
-        return SharedPtr<ActivityBase>(new ActSetVariable(this, &target));
-    case activity_get_variable:
-        return SharedPtr<ActivityBase>(new ActGetVariable(this, &target));
-    case activity_one_way_data:
-        return SharedPtr<ActivityBase>(new ActOneWayData(this, &target));
-    case activity_callback:
-        return SharedPtr<ActivityBase>(new ActCallback(this, &target));
-    default:
-        return {};
-    }
+    return make_data_activity<ActSetVariable, ActGetVariable, ActOneWayData, ActCallback>(*this, target, kind);
 }
 
 template <typename Base>
@@ -432,22 +458,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
         add_map_setting(*element, 3, StrAsc(decimal(packet_size).c_str()));
-    branch->add_child(element);
-    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
-    if (index != nullptr)
-        index->added(element);
-    try {
-        make_network_map_settings(*element, server);
-    } catch (...) {
-        if (index != nullptr)
-            index->removed(*element);
-        for (auto child = branch->begin(); child != branch->end(); ++child)
-            if (child->get_rep() == element.get_rep()) {
-                branch->erase_child(child);
-                break;
-            }
-        throw;
-    }
+    add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "rezevud/framework/activity.h"
+#include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/tcpip_host.h"
 
@@ -25,6 +26,7 @@
 
 namespace Tev::Rezevud {
 
+class PelgramRoute;
 class TcpStackMember;
 
 // The numbers under which a model's section keeps the texts of a file-send
@@ -126,6 +128,36 @@ private:
 // Appends a "setting" with the id and text to the element's "settings"
 // child (made when missing).
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value);
+
+// Adds element to branch (and to root's open NetworkMapIndex), then the
+// device's settings with partner into it. All or nothing: when the settings
+// fail, the element goes again and the failure passes on.
+void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
+                           DeviceBase& device, DeviceBase& partner);
+
+// The plan's first Pelgram route between device and target (either way
+// round); null when the device is in no plan or there is no route. A route
+// entry that holds no route throws SharedPtrException<PelgramRoute>.
+const PelgramRoute* find_pelgram_route(const DeviceBase& device, const DeviceBase& target);
+
+// The data activity of the kind from source to target as the family's class
+// of it; null for a kind that is no data activity.
+template <typename SetVariable, typename GetVariable, typename OneWayData, typename Callback>
+SharedPtr<ActivityBase> make_data_activity(DeviceBase& source, DeviceBase& target, uint4 kind)
+{
+    switch (kind) {
+    case activity_set_variable:
+        return SharedPtr<ActivityBase>(new SetVariable(&source, &target));
+    case activity_get_variable:
+        return SharedPtr<ActivityBase>(new GetVariable(&source, &target));
+    case activity_one_way_data:
+        return SharedPtr<ActivityBase>(new OneWayData(&source, &target));
+    case activity_callback:
+        return SharedPtr<ActivityBase>(new Callback(&source, &target));
+    default:
+        return {};
+    }
+}
 
 // Whether the plan holds a scheduled poll aimed at the device (the device
 // alone, never placed: its own list).

@@ -91,23 +91,7 @@ SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>
     element->set_attr_str(StrAsc(name.c_str()), u"name");
     add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
     add_map_setting(*element, 90, get_station()->get_notes());
-    branch->add_child(element);
-    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
-    if (index != nullptr)
-        index->added(element);
-    try {
-        make_network_map_settings(*element, server);
-    } catch (...) {
-        // All or nothing: the entry goes again with its settings.
-        if (index != nullptr)
-            index->removed(*element);
-        for (auto child = branch->begin(); child != branch->end(); ++child)
-            if (child->get_rep() == element.get_rep()) {
-                branch->erase_child(child);
-                break;
-            }
-        throw;
-    }
+    add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 

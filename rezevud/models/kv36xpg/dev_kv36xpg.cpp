@@ -168,33 +168,16 @@ void DevKv36XPg::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 SharedPtr<ActivityBase> DevKv36XPg::create_activity(DeviceBase& target, uint4 kind)
 {
     using namespace Kv36xPgActivities;
-    switch (kind) {
-    case activity_set_variable:
-        return SharedPtr<ActivityBase>(new MyActSetVariable(this, &target));
-    case activity_get_variable:
-        return SharedPtr<ActivityBase>(new MyActGetVariable(this, &target));
-    case activity_one_way_data:
-        return SharedPtr<ActivityBase>(new MyActOneWayData(this, &target));
-    case activity_callback:
-        return SharedPtr<ActivityBase>(new MyActCallback(this, &target));
-    default:
-        return {};
-    }
+    return make_data_activity<MyActSetVariable, MyActGetVariable, MyActOneWayData, MyActCallback>(*this, target, kind);
 }
 
 bool DevKv36XPg::get_route_parameters(uint4* port_code, std::ostream* port_name, uint2* target_address,
                                       const DeviceBase& target) const
 {
-    const Model* model = get_model();
-    if (model == nullptr)
+    const PelgramRoute* found = find_pelgram_route(*this, target);
+    if (found == nullptr)
         return false;
-    const PelgramNetwork& network = model->get_pelgram_network();
-    auto found = network.find_route(this, &target);
-    if (found == network.get_routes().end())
-        return false;
-    if (found->second == nullptr)
-        throw SharedPtrException<PelgramRoute>();
-    const PelgramRoute& route = *found->second;
+    const PelgramRoute& route = *found;
     const bool ends_here = route.last_device() == this;
     const ProtocolStack* own_end = ends_here ? route.last_stack() : route.first_stack();
     const PelgramLink& far_link = ends_here ? *route.first_link() : *route.last_link();
@@ -231,23 +214,7 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
         add_map_setting(*element, 3, StrAsc(std::to_string(packet_size).c_str()));
-    branch->add_child(element);
-    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
-    if (index != nullptr)
-        index->added(element);
-    try {
-        make_network_map_settings(*element, server);
-    } catch (...) {
-        // All or nothing: the entry goes again with its settings.
-        if (index != nullptr)
-            index->removed(*element);
-        for (auto child = branch->begin(); child != branch->end(); ++child)
-            if (child->get_rep() == element.get_rep()) {
-                branch->erase_child(child);
-                break;
-            }
-        throw;
-    }
+    add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 

@@ -37,7 +37,7 @@ QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
-    for (Row& row : rows) {
+    for (SettingRow& row : rows) {
         switch (row.id) {
         case id_configuration:
         case id_sdc_address: row.control = new MyChoice(this, row.id); break;
@@ -60,27 +60,11 @@ QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
 
 wxString QrioSubPanel::get_title() { return qrio_text(qrio_title); }
 
-QrioSubPanel::Row* QrioSubPanel::row_of(int id)
-{
-    for (Row& row : rows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
 void QrioSubPanel::load_controls()
 {
     loading = true;
     const uint1 minor = device->get_settings_minor_version();
-    for (Row& row : rows) {
-        row.setting = get_setting(row.key);
-        if (!row.setting)
-            continue;
-        if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control))
-            load_choice_for_minor(*choice, *row.setting, minor);
-        else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control))
-            spin->show_stored(setting_number(row.setting));
-    }
+    load_rows(*this, rows, minor);
     error_text = StrAsc();
     refused.clear();
     loading = false;
@@ -89,17 +73,14 @@ void QrioSubPanel::load_controls()
 
 void QrioSubPanel::update_enabled_controls()
 {
-    const QrioEnables enables =
-        qrio_enables(setting_value(get_setting(key_bridge_mode)), setting_value(row_of(id_configuration)->setting));
-    const std::pair<int, bool> rules[] = {
-        {id_configuration, enables.configuration}, {id_service_port, enables.service_port},
-        {id_sdc_address, enables.sdc_address},     {id_beacon, enables.beacon},
-        {id_verify, enables.verify},               {id_modbus_timeout, enables.modbus_timeout},
-    };
-    for (auto [id, on] : rules) {
-        Row* row = row_of(id);
-        row->control->Enable(on && row->setting);
-    }
+    const QrioEnables enables = qrio_enables(setting_value(get_setting(key_bridge_mode)),
+                                             setting_value(find_row(rows, id_configuration)->setting));
+    enable_rows(rows, {{id_configuration, enables.configuration},
+                       {id_service_port, enables.service_port},
+                       {id_sdc_address, enables.sdc_address},
+                       {id_beacon, enables.beacon},
+                       {id_verify, enables.verify},
+                       {id_modbus_timeout, enables.modbus_timeout}});
 }
 
 void QrioSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& messages)
@@ -113,7 +94,7 @@ void QrioSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& messages)
 
 void QrioSubPanel::on_choice(wxCommandEvent& event)
 {
-    Row* row = row_of(event.GetId());
+    SettingRow* row = find_row(rows, event.GetId());
     if (loading || row == nullptr || !row->setting)
         return;
     const StrAsc reason = store_choice_checked(*static_cast<Tev::Gui::MyChoice*>(row->control), *row->setting);
@@ -127,7 +108,7 @@ void QrioSubPanel::on_choice(wxCommandEvent& event)
 
 void QrioSubPanel::on_spin(wxCommandEvent& event)
 {
-    Row* row = row_of(event.GetId());
+    SettingRow* row = find_row(rows, event.GetId());
     if (loading || row == nullptr || !row->setting)
         return;
     const StrAsc reason = store_spin(*static_cast<Tev::Gui::MySpinCtrl*>(row->control), *row->setting);
@@ -144,7 +125,7 @@ void QrioSubPanel::on_spin(wxCommandEvent& event)
 void QrioSubPanel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
-    if (Row* row = row_of(event.GetId()))
+    if (SettingRow* row = find_row(rows, event.GetId()))
         show_setting_help(row->setting);
 }
 

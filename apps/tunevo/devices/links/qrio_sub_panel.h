@@ -37,21 +37,12 @@ public:
     void check_settings(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
 private:
-    struct Row {
-        int id;
-        uint4 label;
-        uint4 key;
-        wxWindow* control = nullptr;
-        setting_handle setting;
-    };
-
     void update_enabled_controls();
-    Row* row_of(int id);
     void on_choice(wxCommandEvent& event);
     void on_spin(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
 
-    std::vector<Row> rows;
+    std::vector<SettingRow> rows;
     StrAsc error_text;
     // Refused values of the other rows by control id.
     std::map<int, StrAsc> refused;

@@ -45,7 +45,7 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->AddGrowableCol(1);
-    for (Row& row : rows) {
+    for (SettingRow& row : rows) {
         int flags = 0;
         switch (row.id) {
         case id_configuration:
@@ -103,14 +103,6 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
 
 wxString Rs232SubPanel::get_title() { return rs232_text(rs232_title); }
 
-Rs232SubPanel::Row* Rs232SubPanel::row_of(int id)
-{
-    for (Row& row : rows)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
 uint4 Rs232SubPanel::begin_value() const { return uint4(begin->get_value()); }
 uint4 Rs232SubPanel::end_value() const { return uint4(end->get_value()); }
 
@@ -118,17 +110,7 @@ void Rs232SubPanel::load_controls()
 {
     loading = true;
     const uint1 minor = device->get_settings_minor_version();
-    for (Row& row : rows) {
-        row.setting = get_setting(row.key);
-        if (!row.setting)
-            continue;
-        if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control))
-            load_choice_for_minor(*choice, *row.setting, minor);
-        else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control))
-            spin->show_stored(setting_number(row.setting));
-        else if (auto* text = dynamic_cast<wxTextCtrl*>(row.control))
-            text->ChangeValue(make_wx_string(typed_text(*row.setting)));
-    }
+    load_rows(*this, rows, minor);
     neighbours_setting = get_setting(key_rs232_neighbours);
     if (neighbours_setting)
         editor.load(*neighbours_setting);
@@ -147,22 +129,20 @@ void Rs232SubPanel::update_enabled_controls()
 {
     Rs232Inputs inputs;
     inputs.bridge = setting_value(get_setting(key_bridge_mode));
-    inputs.configuration = setting_value(row_of(id_configuration)->setting);
-    inputs.has_client_address = !row_of(id_client_address)->setting.is_null();
-    inputs.has_client_port = !row_of(id_client_port)->setting.is_null();
+    inputs.configuration = setting_value(find_row(rows, id_configuration)->setting);
+    inputs.has_client_address = !find_row(rows, id_client_address)->setting.is_null();
+    inputs.has_client_port = !find_row(rows, id_client_port)->setting.is_null();
     inputs.add_allowed = editor.get_add_allowed();
     inputs.remove_allowed = editor.get_remove_allowed();
     const Rs232Enables enables = rs232_enables(inputs);
-    const std::pair<int, bool> rules[] = {
-        {id_configuration, enables.configuration}, {id_baud_rate, enables.baud_rate},
-        {id_service_port, enables.service_port},   {id_beacon, enables.beacon},
-        {id_verify, enables.verify},               {id_modbus_timeout, enables.modbus_timeout},
-        {id_client_address, enables.client_address}, {id_client_port, enables.client_port},
-    };
-    for (auto [id, on] : rules) {
-        Row* row = row_of(id);
-        row->control->Enable(on && row->setting);
-    }
+    enable_rows(rows, {{id_configuration, enables.configuration},
+                       {id_baud_rate, enables.baud_rate},
+                       {id_service_port, enables.service_port},
+                       {id_beacon, enables.beacon},
+                       {id_verify, enables.verify},
+                       {id_modbus_timeout, enables.modbus_timeout},
+                       {id_client_address, enables.client_address},
+                       {id_client_port, enables.client_port}});
     const bool ranges = enables.neighbours && neighbours_setting;
     neighbours->Enable(ranges);
     begin->Enable(ranges);
@@ -188,14 +168,14 @@ void Rs232SubPanel::note(int id, const StrAsc& reason)
         refused.erase(id);
         return;
     }
-    const Row* row = row_of(id);
+    const SettingRow* row = find_row(rows, id);
     const StrAsc label = row != nullptr ? rs232_strings().get_string(row->label) : StrAsc();
     refused[id] = rs232_strings().format(rs232_value_refused, {label.c_str()});
 }
 
 void Rs232SubPanel::on_choice(wxCommandEvent& event)
 {
-    Row* row = row_of(event.GetId());
+    SettingRow* row = find_row(rows, event.GetId());
     if (loading || row == nullptr || !row->setting)
         return;
     note(row->id, store_choice_checked(*static_cast<Tev::Gui::MyChoice*>(row->control), *row->setting));
@@ -204,7 +184,7 @@ void Rs232SubPanel::on_choice(wxCommandEvent& event)
 
 void Rs232SubPanel::on_value(wxCommandEvent& event)
 {
-    Row* row = row_of(event.GetId());
+    SettingRow* row = find_row(rows, event.GetId());
     if (loading || row == nullptr || !row->setting)
         return;
     StrAsc reason;
@@ -316,7 +296,7 @@ void Rs232SubPanel::store_ranges()
 void Rs232SubPanel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
-    if (Row* row = row_of(event.GetId()))
+    if (SettingRow* row = find_row(rows, event.GetId()))
         show_setting_help(row->setting);
 }
 

@@ -55,18 +55,9 @@ public:
     const NeighbourEditor& get_editor() const { return editor; }
 
 private:
-    struct Row {
-        int id;
-        uint4 label;
-        uint4 key;
-        wxWindow* control = nullptr;
-        setting_handle setting;
-    };
-
     void update_enabled_controls();
     void refresh_range_list();
     void store_ranges();
-    Row* row_of(int id);
     void note(int id, const StrAsc& reason);
     void on_choice(wxCommandEvent& event);
     void on_value(wxCommandEvent& event);
@@ -79,7 +70,7 @@ private:
     uint4 begin_value() const;
     uint4 end_value() const;
 
-    std::vector<Row> rows;
+    std::vector<SettingRow> rows;
     StrAsc error_text;
     std::map<int, StrAsc> refused;
     // The Add the neighbours setting had no room for; gone at the next edit.

@@ -9,6 +9,7 @@
 #include "gui/wx_string.h"
 
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <stdexcept>
 
@@ -42,6 +43,37 @@ void SubPanelBase::show_setting_help(const setting_handle& setting)
     if (!setting || setting->size() == 0)
         return;
     set_help(setting->get_component_description(0u), setting->get_component_description_is_file(0u));
+}
+
+SettingRow* find_row(std::vector<SettingRow>& rows, int id)
+{
+    for (SettingRow& row : rows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+void load_rows(SubPanelBase& page, std::vector<SettingRow>& rows, uint1 minor)
+{
+    for (SettingRow& row : rows) {
+        row.setting = page.get_setting(row.key);
+        if (!row.setting)
+            continue;
+        if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control))
+            load_choice_for_minor(*choice, *row.setting, minor);
+        else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control))
+            spin->show_stored(setting_number(row.setting));
+        else if (auto* text = dynamic_cast<wxTextCtrl*>(row.control))
+            text->ChangeValue(Tev::Gui::make_wx_string(typed_text(*row.setting)));
+    }
+}
+
+void enable_rows(std::vector<SettingRow>& rows, std::initializer_list<std::pair<int, bool>> rules)
+{
+    for (auto [id, on] : rules) {
+        SettingRow* row = find_row(rows, id);
+        row->control->Enable(on && row->setting);
+    }
 }
 
 void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor)

@@ -9,7 +9,9 @@
 #include "foundation/strings.h"
 #include "tunevo/settings/setting.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/panel.h>
@@ -50,6 +52,26 @@ protected:
     Deployment* deployment;
     YvBase* device;
 };
+
+// A row of a page's grid: its control's id, the text id of its label, the
+// key of the setting it edits and, once loaded, that setting (null when
+// the device has none).
+struct SettingRow {
+    int id;
+    uint4 label;
+    uint4 key;
+    wxWindow* control = nullptr;
+    SubPanelBase::setting_handle setting;
+};
+
+// The row of the control id, or null.
+SettingRow* find_row(std::vector<SettingRow>& rows, int id);
+// Looks up each row's setting on the page and shows it in the row's control:
+// a choice with the options of the minor version, a spin with its number, a
+// text field with its text. A row without a setting keeps its control as it is.
+void load_rows(SubPanelBase& page, std::vector<SettingRow>& rows, uint1 minor);
+// Enables each named row's control when its rule allows and it has a setting.
+void enable_rows(std::vector<SettingRow>& rows, std::initializer_list<std::pair<int, bool>> rules);
 
 // Fills the choice from the component's options that the minor version
 // offers (only while the choice is empty) and selects its value.

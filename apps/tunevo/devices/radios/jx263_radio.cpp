@@ -72,31 +72,20 @@ DeploymentPanel::DeploymentPanel(DevJx263& device, wxNotebook* notebook, DeviceH
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->Add(10, 10);
     grid->Add(10, 10);
-    auto row = [&](uint4 label, wxSizer* right) {
-        grid->Add(make_label(radio_page, label), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(right);
-    };
-    auto line = [&](std::initializer_list<std::pair<wxWindow*, int>> parts) {
-        // Each control follows a spacer of the width given (0: none).
-        auto* box = new wxBoxSizer(wxHORIZONTAL);
-        for (const auto& [window, space] : parts) {
-            if (space > 0)
-                box->Add(space, 10);
-            box->Add(window, 0, wxALIGN_CENTER_VERTICAL);
-        }
-        return box;
-    };
-    row(jx2xx_serial_no, line({{serial, 0}, {make_label(radio_page, jx263_os_version), 10}, {os_version, 5}}));
+    // A row's label and its line of controls.
+    auto row = [&](uint4 label, wxSizer* line) { add_grid_row(*grid, make_label(radio_page, label), line); };
+    row(jx2xx_serial_no,
+        control_line({{serial, 0}, {make_label(radio_page, jx263_os_version), 10}, {os_version, 5}}));
     row(jx2xx_active_interface,
-        line({{interface_choice, 0}, {make_label(radio_page, jx263_sdc_address), 10}, {sdc, 5}}));
-    row(jx2xx_protocol, line({{protocol, 0}}));
-    row(jx263_baud, line({{baud, 0}, {make_label(radio_page, jx263_me_baud), 10}, {me_baud, 5}}));
+        control_line({{interface_choice, 0}, {make_label(radio_page, jx263_sdc_address), 10}, {sdc, 5}}));
+    row(jx2xx_protocol, control_line({{protocol, 0}}));
+    row(jx263_baud, control_line({{baud, 0}, {make_label(radio_page, jx263_me_baud), 10}, {me_baud, 5}}));
     // The radio address has a row of its own: beside the other two it runs past
     // the page at the frame's default width.
-    row(jx2xx_hop, line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
-    row(jx2xx_radio_address, line({{radio, 5}}));
-    row(jx2xx_power_mode, line({{power, 0}}));
-    row(jx2xx_retry_level, line({{retry, 0}}));
+    row(jx2xx_hop, control_line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
+    row(jx2xx_radio_address, control_line({{radio, 5}}));
+    row(jx2xx_power_mode, control_line({{power, 0}}));
+    row(jx2xx_retry_level, control_line({{retry, 0}}));
     radio_page->SetSizer(grid);
 
     Bind(wxEVT_CHOICE, &DeploymentPanel::on_sdc, this, DevJx263::id_sdc);

@@ -64,33 +64,19 @@ DeploymentPanel::DeploymentPanel(DevJx281& device, wxNotebook* notebook, DeviceH
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->Add(10, 10);
     grid->Add(10, 10);
-    auto row = [&](wxWindow* label, wxSizer* right) {
-        grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        grid->Add(right);
-    };
-    auto line = [&](std::initializer_list<std::pair<wxWindow*, int>> parts) {
-        // Each control follows a spacer of the width given (0: none).
-        auto* box = new wxBoxSizer(wxHORIZONTAL);
-        for (const auto& [window, space] : parts) {
-            if (space > 0)
-                box->Add(space, 10);
-            box->Add(window, 0, wxALIGN_CENTER_VERTICAL);
-        }
-        return box;
-    };
     baud_label = make_label(radio_page, jx281_baud);
-    row(make_label(radio_page, jx2xx_serial_no),
-        line({{serial, 0}, {make_label(radio_page, jx281_os_version), 10}, {os_version, 5}}));
-    row(make_label(radio_page, jx2xx_active_interface), line({{interface_choice, 0}}));
-    row(make_label(radio_page, jx2xx_protocol), line({{protocol, 0}}));
-    row(baud_label, line({{baud, 0}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_serial_no),
+                 control_line({{serial, 0}, {make_label(radio_page, jx281_os_version), 10}, {os_version, 5}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_active_interface), control_line({{interface_choice, 0}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_protocol), control_line({{protocol, 0}}));
+    add_grid_row(*grid, baud_label, control_line({{baud, 0}}));
     // The radio address has a row of its own: beside the other two it runs past
     // the page at the frame's default width.
-    row(make_label(radio_page, jx2xx_hop),
-        line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
-    row(make_label(radio_page, jx2xx_radio_address), line({{radio, 5}}));
-    row(make_label(radio_page, jx2xx_power_mode), line({{power, 0}}));
-    row(make_label(radio_page, jx2xx_retry_level), line({{retry, 0}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_hop),
+                 control_line({{hop, 5}, {make_label(radio_page, jx2xx_net_address), 10}, {net, 5}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_radio_address), control_line({{radio, 5}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_power_mode), control_line({{power, 0}}));
+    add_grid_row(*grid, make_label(radio_page, jx2xx_retry_level), control_line({{retry, 0}}));
     radio_page->SetSizer(grid);
     finish();
 }

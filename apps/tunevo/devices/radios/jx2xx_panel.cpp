@@ -262,6 +262,23 @@ wxStaticText* Jx2xxPanel::make_label(wxWindow* parent, uint4 id) const
     return new wxStaticText(parent, wxID_ANY, text(id));
 }
 
+void Jx2xxPanel::add_grid_row(wxSizer& grid, wxWindow* label, wxSizer* line)
+{
+    grid.Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid.Add(line);
+}
+
+wxSizer* Jx2xxPanel::control_line(std::initializer_list<std::pair<wxWindow*, int>> parts)
+{
+    auto* box = new wxBoxSizer(wxHORIZONTAL);
+    for (const auto& [window, space] : parts) {
+        if (space > 0)
+            box->Add(space, 10);
+        box->Add(window, 0, wxALIGN_CENTER_VERTICAL);
+    }
+    return box;
+}
+
 Setting& Jx2xxPanel::slot(uint4 index) const
 {
     if (!has_slot(index))

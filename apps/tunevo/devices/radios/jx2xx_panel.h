@@ -15,6 +15,8 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class wxNotebook;
 class wxListEvent;
@@ -145,6 +147,11 @@ protected:
     Tev::Tunevo::Setting& slot(uint4 index) const;
     bool has_slot(uint4 index) const { return index < settings.size() && !settings[index].is_null(); }
     wxStaticText* make_label(wxWindow* parent, uint4 text) const;
+    // A row of the radio page's grid: the label at the right of its cell,
+    // then the line.
+    static void add_grid_row(wxSizer& grid, wxWindow* label, wxSizer* line);
+    // Controls in a line, each after a spacer of the width given (0: none).
+    static wxSizer* control_line(std::initializer_list<std::pair<wxWindow*, int>> parts);
     wxString text(uint4 id) const;
 
     const Jx2xxModel& model;

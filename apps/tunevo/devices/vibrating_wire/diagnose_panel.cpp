@@ -4,6 +4,8 @@
 #include "apps/tunevo/devices/plot_control.h"
 #include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
+#include "apps/tunevo/devices/vibrating_wire/plot_series_view.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
@@ -44,24 +46,6 @@ namespace fs = std::filesystem;
 namespace Bz4xx {
 
 namespace bz410_diagnose {
-
-const wxColour band_colour(211, 211, 211);
-
-void fill_plot(PlotControl& plot, const Rules::PlotSeries& series)
-{
-    plot.Freeze();
-    plot.clear_plot();
-    for (const auto& [first, last] : series.bands)
-        plot.add_band(first, last, band_colour);
-    for (const auto& [x, y] : series.points)
-        plot.add_point(x, y);
-    if (series.y_range) {
-        plot.extents().min_y = series.y_range->first;
-        plot.extents().max_y = series.y_range->second;
-    }
-    plot.Thaw();
-    plot.redraw();
-}
 
 // The file whole, at most `limit` bytes (more is never read).
 std::vector<uint1> read_file_bytes(const std::string& path, std::size_t limit)
@@ -284,12 +268,7 @@ std::string DiagnosePanel::work_folder() const
 
 Veyra::ClientBase* DiagnosePanel::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 void DiagnosePanel::show_message(const std::string& message, long icon)
@@ -549,10 +528,13 @@ void DiagnosePanel::show_spectrum()
     const auto texts = Rules::result_texts(*spectrum);
     for (std::size_t i = 0; i < texts.size(); ++i)
         values[i]->ChangeValue(wxString::FromUTF8(texts[i]));
-    fill_plot(*spectrum_plot, Rules::spectrum_series(*spectrum));
+    Rules::show_plot_series(*spectrum_plot, Rules::spectrum_series(*spectrum));
 }
 
-void DiagnosePanel::show_time_series() { fill_plot(*time_series_plot, Rules::time_series_series(*series)); }
+void DiagnosePanel::show_time_series()
+{
+    Rules::show_plot_series(*time_series_plot, Rules::time_series_series(*series));
+}
 
 void DiagnosePanel::on_save(wxCommandEvent&)
 {

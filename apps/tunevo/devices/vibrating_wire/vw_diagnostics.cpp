@@ -6,6 +6,8 @@
 #include "apps/tunevo/devices/vibrating_wire/core/diagnose_rules.h"
 #include "apps/tunevo/devices/vibrating_wire/core/kv9_vw_texts.h"
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
+#include "apps/tunevo/devices/vibrating_wire/plot_series_view.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/exceptions.h"
 #include "foundation/zir_date.h"
@@ -36,30 +38,6 @@ using Tev::Gui::make_wx_string;
 namespace Rules = Tev::VibratingWire;
 
 namespace DevKvu {
-
-namespace kv9_vw {
-
-const wxColour kv9_band_colour(211, 211, 211);
-
-void kv9_fill(PlotControl& plot, const Rules::PlotSeries& series)
-{
-    plot.Freeze();
-    plot.clear_plot();
-    for (const auto& [first, last] : series.bands)
-        plot.add_band(first, last, kv9_band_colour);
-    for (const auto& [x, y] : series.points)
-        plot.add_point(x, y);
-    if (series.y_range) {
-        plot.extents().min_y = series.y_range->first;
-        plot.extents().max_y = series.y_range->second;
-    }
-    plot.Thaw();
-    plot.redraw();
-}
-
-} // namespace kv9_vw
-
-using namespace kv9_vw;
 
 class VwDiagnostics::Sink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
 public:
@@ -162,12 +140,7 @@ std::string VwDiagnostics::work_folder() const
 
 Veyra::ClientBase* VwDiagnostics::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 void VwDiagnostics::on_timer(wxTimerEvent&) { tick(); }
@@ -302,12 +275,12 @@ void VwDiagnostics::show_rep()
     const auto texts = Rules::result_texts(spectrum);
     for (std::size_t i = 0; i < texts.size(); ++i)
         values[i]->ChangeValue(wxString::FromUTF8(texts[i]));
-    kv9_fill(*spectrum_plot, Rules::spectrum_series(spectrum));
+    Rules::show_plot_series(*spectrum_plot, Rules::spectrum_series(spectrum));
     // The logger's samples are plotted as they come, without a shift; the
     // caption tells when they were measured.
     time_series_plot->set_x_caption(wxString::FromUTF8(
         Rules::kv9_vw_strings().format(14, {Rules::measurement_time_text(series.measured).c_str()}).c_str()));
-    kv9_fill(*time_series_plot, Rules::time_series_series(series, false));
+    Rules::show_plot_series(*time_series_plot, Rules::time_series_series(series, false));
 }
 
 void VwDiagnostics::on_save(wxCommandEvent&)
@@ -410,6 +383,8 @@ const char* const setup_page =
 
 } // namespace kv9_vw
 
+using namespace kv9_vw;
+
 VwSetupDialog::VwSetupDialog(wxWindow* parent, const SharedPtr<Server>& server)
     : wxDialog(parent, wxID_ANY, make_wx_string(Rules::kv9_vw_strings().get_string(25)), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
@@ -472,12 +447,7 @@ VwSetupDialog::~VwSetupDialog()
 
 Veyra::ClientBase* VwSetupDialog::mapper() const
 {
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(server);
 }
 
 std::string VwSetupDialog::status_text() const { return status->ToText().utf8_string(); }

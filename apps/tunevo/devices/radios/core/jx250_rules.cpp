@@ -1,5 +1,7 @@
 #include "apps/tunevo/devices/radios/core/jx250_rules.h"
 
+#include "apps/tunevo/devices/radios/core/choice_rows.h"
+
 #include <cstdio>
 
 namespace Radios {
@@ -92,15 +94,6 @@ const std::array<RetryRow, jx250_retry_rows> jx250_retry_values = {{
     {10, 5, 1000},
 }};
 
-template <typename Table, typename Row>
-std::optional<std::size_t> jx250_match(const Table& table, const Row& values)
-{
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == values)
-            return i;
-    return std::nullopt;
-}
-
 } // namespace
 
 const LocalStringLoader& jx250_strings()
@@ -118,8 +111,8 @@ const SettingIdTable& jx250_setting_ids()
 const std::array<PowerRow, jx250_power_rows>& jx250_power_table() { return jx250_power_values; }
 const std::array<RetryRow, jx250_retry_rows>& jx250_retry_table() { return jx250_retry_values; }
 
-std::optional<std::size_t> jx250_power_row(const PowerRow& values) { return jx250_match(jx250_power_values, values); }
-std::optional<std::size_t> jx250_retry_row(const RetryRow& values) { return jx250_match(jx250_retry_values, values); }
+std::optional<std::size_t> jx250_power_row(const PowerRow& values) { return matching_row(jx250_power_values, values); }
+std::optional<std::size_t> jx250_retry_row(const RetryRow& values) { return matching_row(jx250_retry_values, values); }
 
 std::string jx250_row_text(const std::vector<int4>& values)
 {

@@ -1,6 +1,7 @@
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 
 #include "apps/tunevo/devices/common/core/panel_rules.h"
+#include "apps/tunevo/devices/radios/core/choice_rows.h"
 
 #include <map>
 
@@ -147,15 +148,6 @@ const std::array<Jx2xxRetryRow, jx2xx_retry_rows> jx2xx_retry_values = {{
     {7, 3, 400},
 }};
 
-template <typename Table, typename Row>
-std::optional<std::size_t> jx2xx_first_match(const Table& table, const Row& values)
-{
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == values)
-            return i;
-    return std::nullopt;
-}
-
 // What both radios decide alike: the Pelgram page, the addresses, the
 // protocol, retry, network, power and retry warnings, Apply and Cancel.
 Jx2xxState jx2xx_common_checks(const Jx2xxInputs& in, bool for_jx263)
@@ -261,12 +253,12 @@ const std::array<Jx2xxPowerRow, jx2xx_power_rows>& jx2xx_power_table() { return 
 const std::array<Jx2xxRetryRow, jx2xx_retry_rows>& jx2xx_retry_table() { return jx2xx_retry_values; }
 std::optional<std::size_t> jx2xx_power_row(const Jx2xxPowerRow& values)
 {
-    return jx2xx_first_match(jx2xx_power_values, values);
+    return matching_row(jx2xx_power_values, values);
 }
 
 std::optional<std::size_t> jx2xx_retry_row(const Jx2xxRetryRow& values)
 {
-    return jx2xx_first_match(jx2xx_retry_values, values);
+    return matching_row(jx2xx_retry_values, values);
 }
 
 std::string jx2xx_power_text(const Jx2xxPowerRow& row)
