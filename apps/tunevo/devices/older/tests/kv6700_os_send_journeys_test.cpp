@@ -132,7 +132,8 @@ TEST_F(Kv6700SendJourney, ASilentBootLoaderFailsTheSendOnceTheTriesArePassed)
 
     // 600 tries, 100 ms apart: the clock passes them.
     ASSERT_TRUE(advance_until([&] { return result->saw_dialog(); }, 500)) << "no result dialog";
-    ASSERT_TRUE(pump_until([&] { return !page->is_sending() || notebook->GetPageCount() == 0; },
+    // The session's end may delete the page: the notebook is asked first.
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 0 || !page->is_sending(); },
                            std::chrono::seconds(20)));
     EXPECT_EQ(title, "OS Send Failed");
     EXPECT_NE(said.find("Failed to contact the device"), std::string::npos) << said;

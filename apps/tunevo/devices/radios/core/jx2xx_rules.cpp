@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/radios/core/choice_rows.h"
 
 #include <map>
+#include <memory>
 
 namespace Radios {
 
@@ -102,11 +103,14 @@ const LocalStringLoader::EnglishRow* jx2xx_section_rows(const std::map<uint4, co
     std::map<uint4, const char*> all = jx2xx_shared_texts();
     for (const auto& [id, text] : own)
         all[id] = text;
-    auto* rows = new std::vector<LocalStringLoader::EnglishRow>;
+    // Held by a process-wide list so the rows stay reachable (and are not
+    // taken for a leak) for as long as the section may read them.
+    static auto* kept = new std::vector<std::unique_ptr<std::vector<LocalStringLoader::EnglishRow>>>;
+    auto& rows = *kept->emplace_back(std::make_unique<std::vector<LocalStringLoader::EnglishRow>>());
     for (const auto& [id, text] : all)
-        rows->push_back({id, text, nullptr});
-    rows->push_back({0, nullptr, nullptr});
-    return rows->data();
+        rows.push_back({id, text, nullptr});
+    rows.push_back({0, nullptr, nullptr});
+    return rows.data();
 }
 
 const SettingIdRow* jx263_id_rows()
