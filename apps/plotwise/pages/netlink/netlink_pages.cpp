@@ -128,7 +128,8 @@ private:
     {
         BrowseSsidResult result{0, StrAsc()};
         try {
-            result = browse_ssid(this, make_str_asc(ssid->GetValue()), uint2(yv580_description_type));
+            result = browse_ssid(this, make_str_asc(ssid->GetValue()), uint2(yv580_description_type),
+                                 uint2(yv580_ssid_setting));
         } catch (const std::exception& error) {
             // A browse that cannot start says why; the page goes on.
             wxMessageBox(make_wx_string(error.what()), make_wx_string(get_title()), wxOK | wxICON_ERROR, this);
