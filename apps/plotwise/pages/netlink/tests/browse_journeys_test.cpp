@@ -321,6 +321,10 @@ TEST_F(BrowseJourney, ALocalServerAsksToBorrowThePortAndDecliningLeavesTheBrowse
         EXPECT_EQ(browse->get_controller().get_state(), 0) << "nothing starts";
         EXPECT_TRUE(browse->get_start_button()->IsEnabled());
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
+        // The driver's installer is the description's (a data file here).
+        click(browse->get_install_button());
+        EXPECT_EQ(browse->get_driver_requests(), 1);
+        EXPECT_TRUE(browse->IsModal());
         click(browse->get_cancel_button());
     });
     EXPECT_EQ(Plotwise::browse_ssid(nullptr, "Office", 51, 81).code, DlgBrowseSsid::id_cancel);
