@@ -18,7 +18,9 @@
 #include "gui/connect/facilitator_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/html_window.h"
 #include "gui/settings_editor/ssid_picker.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/live/browse_texts.h"
@@ -105,7 +107,7 @@ struct BrowseJourney : Plotwise::Testing::PropertiesJourney {
         PropertiesJourney::TearDown();
     }
 
-    void use_library(std::unique_ptr<RzTest::BrowseLibrary> made)
+    void use_library(std::unique_ptr<RzTest::BrowseLibrary> made, const std::string& engine_file = RzTest::engine_library())
     {
         library_dir = std::move(made);
         SharedPtr<Tev::Tunevo::LibraryManager> held = library_dir->library;
@@ -113,7 +115,7 @@ struct BrowseJourney : Plotwise::Testing::PropertiesJourney {
         services.config = [this] { return config.get(); };
         services.timer = [this] { return timer; };
         services.library = [held] { return held; };
-        services.engine_library = [] { return StrAsc(RzTest::engine_library().c_str()); };
+        services.engine_library = [engine_file] { return StrAsc(engine_file.c_str()); };
         register_browse_ssid(services);
     }
 
@@ -329,6 +331,26 @@ TEST_F(BrowseJourney, ALocalServerAsksToBorrowThePortAndDecliningLeavesTheBrowse
     });
     EXPECT_EQ(Plotwise::browse_ssid(nullptr, "Office", 51, 81).code, DlgBrowseSsid::id_cancel);
     EXPECT_TRUE(driver.saw_dialog());
+}
+
+TEST_F(BrowseJourney, AnEngineThatCannotStartIsTextElevenAndTheBrowseCloses)
+{
+    use_library(std::make_unique<RzTest::BrowseLibrary>("pelgram"), "/nonexistent/ruzarovo3.dll");
+    std::string shown;
+    ModalDriver<Gui::HtmlMessageDialog> box_driver([&](Gui::HtmlMessageDialog* box) {
+        shown = text_of(box->get_html()->ToText());
+        save_screenshot(box, "browse_start_failed");
+        box->EndModal(wxID_OK);
+    });
+    ModalDriver<DlgBrowseSsid> driver([&](DlgBrowseSsid* browse) {
+        browse->get_port_selector()->set_port("/dev/ttyBROWSE0", true);
+        click(browse->get_start_button());
+    });
+    EXPECT_EQ(Plotwise::browse_ssid(nullptr, "Office", 51, 81).code, DlgBrowseSsid::id_cancel);
+    EXPECT_NE(shown.find("The attempt to start a local instance of the Harvex server failed"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("/nonexistent/ruzarovo3.dll"), std::string::npos) << shown;
+    EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
 }
 
 TEST_F(BrowseJourney, TheWifiInterfacePageReachesTheSameDialogOrSaysWhyNot)
