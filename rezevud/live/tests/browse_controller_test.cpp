@@ -188,6 +188,9 @@ TEST_F(BrowseTest, ADirectDeviceIsReadOverItsOwnSessionAndThePickIsTheResult)
         EXPECT_FALSE(host.start_enabled);
         EXPECT_EQ(controller->get_state(), TempServerBranch::state_session);
         EXPECT_FALSE(controller->is_running()) << "no engine for a device that speaks framed Tunevo";
+        // A second Start while the settings are read opens no second session.
+        start();
+        EXPECT_EQ(host.statuses.size(), 1u);
         ASSERT_TRUE(await_outcome());
         EXPECT_EQ(host.finished, row.finished);
         EXPECT_EQ(host.picks, 1);
