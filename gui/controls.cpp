@@ -186,9 +186,29 @@ void MyTextCtrl::on_char(wxKeyEvent& event)
         return;
     }
     wxChar c = event.GetUnicodeKey();
-    if (c == WXK_NONE || accepts(c))
+    if (c == WXK_NONE || accepts(c)) {
         event.Skip();
-    // A refused character is swallowed without a sound.
+        return;
+    }
+    // A refused character is swallowed without a sound, and what it
+    // would have replaced stays. The toolkit has already deleted the
+    // selection, and it sets the caret after this handler: the text is put
+    // back now, the selection once the toolkit is done.
+    if (GetValue() != before_key) {
+        ChangeValue(before_key);
+        if (!restore_pending) {
+            restore_pending = true;
+            CallAfter(&MyTextCtrl::restore_before_key);
+        }
+    }
+}
+
+void MyTextCtrl::restore_before_key()
+{
+    if (!restore_pending)
+        return;
+    restore_pending = false;
+    SetSelection(before_from, before_to);
 }
 
 void MyTextCtrl::copy_selection()
@@ -202,6 +222,10 @@ void MyTextCtrl::copy_selection()
 
 void MyTextCtrl::on_key_down(wxKeyEvent& event)
 {
+    // The next key may come before the refused one's selection is put back.
+    restore_before_key();
+    before_key = GetValue();
+    GetSelection(&before_from, &before_to);
     int key = event.GetKeyCode();
     bool clipboard_key = key == 'C' || key == 'X' || key == 'V';
     if (!event.ControlDown() || event.AltDown() || event.ShiftDown() || !clipboard_key) {

@@ -288,6 +288,29 @@ TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)
     ASSERT_TRUE(input.key(digits, WXK_HOME));
     ASSERT_TRUE(input.key(digits, WXK_DELETE));
     EXPECT_EQ(digits->GetValue(), "3");
+
+    // A refused character leaves a selection and the text under it alone,
+    // and whoever follows the text's changes last heard the text shown.
+    wxString heard = "(nothing)";
+    digits->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+        heard = digits->GetValue();
+        event.Skip();
+    });
+    for (bool all : {true, false}) {
+        digits->ChangeValue("1234");
+        heard = "(nothing)";
+        ASSERT_TRUE(Tev::Testing::focus(digits));
+        if (all)
+            digits->SelectAll();
+        else
+            digits->SetSelection(1, 3);
+        ASSERT_TRUE(input.key(digits, 'X'));
+        EXPECT_EQ(digits->GetValue(), "1234") << (all ? "all selected" : "part selected");
+        EXPECT_TRUE(heard == "(nothing)" || heard == "1234") << heard;
+        // The selection is still there for the next character to replace.
+        ASSERT_TRUE(input.key(digits, '5'));
+        EXPECT_EQ(digits->GetValue(), all ? "5" : "154");
+    }
 }
 
 TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)
