@@ -3,7 +3,9 @@
 // against the script's ports and summary lists, a configured three-channel
 // ZJM against its measurement lines, a repeater-radio chain's roles, a
 // constrained low-power hub's neighbour list and a partial "channels"
-// element, each read, summarised and written back to the same text.
+// element, each read, summarised and written back to the same text; the
+// independent checker (peers/pelgram_checker.py) agrees with our agents on
+// the chain's and the hub's Pelgram roles, routes and timings.
 #include "foundation/tests/support/test_secret_key.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_types.h"
@@ -12,6 +14,7 @@
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/models/zjm/dev_zjm.h"
 #include "rezevud/models/zjm/zjm_models.h"
+#include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,6 +160,24 @@ TEST_F(ZjmPlanFiles, TheRepeaterRadioChainGivesEachZjmItsRole)
         EXPECT_NE(value_of(zjm, 11), "(none)") << "the port in use's timing";
     }
     expect_same_text_again(plan);
+}
+
+TEST_F(ZjmPlanFiles, TheIndependentCheckerAgreesOnTheChainAndTheHub)
+{
+    for (const char* name : {"chain.xml", "constrained.xml"}) {
+        SCOPED_TRACE(name);
+        PlanRead plan = read(name);
+        plan.model->notify_changed();
+        std::ostringstream ours;
+        write_pelgram_report(ours, *plan.model);
+        auto theirs = Tev::Testing::run_process({Tev::Testing::python_program(),
+                                                 TEV_SOURCE_DIR "/rezevud/tests/peers/pelgram_checker.py",
+                                                 (dir / name).string(),
+                                                 TEV_SOURCE_DIR "/rezevud/tests/peers/test_types.json"});
+        ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
+        EXPECT_EQ(Tev::Testing::lines_of(ours.str()), Tev::Testing::lines_of(theirs.out));
+        EXPECT_NE(ours.str().find("route "), std::string::npos) << ours.str();
+    }
 }
 
 TEST_F(ZjmPlanFiles, AConstrainedHubListsItsNeighboursBelow4000)
