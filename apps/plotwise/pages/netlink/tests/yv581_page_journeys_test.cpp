@@ -190,10 +190,18 @@ TEST_F(Yv581PageJourney, LoadingTellsNothingAndEachTypedCharacterTellsTheDialog)
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return counting.changes == 1; })) << counting.changes;
     EXPECT_EQ(ssid->GetValue(), "Officex");
 
-    // A snapshot without the child fails before anything changes.
+    // A snapshot without the child, or with a code that is no number,
+    // fails before anything changes.
     Tev::Xml::Element bare(u"properties");
-    EXPECT_ANY_THROW(pages[0]->load_properties(bare));
-    EXPECT_EQ(ssid->GetValue(), "Officex");
+    Tev::Xml::Element wordy(u"properties");
+    link->write_properties(wordy);
+    required_child(wordy, u"wifi").set_attr_str(StrAsc("PEAP"), u"eap-method");
+    required_child(wordy, u"wifi").set_attr_str(StrAsc("Elsewhere"), u"ssid");
+    for (Tev::Xml::Element* broken : {&bare, &wordy}) {
+        EXPECT_ANY_THROW(pages[0]->load_properties(*broken));
+        EXPECT_EQ(ssid->GetValue(), "Officex");
+    }
+    EXPECT_EQ(counting.changes, 1);
     for (PageHost* each : pages)
         each->get_window()->Destroy();
 }
