@@ -147,9 +147,14 @@ TEST_F(Yv581PageJourney, JoiningEnablesTheEnterpriseControlsAtOnce)
 
         // The help of each control as the focus reaches it.
         const std::pair<int, const char*> helps[] = {
-            {Ids::browse, "<b>Wifi SSID</b>"},          {Ids::show_password, "<b>Wifi Password</b>"},
-            {Ids::eap_user, "<b>EAP User</b>"},         {Ids::show_eap_password, "<b>EAP Password</b>"},
-            {Ids::ssid, "<b>Wifi SSID</b>"}, {Ids::eap_password, "<b>EAP Password</b>"},
+            {Ids::browse, "<b>Wifi SSID</b>"},
+            {Ids::show_password, "<b>Wifi Password</b>"},
+            {Ids::eap_user, "<b>EAP User</b>"},
+            {Ids::show_eap_password, "<b>EAP Password</b>"},
+            {Ids::eap_method, "<b>EAP Method</b>"},
+            {Ids::configuration, "<b>WiFi Configuration</b>"},
+            {Ids::ssid, "<b>Wifi SSID</b>"},
+            {Ids::eap_password, "<b>EAP Password</b>"},
         };
         for (const auto& [id, help] : helps) {
             EXPECT_TRUE(Tev::Testing::focus(d->FindWindow(id))) << id;
