@@ -119,7 +119,10 @@ private:
         }
     }
 
-    void on_browse_ssid(wxCommandEvent&) { browse_into_ssid(*this, *ssid, uint2(yv580_description_type)); }
+    void on_browse_ssid(wxCommandEvent&)
+    {
+        browse_into_ssid(*this, *ssid, uint2(yv580_description_type), uint2(yv580_ssid_setting));
+    }
 
     Tev::Gui::MyChoice* configuration = nullptr;
     Tev::Gui::MyTextCtrl* ssid = nullptr;

@@ -14,8 +14,9 @@ inline constexpr int browse = 9402;
 inline constexpr int password = 9403;
 } // namespace Yv580PageIds
 
-// The description type the browse asks the device for.
+// The description type and the SSID setting the browse asks the device for.
 inline constexpr unsigned yv580_description_type = 51;
+inline constexpr unsigned yv580_ssid_setting = 81;
 
 void register_netlink_pages();
 

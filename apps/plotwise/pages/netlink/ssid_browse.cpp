@@ -19,11 +19,11 @@ Tev::Gui::MyButton* make_browse_button(PropertySheetBase* page, int id)
     return browse;
 }
 
-void browse_into_ssid(PropertySheetBase& page, wxTextCtrl& ssid, uint2 device_type)
+void browse_into_ssid(PropertySheetBase& page, wxTextCtrl& ssid, uint2 device_type, uint2 ssid_setting_id)
 {
     BrowseSsidResult result{0, Tev::StrAsc()};
     try {
-        result = browse_ssid(&page, Tev::Gui::make_str_asc(ssid.GetValue()), device_type);
+        result = browse_ssid(&page, Tev::Gui::make_str_asc(ssid.GetValue()), device_type, ssid_setting_id);
     } catch (const std::exception& error) {
         wxMessageBox(Tev::Gui::make_wx_string(error.what()), Tev::Gui::make_wx_string(page.get_title()),
                      wxOK | wxICON_ERROR, &page);

@@ -204,7 +204,10 @@ private:
         show_help(R::yv581_text(row));
     }
 
-    void on_browse_ssid(wxCommandEvent&) { browse_into_ssid(*this, *ssid, uint2(yv581_description_type)); }
+    void on_browse_ssid(wxCommandEvent&)
+    {
+        browse_into_ssid(*this, *ssid, uint2(yv581_description_type), uint2(yv581_ssid_setting));
+    }
 
     void on_show_password(wxCommandEvent&) { reveal(password, show_password->GetValue()); }
     void on_show_eap_password(wxCommandEvent&) { reveal(eap_password, show_eap_password->GetValue()); }

@@ -22,8 +22,9 @@ inline constexpr int eap_method = 9458;
 inline constexpr int last = 9459;
 } // namespace Yv581PageIds
 
-// The description type the browse asks the device for.
+// The description type and the SSID setting the browse asks the device for.
 inline constexpr unsigned yv581_description_type = 80;
+inline constexpr unsigned yv581_ssid_setting = 81;
 
 // The page for a YV581 owner; null for any other.
 Tev::Rezevud::PageHost* make_yv581_wifi_page(const Tev::Rezevud::PageRequest& request);

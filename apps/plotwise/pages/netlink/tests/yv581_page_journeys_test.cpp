@@ -291,9 +291,11 @@ TEST_F(Yv581PageJourney, TheBrowseReplacesTheSsidEvenWithNothingAndCancelKeepsIt
     uint2 asked_type = 0;
     std::string asked_ssid;
     bool fails = false;
-    Plotwise::set_browse_ssid([&](wxWindow*, const StrAsc& current, uint2 type) {
+    uint2 asked_setting = 0;
+    Plotwise::set_browse_ssid([&](wxWindow*, const StrAsc& current, uint2 type, uint2 setting) {
         ++calls;
         asked_type = type;
+        asked_setting = setting;
         asked_ssid = current.c_str();
         if (fails)
             throw std::runtime_error("no device answers");
@@ -331,6 +333,7 @@ TEST_F(Yv581PageJourney, TheBrowseReplacesTheSsidEvenWithNothingAndCancelKeepsIt
     });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(asked_type, 80);
+    EXPECT_EQ(asked_setting, 81);
     EXPECT_EQ(asked_ssid, "Lab") << "the browse starts from the SSID in the field";
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{"WiFi|no device answers"}));
     EXPECT_EQ(link->get_wifi().ssid, "");
