@@ -3,7 +3,9 @@
 // boxes making their text control anew in both directions, the browse
 // filling the SSID, and stored codes no item has. Each state checked is
 // saved as a screenshot.
+#include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/pages/browse_ssid.h"
+#include "apps/plotwise/pages/netlink/dlg_browse_ssid.h"
 #include "apps/plotwise/pages/netlink/netlink_pages.h"
 #include "apps/plotwise/pages/netlink/yv581_page.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -18,7 +20,10 @@
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/gui/modal_run.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +350,76 @@ TEST_F(Yv581PageJourney, TheBrowseReplacesTheSsidEvenWithNothingAndCancelKeepsIt
     Tev::Xml::Element& wifi = required_child(*element, u"wifi");
     EXPECT_TRUE(wifi.has_attr(u"ssid"));
     EXPECT_EQ(attribute_text(wifi, u"ssid"), "");
+}
+
+TEST_F(Yv581PageJourney, TheBrowseDialogEndsKeepingOrReplacingTheSsid)
+{
+    // The real dialog over a library holding the YV581's description; the
+    // dialog's own Cancel, and its end after a pick that named nothing.
+    store({Yv581Wifi::join, "Office", "", "", "", Yv581Wifi::peap});
+    Tev::Testing::TempDir work;
+    AppConfig config(work.path().string().c_str());
+    BrowseSsidServices services;
+    services.config = [&config] { return &config; };
+    auto library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>::make(
+        StrAsc(TEV_SOURCE_DIR "/rezevud/models/netlink/tests/library"));
+    services.library = [&library] { return library; };
+    register_browse_ssid(services);
+    auto d = dialog({link});
+    auto* browse = at<Gui::MyButton>(*d, Ids::browse);
+    ASSERT_TRUE(browse && text(*d, Ids::ssid));
+    wxWindow* page = d->get_notebook()->GetPage(0);
+    int result = Tev::Testing::run_modal(d.get(), [&] {
+        struct Step {
+            const char* what;
+            bool picked;
+            const char* ssid;
+        };
+        const Step steps[] = {{"cancelled", false, "Office"}, {"picked nothing", true, ""}};
+        for (const Step& s : steps) {
+            Tev::Testing::ModalDriver<DlgBrowseSsid> driver([&](DlgBrowseSsid* browsing) {
+                EXPECT_EQ(browsing->GetParent(), page) << s.what;
+                EXPECT_EQ(browsing->get_ssid(), text(*d, Ids::ssid)->GetValue()) << s.what;
+                screenshot(*browsing, std::string("browse-") + (s.picked ? "picking" : "cancelling"));
+                if (s.picked)
+                    browsing->finish(true);
+                else
+                    click(browsing->get_cancel_button());
+            });
+            click(browse);
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); })) << s.what;
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return text(*d, Ids::ssid)->GetValue() == s.ssid; }))
+                << s.what << ": " << text(*d, Ids::ssid)->GetValue();
+        }
+        EXPECT_TRUE(click_to_end(*d, d->get_apply()));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(link->get_wifi().ssid, "");
+}
+
+TEST_F(Yv581PageJourney, ABrowseDialogThatCannotBeMadeSaysWhy)
+{
+    // A library without the YV581's description fails the construction.
+    store({Yv581Wifi::join, "Office", "", "", "", Yv581Wifi::peap});
+    Tev::Testing::TempDir work;
+    AppConfig config(work.path().string().c_str());
+    BrowseSsidServices services;
+    services.config = [&config] { return &config; };
+    auto library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>::make(StrAsc(work.path().string().c_str()));
+    services.library = [&library] { return library; };
+    register_browse_ssid(services);
+    auto d = dialog({link});
+    auto* browse = at<Gui::MyButton>(*d, Ids::browse);
+    ASSERT_TRUE(browse);
+    Tev::Testing::BoxRecorder boxes;
+    int result = Tev::Testing::run_modal(d.get(), [&] {
+        click(browse);
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return !boxes.shown.empty(); }));
+        EXPECT_EQ(text(*d, Ids::ssid)->GetValue(), "Office");
+        EXPECT_TRUE(click_to_end(*d, d->get_cancel()));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"WiFi|unrecognised device type"}));
 }
 
 TEST_F(Yv581PageJourney, StoredCodesNoItemHasSelectNothingAndAreKept)
