@@ -43,6 +43,7 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
     bool is_identifying() const { return identifier.get_stage() != DeviceIdentifier::idle; }
+    const DeviceIdentifier& get_identifier() const { return identifier; }
     wxButton* get_button() const { return button; }
     Tev::Gui::MyHtmlWindow* get_description() const { return description; }
     // What the status window shows (its page's source as set).
