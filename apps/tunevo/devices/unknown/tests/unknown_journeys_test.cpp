@@ -303,6 +303,36 @@ TEST_F(PelgramIdentifyJourney, CancelAtEachStepGivesTheControlsBack)
     }
 }
 
+TEST_F(PelgramIdentifyJourney, ThePageGoingDuringThePelgramStepsLeavesNothingRunning)
+{
+    using Step = Unknown::DeviceIdentifier::PelgramStep;
+    const struct {
+        const char* what;
+        std::string identify;
+        std::vector<std::string> more;
+        Step step;
+    } rows[] = {
+        {"searching", "identify link_end 4 0", {"fault 507 delay 1000"}, Step::step_search},
+        {"reading its settings", "identify link_end 4 5", {"fault 516 delay 1000"}, Step::step_read},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        open_logger(row.identify, 63, row.more);
+        host.known_models = {"KV9 Series"};
+        host.selected_models.clear();
+        press();
+        ASSERT_TRUE(pump_until([&] { return on_step(row.step); }, std::chrono::seconds(60)));
+        notebook->DeleteAllPages();
+        // The delayed answers and the link learnt find no one.
+        ASSERT_EQ(engine.command("pelgram notice " + router() + " 1 " + router() + " 0 1 5 0 0 100"), "ok");
+        pump_for(std::chrono::seconds(3));
+        EXPECT_TRUE(host.selected_models.empty());
+        EXPECT_TRUE(host.reports.empty());
+        type.clear();
+        server.clear();
+    }
+}
+
 TEST_F(PelgramIdentifyJourney, EachStepsFailureEndsWithItsText)
 {
     const struct {
