@@ -49,9 +49,9 @@ public:
 
     struct Result {
         IdentifyStep::Kind kind = IdentifyStep::end;
-        StrAsc text;          // the end text; empty for a model or a Pelgram logger
+        StrAsc text;          // the end text; empty for a model
         std::string model;    // type_found
-        uint2 address = 0;    // pelgram: the address the server reported (0: unknown)
+        uint2 address = 0;    // a Pelgram logger's, once its settings were read
     };
 
     class Host {
