@@ -248,4 +248,49 @@ TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped
     EXPECT_EQ(applied(), 1);
 }
 
+TEST_F(GoesJourney, TabRunsThroughTheRowsInOrder)
+{
+    struct Case {
+        const char* offset;
+        const char* rate;
+        std::vector<int> order;
+    };
+    const int interval = Ids::goes_self_timed_interval;
+    const int offset = Ids::goes_self_timed_offset;
+    const int rate = Ids::goes_random_tx_rate;
+    const Case cases[] = {
+        {"00:00:00", "00:01:00",
+         {Ids::goes_platform_id, Ids::goes_self_timed_channel, Ids::goes_self_timed_rate, interval, interval + 1,
+          interval + 2, interval + 3, offset, offset + 1, offset + 2, Ids::goes_random_channel, Ids::goes_random_rate,
+          rate, rate + 1, rate + 2, Ids::goes_repeat_count}},
+        // Texts shown as written take their rows' places.
+        {"soon", "later",
+         {Ids::goes_platform_id, Ids::goes_self_timed_channel, Ids::goes_self_timed_rate, interval, interval + 1,
+          interval + 2, interval + 3, offset + 3, Ids::goes_random_channel, Ids::goes_random_rate, rate + 3,
+          Ids::goes_repeat_count}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        SharedPtr<Station> site = station(c.offset, {}, {});
+        GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+        GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
+        site->add_link(port(logger, 1), port(radio, 1));
+        GoesStackMember::Settings stored;
+        stored.self_timed_channel = 195;
+        stored.random_channel = 7;
+        stored.self_timed_offset = c.offset;
+        stored.random_tx_rate = c.rate;
+        logger.layer->set_settings(stored);
+
+        auto d = dialog_of(logger);
+        std::vector<int> order;
+        Tev::Testing::run_modal(d.get(), [&] {
+            wxWindow* page = d->get_notebook()->GetPage(0);
+            order = Plotwise::Testing::tab_order(input, page, page->FindWindow(Ids::goes_platform_id));
+            d->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 } // namespace
