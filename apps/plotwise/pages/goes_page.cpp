@@ -72,11 +72,6 @@ public:
         cell = new wxBoxSizer(wxHORIZONTAL);
         cell->Add(fields, 1, wxEXPAND);
         cell->Add(written, 1, wxEXPAND);
-        // The fields report only what the user changes.
-        fields->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-            stored.reset();
-            event.Skip();
-        });
     }
 
     wxSizer* get_cell() const { return cell; }
@@ -115,6 +110,15 @@ public:
         if (!values)
             return std::nullopt;
         return Tev::Gui::goes_seconds(std::vector<int8>(values->begin(), values->end()));
+    }
+
+    // A control of the page reported a change (the fields report only what
+    // the user changes): one of the fields' drops the stored text.
+    void on_changed(int id)
+    {
+        const int first = fields->GetId();
+        if (id >= first && id < first + int(fields->get_fields().size()))
+            stored.reset();
     }
 
     void enable(bool on)
@@ -253,7 +257,12 @@ public:
     }
 
 private:
-    void on_control_changed(wxCommandEvent&) { on_changed(); }
+    void on_control_changed(wxCommandEvent& event)
+    {
+        for (IntervalEntry* entry : {self_timed_interval.get(), self_timed_offset.get(), random_tx_rate.get()})
+            entry->on_changed(event.GetId());
+        on_changed();
+    }
 
     static void load_interval(IntervalEntry& entry, Tev::Xml::Element& element, const char16_t* name)
     {

@@ -206,15 +206,18 @@ TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped
     stored.platform_id = "A1B2C3D4";
     stored.self_timed_channel = 195;
     stored.random_channel = 7;
+    stored.self_timed_interval = "0:1:00:00";
     stored.self_timed_offset = "00:75:00";
     stored.random_tx_rate = "soon";
     logger.layer->set_settings(stored);
 
     auto d = dialog_of(logger);
+    auto* interval = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_interval);
     auto* offset = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_offset);
     auto* offset_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_self_timed_offset + 3);
     auto* rate_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_random_tx_rate + 3);
     auto* interval_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_self_timed_interval + 4);
+    ASSERT_NE(interval, nullptr);
     ASSERT_NE(offset, nullptr);
     ASSERT_NE(offset_written, nullptr);
     ASSERT_NE(rate_written, nullptr);
@@ -236,6 +239,8 @@ TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !contains(d->get_pane_text(), "Offset is not a time"); }))
             << d->get_pane_text();
         EXPECT_FALSE(d->get_apply()->IsEnabled());
+        // A field the user changes gives the fields' text.
+        retype(interval->get_fields()[2], "2");
         retype(rate_written, "0:10:00");
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text();
         screenshot(*d, "goes_interval_retyped");
@@ -244,7 +249,7 @@ TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(logger.layer->get_settings().self_timed_offset, Tev::StrAsc("00:00:30"));
     EXPECT_EQ(logger.layer->get_settings().random_tx_rate, Tev::StrAsc("0:10:00")) << "as the user wrote it";
-    EXPECT_EQ(logger.layer->get_settings().self_timed_interval, Tev::StrAsc("00:00:01:00"));
+    EXPECT_EQ(logger.layer->get_settings().self_timed_interval, Tev::StrAsc("00:01:02:00"));
     EXPECT_EQ(applied(), 1);
 }
 
