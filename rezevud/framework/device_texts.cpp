@@ -653,6 +653,10 @@ const Row goes_page_rows[] = {
     {24, "Self-Timed Interval must be greater than or equal to one minute.", nullptr},
     {25, "Self-Timed Offset is larger than the Self-Time Interval", nullptr},
     {26, "Random TX Rate must be greater than or equal to one minute.", nullptr},
+    {27, "Self-Timed Interval is not a time: write it as days:hours:minutes:seconds (days 0 to 30,"
+     " the others 0 to 59).", nullptr},
+    {28, "Self-Timed Offset is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
+    {29, "Random TX Rate is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
     {0, nullptr, nullptr},
 };
 

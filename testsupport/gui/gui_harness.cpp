@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -279,6 +280,36 @@ bool focus(wxWindow* w)
             focused = focused->GetParent();
         return focused == w;
     });
+}
+
+namespace {
+
+void collect_handles(wxWindow* w, std::map<void*, wxWindow*>& out)
+{
+    out.emplace(static_cast<void*>(w->GetHandle()), w);
+    for (wxWindow* child : w->GetChildren())
+        collect_handles(child, out);
+}
+
+} // namespace
+
+wxWindow* focused_within(wxWindow* w)
+{
+    // The build has no GTK headers: the two calls are looked up in the GTK
+    // the toolkit has loaded.
+    using GetFocus = GtkWidget* (*)(void*);
+    using GetParent = GtkWidget* (*)(GtkWidget*);
+    static auto get_focus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static auto get_parent = reinterpret_cast<GetParent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
+    wxWindow* top = wxGetTopLevelParent(w);
+    if (get_focus == nullptr || get_parent == nullptr || top == nullptr)
+        return nullptr;
+    std::map<void*, wxWindow*> windows;
+    collect_handles(w, windows);
+    for (GtkWidget* widget = get_focus(top->GetHandle()); widget != nullptr; widget = get_parent(widget))
+        if (auto found = windows.find(widget); found != windows.end())
+            return found->second;
+    return nullptr;
 }
 
 bool UserInput::move(wxWindow* w, wxPoint at)

@@ -155,6 +155,19 @@ void DevJx620::set_station(Station* value)
         take_switch_id();
 }
 
+void DevJx620::on_added_to_plan(bool with_station)
+{
+    if (switch_id == 0) {
+        take_switch_id();
+        return;
+    }
+    const uint4 kept = reclaim_switch_id(*this, switch_id, jx620_id_of, with_station);
+    if (kept != switch_id) {
+        switch_id = kept;
+        mark_changed(true, true);
+    }
+}
+
 std::array<bool, 9> DevJx620::dip_switches() const
 {
     std::array<bool, 9> closed{};

@@ -259,6 +259,19 @@ void DevJx700::set_station(Station* value)
         take_switch_id();
 }
 
+void DevJx700::on_added_to_plan(bool with_station)
+{
+    if (switch_id == 0) {
+        take_switch_id();
+        return;
+    }
+    const uint4 kept = reclaim_switch_id(*this, switch_id, jx700_id_of, with_station);
+    if (kept != switch_id) {
+        switch_id = kept;
+        mark_changed(true, true);
+    }
+}
+
 bool DevJx700::may_take_switch_id(uint4 id) const
 {
     return id == switch_id || SwitchIdRegister(get_model(), jx700_id_of, this).is_free(id);
