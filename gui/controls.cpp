@@ -1,11 +1,13 @@
 #include "gui/controls.h"
 
+#include "gui/toolkit_focus.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_enum.h"
 #include "tunevo/settings/setting.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <atomic>
@@ -353,10 +355,15 @@ MyChoice::MyChoice(wxWindow* parent, wxWindowID id, const wxPoint& position, con
         event.Skip();
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        wxWindow* focused = FindFocus();
+        wxWindow* const found = FindFocus();
+        wxWindow* focused = found;
         while (focused != nullptr && focused != this)
             focused = focused->GetParent();
-        note_focus(focused == this);
+        // Reached with Tab, the focus is on the choice's inner button, which
+        // only the toolkit's own focus knows; it is asked only while no
+        // other window (a dialog in front, say) holds the focus.
+        const bool same_window = found == nullptr || wxGetTopLevelParent(found) == wxGetTopLevelParent(this);
+        note_focus(focused == this || (same_window && toolkit_focus_within(this) != nullptr));
         event.Skip();
     });
 }

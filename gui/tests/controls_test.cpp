@@ -186,6 +186,24 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
     }
 }
 
+// A choice reached with Tab has the focus on an inner part of the
+// toolkit's: the parent still hears it coming and going, as it does for a
+// click or SetFocus, so pages show the choice's help from the keyboard too.
+TEST_F(Panel, MyChoiceReachedByTabReportsItsFocus)
+{
+    auto* before = new wxTextCtrl(panel, wxID_ANY, "before");
+    wxString items[] = {"one", "two"};
+    new MyChoice(panel, 7201, wxDefaultPosition, wxDefaultSize, 2, items);
+    new wxTextCtrl(panel, wxID_ANY, "after");
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::focus(before));
+    reports->clear();
+    ASSERT_TRUE(input.key(before, WXK_TAB));
+    EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_SET_FOCUS, 7201); }));
+    ASSERT_TRUE(input.key(before, WXK_TAB));
+    EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, 7201); }));
+}
+
 // On this toolkit the keyboard focus of a combo box is on its entry, inside
 // it: focus moving into the box and on to another control still reaches
 // the parent as one report each, in that order, and the box keeps its own

@@ -1,5 +1,7 @@
 #include "testsupport/gui/gui_harness.h"
 
+#include "gui/toolkit_focus.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -282,35 +284,7 @@ bool focus(wxWindow* w)
     });
 }
 
-namespace {
-
-void collect_handles(wxWindow* w, std::map<void*, wxWindow*>& out)
-{
-    out.emplace(static_cast<void*>(w->GetHandle()), w);
-    for (wxWindow* child : w->GetChildren())
-        collect_handles(child, out);
-}
-
-} // namespace
-
-wxWindow* focused_within(wxWindow* w)
-{
-    // The build has no GTK headers: the two calls are looked up in the GTK
-    // the toolkit has loaded.
-    using GetFocus = GtkWidget* (*)(void*);
-    using GetParent = GtkWidget* (*)(GtkWidget*);
-    static auto get_focus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
-    static auto get_parent = reinterpret_cast<GetParent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
-    wxWindow* top = wxGetTopLevelParent(w);
-    if (get_focus == nullptr || get_parent == nullptr || top == nullptr)
-        return nullptr;
-    std::map<void*, wxWindow*> windows;
-    collect_handles(w, windows);
-    for (GtkWidget* widget = get_focus(top->GetHandle()); widget != nullptr; widget = get_parent(widget))
-        if (auto found = windows.find(widget); found != windows.end())
-            return found->second;
-    return nullptr;
-}
+wxWindow* focused_within(wxWindow* w) { return Tev::Gui::toolkit_focus_within(w); }
 
 bool UserInput::move(wxWindow* w, wxPoint at)
 {
