@@ -1,9 +1,9 @@
 #include "gui/toolkit_focus.h"
 
+#include "platform/shared_library.h"
+
 #include <wx/toplevel.h>
 #include <wx/window.h>
-
-#include <dlfcn.h>
 
 #include <map>
 
@@ -26,8 +26,8 @@ wxWindow* toolkit_focus_within(wxWindow* w)
     // the toolkit has loaded.
     using GetFocus = void* (*)(void*);
     using GetParent = void* (*)(void*);
-    static auto get_focus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
-    static auto get_parent = reinterpret_cast<GetParent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
+    static auto get_focus = reinterpret_cast<GetFocus>(Platform::loaded_symbol("gtk_window_get_focus"));
+    static auto get_parent = reinterpret_cast<GetParent>(Platform::loaded_symbol("gtk_widget_get_parent"));
     wxWindow* top = w != nullptr ? wxGetTopLevelParent(w) : nullptr;
     if (get_focus == nullptr || get_parent == nullptr || top == nullptr || top->GetHandle() == nullptr)
         return nullptr;
