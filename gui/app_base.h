@@ -158,6 +158,8 @@ private:
     Settings settings;
     // Loads the font configuration while the toolkit starts (desktop_fonts.h).
     std::thread font_loader;
+    // Makes the toolkit's image loaders ready meanwhile (image_loaders.h).
+    std::thread image_loader;
     ExitTimer exit_timer{*this};
     bool exited = false;
     StrAsc program_name_utf8;
