@@ -210,7 +210,8 @@ wxStandardPaths& xdg_standard_paths()
 wxAppTraits* AppBase::CreateTraits() { return new Traits; }
 
 AppBase::AppBase(const Settings& settings)
-    : settings(settings), font_loader(load_font_configuration()), image_loader(load_image_loaders())
+    : settings(settings), font_loader(load_font_configuration()),
+      image_loader(settings.ready_image_loaders ? load_image_loaders() : std::thread())
 {
     end_process = [](int code) {
         std::fflush(nullptr);
