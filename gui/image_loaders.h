@@ -1,12 +1,13 @@
 // The toolkit's image loaders, made ready on a thread of their own while the
 // toolkit starts. The desktop theme draws some of its marks from pictures
-// (a ticked box's tick, the arrows of a spin button), which the toolkit
-// decodes with the image library's loader modules: the first picture loads
-// the module and the libraries under it and reads the file-type database,
-// tens of milliseconds before the first window could show. Decoding one
-// small picture of each kind on the side does that early; the window's own
-// pictures then only decode. The loaders guard their own start, so the
-// toolkit's thread waits for nothing but a loader still being made.
+// (a ticked box's tick from a vector picture), which the toolkit decodes
+// with the image library's loaders: the first vector picture loads the
+// loader module and the libraries under it, and the first picture of all
+// reads the file-type database, milliseconds before the first window could
+// show. Decoding one small picture of each kind on the side does that
+// early; the window's own pictures then only decode. The loaders guard
+// their own start, so the toolkit's thread waits for nothing but a loader
+// still being made.
 #pragma once
 
 #include <thread>
