@@ -9,6 +9,7 @@
 #include "foundation/zir_date.h"
 #include "gui/common_strings.h"
 #include "gui/desktop_fonts.h"
+#include "gui/image_loaders.h"
 #include "gui/wx_string.h"
 #include "platform/fault_report.h"
 #include "platform/files.h"
@@ -208,7 +209,9 @@ wxStandardPaths& xdg_standard_paths()
 
 wxAppTraits* AppBase::CreateTraits() { return new Traits; }
 
-AppBase::AppBase(const Settings& settings) : settings(settings), font_loader(load_font_configuration())
+AppBase::AppBase(const Settings& settings)
+    : settings(settings), font_loader(load_font_configuration()),
+      image_loader(settings.ready_image_loaders ? load_image_loaders() : std::thread())
 {
     end_process = [](int code) {
         std::fflush(nullptr);
@@ -221,6 +224,8 @@ AppBase::~AppBase()
     stop_services();
     if (font_loader.joinable())
         font_loader.join();
+    if (image_loader.joinable())
+        image_loader.join();
 }
 
 bool AppBase::OnInit()

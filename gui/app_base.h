@@ -100,6 +100,11 @@ public:
         bool nested_delivery = false;
         // The text version of the widget library's string sections.
         const char* widget_strings_version = "2.38";
+        // The first window shows a picture the theme draws from an image
+        // file of its own (a ticked box's tick): the toolkit's image loaders
+        // are made ready on a thread while the toolkit starts
+        // (image_loaders.h). A program without one is spared the work.
+        bool ready_image_loaders = false;
     };
 
     explicit AppBase(const Settings& settings);
@@ -158,6 +163,8 @@ private:
     Settings settings;
     // Loads the font configuration while the toolkit starts (desktop_fonts.h).
     std::thread font_loader;
+    // Makes the toolkit's image loaders ready meanwhile, when asked to.
+    std::thread image_loader;
     ExitTimer exit_timer{*this};
     bool exited = false;
     StrAsc program_name_utf8;

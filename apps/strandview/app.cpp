@@ -31,7 +31,10 @@ void error_box(const wxString& text, const wxString& caption)
 } // namespace
 
 MyApp::MyApp(bool run)
-    : AppBase({"strandview", "Tev::MessageWindow::DefClassName", true, widget_strings_version}), run_at_init(run) {}
+    : AppBase({"strandview", "Tev::MessageWindow::DefClassName", true, widget_strings_version, true}),
+      run_at_init(run)
+{
+}
 
 MyApp::~MyApp()
 {

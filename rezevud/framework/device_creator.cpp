@@ -1,6 +1,7 @@
 #include "rezevud/framework/device_creator.h"
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/framework/device_pictures.h"
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ DeviceCreator::DeviceCreator(uint4 type_code, const StrAsc& model_name) : type_c
 
 wxImage DeviceCreator::get_large_image() const
 {
+    wait_for_small_pictures();
     if (!large_image.IsOk())
         large_image = get_image();
     return large_image;
@@ -44,6 +46,7 @@ wxImage DeviceCreator::get_large_image() const
 
 wxImage DeviceCreator::get_small_image() const
 {
+    wait_for_small_pictures();
     if (small_image.IsOk())
         return small_image;
     wxImage large = get_large_image();

@@ -7,9 +7,13 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -139,7 +143,62 @@ void add_on_demand_handler()
     wxFileSystem::AddHandler(new PicturesOnDemandHandler);
 }
 
+// The thread of prepare_small_pictures, joined when the process ends (made
+// after the types' registry and the shared pictures' table, so it ends
+// before they go).
+struct SmallPictures {
+    ~SmallPictures()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    std::mutex lock;
+    std::thread thread;
+};
+
+std::atomic<bool> small_pictures_running{false};
+thread_local bool on_small_pictures_thread = false;
+
+SmallPictures& small_pictures()
+{
+    static SmallPictures pictures;
+    return pictures;
+}
+
 } // namespace
+
+void prepare_small_pictures()
+{
+    wait_for_small_pictures();
+    // The handlers' one-time set-up and the shared pictures' table are the
+    // caller's, not the thread's: the table, made first, also goes last.
+    ensure_image_handlers();
+    get_picture(std::string_view());
+    std::vector<const DeviceCreator*> creators;
+    for (const auto& [code, creator] : DeviceCreator::registry()) {
+        (void)code;
+        creators.push_back(creator.get());
+    }
+    SmallPictures& pictures = small_pictures();
+    std::lock_guard<std::mutex> guard(pictures.lock);
+    small_pictures_running.store(true, std::memory_order_release);
+    pictures.thread = std::thread([creators = std::move(creators)] {
+        on_small_pictures_thread = true;
+        for (const DeviceCreator* creator : creators)
+            creator->get_small_image();
+    });
+}
+
+void wait_for_small_pictures()
+{
+    if (on_small_pictures_thread || !small_pictures_running.load(std::memory_order_acquire))
+        return;
+    SmallPictures& pictures = small_pictures();
+    std::lock_guard<std::mutex> guard(pictures.lock);
+    if (pictures.thread.joinable())
+        pictures.thread.join();
+    small_pictures_running.store(false, std::memory_order_release);
+}
 
 void publish_device_pictures_when_asked()
 {
@@ -167,6 +226,7 @@ void ensure_image_handlers()
 
 wxImage get_picture(std::string_view name)
 {
+    wait_for_small_pictures();
     static std::map<std::string, wxImage, std::less<>> decoded;
     auto found = decoded.find(name);
     if (found != decoded.end())
@@ -187,6 +247,7 @@ bool has_stack_picture(int4 kind)
 
 wxImage get_stack_image(int4 kind)
 {
+    wait_for_small_pictures();
     ensure_image_handlers();
     if (const char* name = stack_picture_name(kind))
         if (const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name)) {

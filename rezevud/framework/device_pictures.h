@@ -44,6 +44,20 @@ void ensure_image_handlers();
 // image for a name without one (asked again next time).
 wxImage get_picture(std::string_view name);
 
+// Makes every registered type's small picture (decoded and scaled, as the
+// palette shows it) on a thread of its own, for a program to start once its
+// types and image handlers are in place: the first window's palette then
+// only shows them. The types are those registered by now. A picture asked
+// for on any other thread meanwhile (get_picture, get_stack_image and the
+// creators' pictures) waits for the thread to end first, so no picture is
+// ever made by two threads. The program waits for it before the toolkit
+// drops its image handlers (wait_for_small_pictures at its shut-down).
+void prepare_small_pictures();
+
+// Waits for prepare_small_pictures' thread when one runs; at once otherwise
+// (and on that thread itself).
+void wait_for_small_pictures();
+
 // A new picture of a port kind: the picture of the kind, or a question mark
 // for a kind without one (14, 0 and every kind above 18 among them).
 wxImage get_stack_image(int4 kind);

@@ -9,10 +9,14 @@
 #include <wx/fs_mem.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -282,6 +286,52 @@ TEST(DevicePictures, AnInvalidPictureIsAskedForAgainAndSmallOnesScaleByTwentyFou
     // A picture too narrow to scale keeps one pixel rather than failing.
     PictureCreator tiny(3002, wxImage(2, 2));
     EXPECT_EQ(tiny.get_small_image().GetWidth(), 1);
+}
+
+// A creator whose picture takes a while to make, counting the asks of every
+// thread.
+class SlowPictureCreator : public DeviceCreator {
+public:
+    explicit SlowPictureCreator(uint4 code) : DeviceCreator(code, "SLOW") {}
+    mutable std::atomic<int> asked{0};
+
+    SharedPtr<DeviceBase> create_device(uint4) const override { return SharedPtr<DeviceBase>(); }
+    bool in_category(int4) const override { return false; }
+    StrAsc get_description() const override { return StrAsc(); }
+    wxImage get_image() const override
+    {
+        ++asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return wxImage(64, 64);
+    }
+};
+
+TEST_F(DeviceTypes, SmallPicturesMadeAheadAreMadeOnceAndWaitedForByWhoeverAsks)
+{
+    auto* slow = new SlowPictureCreator(3003);
+    ASSERT_TRUE(DeviceCreator::register_creator(std::unique_ptr<DeviceCreator>(slow)));
+    prepare_small_pictures();
+    // Asked at once, long before the thread is done: the asker waits for it
+    // instead of making the picture a second time beside it.
+    wxImage small = slow->get_small_image();
+    EXPECT_EQ(slow->asked, 1);
+    EXPECT_EQ(small.GetWidth(), 24);
+    for (const auto& [code, creator] : DeviceCreator::registry()) {
+        if (code >= 1000)
+            continue;
+        SCOPED_TRACE(code);
+        wxImage made = creator->get_small_image();
+        EXPECT_EQ(made.GetWidth(), 24);
+        EXPECT_TRUE(made.IsSameAs(creator->get_small_image())) << "the thread's picture is the one kept";
+        const wxImage here = creator->get_large_image().Scale(24, 24, wxIMAGE_QUALITY_HIGH);
+        ASSERT_EQ(made.GetHeight(), 24);
+        EXPECT_TRUE(std::equal(made.GetData(), made.GetData() + 24 * 24 * 3, here.GetData()))
+            << "the same picture as made here";
+    }
+    // Another start makes nothing again.
+    prepare_small_pictures();
+    wait_for_small_pictures();
+    EXPECT_EQ(slow->asked, 1);
 }
 
 TEST(DevicePictures, PortKindsHaveTheirSizesAndTheRestAQuestionMark)

@@ -9,6 +9,7 @@
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/wx_string.h"
+#include "rezevud/framework/device_pictures.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
@@ -116,6 +117,9 @@ bool MyApp::on_init()
     Plotwise::ensure_picture_handlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    // The palette's pictures are made meanwhile, while the toolkit loads
+    // its theme and the frame is built.
+    Tev::Rezevud::prepare_small_pictures();
     printer = new wxHtmlEasyPrinting("Printing", nullptr);
     wxToolTip::Enable(true);
     wxToolTip::SetDelay(250);
@@ -184,6 +188,8 @@ void MyApp::show_event_error(const StrAsc& text)
 
 void MyApp::on_exit()
 {
+    // Before the toolkit drops the image handlers the pictures' thread uses.
+    Tev::Rezevud::wait_for_small_pictures();
     winsock.clear();
     delete printer;
     printer = nullptr;

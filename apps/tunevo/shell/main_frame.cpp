@@ -133,7 +133,10 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
 
     join_toolbar();
 
-    library.bind(new Tev::Tunevo::LibraryManager(config->library_dir));
+    if (services.library.valid())
+        library = services.library.get();
+    else
+        library.bind(new Tev::Tunevo::LibraryManager(config->library_dir));
     sync_device_types();
     timer = services.timer;
     start_update_check();

@@ -34,6 +34,7 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct FrameServices {
     std::function<void()> on_destroyed;
     // The catalogue of device types; empty: the program's.
     DeviceCatalogue* catalogue = nullptr;
+    // The device library as a thread of the caller's reads it while the
+    // toolkit makes the window (what the reading throws comes from it);
+    // not valid: the frame reads the configured folder itself.
+    std::shared_future<Tev::SharedPtr<Tev::Tunevo::LibraryManager>> library;
 };
 
 class MyFrame : public wxFrame,

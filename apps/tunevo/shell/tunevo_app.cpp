@@ -12,6 +12,8 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <future>
+
 MyApp& wxGetApp() { return *static_cast<MyApp*>(wxTheApp); }
 
 MyApp::MyApp() : AppBase({"Tunevo", "Tunevo::MessageWindow", false}) {}
@@ -73,6 +75,10 @@ void MyApp::create_frame()
 
     FrameServices services;
     services.timer = get_services().get_timer_ptr();
+    // Read while the toolkit makes the window, which takes longer.
+    services.library = std::async(std::launch::async, [folder = config->library_dir] {
+                           return Tev::SharedPtr<Tev::Tunevo::LibraryManager>(new Tev::Tunevo::LibraryManager(folder));
+                       }).share();
     services.on_destroyed = [this] { on_frame_destroyed(); };
     frame = new MyFrame(config, services);
     frame->Show();
