@@ -187,6 +187,13 @@ Element::Element(void* room, std::size_t room_size, const StrUni& name)
     attribute_room.lend(room, room_size);
 }
 
+SharedPtr<Element> Element::make_with_attributes(const StrUni& name, uint4 attribute_count)
+{
+    if (attribute_count == 0)
+        return SharedPtr<Element>::make(name);
+    return SharedPtr<Element>::make_with_room(Detail::NodeRoom::bytes_for(attribute_count), name);
+}
+
 Element::~Element()
 {
     // Children are taken apart one at a time instead of by recursive

@@ -484,6 +484,16 @@ public:
     // The open scope of the model, or null.
     static const PlanStationsScope* open_for(const Model& model);
     bool holds(const Station& station) const { return stations.count(&station) != 0; }
+    // Whether the device is held by that station of the plan.
+    bool holds(const DeviceBase& device, const Station* station) const
+    {
+        auto found = devices.find(&device);
+        return found != devices.end() && found->second == station;
+    }
+    // The innermost open scope of any model, or null.
+    static const PlanStationsScope* innermost();
+    // The scope open when this one opened, or null.
+    const PlanStationsScope* outer_scope() const { return outer; }
     // The plan's activities with the device at either end, in the plan's
     // order (each once).
     const std::vector<SharedPtr<ActivityBase>>& activities_of(const DeviceBase& device) const;
@@ -492,6 +502,8 @@ private:
     const Model& model;
     const PlanStationsScope* outer;
     std::unordered_set<const Station*> stations;
+    // Each device of the plan's stations with the station holding it.
+    std::unordered_map<const DeviceBase*, const Station*> devices;
     std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 

@@ -49,8 +49,11 @@ bool holds(const Model& model, const Station& station)
 
 PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(innermost_scope)
 {
-    for (const auto& station : model.get_stations())
+    for (const auto& station : model.get_stations()) {
         stations.insert(station.get());
+        for (const auto& device : station->get_devices())
+            devices.emplace(device.get(), station.get());
+    }
     for (const auto& activity : model.get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
@@ -74,6 +77,11 @@ PlanStationsScope::~PlanStationsScope()
     innermost_scope = outer;
 }
 
+const PlanStationsScope* PlanStationsScope::innermost()
+{
+    return innermost_scope;
+}
+
 const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 {
     for (const PlanStationsScope* scope = innermost_scope; scope != nullptr; scope = scope->outer)
@@ -84,6 +92,11 @@ const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 
 void DeviceBase::require_in_plan() const
 {
+    // Checked many times a walk: a device of an open scope's plan is
+    // found there without visiting its station and model.
+    for (const PlanStationsScope* scope = PlanStationsScope::innermost(); scope != nullptr; scope = scope->outer_scope())
+        if (scope->holds(*this, station))
+            return;
     Model* model = get_model();
     if (model == nullptr || !holds(*station, *this) || !holds(*model, *station))
         throw std::invalid_argument("The device \"" + full_name(*this) + "\" is not in the plan");

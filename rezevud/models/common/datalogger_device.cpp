@@ -274,10 +274,26 @@ SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc
 
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
 {
-    SharedPtr<Xml::Element> settings = device_element.find_elem(u"settings", 0, true);
-    SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(value, true));
-    setting->set_attr_uint4(id, u"id");
-    settings->add_child(setting);
+    // As find_elem(u"settings", 0, true) without a copy of the holder.
+    static const StrUni holder_name(u"settings");
+    Xml::Element* settings = nullptr;
+    for (const SharedPtr<Xml::Element>& child : device_element)
+        if (child->get_name() == holder_name) {
+            settings = child.get();
+            break;
+        }
+    if (settings == nullptr)
+        settings = device_element.add_child(SharedPtr<Xml::Element>::make(holder_name)).get();
+    // An export makes these by the thousand: the id's node in the
+    // element's own allocation, the id's digits without a stream.
+    SharedPtr<Xml::Element> setting = Xml::Element::make_with_attributes(u"setting", 1);
+    setting->get_cdata() = StrUni(value, true);
+    char digits[16];
+    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    StrUni& id_text = setting->get_attr_str(u"id");
+    for (const char* digit = digits; digit != digits_end; ++digit)
+        id_text.append(char16_t(*digit));
+    settings->add_child(std::move(setting));
 }
 
 void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
@@ -447,7 +463,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
             return branch;
         return found;
     }
-    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
+    SharedPtr<Xml::Element> element = Xml::Element::make_with_attributes(u"device", 2);
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
     add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));
