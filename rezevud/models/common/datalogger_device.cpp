@@ -252,11 +252,35 @@ void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
 
 void NetworkMapIndex::removed(const Xml::Element& device)
 {
+    for (auto held = hops.begin(); held != hops.end();)
+        if (held->second.get() == &device || held->first.parent == &device)
+            held = hops.erase(held);
+        else
+            ++held;
     for (auto held = devices.begin(); held != devices.end(); ++held)
         if (held->second.get() == &device) {
             devices.erase(held);
             return;
         }
+}
+
+std::size_t NetworkMapIndex::HopHash::operator()(const Hop& hop) const noexcept
+{
+    std::size_t seed = 0;
+    for (const void* part : {hop.device, hop.stack, static_cast<const void*>(hop.parent), hop.server, hop.link})
+        seed ^= std::hash<const void*>()(part) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+const SharedPtr<Xml::Element>* NetworkMapIndex::recall(const Hop& hop) const
+{
+    auto found = hops.find(hop);
+    return found == hops.end() ? nullptr : &found->second;
+}
+
+void NetworkMapIndex::remember(const Hop& hop, const SharedPtr<Xml::Element>& element)
+{
+    hops.insert_or_assign(hop, element);
 }
 
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
