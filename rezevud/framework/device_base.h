@@ -484,11 +484,20 @@ public:
     // The open scope of the model, or null.
     static const PlanStationsScope* open_for(const Model& model);
     bool holds(const Station& station) const { return stations.count(&station) != 0; }
-    // Whether the device is held by that station of the plan.
-    bool holds(const DeviceBase& device, const Station* station) const
+    // Whether the device is one of the last few found in the plan while
+    // the scope is open (found_in_plan said so): a walk checks a hop's
+    // device and the server many times in a row.
+    bool found_before(const DeviceBase& device) const
     {
-        auto found = devices.find(&device);
-        return found != devices.end() && found->second == station;
+        for (const DeviceBase* held : recent)
+            if (held == &device)
+                return true;
+        return false;
+    }
+    void found_in_plan(const DeviceBase& device) const
+    {
+        recent[next_recent] = &device;
+        next_recent = (next_recent + 1) % recent_count;
     }
     // The innermost open scope of any model, or null.
     static const PlanStationsScope* innermost();
@@ -502,8 +511,9 @@ private:
     const Model& model;
     const PlanStationsScope* outer;
     std::unordered_set<const Station*> stations;
-    // Each device of the plan's stations with the station holding it.
-    std::unordered_map<const DeviceBase*, const Station*> devices;
+    static constexpr std::size_t recent_count = 4;
+    mutable const DeviceBase* recent[recent_count] = {};
+    mutable std::size_t next_recent = 0;
     std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 

@@ -49,11 +49,8 @@ bool holds(const Model& model, const Station& station)
 
 PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(innermost_scope)
 {
-    for (const auto& station : model.get_stations()) {
+    for (const auto& station : model.get_stations())
         stations.insert(station.get());
-        for (const auto& device : station->get_devices())
-            devices.emplace(device.get(), station.get());
-    }
     for (const auto& activity : model.get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
@@ -92,14 +89,16 @@ const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 
 void DeviceBase::require_in_plan() const
 {
-    // Checked many times a walk: a device of an open scope's plan is
-    // found there without visiting its station and model.
+    // Checked many times a walk: once found in an open scope's plan, a
+    // device is known there without visiting its station and model.
     for (const PlanStationsScope* scope = PlanStationsScope::innermost(); scope != nullptr; scope = scope->outer_scope())
-        if (scope->holds(*this, station))
+        if (scope->found_before(*this))
             return;
     Model* model = get_model();
     if (model == nullptr || !holds(*station, *this) || !holds(*model, *station))
         throw std::invalid_argument("The device \"" + full_name(*this) + "\" is not in the plan");
+    if (const PlanStationsScope* scope = PlanStationsScope::open_for(*model))
+        scope->found_in_plan(*this);
 }
 
 SharedPtr<Xml::Element> DeviceBase::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,

@@ -119,14 +119,19 @@ StrAsc network_map_name(const DeviceBase& device)
     if (station == nullptr)
         throw std::invalid_argument(std::string("The device \"") + device.get_name().c_str() +
                                     "\" belongs to no station");
-    std::string name;
-    if (const Model* model = station->get_model(); model != nullptr && !model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    name += station->get_name().c_str();
+    // Made once for each device an export writes: no texts between.
+    StrAsc name;
+    if (const Model* model = station->get_model(); model != nullptr && !model->get_model_prefix().empty()) {
+        name.append(model->get_model_prefix().c_str());
+        name.append('_');
+    }
+    name.append(station->get_name().c_str());
     const auto& devices = station->get_devices();
-    if (devices.empty() || devices.front().get_rep() != &device)
-        name = name + "-" + device.get_name().c_str();
-    return StrAsc(name.c_str());
+    if (devices.empty() || devices.front().get_rep() != &device) {
+        name.append('-');
+        name.append(device.get_name().c_str());
+    }
+    return name;
 }
 
 namespace {
@@ -300,6 +305,7 @@ void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value
 {
     // As find_elem(u"settings", 0, true) without a copy of the holder.
     static const StrUni holder_name(u"settings");
+    static const StrUni setting_name(u"setting");
     Xml::Element* settings = nullptr;
     for (const SharedPtr<Xml::Element>& child : device_element)
         if (child->get_name() == holder_name) {
@@ -310,8 +316,8 @@ void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value
         settings = device_element.add_child(SharedPtr<Xml::Element>::make(holder_name)).get();
     // An export makes these by the thousand: the id's node in the
     // element's own allocation, the id's digits without a stream.
-    SharedPtr<Xml::Element> setting = Xml::Element::make_with_attributes(u"setting", 1);
-    setting->get_cdata() = StrUni(value, true);
+    SharedPtr<Xml::Element> setting = Xml::Element::make_with_attributes(setting_name, 1);
+    setting->get_cdata().append_utf8(value.data(), value.length());
     char digits[16];
     const char* const digits_end = std::to_chars(digits, digits + sizeof digits, id).ptr;
     StrUni& id_text = setting->get_attr_str(u"id");
