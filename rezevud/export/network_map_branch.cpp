@@ -57,11 +57,13 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
     // it is in the plan, is then a look-up.
     NetworkMapIndex index(*root);
     const PlanStationsScope stations(plan);
+    std::vector<ProtocolStack*> hops;
+    PelgramRoute::links_type links;
     for (std::size_t at : order_branch_routes(shapes)) {
         const PelgramRoute& route = *routes[at].first;
         const bool from_first = routes[at].second;
         const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
-        std::vector<ProtocolStack*> hops = route.walk();
+        route.walk(hops, links);
         if (!from_first)
             std::reverse(hops.begin(), hops.end());
         SharedPtr<Xml::Element> parent;

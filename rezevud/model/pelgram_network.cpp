@@ -154,14 +154,32 @@ bool PelgramRoute::first_link_backwards() const
 std::vector<ProtocolStack*> PelgramRoute::walk() const
 {
     std::vector<ProtocolStack*> path;
-    walk_links([&](const PelgramLink& link, bool backwards) {
+    links_type links;
+    walk(path, links);
+    return path;
+}
+
+void PelgramRoute::walk(std::vector<ProtocolStack*>& path, links_type& links) const
+{
+    // As walk_links, with the links in the caller's room.
+    links.resize(length);
+    uint4 at_node = node;
+    for (std::size_t i = length; i > 0; --i) {
+        links[i - 1] = tree->nodes[at_node].link;
+        at_node = tree->nodes[at_node].parent;
+    }
+    path.clear();
+    const DeviceBase* at = nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const PelgramLink& link = *links[i];
+        const bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
         const auto& stacks = link.get_stacks();
         if (backwards)
             path.insert(path.end(), stacks.rbegin(), stacks.rend());
         else
             path.insert(path.end(), stacks.begin(), stacks.end());
-    });
-    return path;
+        at = backwards ? link.first_device() : link.last_device();
+    }
 }
 
 ProtocolStack* PelgramRoute::first_stack() const

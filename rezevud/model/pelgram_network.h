@@ -112,6 +112,9 @@ public:
     // turned so that they run on from where the previous link ended (a
     // junction device's stacks end one link and start the next).
     std::vector<ProtocolStack*> walk() const;
+    // The same into path, for a caller walking many routes: path's and
+    // links' room is used again (links is left holding the route's links).
+    void walk(std::vector<ProtocolStack*>& path, links_type& links) const;
     // Each link in path order with whether the walk runs it from its last
     // stack to its first: visit(const PelgramLink&, bool backwards).
     template <typename Visit>
