@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -481,7 +482,7 @@ StrUni& Element::get_attr_str(const char16_t* name)
     const std::u16string_view key = name_view(name);
     auto at = attributes.lower_bound(key);
     if (at == attributes.end() || attributes.key_comp()(key, at->first))
-        at = attributes.emplace_hint(at, StrUni(name), StrUni());
+        at = attributes.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
     return at->second;
 }
 
