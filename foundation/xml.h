@@ -160,6 +160,10 @@ public:
     using const_attr_iterator = attributes_type::const_iterator;
 
     explicit Element(const StrUni& name, const StrUni& cdata = StrUni());
+    // An element with room in its own allocation for the nodes of the
+    // attributes a builder is about to give it: one allocation less an
+    // attribute, for trees made by the thousand. More attributes still fit.
+    static SharedPtr<Element> make_with_attributes(const StrUni& name, uint4 attribute_count);
     // Children still held elsewhere survive with a null parent.
     virtual ~Element();
     Element(const Element&) = delete;

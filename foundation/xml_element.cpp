@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -185,6 +186,13 @@ Element::Element(void* room, std::size_t room_size, const StrUni& name)
     : attributes(attributes_type::allocator_type(attribute_room)), name(name)
 {
     attribute_room.lend(room, room_size);
+}
+
+SharedPtr<Element> Element::make_with_attributes(const StrUni& name, uint4 attribute_count)
+{
+    if (attribute_count == 0)
+        return SharedPtr<Element>::make(name);
+    return SharedPtr<Element>::make_with_room(Detail::NodeRoom::bytes_for(attribute_count), name);
 }
 
 Element::~Element()
@@ -474,7 +482,7 @@ StrUni& Element::get_attr_str(const char16_t* name)
     const std::u16string_view key = name_view(name);
     auto at = attributes.lower_bound(key);
     if (at == attributes.end() || attributes.key_comp()(key, at->first))
-        at = attributes.emplace_hint(at, StrUni(name), StrUni());
+        at = attributes.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name), std::tuple<>());
     return at->second;
 }
 

@@ -217,6 +217,27 @@ TEST(XmlAttributes, NamesIgnoreCaseAndSortWithoutIt)
     EXPECT_EQ(e.find_attr(u"c"), e.attr_end());
 }
 
+// Room for fewer attributes than the element gets, or for as many: the
+// element holds, writes and compares as one made plainly, through removals.
+TEST(XmlAttributes, RoomForAttributesHoldsAnyNumberOfThem)
+{
+    for (uint4 room : {1u, 3u, 70u}) {
+        SCOPED_TRACE(room);
+        ElementPtr made = Element::make_with_attributes(u"setting", room);
+        Element plain(u"setting");
+        for (Element* e : {made.get(), &plain}) {
+            for (const char16_t* name : {u"id", u"b", u"A", u"c", u"Version"})
+                e->get_attr_str(name) = name;
+            EXPECT_TRUE(e->remove_attr(u"b"));
+            e->set_attr_uint4(55, u"b");
+            e->get_cdata() = u"true";
+        }
+        EXPECT_TRUE(made->equals_exact(plain));
+        EXPECT_EQ(write(*made), write(plain));
+        EXPECT_EQ(write(*made), "<setting A=\"A\" b=\"55\" c=\"c\" id=\"id\" Version=\"Version\">true</setting>");
+    }
+}
+
 // A name given as text is looked up in place, one given as a string by the
 // string's comparison: both find the same attribute, by any case.
 TEST(XmlAttributes, NamesAsTextAndAsStringsFindTheSameAttribute)

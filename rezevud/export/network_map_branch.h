@@ -30,15 +30,6 @@ struct RouteShape {
 // (equal costs all stay); the rest are stably sorted by link count.
 std::vector<std::size_t> order_branch_routes(const std::vector<RouteShape>& routes);
 
-// The positions, in key order, of the routes whose key holds one of the
-// addresses (own: the server's). A plan's routes number up to the square
-// of its devices and are sorted by key ((smaller address << 16) | larger),
-// so these are found by search: the blocks of keys that start with one of
-// the addresses, and in each block of a smaller start the keys whose end
-// lies between the lowest and the highest of them (a block without one is
-// passed over with one search).
-std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own);
-
 // A "network-map" element holding the server's branch of the plan's
 // network; no route at the server gives one without children. What a
 // device model throws goes on.

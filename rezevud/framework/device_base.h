@@ -489,6 +489,25 @@ public:
     // The open scope of the model, or null.
     static const PlanStationsScope* open_for(const Model& model);
     bool holds(const Station& station) const { return stations.count(&station) != 0; }
+    // Whether the device is one of the last few found in the plan while
+    // the scope is open (found_in_plan said so): a walk checks a hop's
+    // device and the server many times in a row.
+    bool found_before(const DeviceBase& device) const
+    {
+        for (const DeviceBase* held : recent)
+            if (held == &device)
+                return true;
+        return false;
+    }
+    void found_in_plan(const DeviceBase& device) const
+    {
+        recent[next_recent] = &device;
+        next_recent = (next_recent + 1) % recent_count;
+    }
+    // The innermost open scope of any model, or null.
+    static const PlanStationsScope* innermost();
+    // The scope open when this one opened, or null.
+    const PlanStationsScope* outer_scope() const { return outer; }
     // The plan's activities with the device at either end, in the plan's
     // order (each once).
     const std::vector<SharedPtr<ActivityBase>>& activities_of(const DeviceBase& device) const;
@@ -497,6 +516,9 @@ private:
     const Model& model;
     const PlanStationsScope* outer;
     std::unordered_set<const Station*> stations;
+    static constexpr std::size_t recent_count = 4;
+    mutable const DeviceBase* recent[recent_count] = {};
+    mutable std::size_t next_recent = 0;
     std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 

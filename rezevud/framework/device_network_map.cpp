@@ -74,6 +74,11 @@ PlanStationsScope::~PlanStationsScope()
     innermost_scope = outer;
 }
 
+const PlanStationsScope* PlanStationsScope::innermost()
+{
+    return innermost_scope;
+}
+
 const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 {
     for (const PlanStationsScope* scope = innermost_scope; scope != nullptr; scope = scope->outer)
@@ -84,9 +89,16 @@ const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 
 void DeviceBase::require_in_plan() const
 {
+    // Checked many times a walk: once found in an open scope's plan, a
+    // device is known there without visiting its station and model.
+    for (const PlanStationsScope* scope = PlanStationsScope::innermost(); scope != nullptr; scope = scope->outer_scope())
+        if (scope->found_before(*this))
+            return;
     Model* model = get_model();
     if (model == nullptr || !holds(*station, *this) || !holds(*model, *station))
         throw std::invalid_argument("The device \"" + full_name(*this) + "\" is not in the plan");
+    if (const PlanStationsScope* scope = PlanStationsScope::open_for(*model))
+        scope->found_in_plan(*this);
 }
 
 SharedPtr<Xml::Element> DeviceBase::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,

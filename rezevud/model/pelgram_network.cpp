@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -152,14 +154,32 @@ bool PelgramRoute::first_link_backwards() const
 std::vector<ProtocolStack*> PelgramRoute::walk() const
 {
     std::vector<ProtocolStack*> path;
-    walk_links([&](const PelgramLink& link, bool backwards) {
+    links_type links;
+    walk(path, links);
+    return path;
+}
+
+void PelgramRoute::walk(std::vector<ProtocolStack*>& path, links_type& links) const
+{
+    // As walk_links, with the links in the caller's room.
+    links.resize(length);
+    uint4 at_node = node;
+    for (std::size_t i = length; i > 0; --i) {
+        links[i - 1] = tree->nodes[at_node].link;
+        at_node = tree->nodes[at_node].parent;
+    }
+    path.clear();
+    const DeviceBase* at = nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const PelgramLink& link = *links[i];
+        const bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
         const auto& stacks = link.get_stacks();
         if (backwards)
             path.insert(path.end(), stacks.rbegin(), stacks.rend());
         else
             path.insert(path.end(), stacks.begin(), stacks.end());
-    });
-    return path;
+        at = backwards ? link.first_device() : link.last_device();
+    }
 }
 
 ProtocolStack* PelgramRoute::first_stack() const
@@ -272,6 +292,7 @@ void PelgramNetwork::collect_links()
     // The routes point into the tree, whose nodes point at the links.
     routes.clear();
     route_store.clear();
+    device_routes.clear();
     route_index.clear();
     routes_made = false;
     found.clear();
@@ -909,6 +930,93 @@ void PelgramNetwork::apply_activity_intervals()
     }
     for (ProtocolStack* stack : order)
         stack->set_activity_interval(intervals[stack]);
+}
+
+std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own)
+{
+    std::vector<std::size_t> found;
+    if (own.empty())
+        return found;
+    // The key sought mostly lies a little after from: galloping there keeps
+    // the steps near, where a search of the whole rest jumps through memory.
+    auto first_from = [&](std::size_t from, uint4 key) {
+        std::size_t low = from;
+        std::size_t high = from;
+        for (std::size_t step = 1; high < routes.size() && routes[high].first < key; step *= 2) {
+            low = high + 1;
+            high = from + step;
+        }
+        high = std::min(high, routes.size());
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(low), routes.begin() + std::ptrdiff_t(high),
+                                            key, [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+                           routes.begin());
+    };
+    // The same when the position sought is known to lie at or before bound
+    // (at most the end), mostly at it: galloping back from there.
+    auto first_upto = [&](std::size_t from, std::size_t bound, uint4 key) {
+        std::size_t high = bound;
+        std::size_t low = bound;
+        for (std::size_t step = 1; low > from;) {
+            low = bound - std::min(step, bound - from);
+            if (routes[low].first < key)
+                break;
+            high = low;
+            step *= 2;
+        }
+        return std::size_t(std::lower_bound(routes.begin() + std::ptrdiff_t(low), routes.begin() + std::ptrdiff_t(high),
+                                            key, [](const auto& entry, uint4 wanted) { return entry.first < wanted; }) -
+                           routes.begin());
+    };
+    std::vector<bool> is_own(0x10000, false);
+    for (uint2 address : own)
+        is_own[address] = true;
+    const uint4 lowest = *own.begin();
+    const uint4 highest = *own.rbegin();
+    for (uint2 address : own) {
+        const uint4 block = uint4(address) << 16;
+        for (std::size_t at = first_from(0, block); at < routes.size() && routes[at].first < block + 0x10000; ++at)
+            found.push_back(at);
+    }
+    for (std::size_t at = 0; at < routes.size() && (routes[at].first >> 16) < highest;) {
+        const uint4 start = routes[at].first & 0xffff0000u;
+        const uint4 smaller = start >> 16;
+        // Only ends above the block's start: the others are in their own
+        // block, found above.
+        const uint4 from = std::max(lowest, smaller + 1);
+        // A block's ends rise by at least one a key, so the first end at or
+        // above from lies at most as many keys on as from is above the
+        // first end; with every address in use, exactly there.
+        const uint4 first_end = routes[at].first & 0xffff;
+        if (from > first_end)
+            at = first_upto(at, std::min(routes.size(), at + (from - first_end)), start | from);
+        for (; at < routes.size() && routes[at].first <= (start | highest); ++at)
+            if (is_own[routes[at].first & 0xffff])
+                found.push_back(at);
+        at = first_from(at, start + 0x10000);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+const std::vector<const PelgramRoute*>& PelgramNetwork::routes_at(const DeviceBase& device) const
+{
+    if (auto kept = device_routes.find(&device); kept != device_routes.end())
+        return kept->second;
+    // A route's key holds its end devices' addresses on their end links,
+    // which are among the network's links.
+    std::set<uint2> own;
+    for (const auto& link : links)
+        if (link->first_device() == &device || link->last_device() == &device)
+            own.insert(device.get_pelgram_address_on(*link));
+    const routes_type& all = get_routes();
+    std::vector<const PelgramRoute*> at_device;
+    for (std::size_t at : routes_at_addresses(all, own)) {
+        const PelgramRoute* route = all[at].second;
+        if (route->first_device() == &device || route->last_device() == &device)
+            at_device.push_back(route);
+    }
+    return device_routes.emplace(&device, std::move(at_device)).first->second;
 }
 
 } // namespace Tev::Rezevud

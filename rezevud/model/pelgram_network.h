@@ -12,9 +12,11 @@
 #include "rezevud/model/pelgram_agent.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +112,9 @@ public:
     // turned so that they run on from where the previous link ended (a
     // junction device's stacks end one link and start the next).
     std::vector<ProtocolStack*> walk() const;
+    // The same into path, for a caller walking many routes: path's and
+    // links' room is used again (links is left holding the route's links).
+    void walk(std::vector<ProtocolStack*>& path, links_type& links) const;
     // Each link in path order with whether the walk runs it from its last
     // stack to its first: visit(const PelgramLink&, bool backwards).
     template <typename Visit>
@@ -133,6 +138,8 @@ public:
     // (last) stack.
     ProtocolStack* first_hop_stack() const;
     ProtocolStack* last_hop_stack() const;
+    // The number of links, as get_links().size() without making the list.
+    std::size_t link_count() const { return length; }
     // The sum of the links' costs (wrapping).
     uint4 cost() const { return total_cost; }
     // The smallest packet size limit on the way (no_value: none).
@@ -197,6 +204,10 @@ public:
         return routes;
     }
     const links_type& get_links() const { return links; }
+    // The routes that start or end at the device, in key order: searched
+    // for once a pass (routes_at_addresses with the device's addresses on
+    // the links it ends), then kept for the pass.
+    const std::vector<const PelgramRoute*>& routes_at(const DeviceBase& device) const;
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
 private:
@@ -234,6 +245,7 @@ private:
     mutable bool routes_made = false;
     mutable routes_type routes;
     mutable std::vector<PelgramRoute> route_store;
+    mutable std::unordered_map<const DeviceBase*, std::vector<const PelgramRoute*>> device_routes;
     links_type links;
     devices_type pelgram_devices;
     // Per pass: how often each stack occurs in the links.
@@ -246,5 +258,14 @@ private:
     std::unordered_map<const DeviceBase*, uint4> end_numbers;
     mutable std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
 };
+
+// The positions, in key order, of the routes whose key holds one of the
+// addresses (own: the server's). A plan's routes number up to the square
+// of its devices and are sorted by key ((smaller address << 16) | larger),
+// so these are found by search: the blocks of keys that start with one of
+// the addresses, and in each block of a smaller start the keys whose end
+// lies between the lowest and the highest of them (a block without one is
+// passed over with one search).
+std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own);
 
 } // namespace Tev::Rezevud

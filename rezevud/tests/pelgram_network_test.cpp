@@ -509,6 +509,35 @@ TEST(PelgramRoutes, RoutesComeInKeyOrderWhetherTheyJoinFewPairsOrAll)
         }
 }
 
+// A device's routes are those of the network's list that start or end at
+// it, in key order, and follow the network's next pass.
+TEST(PelgramRoutes, ADevicesRoutesAreThoseAtItAndFollowTheNextPass)
+{
+    Plan plan;
+    std::vector<TestDevice*> devices;
+    for (int i = 0; i < 6; ++i)
+        devices.push_back(&plan.add(routing_logger_type));
+    for (std::size_t i = 0; i + 1 < 4; ++i)
+        plan.link(*devices[i], i % 2 == 0 ? rs232_port : net_port, *devices[i + 1], i % 2 == 0 ? rs232_port : net_port);
+    auto check = [&](const char* when) {
+        const auto& network = plan.network();
+        for (TestDevice* device : devices) {
+            std::vector<const PelgramRoute*> expected;
+            for (const auto& [key, route] : network.get_routes())
+                if (route->first_device() == device || route->last_device() == device)
+                    expected.push_back(route);
+            EXPECT_EQ(network.routes_at(*device), expected) << when << " " << device->get_name().c_str();
+            EXPECT_EQ(&network.routes_at(*device), &network.routes_at(*device)) << "kept";
+        }
+    };
+    check("first pass");
+    ASSERT_FALSE(plan.network().routes_at(*devices[0]).empty());
+    EXPECT_TRUE(plan.network().routes_at(*devices[5]).empty());
+    plan.link(*devices[3], net_port, *devices[4], net_port);
+    check("after a link");
+    EXPECT_FALSE(plan.network().routes_at(*devices[4]).empty());
+}
+
 TEST(PelgramRoutes, RouteToGivesThePortAndAddressesOrLeavesThemUntouched)
 {
     Plan plan;

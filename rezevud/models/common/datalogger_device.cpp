@@ -119,14 +119,19 @@ StrAsc network_map_name(const DeviceBase& device)
     if (station == nullptr)
         throw std::invalid_argument(std::string("The device \"") + device.get_name().c_str() +
                                     "\" belongs to no station");
-    std::string name;
-    if (const Model* model = station->get_model(); model != nullptr && !model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    name += station->get_name().c_str();
+    // Made once for each device an export writes: no texts between.
+    StrAsc name;
+    if (const Model* model = station->get_model(); model != nullptr && !model->get_model_prefix().empty()) {
+        name.append(model->get_model_prefix().c_str());
+        name.append('_');
+    }
+    name.append(station->get_name().c_str());
     const auto& devices = station->get_devices();
-    if (devices.empty() || devices.front().get_rep() != &device)
-        name = name + "-" + device.get_name().c_str();
-    return StrAsc(name.c_str());
+    if (devices.empty() || devices.front().get_rep() != &device) {
+        name.append('-');
+        name.append(device.get_name().c_str());
+    }
+    return name;
 }
 
 StrAsc station_map_name(const DeviceBase& device)
@@ -283,11 +288,35 @@ void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
 
 void NetworkMapIndex::removed(const Xml::Element& device)
 {
+    for (auto held = hops.begin(); held != hops.end();)
+        if (held->second.get() == &device || held->first.parent == &device)
+            held = hops.erase(held);
+        else
+            ++held;
     for (auto held = devices.begin(); held != devices.end(); ++held)
         if (held->second.get() == &device) {
             devices.erase(held);
             return;
         }
+}
+
+std::size_t NetworkMapIndex::HopHash::operator()(const Hop& hop) const noexcept
+{
+    std::size_t seed = 0;
+    for (const void* part : {hop.device, hop.stack, static_cast<const void*>(hop.parent), hop.server, hop.link})
+        seed ^= std::hash<const void*>()(part) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+const SharedPtr<Xml::Element>* NetworkMapIndex::recall(const Hop& hop) const
+{
+    auto found = hops.find(hop);
+    return found == hops.end() ? nullptr : &found->second;
+}
+
+void NetworkMapIndex::remember(const Hop& hop, const SharedPtr<Xml::Element>& element)
+{
+    hops.insert_or_assign(hop, element);
 }
 
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
@@ -305,10 +334,27 @@ SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc
 
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
 {
-    SharedPtr<Xml::Element> settings = device_element.find_elem(u"settings", 0, true);
-    SharedPtr<Xml::Element> setting = SharedPtr<Xml::Element>::make(u"setting", StrUni(value, true));
-    setting->set_attr_uint4(id, u"id");
-    settings->add_child(setting);
+    // As find_elem(u"settings", 0, true) without a copy of the holder.
+    static const StrUni holder_name(u"settings");
+    static const StrUni setting_name(u"setting");
+    Xml::Element* settings = nullptr;
+    for (const SharedPtr<Xml::Element>& child : device_element)
+        if (child->get_name() == holder_name) {
+            settings = child.get();
+            break;
+        }
+    if (settings == nullptr)
+        settings = device_element.add_child(SharedPtr<Xml::Element>::make(holder_name)).get();
+    // An export makes these by the thousand: the id's node in the
+    // element's own allocation, the id's digits without a stream.
+    SharedPtr<Xml::Element> setting = Xml::Element::make_with_attributes(setting_name, 1);
+    setting->get_cdata().append_utf8(value.data(), value.length());
+    char digits[16];
+    const char* const digits_end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    StrUni& id_text = setting->get_attr_str(u"id");
+    for (const char* digit = digits; digit != digits_end; ++digit)
+        id_text.append(char16_t(*digit));
+    settings->add_child(std::move(setting));
 }
 
 void add_network_map_entry(Xml::Element& root, Xml::Element& branch, const SharedPtr<Xml::Element>& element,
@@ -478,7 +524,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
             return branch;
         return found;
     }
-    SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
+    SharedPtr<Xml::Element> element = Xml::Element::make_with_attributes(u"device", 2);
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
     add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));

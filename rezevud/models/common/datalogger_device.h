@@ -18,6 +18,7 @@
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/tcpip_host.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -123,12 +124,34 @@ public:
     // A device element now in the map; an earlier one of the same name and
     // type stays the one found.
     void added(const SharedPtr<Xml::Element>& device);
+    // Also forgets every hop that gave the element or started at it.
     void removed(const Xml::Element& device);
 
+    // A model's hop of the walk: the device, its stack (null for the
+    // server's branch element), the parent the hop started at, the server
+    // and the route's link at the server. A model whose element for a hop depends
+    // on nothing else (the plan unchanged for the walk) asks for it again
+    // by recall before it searches for it.
+    struct Hop {
+        const void* device;
+        const void* stack;
+        const Xml::Element* parent;
+        const void* server;
+        const void* link;
+        bool operator==(const Hop& other) const = default;
+    };
+    // What remember kept for the hop, or null.
+    const SharedPtr<Xml::Element>* recall(const Hop& hop) const;
+    void remember(const Hop& hop, const SharedPtr<Xml::Element>& element);
+
 private:
+    struct HopHash {
+        std::size_t operator()(const Hop& hop) const noexcept;
+    };
     Xml::Element& root;
     NetworkMapIndex* outer;
     std::unordered_map<std::u32string, SharedPtr<Xml::Element>> devices;
+    std::unordered_map<Hop, SharedPtr<Xml::Element>, HopHash> hops;
     // The key of the last look-up, its room kept from one to the next.
     mutable std::u32string scratch;
 };

@@ -133,6 +133,12 @@ public:
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
 private:
+    // The network map's elements once the checks passed: the computer
+    // port's, and the Pelgram port's below parent.
+    SharedPtr<Xml::Element> port_element(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                         const SharedPtr<Xml::Element>& parent);
+    SharedPtr<Xml::Element> pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                 const SharedPtr<Xml::Element>& parent, const PelgramLink& hop);
     // The ports' note for a link of own.
     StrAsc link_note(const ProtocolStack& own) const;
     // Setting 110: the far devices' addresses whose TCP client keeps its

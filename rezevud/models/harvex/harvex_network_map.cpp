@@ -130,6 +130,22 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map(const SharedPtr<Xml::Element
         return parent;
     if (!root)
         throw SharedPtrException<Xml::Element>();
+    // Every route through the port comes here for the same element: the
+    // walk's index keeps it from the first.
+    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
+    const NetworkMapIndex::Hop known{this, &stack, parent.get(), &server, &hop};
+    if (index != nullptr)
+        if (const SharedPtr<Xml::Element>* element = index->recall(known))
+            return *element;
+    SharedPtr<Xml::Element> element = port_element(root, stack, parent);
+    if (index != nullptr)
+        index->remember(known, element);
+    return element;
+}
+
+SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                                const SharedPtr<Xml::Element>& parent)
+{
     const std::string prefix = prefix_part(*this);
     switch (stack.get_type_id()) {
     case serial_port:
@@ -183,6 +199,22 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::
     require_in_plan();
     if (!root)
         throw SharedPtrException<Xml::Element>();
+    // Asked again by every device of the route's chain: kept by the walk's
+    // index from the first.
+    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
+    const NetworkMapIndex::Hop known{this, nullptr, parent.get(), this, &hop};
+    if (index != nullptr)
+        if (const SharedPtr<Xml::Element>* element = index->recall(known))
+            return *element;
+    SharedPtr<Xml::Element> element = pelgram_port_element(root, parent, hop);
+    if (index != nullptr)
+        index->remember(known, element);
+    return element;
+}
+
+SharedPtr<Xml::Element> DevHarvex::pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                        const SharedPtr<Xml::Element>& parent, const PelgramLink& hop)
+{
     int4 port_type = map_pelgram_port;
     bool via = false;
     // Up from the parent to the branch root: what the route passes decides

@@ -194,6 +194,23 @@ SharedPtr<Xml::Element> NetlinkDevice::make_network_map(const SharedPtr<Xml::Ele
                                                         const PelgramLink& hop)
 {
     TcpIpHost::make_network_map(root, stack, parent, server, hop);
+    // Each route through the device comes here again for the same element:
+    // the walk's index keeps it from the first.
+    NetworkMapIndex* index = root ? NetworkMapIndex::open_for(*root) : nullptr;
+    const NetworkMapIndex::Hop known{this, &stack, parent.get(), &server, &hop};
+    if (index != nullptr)
+        if (const SharedPtr<Xml::Element>* element = index->recall(known))
+            return *element;
+    SharedPtr<Xml::Element> element = map_element(root, stack, parent, server, hop);
+    if (index != nullptr)
+        index->remember(known, element);
+    return element;
+}
+
+SharedPtr<Xml::Element> NetlinkDevice::map_element(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                                   const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                                   const PelgramLink& hop)
+{
     for (const ProtocolStack* step : hop.get_stacks())
         if (step != nullptr && step->get_device() == this &&
             (step->get_type_id() == S::rs232_server || step->get_type_id() == S::qrio_server))

@@ -110,6 +110,10 @@ protected:
     SharedPtr<TcpStackMember> qrio_server;
 
 private:
+    // make_network_map's element once the checks passed.
+    SharedPtr<Xml::Element> map_element(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                        const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                        const PelgramLink& hop);
     const NetlinkRow& row;
     SharedPtr<IpInterface> ethernet;
 };

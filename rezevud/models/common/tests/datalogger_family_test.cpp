@@ -387,6 +387,38 @@ TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
     }
 }
 
+// What a hop gave is kept for that hop alone, and forgotten once the
+// element it gave, or the parent it started at, leaves the map.
+TEST(NetworkMapIndex, AHopIsKeptUntilItsElementOrParentLeaves)
+{
+    SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+    SharedPtr<Xml::Element> port = root->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"device")));
+    SharedPtr<Xml::Element> below = port->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"device")));
+    const int device = 0, other_device = 0, stack = 0, server = 0, link = 0;
+    NetworkMapIndex index(*root);
+    const NetworkMapIndex::Hop to_port{&device, &stack, root.get(), &server, &link};
+    const NetworkMapIndex::Hop from_port{&device, &stack, port.get(), &server, &link};
+    const NetworkMapIndex::Hop to_below{&other_device, &stack, root.get(), &server, &link};
+    index.remember(to_port, port);
+    index.remember(from_port, below);
+    index.remember(to_below, below);
+    ASSERT_NE(index.recall(to_port), nullptr);
+    EXPECT_EQ(index.recall(to_port)->get_rep(), port.get_rep());
+    ASSERT_NE(index.recall(to_below), nullptr);
+    EXPECT_EQ(index.recall(to_below)->get_rep(), below.get_rep());
+    for (const NetworkMapIndex::Hop& unknown :
+         {NetworkMapIndex::Hop{&device, nullptr, root.get(), &server, &link},
+          NetworkMapIndex::Hop{&device, &stack, root.get(), &link, &link},
+          NetworkMapIndex::Hop{&device, &stack, below.get(), &server, &link}})
+        EXPECT_EQ(index.recall(unknown), nullptr);
+    index.removed(*port);
+    EXPECT_EQ(index.recall(to_port), nullptr) << "its element left";
+    EXPECT_EQ(index.recall(from_port), nullptr) << "its parent left";
+    ASSERT_NE(index.recall(to_below), nullptr);
+    index.removed(*below);
+    EXPECT_EQ(index.recall(to_below), nullptr);
+}
+
 TEST_F(DataloggerFamily, APollInThePlanKeepsTheScheduleOn)
 {
     DevKitProbe& first = probe(*station);
