@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_channel.h"
+#include "apps/tunevo/devices/links/yv5xx_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/address_ctrls.h"
@@ -78,7 +79,10 @@ protected:
         ASSERT_TRUE(manager() != nullptr);
         requests();
     }
-    DevYv::Deployment* deployment() const { return DeviceTesting::find_page<DevYv::Deployment>(notebook); }
+    DevYv::PanelYv5xxDeployment* deployment() const
+    {
+        return DeviceTesting::find_page<DevYv::PanelYv5xxDeployment>(notebook);
+    }
     DevYv::Yv5xxWifiSubPanel* wifi() const
     {
         return DeviceTesting::find_page<DevYv::Yv5xxWifiSubPanel>(deployment()->get_notebook());
@@ -243,11 +247,11 @@ TEST_F(Yv5xxJourney, TheYv580sNotebookHasItsWifiPageSecondAndSuggestChannelWrite
     suggest(DlgWifiChannel::id_cancel);
     EXPECT_EQ(channel->get_value(), 6);
     EXPECT_EQ(value_of(83), "6");
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     suggest(DlgWifiChannel::id_ok);
     EXPECT_EQ(channel->get_value(), 1);
     EXPECT_EQ(value_of(83), "1");
-    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     save_screenshot(frame, "yv580-channel-suggested");
     // The same channel again changes nothing.
     manager()->get_setting(83)->clear_has_changed();
@@ -272,7 +276,7 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
     EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
     const std::string wep = DevYv::yv5xx_strings().get_string(DevYv::yv5xx_wep_invalid_plain).c_str();
     EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("valid WEP password"), std::string::npos);
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     auto* password = dynamic_cast<Gui::MyPasswordCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password));
     ASSERT_NE(password, nullptr);
     for (const auto& [typed, valid] : std::vector<std::pair<const char*, bool>>{
@@ -287,7 +291,7 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
             save_screenshot(frame, "yv580-wep-invalid");
     }
     EXPECT_EQ(value_of(82), "0123456789");
-    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     (void)wep;
 }
 
@@ -311,7 +315,7 @@ TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlo
     EXPECT_NE(block().find("The RS-232 port has been configured to act as a TLS serial server."), std::string::npos)
         << block();
     EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
 
     auto* port = dynamic_cast<Gui::MySpinCtrl*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_service_port));
     ASSERT_NE(port, nullptr);
