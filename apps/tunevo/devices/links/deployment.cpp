@@ -18,6 +18,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <list>
 
 using Tev::SharedPtr;
@@ -178,6 +179,13 @@ void Deployment::set_help(const StrAsc& text, bool is_file)
 {
     help_text = text;
     help_is_file = is_file;
+    if (is_file) {
+        // The library joins its folder and a description's file name with
+        // either separator; here a path has only "/".
+        std::string name(text.view());
+        std::replace(name.begin(), name.end(), '\\', '/');
+        help_text = StrAsc(name.c_str(), uint4(name.size()));
+    }
     show_help_page();
 }
 
