@@ -8,6 +8,7 @@
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/print_html.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/network_sub_panel.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
@@ -20,6 +21,7 @@
 #include "gui/address_ctrls.h"
 #include "gui/browser.h"
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/page_events.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -30,6 +32,7 @@
 
 #include <wx/button.h>
 #include <wx/html/htmlcell.h>
+#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -544,7 +547,7 @@ TEST_F(Yv5xxJourney, FactoryDefaultsDisableReloadAndLeaveCancelOn)
     EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_os_version)->GetValue(), "YV520.Std.01");
 }
 
-TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryShowsTheCurrentSettingsAndCtrlTabWraps)
+TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSettingsAndCtrlTabWraps)
 {
     open_loaded("YV520 Series", 1);
     // An edit turns Apply and Cancel on, so that they take the focus.
@@ -571,6 +574,21 @@ TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryShowsTheCurrentSettingsAn
                       return int(wxID_CANCEL);
                   }));
     EXPECT_EQ(title, "Device Current Settings");
+
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("YV520", frame);
+    for (auto type : {EVT_TEV_PRINT, EVT_TEV_PRINT_PREVIEW}) {
+        TevPrintEvent print(type, &printer);
+        deployment()->GetEventHandler()->ProcessEvent(print);
+    }
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].rfind("print:", 0), 0u);
+    EXPECT_EQ(printed[1].rfind("preview:", 0), 0u);
+    EXPECT_NE(printed[0].find("Link Status"), std::string::npos) << printed[0];
 
     wxNotebook* pages_book = deployment()->get_notebook();
     pages_book->SetSelection(pages_book->GetPageCount() - 1);
@@ -621,45 +639,59 @@ TEST_F(Yv5xxJourney, AHelpFileLinkOpensTheFileBesideItAndAWebLinkTheBrowser)
     Gui::set_browser_launcher(nullptr);
 }
 
-TEST_F(Yv5xxJourney, ASummaryThatCannotBeAppliedIsReportedAndTheEditStays)
+TEST_F(Yv5xxJourney, ASummaryOfAnotherModelIsRefusedAndTheEditStaysWhileOneOfTheOtherMajorIsRead)
 {
-    open_loaded("YV520 Series");
-    // The YV580's summary: it reads, but it is not this device's.
+    open_loaded("YV520 Series", 1);
+    auto* network = DeviceTesting::find_page<DevYv::NetworkSubPanel>(deployment()->get_notebook());
+    ASSERT_NE(network, nullptr);
+    auto* address = dynamic_cast<Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_pelgram_address));
+    ASSERT_NE(address, nullptr);
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_pelgram_address, "9");
     const std::filesystem::path folder = work.path() / "summaries";
     std::filesystem::create_directories(folder);
     Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "own.xml").string().c_str());
     std::ifstream in(folder / "own.xml");
-    std::string other((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto at = other.find("device-type=\"44\"");
-    ASSERT_NE(at, std::string::npos) << other.substr(0, 400);
-    other.replace(at, 16, "device-type=\"51\"");
-    work.write("summaries/other-model.xml", other);
-
-    auto* network = DeviceTesting::find_page<DevYv::NetworkSubPanel>(deployment()->get_notebook());
-    ASSERT_NE(network, nullptr);
+    const std::string own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same summary as a YV580's, and as one of the second catalogue.
+    auto variant = [&](const std::string& from, const std::string& to, const char* name) {
+        std::string text = own;
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+        text.replace(at, from.size(), to);
+        work.write(std::string("summaries/") + name, text);
+    };
+    variant("device-type=\"44\"", "device-type=\"51\"", "other-model.xml");
+    variant("major-version=\"1\"", "major-version=\"2\"", "second-major.xml");
     DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_pelgram_address, "77");
     ASSERT_EQ(value_of(16), "77");
     host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+    auto pick = [&](const char* name) {
+        return OnChannelModal<PanelSettingsEditor2::DlgConfigBrowser>([name](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+            const int row = browser.get_list()->FindString(name);
+            EXPECT_NE(row, wxNOT_FOUND) << name;
+            browser.show_summary(row, true);
+            return int(wxID_OK);
+        });
+    };
+
     std::string said;
-    wxTEST_DIALOG(press(Panel::id_read_file),
-                  OnChannelModal<PanelSettingsEditor2::DlgConfigBrowser>([&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
-                      const int row = browser.get_list()->FindString("other-model.xml");
-                      EXPECT_NE(row, wxNOT_FOUND);
-                      browser.show_summary(row, true);
-                      return int(wxID_OK);
-                  }),
+    wxTEST_DIALOG(press(Panel::id_read_file), pick("other-model.xml"),
                   OnChannelModal<wxMessageDialog>([&](wxMessageDialog& box) {
                       said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                       return int(wxID_OK);
                   }));
     EXPECT_EQ(said, "Settings Application Error|Invalid model number");
     EXPECT_EQ(value_of(16), "77") << "nothing of the edit was lost";
-    auto* address = dynamic_cast<Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_pelgram_address));
     EXPECT_EQ(address->get_value(), 77);
     EXPECT_TRUE(deployment()->IsEnabled());
     EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled());
     EXPECT_TRUE(host.reports.empty());
     save_screenshot(frame, "yv520-summary-refused");
+
+    wxTEST_DIALOG(press(Panel::id_read_file), pick("second-major.xml"));
+    EXPECT_EQ(value_of(16), "9") << "converted to this device's catalogue";
+    EXPECT_EQ(address->get_value(), 9);
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled()) << "a summary read is an edit";
 }
 
 TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
