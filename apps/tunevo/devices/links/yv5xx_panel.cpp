@@ -3,6 +3,7 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/core/html_links.h"
 #include "gui/html_window.h"
@@ -59,6 +60,11 @@ PanelYv5xxDeployment::PanelYv5xxDeployment(DevYv520& device, wxNotebook* parent,
     : Deployment(device, parent, host, manager, yv5xx_panel::panel_layout(device))
 {
     Bind(Tev::Gui::EVT_MY_HTML_LINK, &PanelYv5xxDeployment::on_help_link, this, id_help);
+    // The RS-232 page's neighbour box explains the ranges as a whole.
+    Bind(wxEVT_COMMAND_SET_FOCUS, [this](wxCommandEvent& event) {
+        event.Skip();
+        set_help(yv5xx_strings().get_string(yv5xx_neighbours_help), false);
+    }, Rs232SubPanel::id_neighbours, Rs232SubPanel::id_remove);
     // Joined once the page is whole: a manager that has read the settings
     // already fills it at once. A page deleted first drops the call.
     CallAfter([this] { join_manager(); });

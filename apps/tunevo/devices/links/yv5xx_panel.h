@@ -1,7 +1,8 @@
 // DevYv::PanelYv5xxDeployment: the YV520 Series' and YV580's "Deployment"
 // page. It is the network links' notebook with the family's own window ids
 // and texts: the first page of its own (Yv5xxGeneralSubPanel), the YV580's
-// Wi-Fi page, and the RS-232, QR I/O and Network Services pages. It joins
+// Wi-Fi page, and the RS-232, QR I/O and Network Services pages (the
+// neighbour box with the family's help on the ranges). It joins
 // the settings manager by a posted call, once it is built. A link in a help
 // file opens the file beside it in the help window (inside the library
 // only); web links go to the browser. A summary file that cannot be read

@@ -567,6 +567,15 @@ TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSet
                                std::chrono::seconds(10)))
             << id << ": " << help_text();
     }
+    auto* rs232 = DeviceTesting::find_page<DevYv::Rs232SubPanel>(deployment()->get_notebook());
+    ASSERT_NE(rs232, nullptr);
+    deployment()->get_notebook()->SetSelection(size_t(deployment()->get_notebook()->FindPage(rs232)));
+    ASSERT_TRUE(Testing::focus(rs232->FindWindow(DevYv::Rs232SubPanel::id_neighbours)));
+    EXPECT_TRUE(pump_until([&] { return help_text().find("Neighbors Allowed Ranges") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help_text();
+    save_screenshot(frame, "yv520-neighbours-help");
+
     wxString title;
     wxTEST_DIALOG(press(Panel::id_summary),
                   OnChannelModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
