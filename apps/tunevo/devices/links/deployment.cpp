@@ -246,7 +246,7 @@ void Deployment::on_previous_page(wxCommandEvent& event)
 void Deployment::poll_now()
 {
     if (poll_running || !manager || !is_loaded() || manager->has_changes() || manager->is_cancelling() ||
-        !IsEnabled() || !help_window->IsShownOnScreen())
+        !IsEnabled() || !help_window->IsShownOnScreen() || !may_poll())
         return;
     const auto& session = manager->get_session();
     if (!session)

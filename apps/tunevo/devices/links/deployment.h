@@ -87,6 +87,9 @@ protected:
 
     // SettingPoller
     void on_poll_complete(int4 outcome) override;
+    // Whether the model lets this tick's poll run (the notebook's own
+    // conditions come first).
+    virtual bool may_poll() { return true; }
     // The folder of the help file shown last (empty before one).
     const std::string& get_help_folder() const { return help_folder; }
 

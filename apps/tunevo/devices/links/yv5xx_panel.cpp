@@ -3,12 +3,14 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/yv5xx_rules.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/core/html_links.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/library_manager.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filename.h>
 
@@ -71,6 +73,16 @@ PanelYv5xxDeployment::PanelYv5xxDeployment(DevYv520& device, wxNotebook* parent,
 }
 
 wxString PanelYv5xxDeployment::get_help_location() const { return get_help_window()->GetOpenedPage(); }
+
+bool PanelYv5xxDeployment::may_poll()
+{
+    PollGate gate;
+    gate.modal_dialogs = is_modal_dialog_open() ? 1 : 0;
+    gate.has_manager = !manager.is_null();
+    gate.cancelling = manager && manager->is_cancelling();
+    gate.has_changes = manager && manager->has_changes();
+    return !yv5xx_poll_keys(gate).empty();
+}
 
 void PanelYv5xxDeployment::after_read_failure()
 {

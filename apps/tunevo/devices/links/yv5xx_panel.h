@@ -41,6 +41,9 @@ public:
 
 protected:
     void after_read_failure() override;
+    // Not while a modal dialog (the summary, the file browser, the frame's)
+    // is open or a cancel runs; the Wi-Fi dialogs are not modal in that sense.
+    bool may_poll() override;
 
 private:
     void on_help_link(Tev::Gui::MyHtmlWindowLinkEvent& event);

@@ -703,6 +703,27 @@ TEST_F(Yv5xxJourney, ASummaryOfAnotherModelIsRefusedAndTheEditStaysWhileOneOfThe
     EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled()) << "a summary read is an edit";
 }
 
+TEST_F(Yv5xxJourney, TheSummaryDialogHoldsThePollWhileItIsOpen)
+{
+    open_loaded("YV520 Series");
+    ASSERT_TRUE(polls_within(std::chrono::seconds(15)));
+    auto* status = control_of<wxTextCtrl>(Page1::id_status);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetValue(), "Ethernet up");
+    wxTEST_DIALOG(press(Panel::id_summary),
+                  OnChannelModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary&) {
+                      pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(10));
+                      const uint4 polls = deployment()->get_polls_completed();
+                      EXPECT_NE(device_command("set 73 " + stored_text("Ethernet down")), "");
+                      pump_for(std::chrono::seconds(12));
+                      EXPECT_EQ(deployment()->get_polls_completed(), polls) << "no poll under the dialog";
+                      return int(wxID_CANCEL);
+                  }));
+    EXPECT_EQ(status->GetValue(), "Ethernet up");
+    EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Ethernet down"; }, std::chrono::seconds(30)))
+        << status->GetValue();
+}
+
 TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
 {
     open_loaded("YV520 Series");
