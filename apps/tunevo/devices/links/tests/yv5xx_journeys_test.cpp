@@ -536,6 +536,28 @@ TEST_F(Yv5xxJourney, TypingIntoTheThirdDnsFieldAddsTheRepeatsBeforeItAndCancelSa
     EXPECT_NE(requests().find("control 5"), std::string::npos) << "a cancel without reboot";
 }
 
+TEST_F(Yv5xxJourney, FixedAddressesAreCheckedOnTheFirstPage)
+{
+    open_loaded("YV520 Series");
+    DeviceTesting::set_control(deployment(), Page1::id_dhcp, "Disabled");
+    for (int id = Page1::id_ip_address; id <= Page1::id_gateway; ++id)
+        EXPECT_TRUE(control_of<wxWindow>(id)->IsEnabled()) << id;
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "192.168.1.10");
+    DeviceTesting::set_control(deployment(), Page1::id_netmask, "255.255.255.0");
+    DeviceTesting::set_control(deployment(), Page1::id_gateway, "192.168.2.1");
+    const auto block = [&] { return std::string(deployment()->get_message_block().c_str()); };
+    EXPECT_NE(block().find("The gateway address specified is not reachable"), std::string::npos) << block();
+    EXPECT_EQ(block().find("component specified"), std::string::npos) << block();
+    EXPECT_FALSE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "300.1.1.1");
+    EXPECT_NE(block().find("IP Address: invalid IP format"), std::string::npos) << block();
+    EXPECT_EQ(value_of(12), "192.168.1.10") << "the setting keeps its last address";
+    save_screenshot(frame, "yv520-address-warnings");
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "192.168.2.10");
+    EXPECT_EQ(block(), "");
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+}
+
 TEST_F(Yv5xxJourney, FactoryDefaultsDisableReloadAndLeaveCancelOn)
 {
     open_loaded("YV520 Series");
@@ -550,9 +572,14 @@ TEST_F(Yv5xxJourney, FactoryDefaultsDisableReloadAndLeaveCancelOn)
 TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSettingsAndCtrlTabWraps)
 {
     open_loaded("YV520 Series", 1);
-    // An edit turns Apply and Cancel on, so that they take the focus.
+    // An edit turns Apply and Cancel on, so that they take the focus; the
+    // password needs its confirmation first.
     DeviceTesting::set_control(deployment(), Page1::id_admin_password, "gate");
+    EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("different from its confirmation value"),
+              std::string::npos);
+    EXPECT_FALSE(deployment()->get_button(Panel::id_apply)->IsEnabled());
     DeviceTesting::set_control(deployment(), Page1::id_admin_confirm, "gate");
+    EXPECT_EQ(value_of(49), "gate");
     ASSERT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled()) << deployment()->get_message_block();
     const std::pair<int, const char*> helps[] = {
         {Panel::id_apply, "save your changes to the device and end this session"},
