@@ -1,11 +1,13 @@
 #include "gui/controls.h"
 
+#include "gui/toolkit_focus.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_enum.h"
 #include "tunevo/settings/setting.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <atomic>
@@ -186,9 +188,29 @@ void MyTextCtrl::on_char(wxKeyEvent& event)
         return;
     }
     wxChar c = event.GetUnicodeKey();
-    if (c == WXK_NONE || accepts(c))
+    if (c == WXK_NONE || accepts(c)) {
         event.Skip();
-    // A refused character is swallowed without a sound.
+        return;
+    }
+    // A refused character is swallowed without a sound, and what it
+    // would have replaced stays. The toolkit has already deleted the
+    // selection, and it sets the caret after this handler: the text is put
+    // back now, the selection once the toolkit is done.
+    if (GetValue() != before_key) {
+        ChangeValue(before_key);
+        if (!restore_pending) {
+            restore_pending = true;
+            CallAfter(&MyTextCtrl::restore_before_key);
+        }
+    }
+}
+
+void MyTextCtrl::restore_before_key()
+{
+    if (!restore_pending)
+        return;
+    restore_pending = false;
+    SetSelection(before_from, before_to);
 }
 
 void MyTextCtrl::copy_selection()
@@ -202,6 +224,10 @@ void MyTextCtrl::copy_selection()
 
 void MyTextCtrl::on_key_down(wxKeyEvent& event)
 {
+    // The next key may come before the refused one's selection is put back.
+    restore_before_key();
+    before_key = GetValue();
+    GetSelection(&before_from, &before_to);
     int key = event.GetKeyCode();
     bool clipboard_key = key == 'C' || key == 'X' || key == 'V';
     if (!event.ControlDown() || event.AltDown() || event.ShiftDown() || !clipboard_key) {
@@ -329,10 +355,15 @@ MyChoice::MyChoice(wxWindow* parent, wxWindowID id, const wxPoint& position, con
         event.Skip();
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        wxWindow* focused = FindFocus();
+        wxWindow* const found = FindFocus();
+        wxWindow* focused = found;
         while (focused != nullptr && focused != this)
             focused = focused->GetParent();
-        note_focus(focused == this);
+        // Reached with Tab, the focus is on the choice's inner button, which
+        // only the toolkit's own focus knows; it is asked only while no
+        // other window (a dialog in front, say) holds the focus.
+        const bool same_window = found == nullptr || wxGetTopLevelParent(found) == wxGetTopLevelParent(this);
+        note_focus(focused == this || (same_window && toolkit_focus_within(this) != nullptr));
         event.Skip();
     });
 }

@@ -104,6 +104,15 @@ private:
     std::vector<wxUniChar::value_type> characters;   // sorted
     FilterMode mode = FilterMode::exclude;
     unsigned long max_length = 0;   // 0: no limit
+    // The text and selection as a key went down: the toolkit deletes the
+    // selection before the typed character reaches the filter.
+    wxString before_key;
+    long before_from = 0;
+    long before_to = 0;
+    // Set from a refused character until its selection is put back, which
+    // waits for the toolkit to finish moving the caret.
+    bool restore_pending = false;
+    void restore_before_key();
 };
 
 class MyButton : public wxButton {

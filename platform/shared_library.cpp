@@ -110,6 +110,21 @@ void* library_symbol(LibraryHandle library, const char* name)
     return address;
 }
 
+void* loaded_symbol(const char* name)
+{
+    if (name == nullptr) {
+        fail(EINVAL, "no name");
+        return nullptr;
+    }
+    ::dlerror();
+    void* address = ::dlsym(RTLD_DEFAULT, name);
+    if (address == nullptr) {
+        const char* text = ::dlerror();
+        fail(ENOSYS, text ? text : "symbol has a null address");
+    }
+    return address;
+}
+
 bool free_library(LibraryHandle library)
 {
     if (library == nullptr) {

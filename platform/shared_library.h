@@ -35,6 +35,11 @@ LibraryHandle load_library(std::string_view name);
 // has none of that name.
 void* library_symbol(LibraryHandle library, const char* name);
 
+// The address of an exported function or variable of any library the
+// process has loaded, searched in load order (the toolkit's own, say); null
+// when none exports that name.
+void* loaded_symbol(const char* name);
+
 // Gives up one load of the library; the system may then unmap it (a library
 // can ask to stay mapped for the rest of the process).
 bool free_library(LibraryHandle library);

@@ -186,6 +186,24 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
     }
 }
 
+// A choice reached with Tab has the focus on an inner part of the
+// toolkit's: the parent still hears it coming and going, as it does for a
+// click or SetFocus, so pages show the choice's help from the keyboard too.
+TEST_F(Panel, MyChoiceReachedByTabReportsItsFocus)
+{
+    auto* before = new wxTextCtrl(panel, wxID_ANY, "before");
+    wxString items[] = {"one", "two"};
+    new MyChoice(panel, 7201, wxDefaultPosition, wxDefaultSize, 2, items);
+    new wxTextCtrl(panel, wxID_ANY, "after");
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::focus(before));
+    reports->clear();
+    ASSERT_TRUE(input.key(before, WXK_TAB));
+    EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_SET_FOCUS, 7201); }));
+    ASSERT_TRUE(input.key(before, WXK_TAB));
+    EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, 7201); }));
+}
+
 // On this toolkit the keyboard focus of a combo box is on its entry, inside
 // it: focus moving into the box and on to another control still reaches
 // the parent as one report each, in that order, and the box keeps its own
@@ -288,6 +306,29 @@ TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)
     ASSERT_TRUE(input.key(digits, WXK_HOME));
     ASSERT_TRUE(input.key(digits, WXK_DELETE));
     EXPECT_EQ(digits->GetValue(), "3");
+
+    // A refused character leaves a selection and the text under it alone,
+    // and whoever follows the text's changes last heard the text shown.
+    wxString heard = "(nothing)";
+    digits->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+        heard = digits->GetValue();
+        event.Skip();
+    });
+    for (bool all : {true, false}) {
+        digits->ChangeValue("1234");
+        heard = "(nothing)";
+        ASSERT_TRUE(Tev::Testing::focus(digits));
+        if (all)
+            digits->SelectAll();
+        else
+            digits->SetSelection(1, 3);
+        ASSERT_TRUE(input.key(digits, 'X'));
+        EXPECT_EQ(digits->GetValue(), "1234") << (all ? "all selected" : "part selected");
+        EXPECT_TRUE(heard == "(nothing)" || heard == "1234") << heard;
+        // The selection is still there for the next character to replace.
+        ASSERT_TRUE(input.key(digits, '5'));
+        EXPECT_EQ(digits->GetValue(), all ? "5" : "154");
+    }
 }
 
 TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)

@@ -84,6 +84,17 @@ TEST(SharedLibrary, SystemSearchFindsAPlainNameAndItsExports)
     EXPECT_TRUE(free_library(maths));
 }
 
+TEST(SharedLibrary, LoadedSymbolSearchesWhatTheProcessHasLoaded)
+{
+    // The C library is loaded in every program; a name nothing exports is not.
+    EXPECT_NE(loaded_symbol("malloc"), nullptr);
+    set_last_error(0);
+    EXPECT_EQ(loaded_symbol("no_such_export_here"), nullptr);
+    EXPECT_EQ(get_last_error(), std::uint32_t(ENOSYS));
+    EXPECT_EQ(loaded_symbol(nullptr), nullptr);
+    EXPECT_EQ(get_last_error(), std::uint32_t(EINVAL));
+}
+
 TEST(SharedLibrary, PlainNameIsFoundBesideTheProgram)
 {
     // Only the copy beside the program carries this name, so finding it shows

@@ -132,6 +132,11 @@ public:
     Model* get_model() const;
     // Told when the station is renamed: the device is marked changed.
     virtual void on_station_changed() { mark_changed(true, true); }
+    // Told once the device stands in a plan's model: added to one of its
+    // stations, or with its whole station (with_station), an undone deletion
+    // included; never while a plan is read. Models holding a number that
+    // must differ across the plan claim theirs here. The base does nothing.
+    virtual void on_added_to_plan(bool with_station) { (void)with_station; }
 
     // ---- change tracking ----
 

@@ -451,6 +451,50 @@ const Row yv581_rows[] = {
      nullptr},
     {5, "<p>Pelgram/TCP connection to an unknown address</p>", nullptr},
     {6, "<p>Serial server for the %1% port at TCP port %2%</p>", nullptr},
+    {7, "WiFi", nullptr},
+    {8, "Configuration:", nullptr},
+    {9,
+     "<p><b>WiFi Configuration</b></p>\n<p>This setting controls whether the YV581 will attempt to join a network or "
+     "will create its own network.\nThe following options are available:</p><ul>\n  <li><tt>Join an Existing "
+     "Network</tt>: In this mode, the YV581 will scan for available networks and will attempt to join\n  the network "
+     "identified by the <tt>SSID</tt> setting.  If the <tt>SSID</tt> value is left blank, the YV581 will attempt\n  "
+     "to join the first network that it finds.</li>\n  <li><tt>Create a Network</tt>:  In this mode, the YV581 will "
+     "act as an access point for a WiFi network.  The name\n  of the created network must be specified in the "
+     "<tt>SSID</tt> setting.  If a <tt>Password</tt> value is supplied,\n  the network will be protected using the "
+     "WPA2 encryption protocol.  If no <tt>Password</tt> value is supplied, the\n  network will be an open "
+     "network.</li>\n</ul>",
+     nullptr},
+    {10, "Create a Network", nullptr},
+    {11, "Join an Existing Network", nullptr},
+    {12, "Wifi SSID:", nullptr},
+    {13,
+     "<p><b>Wifi SSID</b></p>\n<p>This setting specifies the name of the network which the YV581 will join or create "
+     "based upon the <tt>Wifi Configuration</tt>\nsetting.</p>",
+     nullptr},
+    {14, "Wifi Password:", nullptr},
+    {15,
+     "<p><b>Wifi Password</b></p>\n<p>This setting specifies the WPA or WPA2 pass phrase for a created or joined "
+     "network or the WEP encryption key.</p>",
+     nullptr},
+    {16, "Show", nullptr},
+    {17, "Enterprise", nullptr},
+    {18, "EAP User:", nullptr},
+    {19,
+     "<p><b>EAP User</b></p>\n<p>This setting specifies the user account name to be used when the YV581 is joining an "
+     "Enterprise Security network.</p>",
+     nullptr},
+    {20, "EAP Password:", nullptr},
+    {21,
+     "<p><b>EAP Password</b></p>\n<p>This setting specifies the password that will be used when the YV581 is joining "
+     "an Enterprise Security network.</p>",
+     nullptr},
+    {22, "EAP Method:", nullptr},
+    {23,
+     "<p><b>EAP Method</b></p>\n<p>This setting must be chosen to match the EAP method for which the Enterprise "
+     "Security network is configured.</p>",
+     nullptr},
+    {24, "PEAP", nullptr},
+    {25, "TTLS", nullptr},
     {0, nullptr, nullptr},
 };
 const Row notes_rows[] = {
@@ -609,6 +653,10 @@ const Row goes_page_rows[] = {
     {24, "Self-Timed Interval must be greater than or equal to one minute.", nullptr},
     {25, "Self-Timed Offset is larger than the Self-Time Interval", nullptr},
     {26, "Random TX Rate must be greater than or equal to one minute.", nullptr},
+    {27, "Self-Timed Interval is not a time: write it as days:hours:minutes:seconds (days 0 to 30,"
+     " the others 0 to 59).", nullptr},
+    {28, "Self-Timed Offset is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
+    {29, "Random TX Rate is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
     {0, nullptr, nullptr},
 };
 

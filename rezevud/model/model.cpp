@@ -222,6 +222,8 @@ void Model::add_station(SharedPtr<Station> station)
         changed = was_changed;
         throw;
     }
+    for (const auto& device : added.get_devices())
+        device->on_added_to_plan(true);
     notify_station_added(added);
 }
 

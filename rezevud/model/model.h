@@ -128,6 +128,8 @@ public:
     uint4 new_id();
     // base_1, base_2, ...: the first no station carries.
     StrAsc make_unique_station_name(const StrAsc& base) const;
+    // Ignored when present. Its devices get free addresses where theirs are
+    // taken, then each hears on_added_to_plan(true).
     void add_station(SharedPtr<Station> station);
     void remove_station(Station& station);
     // std::invalid_argument model text 2 (a station not in the model) or

@@ -88,6 +88,7 @@ void Station::add_device(SharedPtr<DeviceBase> device, std::size_t position)
         added.set_pelgram_address(pelgram_address);
     if (bmp1)
         added.set_bmp1_address(bmp1_address);
+    added.on_added_to_plan(false);
     model->notify_device_added(*this, added);
 }
 

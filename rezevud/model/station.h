@@ -57,7 +57,7 @@ public:
     // Appends a device (ignored when present), or puts it at the position
     // (an undone deletion keeps the station's first device first); in a
     // model, a Pelgram device gets a fresh address and a block-mode holder
-    // a fresh one.
+    // a fresh one, and the device hears on_added_to_plan.
     void add_device(SharedPtr<DeviceBase> device, std::size_t position = std::size_t(-1));
     // Takes down the device's links here, its links and activities in the
     // model, then the device.

@@ -22,8 +22,10 @@ StoredSecret password_of(Xml::Element& wifi, const char16_t* attribute, bool sto
 
 } // namespace
 
-WifiInterface::WifiInterface(TcpIpHost* host, uint2 device_type, bool supports_eap, bool supports_adhoc)
-    : IpInterface(host, "Wifi"), device_type(device_type), supports_eap(supports_eap), supports_adhoc(supports_adhoc)
+WifiInterface::WifiInterface(TcpIpHost* host, uint2 device_type, uint2 ssid_setting_id, bool supports_eap,
+                             bool supports_adhoc)
+    : IpInterface(host, "Wifi"), device_type(device_type), ssid_setting_id(ssid_setting_id),
+      supports_eap(supports_eap), supports_adhoc(supports_adhoc)
 {
 }
 

@@ -24,13 +24,16 @@ public:
     static constexpr int4 eap_peap = 0;
     static constexpr int4 eap_ttls = 1;
 
-    WifiInterface(TcpIpHost* host, uint2 device_type, bool supports_eap, bool supports_adhoc);
+    // device_type and ssid_setting_id: the description type of the device
+    // and its SSID setting, which the page's network browse asks for.
+    WifiInterface(TcpIpHost* host, uint2 device_type, uint2 ssid_setting_id, bool supports_eap, bool supports_adhoc);
 
     int4 get_configuration() const { return configuration; }
     const StrAsc& get_ssid() const { return ssid; }
     // The passwords' values (empty while unreadable, stored_secret.h).
     const StrAsc& get_password() const { return password.value; }
     uint2 get_device_type() const { return device_type; }
+    uint2 get_ssid_setting_id() const { return ssid_setting_id; }
     bool get_supports_eap() const { return supports_eap; }
     bool get_supports_adhoc() const { return supports_adhoc; }
     const StrAsc& get_eap_user() const { return eap_user; }
@@ -76,6 +79,7 @@ private:
     StrAsc ssid;
     StoredSecret password;
     uint2 device_type;
+    uint2 ssid_setting_id;
     bool supports_eap;
     bool supports_adhoc;
     StrAsc eap_user;

@@ -1,5 +1,7 @@
 #include "testsupport/gui/gui_harness.h"
 
+#include "gui/toolkit_focus.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -14,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -280,6 +283,8 @@ bool focus(wxWindow* w)
         return focused == w;
     });
 }
+
+wxWindow* focused_within(wxWindow* w) { return Tev::Gui::toolkit_focus_within(w); }
 
 bool UserInput::move(wxWindow* w, wxPoint at)
 {

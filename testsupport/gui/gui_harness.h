@@ -40,6 +40,13 @@ void pump_for(std::chrono::milliseconds duration);
 // false when the focus did not arrive at w or one of its parts.
 bool focus(wxWindow* w);
 
+// The window that holds the keyboard focus within w (w itself or the
+// deepest of its descendants whose native widget is, or holds, the one GTK
+// focuses); null when the focus is elsewhere. Unlike wxWindow::FindFocus it
+// knows a choice, whose focus GTK gives to an inner part the toolkit is not
+// told of.
+wxWindow* focused_within(wxWindow* w);
+
 // Simulated user input through the X server, as a user's would arrive. Each
 // action returns once the window has handled the last event it caused (false
 // when that did not happen in time). Points are in the window's client

@@ -42,6 +42,8 @@ void DescBase::read_xml(Xml::Element& element, const StrAsc& library_dir)
             description += "</b>\n<p>";
             description += text_of(*child);
             description += "</p>\n</body></html>";
+            // A later child replaces an earlier one whole: the page is not a file.
+            description_is_file = false;
         } else if (child_name == StrUni(u"description-url")) {
             child->get_attr_str(description_url, u"href");
             description = library_dir;

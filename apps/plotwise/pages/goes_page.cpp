@@ -7,6 +7,7 @@
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/controls.h"
+#include "gui/core/input_rules.h"
 #include "gui/interval_ctrls.h"
 #include "gui/spin_ctrl.h"
 #include "rezevud/framework/plan_elements.h"
@@ -16,6 +17,10 @@
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace Plotwise {
 
@@ -38,12 +43,98 @@ void add_row(wxFlexGridSizer* grid, wxWindow* page, uint4 label, wxWindow* contr
     grid->Add(control, 1, wxEXPAND);
 }
 
+void add_row(wxFlexGridSizer* grid, wxWindow* page, uint4 label, wxSizer* cell)
+{
+    grid->Add(new wxStaticText(page, wxID_ANY, wxString::FromUTF8(goes_text(label).c_str())), 0,
+              wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    grid->Add(cell, 1, wxEXPAND);
+}
+
 void set_spin(Tev::Gui::MySpinCtrl* spin, Tev::Xml::Element& element, const char16_t* name)
 {
     // set_value leaves the spin as it was for a value outside its range.
     if (element.has_attr(name))
         spin->set_value(element.get_attr_int8(name));
 }
+
+// An interval row: the number fields, and in their place a text field (id:
+// the entry's first id and its field count) holding, as written, a stored
+// text the fields cannot show, which the checks then refuse until it is an
+// interval. A text the fields show is given back as it was written until
+// the user changes a field, so a stored text is never rewritten unasked.
+class IntervalEntry {
+public:
+    IntervalEntry(wxWindow* page, int first_id, bool with_days) : with_days(with_days)
+    {
+        fields = new Tev::Gui::GoesInterval(page, first_id, with_days);
+        written = new Tev::Gui::MyTextCtrl(page, first_id + int(fields->get_fields().size()));
+        written->Hide();
+        cell = new wxBoxSizer(wxHORIZONTAL);
+        cell->Add(fields, 1, wxEXPAND);
+        cell->Add(written, 1, wxEXPAND);
+    }
+
+    wxSizer* get_cell() const { return cell; }
+    Tev::Gui::GoesInterval* get_fields() const { return fields; }
+
+    void load(const Tev::StrAsc& text)
+    {
+        const auto values = Tev::Rezevud::goes_interval_values(text.view(), with_days);
+        as_written = !values;
+        if (values) {
+            for (std::size_t i = 0; i < values->size(); ++i)
+                fields->get_fields()[i]->set_value((*values)[i]);
+            stored = text;
+        } else {
+            written->ChangeValue(wxString::FromUTF8(text.c_str()));
+            stored.reset();
+        }
+        fields->Show(!as_written);
+        written->Show(as_written);
+        cell->Layout();
+    }
+
+    Tev::StrAsc get_text() const
+    {
+        if (as_written)
+            return Tev::StrAsc(written->GetValue().utf8_str().data());
+        return stored ? *stored : fields->get_text();
+    }
+
+    // nullopt while the text shown as written is no interval.
+    std::optional<int4> get_seconds() const
+    {
+        if (!as_written)
+            return fields->get_seconds();
+        const auto values = Tev::Rezevud::goes_interval_values(get_text().view(), with_days);
+        if (!values)
+            return std::nullopt;
+        return Tev::Gui::goes_seconds(std::vector<int8>(values->begin(), values->end()));
+    }
+
+    // A control of the page reported a change (the fields report only what
+    // the user changes): one of the fields' drops the stored text.
+    void on_changed(int id)
+    {
+        const int first = fields->GetId();
+        if (id >= first && id < first + int(fields->get_fields().size()))
+            stored.reset();
+    }
+
+    void enable(bool on)
+    {
+        fields->Enable(on);
+        written->Enable(on);
+    }
+
+private:
+    bool with_days;
+    bool as_written = false;
+    std::optional<Tev::StrAsc> stored;
+    Tev::Gui::GoesInterval* fields = nullptr;
+    Tev::Gui::MyTextCtrl* written = nullptr;
+    wxBoxSizer* cell = nullptr;
+};
 
 } // namespace
 
@@ -75,21 +166,21 @@ public:
         left->AddGrowableCol(1);
         self_timed_channel = new Tev::Gui::MySpinCtrl(this, Ids::goes_self_timed_channel, 0, 566, 0);
         self_timed_rate = new Tev::Gui::MyChoice(this, Ids::goes_self_timed_rate);
-        self_timed_interval = new Tev::Gui::GoesInterval(this, Ids::goes_self_timed_interval, true);
-        self_timed_offset = new Tev::Gui::GoesInterval(this, Ids::goes_self_timed_offset, false);
+        self_timed_interval = std::make_unique<IntervalEntry>(this, Ids::goes_self_timed_interval, true);
+        self_timed_offset = std::make_unique<IntervalEntry>(this, Ids::goes_self_timed_offset, false);
         add_row(left, this, 5, self_timed_channel);
         add_row(left, this, 7, self_timed_rate);
-        add_row(left, this, 9, self_timed_interval);
-        add_row(left, this, 11, self_timed_offset);
+        add_row(left, this, 9, self_timed_interval->get_cell());
+        add_row(left, this, 11, self_timed_offset->get_cell());
         auto* right = new wxFlexGridSizer(2, 10, 5);
         right->AddGrowableCol(1);
         random_channel = new Tev::Gui::MySpinCtrl(this, Ids::goes_random_channel, 0, 566, 0);
         random_rate = new Tev::Gui::MyChoice(this, Ids::goes_random_rate);
-        random_tx_rate = new Tev::Gui::GoesInterval(this, Ids::goes_random_tx_rate, false);
+        random_tx_rate = std::make_unique<IntervalEntry>(this, Ids::goes_random_tx_rate, false);
         repeat_count = new Tev::Gui::MySpinCtrl(this, Ids::goes_repeat_count, 1, 3, 1);
         add_row(right, this, 13, random_channel);
         add_row(right, this, 15, random_rate);
-        add_row(right, this, 17, random_tx_rate);
+        add_row(right, this, 17, random_tx_rate->get_cell());
         add_row(right, this, 19, repeat_count);
         columns->Add(left, 1, wxEXPAND | wxRIGHT, 10);
         columns->Add(right, 1, wxEXPAND);
@@ -122,12 +213,12 @@ public:
         set_spin(self_timed_channel, element, u"self-timed-channel");
         if (element.has_attr(u"self-timed-baud-rate"))
             self_timed_rate->select_by_data(int(element.get_attr_int8(u"self-timed-baud-rate")));
-        self_timed_interval->set_text(Tev::Rezevud::attribute_text(element, u"self-timed-interval"));
-        self_timed_offset->set_text(Tev::Rezevud::attribute_text(element, u"self-timed-offset"));
+        load_interval(*self_timed_interval, element, u"self-timed-interval");
+        load_interval(*self_timed_offset, element, u"self-timed-offset");
         set_spin(random_channel, element, u"random-channel");
         if (element.has_attr(u"random-baud-rate"))
             random_rate->select_by_data(int(element.get_attr_int8(u"random-baud-rate")));
-        random_tx_rate->set_text(Tev::Rezevud::attribute_text(element, u"random-tx-rate"));
+        load_interval(*random_tx_rate, element, u"random-tx-rate");
         set_spin(repeat_count, element, u"random-repeat-count");
     }
 
@@ -156,17 +247,28 @@ public:
         const Tev::Rezevud::GoesValidation result = Tev::Rezevud::goes_validate(values);
         for (uint4 id : result.messages)
             errors.push_back(goes_text(id));
-        for (wxWindow* control : {static_cast<wxWindow*>(self_timed_rate), static_cast<wxWindow*>(self_timed_interval),
-                                  static_cast<wxWindow*>(self_timed_offset)})
-            control->Enable(result.self_timed_enabled);
-        for (wxWindow* control : {static_cast<wxWindow*>(random_rate), static_cast<wxWindow*>(random_tx_rate),
-                                  static_cast<wxWindow*>(repeat_count)})
-            control->Enable(result.random_enabled);
+        self_timed_rate->Enable(result.self_timed_enabled);
+        self_timed_interval->enable(result.self_timed_enabled);
+        self_timed_offset->enable(result.self_timed_enabled);
+        random_rate->Enable(result.random_enabled);
+        random_tx_rate->enable(result.random_enabled);
+        repeat_count->Enable(result.random_enabled);
         return result.valid();
     }
 
 private:
-    void on_control_changed(wxCommandEvent&) { on_changed(); }
+    void on_control_changed(wxCommandEvent& event)
+    {
+        for (IntervalEntry* entry : {self_timed_interval.get(), self_timed_offset.get(), random_tx_rate.get()})
+            entry->on_changed(event.GetId());
+        on_changed();
+    }
+
+    static void load_interval(IntervalEntry& entry, Tev::Xml::Element& element, const char16_t* name)
+    {
+        if (element.has_attr(name))
+            entry.load(Tev::Rezevud::attribute_text(element, name));
+    }
 
     void on_focus(wxCommandEvent& event)
     {
@@ -197,11 +299,11 @@ private:
     Tev::Gui::MyTextCtrl* platform = nullptr;
     Tev::Gui::MySpinCtrl* self_timed_channel = nullptr;
     Tev::Gui::MyChoice* self_timed_rate = nullptr;
-    Tev::Gui::GoesInterval* self_timed_interval = nullptr;
-    Tev::Gui::GoesInterval* self_timed_offset = nullptr;
+    std::unique_ptr<IntervalEntry> self_timed_interval;
+    std::unique_ptr<IntervalEntry> self_timed_offset;
     Tev::Gui::MySpinCtrl* random_channel = nullptr;
     Tev::Gui::MyChoice* random_rate = nullptr;
-    Tev::Gui::GoesInterval* random_tx_rate = nullptr;
+    std::unique_ptr<IntervalEntry> random_tx_rate;
     Tev::Gui::MySpinCtrl* repeat_count = nullptr;
 };
 

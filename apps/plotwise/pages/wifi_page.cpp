@@ -239,7 +239,7 @@ private:
     {
         BrowseSsidResult result{0, StrAsc()};
         try {
-            result = browse_ssid(this, make_str_asc(ssid->GetValue()), wifi->get_device_type());
+            result = browse_ssid(this, make_str_asc(ssid->GetValue()), wifi->get_device_type(), wifi->get_ssid_setting_id());
         } catch (const std::exception& error) {
             wxMessageBox(make_wx_string(error.what()), make_wx_string(get_title()), wxOK | wxICON_ERROR, this);
             return;

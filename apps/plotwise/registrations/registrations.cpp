@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/netlink/dlg_browse_ssid.h"
 #include "apps/plotwise/pages/netlink/netlink_pages.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
 #include "apps/plotwise/pages/zjm/zjm_pages.h"
@@ -16,6 +17,7 @@
 #include "gui/dialogs/dialog_strings.h"
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/live/browse_texts.h"
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/models/bz4xx/dev_bz4xx.h"
 #include "rezevud/models/cellular/cellular_models.h"
@@ -54,6 +56,7 @@ void register_program_texts()
     Tev::Gui::register_dialog_string_sections();
     Tev::Rezevud::register_texts();
     Tev::Rezevud::register_live_setup_texts();
+    Tev::Rezevud::register_browse_texts();
     register_texts();
 }
 
@@ -115,6 +118,12 @@ void register_openers()
     send_config.parent = services.parent;
     send_config.engine_library = services.engine_library;
     Tev::Rezevud::register_send_config_opener(send_config);
+    Tev::Rezevud::BrowseSsidServices browse;
+    browse.config = services.config;
+    browse.timer = services.timer;
+    browse.library = [] { return wxGetApp().get_library(); };
+    browse.engine_library = services.engine_library;
+    Tev::Rezevud::register_browse_ssid(browse);
 }
 
 } // namespace Plotwise

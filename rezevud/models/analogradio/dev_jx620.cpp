@@ -11,6 +11,7 @@
 #include "rezevud/model/station.h"
 #include "rezevud/models/analogradio/jx620_stack_member.h"
 #include "rezevud/models/analogradio/switch_id_register.h"
+#include "rezevud/models/common/datalogger_device.h"
 
 #include <deque>
 #include <string>
@@ -153,6 +154,19 @@ void DevJx620::set_station(Station* value)
     DeviceBase::set_station(value);
     if (value != nullptr && value->get_model() != nullptr)
         take_switch_id();
+}
+
+void DevJx620::on_added_to_plan(bool with_station)
+{
+    if (switch_id == 0) {
+        take_switch_id();
+        return;
+    }
+    const uint4 kept = reclaim_switch_id(*this, switch_id, jx620_id_of, with_station);
+    if (kept != switch_id) {
+        switch_id = kept;
+        mark_changed(true, true);
+    }
 }
 
 std::array<bool, 9> DevJx620::dip_switches() const
@@ -307,11 +321,7 @@ void DevJx620::check_link(Html::Tag& warnings, const ProtocolStack& own, const P
 
 StrAsc DevJx620::map_name() const
 {
-    std::string name;
-    if (const Model* model = get_model(); model != nullptr && !model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    if (const Station* station = get_station())
-        name += station->get_name().c_str();
+    std::string name = station_map_name(*this).c_str();
     name += "-";
     name += get_name().c_str();
     return StrAsc(name.c_str());

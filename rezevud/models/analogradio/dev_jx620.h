@@ -72,6 +72,9 @@ public:
     ProtocolStack* port(int4 type_id) const;
 
     void set_station(Station* value) override;
+    // Keeps the id it had, or, when another radio took it meanwhile, the
+    // next free one with a warning; one without an id takes one.
+    void on_added_to_plan(bool with_station) override;
     // Empty when the id may be chosen: its own or one no other radio of the
     // plan holds; else an HTML text naming the holder, escaped.
     StrAsc switch_id_refusal(uint4 id) const;

@@ -11,6 +11,7 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/analogradio/switch_id_register.h"
+#include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/summary_kit.h"
 
 #include <algorithm>
@@ -259,6 +260,19 @@ void DevJx700::set_station(Station* value)
         take_switch_id();
 }
 
+void DevJx700::on_added_to_plan(bool with_station)
+{
+    if (switch_id == 0) {
+        take_switch_id();
+        return;
+    }
+    const uint4 kept = reclaim_switch_id(*this, switch_id, jx700_id_of, with_station);
+    if (kept != switch_id) {
+        switch_id = kept;
+        mark_changed(true, true);
+    }
+}
+
 bool DevJx700::may_take_switch_id(uint4 id) const
 {
     return id == switch_id || SwitchIdRegister(get_model(), jx700_id_of, this).is_free(id);
@@ -430,12 +444,7 @@ SharedPtr<Xml::Element> DevJx700::make_network_map(const SharedPtr<Xml::Element>
         return parent;
     if (!root || !parent)
         throw SharedPtrException<Xml::Element>();
-    std::string name;
-    if (const Model* model = get_model(); model != nullptr && !model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    const Station* station = get_station();
-    if (station != nullptr)
-        name += station->get_name().c_str();
+    std::string name = station_map_name(*this).c_str();
     name += std::string("-") + get_name().c_str();
     const StrAsc map_name(name.c_str());
     const int4 map_type = type == rf_master_port ? map_master_type : map_slave_type;

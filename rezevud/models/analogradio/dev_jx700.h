@@ -134,6 +134,9 @@ public:
     bool is_server_side() const;
 
     void set_station(Station* value) override;
+    // Keeps the id it had, or, when another radio took it meanwhile, the
+    // next free one with a warning; one without an id takes one.
+    void on_added_to_plan(bool with_station) override;
     // Whether the id may be chosen: its own or one no other modem of the
     // plan holds.
     bool may_take_switch_id(uint4 id) const;

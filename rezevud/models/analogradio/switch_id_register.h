@@ -14,6 +14,7 @@ namespace Tev::Rezevud {
 
 class DeviceBase;
 class Model;
+class Station;
 
 class SwitchIdRegister {
 public:
@@ -24,8 +25,9 @@ public:
     using IdOf = std::function<const uint4*(const DeviceBase&)>;
 
     // The ids held by the family's devices of the model's stations, besides
-    // the one device (the one asking).
-    SwitchIdRegister(const Model* model, const IdOf& id_of, const DeviceBase* besides);
+    // the one device (the one asking) and those of besides_station.
+    SwitchIdRegister(const Model* model, const IdOf& id_of, const DeviceBase* besides,
+                     const Station* besides_station = nullptr);
     explicit SwitchIdRegister(std::vector<uint4> taken) : taken(std::move(taken)) {}
 
     bool is_free(uint4 id) const;
@@ -38,5 +40,13 @@ public:
 private:
     std::vector<uint4> taken;
 };
+
+// The id a radio of the family holds once it stands in the plan again (an
+// undone deletion): held, kept while no other radio holds it, else the next
+// free one from it with a warning naming both. The radios of its station
+// that came back with it (with_station) do not count: they stood beside it
+// before. Returns the id to hold (0 with "No free switch id" when none is
+// free). held is not 0: a radio without an id takes one as a new radio does.
+uint4 reclaim_switch_id(DeviceBase& device, uint4 held, const SwitchIdRegister::IdOf& id_of, bool with_station);
 
 } // namespace Tev::Rezevud

@@ -129,6 +129,37 @@ StrAsc network_map_name(const DeviceBase& device)
     return StrAsc(name.c_str());
 }
 
+StrAsc station_map_name(const DeviceBase& device)
+{
+    std::string name;
+    if (const Model* model = device.get_model(); model != nullptr && !model->get_model_prefix().empty())
+        name = std::string(model->get_model_prefix().c_str()) + "_";
+    if (const Station* station = device.get_station())
+        name += station->get_name().c_str();
+    return StrAsc(name.c_str());
+}
+
+void hold_activity(std::vector<SharedPtr<ActivityBase>>& held, const DeviceBase& device, ActivityBase& activity)
+{
+    auto same = [&](const SharedPtr<ActivityBase>& one) { return one.get_rep() == &activity; };
+    if (std::any_of(held.begin(), held.end(), same))
+        return;
+    // The plan holds every activity it hands over.
+    if (const Model* model = device.get_model()) {
+        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
+        if (found != model->get_activities().end())
+            held.push_back(*found);
+    }
+}
+
+void release_activity(std::vector<SharedPtr<ActivityBase>>& held, const ActivityBase& activity)
+{
+    auto found = std::find_if(held.begin(), held.end(),
+                              [&](const SharedPtr<ActivityBase>& one) { return one.get_rep() == &activity; });
+    if (found != held.end())
+        held.erase(found);
+}
+
 namespace {
 
 const StrUni device_tag(u"device");

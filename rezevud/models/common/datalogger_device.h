@@ -85,6 +85,14 @@ StrAsc datalogger_text(const DataloggerRow& row, uint4 id);
 // unless it is the first of its station]. Fails naming the device when it
 // has no station.
 StrAsc network_map_name(const DeviceBase& device);
+// The map name of a device alone at its station: [model prefix "_"]
+// station (empty without a station).
+StrAsc station_map_name(const DeviceBase& device);
+
+// Keeps the plan's own handle of an activity added to the device, once, so
+// the device can read its activities; lets it go when it is removed.
+void hold_activity(std::vector<SharedPtr<ActivityBase>>& held, const DeviceBase& device, ActivityBase& activity);
+void release_activity(std::vector<SharedPtr<ActivityBase>>& held, const ActivityBase& activity);
 
 // The "device" element below root, at any depth, with the name and type
 // (the first in document order); null when none. While a NetworkMapIndex

@@ -7,6 +7,8 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -28,19 +30,28 @@ bool is_platform_id_char(char c);
 // beyond 32 bits reads as the largest 32-bit number.
 uint4 platform_id_value(const StrAsc& text);
 
+// The fields' values (left to right) of an interval text as the page's
+// entries hold it: one piece between ":" for each field or fewer (the
+// missing leading ones 0), each piece decimal digits only, days 0 to 30 and
+// the other fields 0 to 59. Any other text (empty, a sign, a blank, a letter,
+// a value beyond its field, more pieces than fields) is none: nullopt.
+std::optional<std::vector<int4>> goes_interval_values(std::string_view text, bool with_days);
+
 // What the checks look at; the intervals in seconds as the page's entries
-// compute them.
+// compute them, nullopt for an entry whose text is no interval.
 struct GoesPageValues {
     StrAsc platform_id;
     uint4 self_timed_channel = 0;
-    int4 self_timed_interval = 0;
-    int4 self_timed_offset = 0;
+    std::optional<int4> self_timed_interval = 0;
+    std::optional<int4> self_timed_offset = 0;
     uint4 random_channel = 0;
-    int4 random_tx_rate = 0;
+    std::optional<int4> random_tx_rate = 0;
 };
 
 struct GoesValidation {
-    // The section's message ids (21 to 26) of the failed checks, in order.
+    // The section's message ids of the failed checks, in order: 21 to 26,
+    // and 27, 28 or 29 in place of 24, 25 or 26 for an interval, offset or
+    // transmission rate that is no interval (no comparison is made with it).
     std::vector<uint4> messages;
     // Baud rate, interval and offset of the self-timed row; baud rate,
     // transmission rate and repeat count of the random row.

@@ -11,7 +11,6 @@
 #include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/summary_kit.h"
 
-#include <algorithm>
 #include <string>
 
 namespace Tev::Rezevud {
@@ -52,23 +51,12 @@ void DevHz731::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 
 void DevHz731::on_activity_added(ActivityBase& activity)
 {
-    auto same = [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; };
-    if (std::any_of(incoming_activities.begin(), incoming_activities.end(), same))
-        return;
-    // The plan holds every activity it hands over.
-    if (Model* model = get_model()) {
-        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
-        if (found != model->get_activities().end())
-            incoming_activities.push_back(*found);
-    }
+    hold_activity(incoming_activities, *this, activity);
 }
 
 void DevHz731::on_activity_removed(ActivityBase& activity)
 {
-    auto found = std::find_if(incoming_activities.begin(), incoming_activities.end(),
-                              [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; });
-    if (found != incoming_activities.end())
-        incoming_activities.erase(found);
+    release_activity(incoming_activities, activity);
 }
 
 SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
@@ -80,10 +68,7 @@ SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>
     SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
-    std::string name;
-    if (const Model* model = get_model(); model != nullptr && !model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    name += get_station()->get_name().c_str();
+    std::string name = station_map_name(*this).c_str();
     if (find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return branch;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));

@@ -137,7 +137,7 @@ DevKv640::DevKv640(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv
         add_port(K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {ethernet_server_member, pelgram()});
     }
     if (kv640_has_wifi(type_code)) {
-        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 69, true, false)));
+        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 69, 308, true, false)));
         wifi_server_member = server(wifi_iface);
         add_port(K::wifi_server, "Pelgram/TCP/Wi-Fi", 25, 18, {wifi_server_member, pelgram()});
     }

@@ -135,7 +135,7 @@ DevKv690::DevKv690(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv
         add_port(K::radio, "Radio", 25, 7, {radio_member, pelgram()});
     }
     if (is_wifi_variant(type_code)) {
-        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 96, true, false)));
+        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 96, 308, true, false)));
         wifi_server_member = server(wifi_iface);
         add_port(K::wifi_server, "Pelgram/TCP/Wi-fi", 25, 18, {wifi_server_member, pelgram()});
     }

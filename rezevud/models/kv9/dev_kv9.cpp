@@ -248,7 +248,7 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
         add_port(gx_comus[i].first, gx_comus[i].second, 29 + static_cast<int4>(i), 1, {comu_members[i], cell_member});
 
     if (kv9_has_wifi(type_code)) {
-        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, true, false)));
+        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, 268, true, false)));
         wifi_server_member = server(wifi_iface);
         add_port(K::wifi_server, "Pelgram/TCP/Wifi", 25, 18, {wifi_server_member, pelgram()});
     }

@@ -208,12 +208,7 @@ SharedPtr<Xml::Element> NetlinkDevice::make_network_map(const SharedPtr<Xml::Ele
     const Model* model = get_model();
     if (model == nullptr)
         throw SharedPtrException<Model>();
-    std::string name;
-    if (!model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    const Station* station = get_station();
-    if (station != nullptr)
-        name += station->get_name().c_str();
+    std::string name = station_map_name(*this).c_str();
     name += "-" + netlink_number(get_pelgram_address(&stack));
     if (auto found = find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return found;

@@ -20,6 +20,8 @@
 
 namespace Tev::Rezevud {
 
+class NetlinkValues;
+
 // Stack type ids every network link shares.
 namespace NetlinkStack {
 inline constexpr int4 rs232 = 1;
@@ -94,6 +96,15 @@ protected:
     SharedPtr<TcpStackMember> tcp_layer(int4 role, int4 max_links, uint2 port) const;
     const SharedPtr<IpInterface>& get_ethernet() const { return ethernet; }
     void make_ethernet();
+
+    // The summary's addressing of the IP interface (10, 12-14): "0.0.0.0"
+    // is an address still to be obtained, so DHCP is on.
+    void add_addressing_summary(NetlinkValues& values) const;
+    // The summary's modes of the RS-232 port (27-34) and of the first linked
+    // QR I/O port (35-40), each a TCP serial server while its server layer
+    // has a link, else Pelgram; free_rs232_mode is what a free RS-232 port
+    // is set to.
+    void add_port_modes_summary(NetlinkValues& values, const char* free_rs232_mode) const;
 
     SharedPtr<TcpStackMember> rs232_server;
     SharedPtr<TcpStackMember> qrio_server;

@@ -1,19 +1,16 @@
 // The YV580's configuration summary (description type 51, catalogue 2):
 // the Wi-Fi settings, then bridge mode alone, or the Wi-Fi addressing, the
 // Pelgram/TCP side and the modes of the RS-232 and QR I/O ports.
-#include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/models/netlink/dev_yv580.h"
 #include "rezevud/models/netlink/netlink_summary.h"
 #include "tunevo/settings/setting.h"
 
-#include <utility>
 
 namespace Tev::Rezevud {
 
 namespace {
 
 namespace S580 = NetlinkStack;
-namespace Y580 = Yv580Stack;
 
 // The IP address of the host whose server layer the client reaches (the
 // address alone); empty without one.
@@ -45,20 +42,8 @@ SharedPtr<Tunevo::ConfigSummary> DevYv580::make_config_summary()
         return values.get_summary();
     }
 
-    values.add({10});
     values.text(8, "disable");
-    const IpInterface& ethernet = *get_ethernet();
-    // An empty address is a fixed one still to be entered: the component
-    // says what is wrong with it.
-    if (ethernet.get_address() != StrAsc("0.0.0.0")) {
-        values.add({12, 13, 14});
-        values.formatted(12, ethernet.get_address(), true);
-        values.formatted(13, ethernet.get_net_mask(), true);
-        values.formatted(14, ethernet.get_gateway(), true);
-        values.text(10, "disable");
-    } else {
-        values.text(10, "enable");
-    }
+    add_addressing_summary(values);
 
     values.add({16, 17});
     values.u16(16, get_pelgram_address());
@@ -73,54 +58,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv580::make_config_summary()
         values.u16(20, server != nullptr ? server->get_port() : tcp.get_port());
     }
 
-    values.add({27});
-    const ProtocolStack* rs232 = stack_of(S580::rs232);
-    if (netlink_linked(rs232)) {
-        values.add({29});
-        values.text(29, baud_text(yv520_baud_scale(), netlink_bottom<Rs232StackMember>(rs232).get_baud_rate()));
-        if (rs232_server->get_join_count() > 0) {
-            values.add({28});
-            values.text(27, "TCP Serial Server");
-            values.u16(28, rs232_server->get_port());
-        } else {
-            values.add({32, 33, 34});
-            values.text(27, "Pelgram");
-            values.u32(32, netlink_beacon_seconds(*rs232));
-            values.u32(33, netlink_verify_seconds(*rs232));
-            if (netlink_pelgram_of(*rs232).is_constrained())
-                values.formatted(34, format_ranges(neighbour_ranges(*this, *rs232, false), NeighbourForm::compact));
-        }
-    } else {
-        values.text(27, "Pelgram");
-    }
-
-    values.add({35});
-    const ProtocolStack* sdc = nullptr;
-    const char* sdc_address = nullptr;
-    const std::pair<int4, const char*> sdcs[] = {
-        {S580::sdc7, "7"}, {S580::sdc8, "8"}, {Y580::sdc10, "10"}, {Y580::sdc11, "11"}};
-    for (const auto& [type, address] : sdcs)
-        if (netlink_linked(stack_of(type))) {
-            sdc = stack_of(type);
-            sdc_address = address;
-            break;
-        }
-    if (sdc != nullptr) {
-        values.add({37});
-        values.text(37, sdc_address);
-        if (qrio_server->get_join_count() > 0) {
-            values.add({36});
-            values.text(35, "TCP Serial Server");
-            values.u16(36, qrio_server->get_port());
-        } else {
-            values.add({39, 40});
-            values.text(35, "Pelgram");
-            values.u32(39, netlink_beacon_seconds(*sdc));
-            values.u32(40, netlink_verify_seconds(*sdc));
-        }
-    } else {
-        values.text(35, "Disable");
-    }
+    add_port_modes_summary(values, "Pelgram");
     return values.get_summary();
 }
 

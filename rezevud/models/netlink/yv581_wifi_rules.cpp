@@ -1,8 +1,15 @@
 #include "rezevud/models/netlink/yv581_wifi_rules.h"
 
+#include "rezevud/framework/device_texts.h"
 #include "rezevud/models/netlink/dev_yv581.h"
 
 namespace Tev::Rezevud {
+
+StrAsc yv581_text(uint4 id)
+{
+    const LocalStringLoader* texts = find_device_text_section("YV581");
+    return texts != nullptr ? texts->get_string(id) : StrAsc();
+}
 
 const std::vector<Yv581Item>& yv581_config_items()
 {

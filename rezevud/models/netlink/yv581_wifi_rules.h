@@ -5,10 +5,14 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/strings.h"
 
 #include <vector>
 
 namespace Tev::Rezevud {
+
+// The row of the "YV581" section (empty when it is not registered).
+StrAsc yv581_text(uint4 id);
 
 struct Yv581Item {
     int4 code;

@@ -13,6 +13,7 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/models/common/datalogger_device.h"
 
 #include <stdexcept>
 #include <string>
@@ -495,12 +496,7 @@ SharedPtr<Xml::Element> SpreadSpectrumRadio::make_network_map(const SharedPtr<Xm
     const Model* model = get_model();
     if (model == nullptr)
         throw SharedPtrException<Model>();
-    std::string name;
-    if (!model->get_model_prefix().empty())
-        name = std::string(model->get_model_prefix().c_str()) + "_";
-    const Station* station = get_station();
-    if (station != nullptr)
-        name += station->get_name().c_str();
+    std::string name = station_map_name(*this).c_str();
     const std::string address = decimal(get_pelgram_address(&stack));
     name += "-" + address;
     if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_device_type}, true))

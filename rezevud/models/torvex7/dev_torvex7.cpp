@@ -214,7 +214,7 @@ DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
 
     ethernet_iface = add_interface("Ethernet");
     ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 76, true, false)));
+    wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 76, 268, true, false)));
     bridge1_iface = add_interface("QR I/O Bridge #1");
     bridge2_iface = add_interface("QR I/O Bridge #2");
     cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800")));

@@ -1,6 +1,7 @@
 #include "rezevud/models/zjm/zjm_page_rules.h"
 
 #include "foundation/html.h"
+#include "foundation/trace.h"
 #include "gui/core/html_links.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/models/common/summary_kit.h"
@@ -11,6 +12,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace Tev::Rezevud {
@@ -80,13 +82,22 @@ PageMessage channel_message(uint4 id, std::size_t channel)
     return {id, page_texts().format(id, {number.c_str()})};
 }
 
-SharedPtr<Tunevo::SettingDesc> find_setting_desc(uint2 setting_id)
+SharedPtr<Tunevo::SettingCatalog> find_zjm_catalog()
 {
     try {
         const SharedPtr<Tunevo::LibraryManager>& library = get_summary_library();
         if (!library)
             return {};
-        SharedPtr<Tunevo::SettingCatalog> catalog = library->find_catalog(64, 1);
+        return library->find_catalog(64, 1);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+SharedPtr<Tunevo::SettingDesc> find_setting_desc(uint2 setting_id)
+{
+    try {
+        SharedPtr<Tunevo::SettingCatalog> catalog = find_zjm_catalog();
         if (!catalog)
             return {};
         auto found = catalog->find_setting(setting_id);
@@ -131,6 +142,29 @@ ChoiceItems zjm_setting_choices(uint2 setting_id, uint4 component)
     if (!add_items<C::CompEnumI4Desc>(out, *found) && !add_items<C::CompEnumI2Desc>(out, *found))
         add_items<C::CompEnumDesc>(out, *found);
     return out;
+}
+
+std::vector<uint2> zjm_catalogue_gaps()
+{
+    const uint2 wanted[] = {21, 22, 65, 69};
+    if (!find_zjm_catalog()) {
+        TEV_TRACE(config, "ZJM measurement page: the device library holds no catalogue of description 64, "
+                          "catalogue 1; the page's choices stay empty and its controls show no help");
+        return std::vector<uint2>(std::begin(wanted), std::end(wanted));
+    }
+    std::vector<uint2> missing;
+    std::string ids;
+    for (uint2 id : wanted)
+        if (!find_setting_desc(id)) {
+            missing.push_back(id);
+            ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        }
+    if (!missing.empty())
+        TEV_TRACE(config,
+                  "ZJM measurement page: the catalogue of description 64, catalogue 1 lacks setting%s %s; the "
+                  "choices they hold stay empty and the controls they describe show no help",
+                  missing.size() > 1 ? "s" : "", ids.c_str());
+    return missing;
 }
 
 std::optional<ZjmHelp> zjm_component_help(uint2 setting_id, uint4 component)

@@ -59,6 +59,12 @@ PageMessage zjm_decimal_message(std::size_t channel, const StrAsc& field);
 // (22 + n, 2).
 ChoiceItems zjm_setting_choices(uint2 setting_id, uint4 component);
 
+// Which of settings 21, 22, 65 and 69 (the choices and the helps) the
+// catalogue lacks, all four without a library or catalogue; when any,
+// notes in the log (the trace's "config" category) which, and that the
+// page's choices stay empty and its controls show no help for them.
+std::vector<uint2> zjm_catalogue_gaps();
+
 // The help a page shows for a component: a file inside the library's
 // folder (path), or the description's text. A file that the rule of
 // html_link_target keeps out (an absolute path, one climbing out with

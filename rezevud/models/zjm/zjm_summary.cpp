@@ -84,8 +84,10 @@ SharedPtr<Tunevo::ConfigSummary> DevZjm::make_config_summary()
     }
 
     if (configure_measurements) {
+        // The catalogue's interval is an I4 enumeration, which takes only
+        // its signed setter (and refuses a value no item carries).
         writer.add(21);
-        writer.set_u32(21, 0, measurement_interval);
+        writer.set_i32(21, 0, int4(measurement_interval));
         for (std::size_t n = 0; n < channels.size(); ++n) {
             const Channel& channel = channels[n];
             const auto head = uint2(22 + n), terms = uint2(65 + n), baselines = uint2(69 + n);

@@ -10,7 +10,16 @@ as the planner and rezevud-plan write it) or the plan's XML itself.
 TYPES.json names each device type's facts: {"1001": {"pelgram": true,
 "may_route": false, "always_routes": false, "relays": false,
 "dialled": false, "port_addresses": false, "rs485_ports": [7],
-"relay_pairs": [[8, 8]], "port_pelgram_layers": false}, ...}.
+"relay_pairs": [[8, 8]], "relay_from_to": [[3, 2]],
+"port_pelgram_layers": false, "repeater_radio_ports": {"2": 0, "3": 1},
+"slave_ports_need_master": [3]}, ...}. "relay_pairs" pass traffic either
+way, "relay_from_to" only from the first port to the second.
+"repeater_radio_ports" names the ports whose bottom layer, a
+"repeater-radio" member, is a repeater radio master (0) or slave (1): it
+answers in 450 ms, and a master and a slave reach each other.
+"slave_ports_need_master": on those ports the device takes a Pelgram link
+only when the far end is no repeater radio slave and its own slave layer
+reaches a master through the repeater radio links.
 The layers' own facts (kind, response time, packet limit, radio role) come
 from the plan's "member" elements; a member with a "pelgram" child is the
 device's one Pelgram layer, shared by all its ports. The plan's own layers
@@ -194,6 +203,9 @@ def plan_layer(element, type_id, position, device):
         return Layer("tcp", 5000, NONE, -1)
     if position == 0 and type_id in device.facts.get("rs485_ports", []):
         return Layer("rs485", 400, NONE, -1)
+    roles = device.facts.get("repeater_radio_ports", {})
+    if position == 0 and element.find("repeater-radio") is not None and str(type_id) in roles:
+        return Layer("repeater-radio", 450, NONE, int(roles[str(type_id)]))
     return None
 
 
@@ -300,7 +312,45 @@ def passes_between(device, arriving, leaving):
     another without the device routing it ("relay_pairs" of stack types,
     either order)."""
     a, b = arriving.type_id, leaving.type_id
+    if any(x == a and y == b for x, y in device.facts.get("relay_from_to", [])):
+        return True
     return any((x == a and y == b) or (x == b and y == a) for x, y in device.facts.get("relay_pairs", []))
+
+
+def repeater_role(stack):
+    """The repeater radio role of the stack's bottom layer, or -1."""
+    if stack.members and isinstance(stack.members[0], Layer) and stack.members[0].kind == "repeater-radio":
+        return stack.members[0].role
+    return -1
+
+
+def reaches_master(stack):
+    """Whether a repeater radio slave's layer reaches a master through the
+    repeater radio links and the slaves that repeat."""
+    seen = {id(stack)}
+    queue = deque([stack])
+    while queue:
+        current = queue.popleft()
+        for own, partner in current.device.joins:
+            if own is not current or id(partner) in seen:
+                continue
+            role = repeater_role(partner)
+            if role == 0:
+                return True
+            if role == 1:
+                seen.add(id(partner))
+                queue.append(partner)
+    return False
+
+
+def accepts(device, link, own_end):
+    """Whether the device takes the Pelgram link at its end own_end."""
+    if own_end.type_id not in device.facts.get("slave_ports_need_master", []):
+        return True
+    far = link[0] if link[0].device is not device else link[-1]
+    if repeater_role(far) == 1:
+        return False
+    return reaches_master(own_end)
 
 
 def neighbours(device, out, unique):
@@ -313,7 +363,7 @@ def neighbours(device, out, unique):
         link = queue.popleft()
         end_stack = link[-1]
         end = end_stack.device
-        if end.fact("pelgram"):
+        if end.fact("pelgram") and accepts(end, link, end_stack) and accepts(device, link, link[0]):
             valid = radio_segments_pair(link)
             if valid and unique:
                 valid = not any(same_ends(found, link) for found in out)

@@ -17,7 +17,7 @@ TestHost::TestHost(uint4 type_code, uint4 id) : TcpIpHost(type_code, id)
     pelgram_layer = is_logger() ? SharedPtr<ProtocolStackMember>(new TestPelgramMember(this))
                                 : SharedPtr<ProtocolStackMember>(new TestLayer(this, "pass", no_value));
     if (is_logger()) {
-        add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, true, false)));
+        add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, 268, true, false)));
         add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
         add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
     }

@@ -119,6 +119,8 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
         {"YV580", "yv580.dd", 51, DeviceDesc::protocol_tunevo},
+        {"YV581", "yv581.dd", 80, DeviceDesc::protocol_tunevo},   // the type its Wi-Fi browse asks for
+        {"KV640 Series", "kv640.dd", 68, DeviceDesc::protocol_pelgram},
         {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},   // the left-out KV0 series' code too
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
         {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},

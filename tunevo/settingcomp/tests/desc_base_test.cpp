@@ -98,10 +98,14 @@ TEST(ComponentDescriptions, HelpTextIsAPageOrAFile)
         EXPECT_EQ(file->get_description_url().to_string(), "help.htm");
         EXPECT_TRUE(file->get_description_is_file());
     }
-    // A later help child replaces an earlier one; a page does not clear the file flag.
-    SharedPtr<DescBase> both = desc_of("<uint4 name='Baud'><description-url href='a.htm'/><description>Rate</description></uint4>");
-    EXPECT_TRUE(both->get_description_is_file());
-    EXPECT_NE(both->get_description().find("<p>Rate</p>"), both->get_description().length());
+    // A later help child replaces an earlier one with its kind: a page
+    // after a file is shown as a page, never opened as a file's path.
+    SharedPtr<DescBase> page_last = desc_of("<uint4 name='Baud'><description-url href='a.htm'/><description>Rate</description></uint4>");
+    EXPECT_FALSE(page_last->get_description_is_file());
+    EXPECT_NE(page_last->get_description().find("<p>Rate</p>"), page_last->get_description().length());
+    SharedPtr<DescBase> file_last = desc_of("<uint4 name='Baud'><description>Rate</description><description-url href='a.htm'/></uint4>", "lib");
+    EXPECT_TRUE(file_last->get_description_is_file());
+    EXPECT_EQ(file_last->get_description().to_string(), "lib\\a.htm");
 }
 
 TEST(ComponentDescriptions, ValidationRulesOfTheFirstValidateChild)

@@ -5,7 +5,8 @@
 // shown whole and refused by validation rather than cut.
 #include "apps/plotwise/pages/netlink/netlink_pages.h"
 
-#include "apps/plotwise/pages/browse_ssid.h"
+#include "apps/plotwise/pages/netlink/ssid_browse.h"
+#include "apps/plotwise/pages/netlink/yv581_page.h"
 #include "apps/plotwise/pages/page_layout.h"
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/controls.h"
@@ -14,10 +15,7 @@
 #include "rezevud/models/netlink/dev_yv580.h"
 #include "rezevud/models/netlink/yv580_wifi_rules.h"
 
-#include <wx/msgdlg.h>
-
 #include <algorithm>
-#include <exception>
 
 namespace Plotwise {
 
@@ -45,10 +43,7 @@ public:
         ssid->SetMaxLength(R::yv580_ssid_max_chars);
         ssid_row->Add(ssid, 1);
         ssid_row->Add(3, 3);
-        browse = new Tev::Gui::MyButton(this, Ids::browse, wxS("..."), wxDefaultPosition, wxDefaultSize,
-                                        wxBU_EXACTFIT);
-        // GTK's exact fit leaves the dots no room of their own.
-        browse->SetMinSize(wxSize(browse->GetTextExtent(wxS("...")).x + 20, -1));
+        browse = make_browse_button(this, Ids::browse);
         ssid_row->Add(browse, 0);
         grid.add(R::yv580_text(9), ssid_row, ssid);
 
@@ -126,18 +121,7 @@ private:
 
     void on_browse_ssid(wxCommandEvent&)
     {
-        BrowseSsidResult result{0, StrAsc()};
-        try {
-            result = browse_ssid(this, make_str_asc(ssid->GetValue()), uint2(yv580_description_type));
-        } catch (const std::exception& error) {
-            // A browse that cannot start says why; the page goes on.
-            wxMessageBox(make_wx_string(error.what()), make_wx_string(get_title()), wxOK | wxICON_ERROR, this);
-            return;
-        }
-        if (result.code != browse_ssid_ok)
-            return;
-        // Raises the text event, and so the change.
-        ssid->SetValue(make_wx_string(result.ssid));
+        browse_into_ssid(*this, *ssid, uint2(yv580_description_type), uint2(yv580_ssid_setting));
     }
 
     Tev::Gui::MyChoice* configuration = nullptr;
@@ -159,6 +143,7 @@ R::PageHost* make_yv580_wifi_page(const R::PageRequest& request)
 void register_netlink_pages()
 {
     R::register_page_maker(R::PageKind::yv580_wifi, make_yv580_wifi_page);
+    R::register_page_maker(R::PageKind::yv581_wifi, make_yv581_wifi_page);
 }
 
 } // namespace Plotwise

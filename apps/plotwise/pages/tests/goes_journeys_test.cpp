@@ -193,6 +193,109 @@ TEST_F(GoesJourney, ThroughAnInterfaceTheMeteosatPageOffersItsRatesOnly)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(logger.layer->get_settings().self_timed_baud_rate, 101);
     EXPECT_EQ(logger.layer->get_settings().random_repeat_count, 1);
+    EXPECT_EQ(logger.layer->get_settings().self_timed_interval, Tev::StrAsc("0:1:00:00")) << "kept as written";
+}
+
+TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped)
+{
+    SharedPtr<Station> site = station("Site", {}, {});
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+    GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
+    site->add_link(port(logger, 1), port(radio, 1));
+    GoesStackMember::Settings stored;
+    stored.platform_id = "A1B2C3D4";
+    stored.self_timed_channel = 195;
+    stored.random_channel = 7;
+    stored.self_timed_interval = "0:1:00:00";
+    stored.self_timed_offset = "00:75:00";
+    stored.random_tx_rate = "soon";
+    logger.layer->set_settings(stored);
+
+    auto d = dialog_of(logger);
+    auto* interval = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_interval);
+    auto* offset = control<Gui::GoesInterval>(*d, 0, Ids::goes_self_timed_offset);
+    auto* offset_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_self_timed_offset + 3);
+    auto* rate_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_random_tx_rate + 3);
+    auto* interval_written = control<Gui::MyTextCtrl>(*d, 0, Ids::goes_self_timed_interval + 4);
+    ASSERT_NE(interval, nullptr);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_NE(offset_written, nullptr);
+    ASSERT_NE(rate_written, nullptr);
+    ASSERT_NE(interval_written, nullptr);
+    EXPECT_FALSE(offset->IsShown());
+    EXPECT_TRUE(offset_written->IsShown());
+    EXPECT_EQ(std::string(offset_written->GetValue().utf8_str()), "00:75:00");
+    EXPECT_EQ(std::string(rate_written->GetValue().utf8_str()), "soon");
+    // The interval the fields show keeps its fields.
+    EXPECT_FALSE(interval_written->IsShown());
+
+    const int result = Tev::Testing::run_modal(d.get(), [&] {
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "Offset is not a time"); }))
+            << d->get_pane_text();
+        EXPECT_TRUE(contains(d->get_pane_text(), "Random TX Rate is not a time"));
+        EXPECT_FALSE(d->get_apply()->IsEnabled());
+        screenshot(*d, "goes_interval_as_written");
+        retype(offset_written, "00:00:30");
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !contains(d->get_pane_text(), "Offset is not a time"); }))
+            << d->get_pane_text();
+        EXPECT_FALSE(d->get_apply()->IsEnabled());
+        // A field the user changes gives the fields' text.
+        retype(interval->get_fields()[2], "2");
+        retype(rate_written, "0:10:00");
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text();
+        screenshot(*d, "goes_interval_retyped");
+        EXPECT_TRUE(click_to_end(*d, d->get_apply()));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(logger.layer->get_settings().self_timed_offset, Tev::StrAsc("00:00:30"));
+    EXPECT_EQ(logger.layer->get_settings().random_tx_rate, Tev::StrAsc("0:10:00")) << "as the user wrote it";
+    EXPECT_EQ(logger.layer->get_settings().self_timed_interval, Tev::StrAsc("00:01:02:00"));
+    EXPECT_EQ(applied(), 1);
+}
+
+TEST_F(GoesJourney, TabRunsThroughTheRowsInOrder)
+{
+    struct Case {
+        const char* offset;
+        const char* rate;
+        std::vector<int> order;
+    };
+    const int interval = Ids::goes_self_timed_interval;
+    const int offset = Ids::goes_self_timed_offset;
+    const int rate = Ids::goes_random_tx_rate;
+    const Case cases[] = {
+        {"00:00:00", "00:01:00",
+         {Ids::goes_platform_id, Ids::goes_self_timed_channel, Ids::goes_self_timed_rate, interval, interval + 1,
+          interval + 2, interval + 3, offset, offset + 1, offset + 2, Ids::goes_random_channel, Ids::goes_random_rate,
+          rate, rate + 1, rate + 2, Ids::goes_repeat_count}},
+        // Texts shown as written take their rows' places.
+        {"soon", "later",
+         {Ids::goes_platform_id, Ids::goes_self_timed_channel, Ids::goes_self_timed_rate, interval, interval + 1,
+          interval + 2, interval + 3, offset + 3, Ids::goes_random_channel, Ids::goes_random_rate, rate + 3,
+          Ids::goes_repeat_count}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        SharedPtr<Station> site = station(c.offset, {}, {});
+        GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+        GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
+        site->add_link(port(logger, 1), port(radio, 1));
+        GoesStackMember::Settings stored;
+        stored.self_timed_channel = 195;
+        stored.random_channel = 7;
+        stored.self_timed_offset = c.offset;
+        stored.random_tx_rate = c.rate;
+        logger.layer->set_settings(stored);
+
+        auto d = dialog_of(logger);
+        std::vector<int> order;
+        Tev::Testing::run_modal(d.get(), [&] {
+            wxWindow* page = d->get_notebook()->GetPage(0);
+            order = Plotwise::Testing::tab_order(input, page, page->FindWindow(Ids::goes_platform_id));
+            d->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 } // namespace

@@ -54,9 +54,10 @@ enum class BrowseAnswer { net1, cancel, unknown_type, long_name };
 BrowseAnswer browse_answer = BrowseAnswer::net1;
 std::vector<std::string> browse_calls;
 
-Plotwise::BrowseSsidResult fake_browse(wxWindow*, const StrAsc& ssid, uint2 device_type)
+Plotwise::BrowseSsidResult fake_browse(wxWindow*, const StrAsc& ssid, uint2 device_type, uint2 ssid_setting_id)
 {
-    browse_calls.push_back(RzTest::text_of(ssid) + "/" + std::to_string(device_type));
+    browse_calls.push_back(RzTest::text_of(ssid) + "/" + std::to_string(device_type) + "/" +
+                           std::to_string(ssid_setting_id));
     switch (browse_answer) {
     case BrowseAnswer::net1:
         return {Plotwise::browse_ssid_ok, "Net1"};
@@ -482,7 +483,7 @@ TEST_F(IpPagesJourney, WifiPageEnablesEapByModeBrowsesForTheSsidAndKeepsAStoredM
         EXPECT_TRUE(click_to_end(*d, d->get_apply()));
     });
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(browse_calls, (std::vector<std::string>{"Office/55", "Office/55", "Office/55"}));
+    EXPECT_EQ(browse_calls, (std::vector<std::string>{"Office/55/268", "Office/55/268", "Office/55/268"}));
     EXPECT_EQ(RzTest::text_of(wifi.get_ssid()), "Net1");
     EXPECT_EQ(RzTest::text_of(wifi.get_eap_user()), "field");
     EXPECT_EQ(wifi.get_configuration(), Rz::WifiInterface::join_network);

@@ -2,9 +2,10 @@
 // notebook of one tab per channel with its enabled box, name, excitation,
 // frequency window, thermistor, engineering output and baselines. The
 // choices and the help come from the ZJM catalogue (the page opens with
-// empty choices and no help without it); what the page enables and refuses
-// comes from zjm_page_rules.h. Decimals are shown and read in the C
-// locale's form, and one that does not read blocks OK instead of becoming 0.
+// empty choices and no help without it, and says so in the log); what the
+// page enables and refuses comes from zjm_page_rules.h. Decimals are shown
+// and read in the C locale's form, and one that does not read blocks OK
+// instead of becoming 0.
 #include "apps/plotwise/pages/zjm/zjm_pages.h"
 
 #include "apps/plotwise/pages/property_sheet.h"
@@ -93,6 +94,9 @@ public:
     MeasurePropertySheet(const Tev::Rezevud::PageRequest& request, Tev::Rezevud::DevZjm* zjm)
         : PropertySheetBase(request.parent, request.dialog, zjm, request.title), zjm(zjm)
     {
+        // A catalogue without the choices' or helps' settings still opens
+        // the page; the log says what it lacks.
+        Tev::Rezevud::zjm_catalogue_gaps();
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         configure = new Tev::Gui::MyCheckBox(this, Ids::configure, label(20));
         sizer->Add(configure, 0, wxALL, 5);

@@ -1,6 +1,7 @@
 #include "apps/tunevo/devices/unknown/unknown_device.h"
 
 #include "apps/tunevo/devices/device_host.h"
+#include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/server/server.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/html_window.h"
@@ -150,8 +151,14 @@ void IdentifyPanel::finished(const DeviceIdentifier::Result& result)
     host.enable_connection_controls();
     switch (result.kind) {
     case IdentifyStep::type_found: {
-        if (auto config = host.get_config())
-            config->set_baud_rate(identifier.get_rate(), StrAsc(result.model.c_str()));
+        // The model is reached as the identification reached it: at this
+        // rate, on this port.
+        if (auto config = host.get_config()) {
+            const StrAsc model(result.model.c_str());
+            const StrAsc port = config->get_com_port();
+            config->set_baud_rate(identifier.get_rate(), model);
+            config->set_com_port(port, model);
+        }
         // The switch is posted: it deletes this page, which is left as is.
         if (host.select_device_type(StrUni(result.model.c_str(), true)))
             return;
@@ -169,5 +176,25 @@ void IdentifyPanel::finished(const DeviceIdentifier::Result& result)
         return;
     }
 }
+
+StrUni IdentifyPanel::pelgram_router_name() { return DevPelgramLogger::path_router_name(host); }
+
+uint2 IdentifyPanel::pelgram_router_address()
+{
+    const auto config = host.get_config();
+    return config ? config->own_pelgram_address : 0;
+}
+
+SharedPtr<Tev::Tunevo::SessionBase> IdentifyPanel::open_node_session(const StrUni& router, uint2 address)
+{
+    Server* through = path_server();
+    if (through == nullptr)
+        throw Tev::SharedPtrException<Server>();
+    return DevPelgramLogger::make_node_session(host, *through, router, address);
+}
+
+SharedPtr<Tev::Tunevo::LibraryManager> IdentifyPanel::get_library() { return host.get_library(); }
+
+uint2 IdentifyPanel::get_security_code() { return host.get_security_code(); }
 
 } // namespace Unknown

@@ -1,8 +1,10 @@
 // DevUnknown: the type for a device whose type the user does not know. It
 // has no description in the library; its page says so and identifies the
-// device on the selected port (IdentifyPanel): the protocol stage runs in
-// DeviceIdentifier, the page shows its progress, cancels it and ends by
-// switching the frame to the type found, or with a text.
+// device on the selected port (IdentifyPanel): the identification runs in
+// DeviceIdentifier (a Pelgram logger's settings read through the server's
+// router on the link's Pelgram port, as the Pelgram logger types reach
+// theirs); the page shows its progress, cancels it and ends by switching
+// the frame to the type found, or with a text.
 #pragma once
 
 #include "apps/tunevo/devices/device.h"
@@ -41,6 +43,7 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
     bool is_identifying() const { return identifier.get_stage() != DeviceIdentifier::idle; }
+    const DeviceIdentifier& get_identifier() const { return identifier; }
     wxButton* get_button() const { return button; }
     Tev::Gui::MyHtmlWindow* get_description() const { return description; }
     // What the status window shows (its page's source as set).
@@ -58,6 +61,11 @@ private:
     void show_status(const StrAsc& html) override;
     void select_rate(std::size_t index, uint4 rate) override;
     void finished(const DeviceIdentifier::Result& result) override;
+    StrUni pelgram_router_name() override;
+    uint2 pelgram_router_address() override;
+    Tev::SharedPtr<Tev::Tunevo::SessionBase> open_node_session(const StrUni& router, uint2 address) override;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() override;
+    uint2 get_security_code() override;
 
     DeviceHost& host;
     Server* server;

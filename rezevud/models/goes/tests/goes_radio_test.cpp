@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -301,11 +302,12 @@ TEST(GoesPageRules, ChecksReportTheirMessagesInOrder)
 {
     struct Case {
         const char* platform;
-        int4 interval;
-        int4 offset;
-        int4 rate;
+        std::optional<int4> interval;
+        std::optional<int4> offset;
+        std::optional<int4> rate;
         std::vector<uint4> messages;
     };
+    constexpr std::nullopt_t none = std::nullopt;   // a text that is no interval
     const Case cases[] = {
         {"00000000", 60, 0, 60, {23}},
         {"A1B2C3D4", 60, 0, 60, {}},
@@ -324,6 +326,11 @@ TEST(GoesPageRules, ChecksReportTheirMessagesInOrder)
         {"A1B2C3D4", 60, 59, 60, {}},
         {"A1B2C3D4", 60, 0, 59, {26}},
         {"1", 0, 0, 0, {21, 23, 24, 25, 26}},
+        {"A1B2C3D4", none, 0, 60, {27}},   // nothing to compare the offset with
+        {"A1B2C3D4", 60, none, 60, {28}},
+        {"A1B2C3D4", 60, 0, none, {29}},
+        {"A1B2C3D4", none, none, none, {27, 28, 29}},
+        {"A1B2C3D5", 59, none, 0, {23, 24, 28, 26}},
     };
     for (const Case& c : cases) {
         GoesPageValues values;
@@ -332,12 +339,47 @@ TEST(GoesPageRules, ChecksReportTheirMessagesInOrder)
         values.self_timed_offset = c.offset;
         values.random_tx_rate = c.rate;
         const GoesValidation result = goes_validate(values);
-        EXPECT_EQ(result.messages, c.messages) << c.platform << " " << c.interval << " " << c.offset;
+        EXPECT_EQ(result.messages, c.messages)
+            << c.platform << " " << c.interval.value_or(-1) << " " << c.offset.value_or(-1) << " " << c.rate.value_or(-1);
         EXPECT_EQ(result.valid(), c.messages.empty());
     }
     EXPECT_EQ(section("Tev::Rezevud::Goes").get_string(23),
               StrAsc("Platform ID must be an even number greater than zero.  Consult the assignment from the "
                      "satellite operator."));
+}
+
+TEST(GoesPageRules, AnIntervalTextIsDigitsWithinEachFieldsRange)
+{
+    struct Case {
+        const char* text;
+        bool with_days;
+        std::optional<std::vector<int4>> values;
+    };
+    const Case cases[] = {
+        {"00:00:01:00", true, std::vector<int4>{0, 0, 1, 0}},
+        {"0:1:00:00", true, std::vector<int4>{0, 1, 0, 0}},   // not in two digits: still an interval
+        {"30:59:59:59", true, std::vector<int4>{30, 59, 59, 59}},
+        {"1:02:03", true, std::vector<int4>{0, 1, 2, 3}},     // the missing days are 0
+        {"75", false, std::nullopt},                         // beyond the seconds
+        {"59", false, std::vector<int4>{0, 0, 59}},
+        {"0059", false, std::vector<int4>{0, 0, 59}},
+        {"31:00:00:00", true, std::nullopt},                 // days up to 30
+        {"31:00:00", false, std::vector<int4>{31, 0, 0}},    // hours up to 59
+        {"60:00:00", false, std::nullopt},
+        {"1:00:00:00", false, std::nullopt},                 // more pieces than fields
+        {"", false, std::nullopt},
+        {"00::00", false, std::nullopt},
+        {"00:01:", false, std::nullopt},
+        {" 00:01:00", false, std::nullopt},
+        {"00:-1:00", false, std::nullopt},
+        {"00:1x:00", false, std::nullopt},
+        {"soon", true, std::nullopt},
+        {"99999999999999999999", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(goes_interval_values(c.text, c.with_days), c.values) << '"' << c.text << '"' << c.with_days;
+    EXPECT_EQ(section("Tev::Rezevud::Goes").get_string(28),
+              StrAsc("Self-Timed Offset is not a time: write it as hours:minutes:seconds (each 0 to 59)."));
 }
 
 TEST(GoesPageRules, ChannelZeroDisablesItsRow)

@@ -8,6 +8,7 @@
 #include "rezevud/model/station.h"
 #include "rezevud/models/netlink/dev_yv581.h"
 #include "rezevud/models/netlink/tests/support/netlink_plan.h"
+#include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
 
@@ -435,14 +436,39 @@ TEST_F(Yv581Summary, SerialPortsRatesAndNeighbours)
     }
 }
 
-TEST_F(Yv581Summary, ANeighbourInTheReservedRangeIsLeftOut)
+TEST_F(Yv581Summary, NeighbourRangesLeaveOutTheReservedAddresses)
 {
-    set_address("0.0.0.0");
-    plan.link_logger(link, S::rs232, plan.add_logger("Far", 4094));
-    netlink_stack(link, S::rs232)->get_members()[1]->set_constrained(true, true);
-    const std::vector<std::string> got = lines();
-    ASSERT_GE(got.size(), 15u);
-    EXPECT_EQ(got[14], "34=");
+    // The RS-232 port on a relaying radio whose network reaches one logger
+    // through each further radio.
+    struct Case {
+        std::vector<uint2> neighbours;
+        const char* ranges;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4000}, "34=(1, 3)"},
+        {{4094}, "34="},
+        {{3, 4094, 1}, "34=(1, 1) (3, 3)"},
+    };
+    for (const Case& c : cases) {
+        NetlinkPlan own;
+        auto& device = dynamic_cast<DevYv581&>(own.add_device(yv581_type_code, "Hill", "Link"));
+        device.get_interfaces()[0]->set_address("0.0.0.0");
+        DeviceBase& base = own.add_device(serial_radio_type, "Base", "Radio");
+        ASSERT_TRUE(own.model.add_link(netlink_stack(device, S::rs232), netlink_stack(base, serial_rs232_port)));
+        for (uint2 address : c.neighbours) {
+            const std::string station = "Far" + std::to_string(address);
+            DeviceBase& radio = own.add_device(serial_radio_type, station.c_str(), "Radio");
+            ASSERT_TRUE(own.model.add_link(netlink_stack(base, radio_network_port),
+                                           netlink_stack(radio, radio_network_port)));
+            LinkLogger& logger = own.add_logger(("Logger" + std::to_string(address)).c_str(), address);
+            ASSERT_TRUE(own.model.add_link(netlink_stack(radio, serial_rs232_port),
+                                           netlink_stack(logger, link_logger_rs232)));
+        }
+        netlink_stack(device, S::rs232)->get_members()[1]->set_constrained(true, true);
+        const std::vector<std::string> got = netlink_summary_lines(*device.make_config_summary());
+        ASSERT_GE(got.size(), 15u);
+        EXPECT_EQ(got[14], c.ranges) << c.neighbours.size();
+    }
 }
 
 TEST_F(Yv581Summary, SerialServersAndTheFirstFourClients)

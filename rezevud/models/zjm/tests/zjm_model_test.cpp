@@ -17,7 +17,6 @@
 #include "rezevud/models/zjm/dev_zjm.h"
 #include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
-#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -34,56 +33,17 @@ using namespace Tev::Rezevud::Testing;
 using Tev::SharedPtr;
 using Tev::StrAsc;
 
-// The ZJM's description as its summary needs it: type 64, catalogue 1.
-std::string zjm_description()
-{
-    std::string text = "<device-description model-no='ZJM Series' device-type='64'>"
-                       "<setting-catalog major-version='1'>"
-                       "<setting id='5' name='Station'><string name='Station' length='64'/></setting>"
-                       "<setting id='6' name='Address'><uint2 name='Address'/></setting>"
-                       "<setting id='7' name='Codes'><uint2 name='A'/><uint2 name='B'/><uint2 name='C'/></setting>"
-                       "<setting id='8' name='Router'><int4 name='Router'/></setting>"
-                       "<setting id='11' name='Beacon'><int4 name='Beacon'/></setting>"
-                       "<setting id='13' name='Verify'><int4 name='Verify'/></setting>"
-                       "<setting id='15' name='Neighbours' repeat-count='20'>"
-                       "<uint2 name='Begin' format-prefix='(' format-postfix=','/>"
-                       "<uint2 name='End' format-postfix=')'/></setting>"
-                       "<setting id='18' name='Packet'><int4 name='Packet'/></setting>"
-                       "<setting id='21' name='Interval'><uint4 name='Interval'/></setting>"
-                       "<setting id='34' name='Power'><int4 name='Power'/></setting>"
-                       "<setting id='68' name='Key'><string name='Key' length='64'/></setting>"
-                       "<setting id='50' name='Radio Address'><uint2 name='Radio Address'/></setting>";
-    for (int id : {27, 28, 36, 38, 41, 43, 44, 45, 49, 52, 210, 211, 212, 223})
-        text += "<setting id='" + std::to_string(id) + "' name='S" + std::to_string(id) + "'><uint4 name='V'/></setting>";
-    for (int n = 0; n < 3; ++n) {
-        text += "<setting id='" + std::to_string(22 + n) +
-                "' name='Channel'><string name='Name' length='16'/><uint4 name='Enabled'/>"
-                "<uint4 name='Excitation'/><uint4 name='Low'/><uint4 name='High'/><uint4 name='Therm'/>"
-                "<double name='A'/><double name='B'/><double name='C'/><uint4 name='Eng'/><uint4 name='Digits'/>"
-                "<uint4 name='Baseline'/><uint4 name='Ambient'/><string name='Units' length='16'/></setting>";
-        text += "<setting id='" + std::to_string(65 + n) + "' name='Terms'>";
-        for (int c = 0; c < 6; ++c)
-            text += "<double name='T" + std::to_string(c) + "'/>";
-        text += "</setting><setting id='" + std::to_string(69 + n) +
-                "' name='Baselines'><double name='F'/><double name='T'/></setting>";
-    }
-    return text + "</setting-catalog></device-description>";
-}
-
+// The fixture library, whose zjm.dd holds description 64, catalogue 1.
 class ZjmLibrary {
 public:
     ZjmLibrary()
     {
-        dir.write("lib/zjm.dd", zjm_description());
-        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
-        set_summary_library(library);
+        set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
+            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
     }
     ~ZjmLibrary() { set_summary_library({}); }
     ZjmLibrary(const ZjmLibrary&) = delete;
     ZjmLibrary& operator=(const ZjmLibrary&) = delete;
-
-    Tev::Testing::TempDir dir;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
 };
 
 // The summary's setting identifiers in order (a list setting without
@@ -439,10 +399,25 @@ TEST_F(Zjm, MeasurementSettingsFollowTheIdentityChannelByChannel)
     one.get_channels()[0].enabled = false;
     one.get_channels()[0].freq_const = -2.5;
     EXPECT_EQ(summary_ids(*summary_of(one)), (std::vector<int>{6, 7, 5, 8, 18, 68, 21, 22, 65, 69}));
-    const auto lines = lines_of(one);
-    EXPECT_TRUE(has_line(lines, "22[1]=0")) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(has_line(lines, "65[2]=-2.5")) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(has_line(lines, "21[0]=60"));
+    one.get_channels()[0].excitation = 120;
+    one.get_channels()[0].units = "kPa";
+    one.get_channels()[0].baseline_temp = 21.5;
+    one.set_measurement_interval(900);
+    std::vector<std::string> lines = lines_of(one);
+    lines.erase(lines.begin(), std::find(lines.begin(), lines.end(), std::string("21[0]=900")));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "21[0]=900",      "22[0]=Chan1",     "22[1]=0",         "22[2]=120",      "22[3]=100",
+                         "22[4]=6500",     "22[5]=1",         "22[6]=0.0014051", "22[7]=0.0002369", "22[8]=1.019e-07",
+                         "22[9]=0",        "22[10]=0",        "22[11]=0",        "22[12]=0",       "22[13]=kPa",
+                         "65[0]=0",        "65[1]=0",         "65[2]=-2.5",      "65[3]=0",        "65[4]=0",
+                         "65[5]=0",        "69[0]=0",         "69[1]=21.5"}));
+    // The catalogue's interval and excitation are enumerations: a value
+    // none of their items carries fails the summary instead of being sent.
+    one.set_measurement_interval(45);
+    EXPECT_THROW(summary_of(one), std::out_of_range);
+    one.set_measurement_interval(60);
+    one.get_channels()[0].excitation = 7;
+    EXPECT_THROW(summary_of(one), std::out_of_range);
 
     DevZjm& three = add_zjm(108, "three");
     three.set_configure_measurements(true);

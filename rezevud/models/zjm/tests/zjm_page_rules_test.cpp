@@ -3,6 +3,7 @@
 // the decimals read in one form only.
 #include "rezevud/models/zjm/zjm_page_rules.h"
 
+#include "foundation/trace.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
@@ -154,32 +155,33 @@ namespace {
 
 using Tev::SharedPtr;
 
-const char* const zjm_page_catalogue =
-    "<device-description model-no='ZJM Series' device-type='64'><setting-catalog major-version='1'>"
-    "<setting id='21' name='Interval'><enumi4 name='Interval'><item name='1 Minute' value='60'/>"
-    "<item name='1 Hour' value='3600'/></enumi4></setting>"
-    "<setting id='22' name='Channel 1'><string name='Name' length='16'><description>The channel's name.</description>"
-    "</string><uint4 name='Enabled'/><enum name='Excitation'><item name='Low' value='20'/><item name='High' value='50'/>"
-    "</enum><uint4 name='Low'><description-url href='zjm/low.html'/></uint4>"
-    "<uint4 name='High'><description-url href='../outside.html'/></uint4>"
-    "<uint4 name='Therm'><description-url href='/etc/passwd'/></uint4>"
-    "<double name='Coefficient A'><description>Thermistor coefficient A.</description></double></setting>"
-    "</setting-catalog></device-description>";
-
 class ZjmCatalogue : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { use(library_folder); }
+    void TearDown() override
     {
-        dir.write("lib/zjm.dd", zjm_page_catalogue);
-        dir.write("lib/zjm/low.html", "<p>Lower limit</p>");
-        dir.write("outside.html", "<p>outside</p>");
-        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
-        set_summary_library(library);
+        set_summary_library({});
+        Tev::set_debug_trace_sink(nullptr);
+        Tev::set_trace_categories("");
     }
-    void TearDown() override { set_summary_library({}); }
+    void use(const std::string& folder)
+    {
+        set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(new Tev::Tunevo::LibraryManager(folder.c_str())));
+    }
+    // The log lines of the call.
+    template <typename Call>
+    std::vector<std::string> logged(Call call)
+    {
+        std::vector<std::string> notes;
+        Tev::set_trace_categories("config");
+        Tev::set_debug_trace_sink([&](const std::string& text) { notes.push_back(text); });
+        call();
+        Tev::set_debug_trace_sink(nullptr);
+        Tev::set_trace_categories("");
+        return notes;
+    }
 
-    Tev::Testing::TempDir dir;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    const std::string library_folder = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 };
 
 std::vector<std::pair<std::string, int>> items_of(const ChoiceItems& items)
@@ -192,12 +194,17 @@ std::vector<std::pair<std::string, int>> items_of(const ChoiceItems& items)
 
 TEST_F(ZjmCatalogue, ChoicesComeFromTheEnumerationsAndNothingElse)
 {
-    EXPECT_EQ(items_of(zjm_setting_choices(21, 0)),
-              (std::vector<std::pair<std::string, int>>{{"1 Minute", 60}, {"1 Hour", 3600}}));
-    EXPECT_EQ(items_of(zjm_setting_choices(22, 2)),
-              (std::vector<std::pair<std::string, int>>{{"Low", 20}, {"High", 50}}));
+    const auto intervals = items_of(zjm_setting_choices(21, 0));
+    ASSERT_FALSE(intervals.empty());
+    EXPECT_EQ(intervals[2], (std::pair<std::string, int>{"1 Minute", 60}));
+    EXPECT_EQ(intervals.back(), (std::pair<std::string, int>{"1 Day", 86400}));
+    for (uint2 setting : {22, 23, 24})
+        EXPECT_EQ(items_of(zjm_setting_choices(setting, 2)),
+                  (std::vector<std::pair<std::string, int>>{
+                      {"2 Volts Peak to Peak", 20}, {"5 Volts Peak to Peak", 50}, {"12 Volts Peak to Peak", 120}}))
+            << setting;
     EXPECT_TRUE(zjm_setting_choices(22, 3).empty()) << "no enumeration";
-    EXPECT_TRUE(zjm_setting_choices(23, 2).empty()) << "no setting";
+    EXPECT_TRUE(zjm_setting_choices(25, 2).empty()) << "no setting";
     EXPECT_TRUE(zjm_setting_choices(22, 40).empty()) << "no component";
     set_summary_library({});
     EXPECT_TRUE(zjm_setting_choices(21, 0).empty()) << "no library";
@@ -207,33 +214,75 @@ TEST_F(ZjmCatalogue, ChoicesComeFromTheEnumerationsAndNothingElse)
 TEST_F(ZjmCatalogue, HelpOpensFilesOnlyInsideTheLibrary)
 {
     const struct {
+        uint2 setting;
         uint4 component;
         bool is_file;
         std::string text;
     } cases[] = {
-        {0, false, "The channel's name."},
-        {3, true, "zjm/low.html"},
-        {4, false, "<b>High</b>"},
-        {5, false, "<b>Therm</b>"},
-        {6, false, "Thermistor coefficient A."},
+        {22, 0, false, "The channel's name"},
+        {22, 3, true, "/zjm/frequency_limits.html"},
+        {22, 4, false, "<b>End Frequency</b>"}, // "../outside.html"
+        {22, 6, false, "<b>A</b> of the thermistor"},
+        {22, 12, false, "<b>Use Ambient Pressure</b>"}, // an absolute path
+        {65, 5, false, "product of frequency and temperature"},
+        {69, 1, false, "The temperature taken as zero."},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.component);
-        const auto help = zjm_component_help(22, row.component);
+        SCOPED_TRACE(std::to_string(row.setting) + "/" + std::to_string(row.component));
+        const auto help = zjm_component_help(row.setting, row.component);
         ASSERT_TRUE(help.has_value());
         EXPECT_EQ(help->is_file, row.is_file);
         const std::string text = help->text.c_str();
+        EXPECT_NE(text.find(row.text), std::string::npos) << text;
         if (row.is_file) {
-            EXPECT_NE(text.find(row.text), std::string::npos) << text;
+            EXPECT_EQ(text.rfind(library_folder, 0), 0u) << text;
             EXPECT_EQ(text.find(".."), std::string::npos) << text;
         } else {
-            // Descriptions come wrapped as a page of their own.
-            EXPECT_NE(text.find(row.text), std::string::npos) << text;
             EXPECT_EQ(text.find("outside"), std::string::npos) << text;
         }
     }
-    EXPECT_FALSE(zjm_component_help(22, 7).has_value());
-    EXPECT_FALSE(zjm_component_help(65, 0).has_value());
+    EXPECT_FALSE(zjm_component_help(22, 14).has_value());
+    EXPECT_FALSE(zjm_component_help(25, 0).has_value());
+}
+
+TEST_F(ZjmCatalogue, ACatalogueWithoutTheChoicesOrHelpsSaysSoInTheLog)
+{
+    Tev::Testing::TempDir dir;
+    dir.write("partial/zjm.dd", "<device-description model-no='ZJM Series' device-type='64'>"
+                                "<setting-catalog major-version='1'>"
+                                "<setting id='21' name='Interval'><enumi4 name='Interval'>"
+                                "<item name='1 Minute' value='60'/></enumi4></setting>"
+                                "<setting id='22' name='Channel'><string name='Name' length='14'/></setting>"
+                                "</setting-catalog></device-description>");
+    dir.write("other/other.dd", "<device-description model-no='Other' device-type='65'>"
+                                "<setting-catalog major-version='1'/></device-description>");
+    const struct {
+        std::string folder;
+        std::vector<uint2> missing;
+        const char* said;
+    } cases[] = {
+        {library_folder, {}, nullptr},
+        {(dir / "partial").string(), {65, 69}, "lacks settings 65, 69; the choices they hold stay empty"},
+        {(dir / "other").string(), {21, 22, 65, 69}, "holds no catalogue of description 64, catalogue 1"},
+        {"", {21, 22, 65, 69}, "holds no catalogue"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.folder);
+        if (row.folder.empty())
+            set_summary_library({});
+        else
+            use(row.folder);
+        std::vector<uint2> missing;
+        const auto notes = logged([&] { missing = zjm_catalogue_gaps(); });
+        EXPECT_EQ(missing, row.missing);
+        if (row.said == nullptr) {
+            EXPECT_TRUE(notes.empty()) << notes.front();
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("ZJM measurement page"), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find(row.said), std::string::npos) << notes[0];
+    }
 }
 
 } // namespace

@@ -141,9 +141,11 @@ TEST_F(Yv580PageJourney, TheBrowseFillsTheSsidOrSaysWhyItCannot)
     int calls = 0;
     int code = Plotwise::browse_ssid_ok;
     uint2 asked_type = 0;
-    Plotwise::set_browse_ssid([&](wxWindow*, const StrAsc& current, uint2 type) {
+    uint2 asked_setting = 0;
+    Plotwise::set_browse_ssid([&](wxWindow*, const StrAsc& current, uint2 type, uint2 setting) {
         ++calls;
         asked_type = type;
+        asked_setting = setting;
         EXPECT_EQ(current, "Office");
         return Plotwise::BrowseSsidResult{code, "Lab"};
     });
@@ -164,6 +166,7 @@ TEST_F(Yv580PageJourney, TheBrowseFillsTheSsidOrSaysWhyItCannot)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(asked_type, 51);
+    EXPECT_EQ(asked_setting, 81);
     EXPECT_EQ(link->get_ssid(), "Lab");
 }
 

@@ -109,19 +109,33 @@ std::vector<int> tab_order(Tev::Testing::UserInput& input, wxWindow* page, wxWin
 {
     std::vector<int> visited;
     bool again = false;
-    auto note = [&](wxCommandEvent& event) {
-        event.Skip();
-        if (std::find(visited.begin(), visited.end(), event.GetId()) == visited.end())
-            visited.push_back(event.GetId());
-        else if (visited.back() != event.GetId())
+    auto visit = [&](int id) {
+        if (std::find(visited.begin(), visited.end(), id) == visited.end())
+            visited.push_back(id);
+        else if (visited.back() != id)
             again = true;
     };
+    auto note = [&](wxCommandEvent& event) {
+        event.Skip();
+        visit(event.GetId());
+    };
     page->Bind(wxEVT_COMMAND_SET_FOCUS, note);
+    // Every part of a composite control (a spin's text and arrows) takes a
+    // press, so a page of many takes many.
     if (Tev::Testing::focus(first))
-        for (int presses = 0; presses < 16 && !again; ++presses) {
+        for (int presses = 0; presses < 64 && !again; ++presses) {
             wxWindow* before = wxWindow::FindFocus();
             input.key(before != nullptr ? before : page, WXK_TAB);
             Tev::Testing::pump_for(150ms);
+            // A choice counts as the control of the page that holds it (a
+            // choice inside an interval entry is that entry).
+            wxWindow* control = nullptr;
+            if (wxWindow::FindFocus() == nullptr)
+                control = dynamic_cast<wxChoice*>(Tev::Testing::focused_within(page));
+            while (control != nullptr && control->GetParent() != page)
+                control = control->GetParent();
+            if (control != nullptr)
+                visit(control->GetId());
         }
     page->Unbind(wxEVT_COMMAND_SET_FOCUS, note);
     return visited;

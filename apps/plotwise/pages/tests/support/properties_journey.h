@@ -69,8 +69,8 @@ struct PropertiesJourney : ::testing::Test {
 
 // The ids of the page's controls the focus visits from its first one on as
 // Tab is pressed, each once, until it comes back to one, as the page hears
-// them. (A choice reached by Tab under GTK holds the focus in a part the
-// toolkit does not tell of, so pages of choices are left out here.)
+// them; a choice, whose focus GTK keeps in a part the toolkit is not told
+// of, as the harness finds it there.
 std::vector<int> tab_order(Tev::Testing::UserInput& input, wxWindow* page, wxWindow* first);
 
 } // namespace Plotwise::Testing

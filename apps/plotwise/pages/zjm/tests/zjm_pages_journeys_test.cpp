@@ -1,12 +1,13 @@
 // Journeys under Xvfb through the ZJM's measurement page in the properties
-// dialog, over a plan of a three-channel ZJM with a small ZJM catalogue of
-// its own: what the configure and channel boxes enable, the messages that
+// dialog, over a plan of a three-channel ZJM and the fixture library's ZJM
+// catalogue: what the configure and channel boxes enable, the messages that
 // keep OK disabled, OK and its undo, the help of a coefficient and the
 // spin that refuses a value. Each state checked is saved as a screenshot.
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/tests/support/properties_journey.h"
 #include "apps/plotwise/pages/zjm/zjm_pages.h"
+#include "foundation/trace.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "rezevud/framework/device_types.h"
@@ -17,7 +18,6 @@
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_run.h"
-#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -36,16 +36,6 @@ using Tev::SharedPtr;
 namespace Gui = Tev::Gui;
 namespace Ids = Plotwise::ZjmPageIds;
 
-const char* const catalogue =
-    "<device-description model-no='ZJM Series' device-type='64'><setting-catalog major-version='1'>"
-    "<setting id='21' name='Interval'><enumi4 name='Interval'><item name='1 Minute' value='60'/>"
-    "<item name='1 Hour' value='3600'/></enumi4></setting>"
-    "<setting id='22' name='Channel 1'><string name='Name' length='16'/><uint4 name='Enabled'/>"
-    "<enum name='Excitation'><item name='Low' value='20'/><item name='High' value='50'/></enum>"
-    "<uint4 name='Low'/><uint4 name='High'/><uint4 name='Therm'/>"
-    "<double name='Coefficient A'><description>Steinhart coefficient A of the thermistor.</description></double>"
-    "</setting></setting-catalog></device-description>";
-
 struct ZjmJourney : Plotwise::Testing::PropertiesJourney {
     void SetUp() override
     {
@@ -53,9 +43,8 @@ struct ZjmJourney : Plotwise::Testing::PropertiesJourney {
         register_device_types();
         register_zjm_models();
         Plotwise::register_zjm_pages();
-        dir.write("lib/zjm.dd", catalogue);
         set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-            new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str())));
+            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
         auto made = Tev::Rezevud::Testing::add_test_station(model, {108});
         made->set_name("Pond");
         zjm = &dynamic_cast<DevZjm&>(*made->get_devices().at(0));
@@ -75,7 +64,6 @@ struct ZjmJourney : Plotwise::Testing::PropertiesJourney {
         return control<Control>(d, 0, id);
     }
 
-    Tev::Testing::TempDir dir;
     DevZjm* zjm = nullptr;
 };
 
@@ -92,6 +80,11 @@ TEST_F(ZjmJourney, ConfigureOffDisablesEverythingButItsBox)
     auto* configure = at<Gui::MyCheckBox>(*d, Ids::configure);
     ASSERT_NE(configure, nullptr);
     EXPECT_FALSE(configure->GetValue());
+    // The catalogue's choices, the held values selected.
+    EXPECT_EQ(at<Gui::MyChoice>(*d, Ids::interval)->GetStringSelection(), "1 Minute");
+    auto* excitation3 = at<Gui::MyChoice>(*d, Ids::excitation + 2);
+    EXPECT_EQ(excitation3->GetCount(), 3u);
+    EXPECT_EQ(excitation3->GetStringSelection(), "5 Volts Peak to Peak");
     int result = Tev::Testing::run_modal(d.get(), [&] {
         EXPECT_TRUE(configure->IsEnabled());
         EXPECT_FALSE(at<Gui::MyChoice>(*d, Ids::interval)->IsEnabled());
@@ -175,9 +168,19 @@ TEST_F(ZjmJourney, TheBoxesEnableTheirGroupsAndTheHelpAndSpinsBehave)
         ASSERT_NE(coef_a3, nullptr);
         at<wxNotebook>(*d, Ids::notebook)->SetSelection(2);
         Tev::Testing::focus(coef_a3);
-        EXPECT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "Steinhart coefficient A"); }))
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return contains(d->get_pane_text(), "<b>A</b> of the thermistor's Steinhart-Hart equation."); }))
             << d->get_pane_text().c_str();
         screenshot(*d, "coefficient-help");
+        // The lower limit's help is a file inside the library's folder; the
+        // upper limit's names "../outside.html" and shows its name instead.
+        Tev::Testing::focus(at<wxWindow>(*d, Ids::low_freq + 2));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "The sweep of a channel runs"); }))
+            << d->get_pane_text().c_str();
+        Tev::Testing::focus(at<wxWindow>(*d, Ids::high_freq + 2));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "<b>End Frequency</b>"); }))
+            << d->get_pane_text().c_str();
+        screenshot(*d, "help-outside-the-library");
         retype(dynamic_cast<wxTextCtrl*>(coef_a3), "abc");
         EXPECT_FALSE(d->get_apply()->IsEnabled());
         EXPECT_TRUE(contains(d->get_pane_text(), "Channel 3: \"Thermistor Coef A:\" is not a number."))
@@ -195,7 +198,14 @@ TEST_F(ZjmJourney, WithoutACatalogueThePageOpensWithEmptyChoicesAndKeepsTheHeldV
     zjm->set_configure_measurements(true);
     zjm->set_measurement_interval(900);
     zjm->get_channels()[0].excitation = 20;
+    std::vector<std::string> notes;
+    Tev::set_trace_categories("config");
+    Tev::set_debug_trace_sink([&](const std::string& text) { notes.push_back(text); });
     auto d = dialog({zjm});
+    Tev::set_debug_trace_sink(nullptr);
+    Tev::set_trace_categories("");
+    ASSERT_EQ(notes.size(), 1u) << "the log says why the page is empty";
+    EXPECT_NE(notes[0].find("holds no catalogue of description 64, catalogue 1"), std::string::npos) << notes[0];
     auto* interval = at<Gui::MyChoice>(*d, Ids::interval);
     auto* excitation = at<Gui::MyChoice>(*d, Ids::excitation);
     auto* name = at<Gui::MyTextCtrl>(*d, Ids::name);

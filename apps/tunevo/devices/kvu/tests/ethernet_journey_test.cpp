@@ -225,7 +225,7 @@ TEST_F(KvuEthernetJourney, OtherMapsFindTheirOwnSettingsAndAModelWithoutPowerHas
 {
     // The KV640's catalogue (major 1) names its identity and Ethernet
     // settings by identifiers of its own and has no power mode.
-    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(68, "KV640.Std.1.0"));
     EXPECT_EQ(info_shown(), "Link up, 10 Mbit/s");
     EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
     EXPECT_EQ(ethernet->get_gateway()->GetValue().utf8_string(), "192.168.1.1");

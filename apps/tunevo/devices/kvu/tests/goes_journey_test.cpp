@@ -326,7 +326,7 @@ TEST_F(KvuGoesJourney, TheTorvex12TakesItsTransmitterFromTheMapsSecondIdentifier
 
 TEST_F(KvuGoesJourney, TheKv640ReadsItsTransmitterAndStatusUnderItsOwnIdentifiers)
 {
-    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(68, "KV640.Std.1.0"));
     EXPECT_EQ(goes->get_platform_id()->GetValue().utf8_string(), "3B1A0000");
     EXPECT_NE(goes->get_report_html().find("?command=orient-antenna"), std::string::npos);
     logger_reports(status_text("12.75", "38.25", "Sent"), 701);

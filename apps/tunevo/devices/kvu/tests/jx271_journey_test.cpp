@@ -119,7 +119,7 @@ TEST_F(KvuJx271Journey, TheKv640TakesItsHopSequenceFromTheSecondIdentifierAndSho
 {
     // Its catalogue has 218 where the KV2700X has 177, and a neighbour
     // table that holds no repetition.
-    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(68, "KV640.Std.1.0"));
     EXPECT_EQ(radio->get_hop()->get_min(), 0);
     EXPECT_EQ(radio->get_hop()->get_max(), 6);
     EXPECT_EQ(radio->get_hop()->get_value(), 4);

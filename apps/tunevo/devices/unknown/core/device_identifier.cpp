@@ -1,6 +1,10 @@
 #include "apps/tunevo/devices/unknown/core/device_identifier.h"
 
+#include "veyra/settings/simple_settings.h"
+
 #include <charconv>
+#include <exception>
+#include <initializer_list>
 
 namespace Unknown {
 
@@ -16,27 +20,52 @@ uint4 rate_of(const std::vector<std::string>& rates, std::size_t index)
     return value;
 }
 
+StrAsc identify_text(uint4 id) { return unknown_strings().get_string(id); }
+
 } // namespace
 
-DeviceIdentifier::~DeviceIdentifier() { identifier.clear(); }
+DeviceIdentifier::~DeviceIdentifier()
+{
+    identifier.clear();
+    for (Veyra::ClientBase* client : std::initializer_list<Veyra::ClientBase*>{
+             links.get_rep(), finder.get_rep(), adder.get_rep(), setter.get_rep()})
+        if (client != nullptr)
+            client->finish();
+    if (manager)
+        manager->remove_client(this);
+}
 
 bool DeviceIdentifier::start(const std::vector<std::string>& entries, std::size_t at, bool ip)
 {
     if (stage != idle)
         return false;
+    retired.clear();
+    retired_managers.clear();
     rates = entries;
     selected = at;
     over_ip = ip;
+    link_code = over_ip ? path_ip : path_serial;
     start_rate = rate_of(rates, selected);
     // The identifier's own default when the choice holds no rate.
     rate = start_rate == 0 ? 9600 : start_rate;
+    address = 0;
+    step = step_none;
     stage = protocol;
-    host.start_path({over_ip ? path_ip : path_serial});
+    host.start_path({link_code});
     return true;
 }
 
 void DeviceIdentifier::path_created()
 {
+    if (stage == pelgram) {
+        if (step != step_path)
+            return;
+        if (address == 0)
+            start_search();
+        else
+            start_adder();
+        return;
+    }
     if (stage != protocol || identifier)
         return;
     identifier.bind(new Veyra::Device::ProtocolIdentifier);
@@ -50,7 +79,7 @@ void DeviceIdentifier::cancel()
     if (stage == idle)
         return;
     Result result;
-    result.text = unknown_strings().get_string(unknown_cancelled);
+    result.text = identify_text(unknown_cancelled);
     finish(result);
 }
 
@@ -61,43 +90,243 @@ void DeviceIdentifier::on_status(Veyra::Device::ProtocolIdentifier*, uint4 statu
 }
 
 void DeviceIdentifier::on_complete(Veyra::Device::ProtocolIdentifier*, uint4 outcome, uint4 protocol_code,
-                                   uint4 model, uint2 address)
+                                   uint4 model, uint2 reported)
 {
     if (stage != protocol)
         return;
     identifier.clear();
-    const IdentifyStep step = identify_step(outcome, protocol_code, model, over_ip);
+    const IdentifyStep next = identify_step(outcome, protocol_code, model, over_ip);
     Result result;
-    result.kind = step.kind;
-    result.text = step.text;
-    result.model = step.model;
-    switch (step.kind) {
+    result.kind = next.kind;
+    result.text = next.text;
+    result.model = next.model;
+    switch (next.kind) {
     case IdentifyStep::next_rate:
-        if (auto next = next_baud(rates, selected, start_rate)) {
-            selected = next->index;
-            rate = next->rate;
+        if (auto next_rate = next_baud(rates, selected, start_rate)) {
+            selected = next_rate->index;
+            rate = next_rate->rate;
             host.show_status(trying_rate_text(rate));
             host.select_rate(selected, rate);
             host.start_path({path_serial});
             return;
         }
         result.kind = IdentifyStep::end;
-        result.text = unknown_strings().get_string(unknown_no_answer);
+        result.text = identify_text(unknown_no_answer);
         break;
     case IdentifyStep::pelgram:
-        result.address = address;
-        break;
+        host.show_status(next.text);
+        start_pelgram(reported);
+        return;
     default:
         break;
     }
     finish(result);
 }
 
+void DeviceIdentifier::start_pelgram(uint2 reported)
+{
+    // Servers before 1.3.4.31 report no address (0): the links tell it.
+    address = reported;
+    stage = pelgram;
+    step = step_path;
+    // The link the identifier used, now with its Pelgram port.
+    host.start_path({link_code, path_pelgram});
+}
+
+void DeviceIdentifier::start_search()
+{
+    step = step_search;
+    router_name = host.pelgram_router_name();
+    try {
+        links.bind(new Veyra::PgRouter::LinksEnumerator);
+        links->set_router_name(router_name);
+        links->start(this, host.router_client());
+    } catch (const std::exception&) {
+        fail(unknown_links_failed);
+        return;
+    }
+    try {
+        finder.bind(new Veyra::Device::PelgramNeighbourFinder);
+        finder->set_device_name(u"link_end");
+        finder->start(this, host.router_client());
+    } catch (const std::exception&) {
+        fail(unknown_neighbours_failed);
+    }
+}
+
+void DeviceIdentifier::start_adder()
+{
+    step = step_add;
+    try {
+        adder.bind(new Veyra::Harvex::DeviceAdder);
+        adder->set_device_name(u"logger");
+        adder->set_device_type(logger_device_type);
+        adder->set_anchor_name(u"link_end");
+        adder->set_anchor_code(logger_relation);
+        adder->start(this, host.router_client());
+    } catch (const std::exception&) {
+        fail(unknown_adder_failed);
+    }
+}
+
+void DeviceIdentifier::on_failure(Veyra::PgRouter::LinksEnumerator*, uint4)
+{
+    if (stage == pelgram && step == step_search)
+        fail(unknown_links_failed);
+}
+
+void DeviceIdentifier::on_failure(Veyra::Device::PelgramNeighbourFinder*, uint4)
+{
+    if (stage == pelgram && step == step_search)
+        fail(unknown_neighbours_failed);
+}
+
+void DeviceIdentifier::on_link_added(Veyra::PgRouter::LinksEnumerator*, uint2 end1, uint4, bool, uint2 end2, uint4,
+                                     bool, uint4)
+{
+    if (stage != pelgram || step != step_search)
+        return;
+    const auto found = logger_in_link(end1, end2, host.pelgram_router_address());
+    if (!found)
+        return;
+    address = *found;
+    // The search is over: neither client reports again.
+    if (links)
+        links->finish();
+    if (finder)
+        finder->finish();
+    retire_clients();
+    start_settings_session();
+}
+
+void DeviceIdentifier::on_complete(Veyra::Harvex::DeviceAdder*, uint4 outcome)
+{
+    if (stage != pelgram || step != step_add)
+        return;
+    if (outcome != Veyra::Harvex::DeviceAdderClient::outcome_success) {
+        fail(unknown_adder_failed);
+        return;
+    }
+    retire_clients();
+    step = step_address;
+    try {
+        setter.bind(new Veyra::Device::SettingSetter);
+        setter->set_device_name(u"logger");
+        setter->set_setting(Veyra::SettingHandle(new Veyra::SettingUInt2(logger_address_setting, address)));
+        setter->start(this, host.router_client());
+    } catch (const std::exception&) {
+        fail(unknown_setter_failed);
+    }
+}
+
+void DeviceIdentifier::on_complete(Veyra::Device::SettingSetter*, uint4 outcome)
+{
+    if (stage != pelgram || step != step_address)
+        return;
+    if (outcome != Veyra::Device::SettingSetterClient::outcome_success) {
+        fail(unknown_setter_failed);
+        return;
+    }
+    retire_clients();
+    start_settings_session();
+}
+
+void DeviceIdentifier::start_settings_session()
+{
+    step = step_read;
+    if (router_name.length() == 0)
+        router_name = host.pelgram_router_name();
+    try {
+        auto session = host.open_node_session(router_name, address);
+        manager.bind(new Tev::Tunevo::SettingsManager(host.get_library(), false));
+        manager->add_client(this);
+        manager->start(session, host.get_security_code());
+    } catch (const std::exception& error) {
+        StrAsc text = identify_text(unknown_settings_failed);
+        text.replace("%1%", error.what());
+        Result result;
+        result.text = text;
+        finish(result);
+    }
+}
+
+void DeviceIdentifier::on_started(Tev::Tunevo::SettingsManager* from)
+{
+    if (stage != pelgram || step != step_read || from != manager.get_rep())
+        return;
+    Result result;
+    try {
+        result.kind = IdentifyStep::type_found;
+        result.model = from->get_model_no(false).c_str();
+    } catch (const std::exception&) {
+        // Read without a description: no type can be named.
+        result.kind = IdentifyStep::end;
+        result.text = unsupported_model_text(identify_text(unknown_protocol_unknown).c_str());
+    }
+    result.address = address;
+    finish(result);
+}
+
+void DeviceIdentifier::on_failure(Tev::Tunevo::SettingsManager* from, int4 failure)
+{
+    if (stage != pelgram || step != step_read || from != manager.get_rep())
+        return;
+    StrAsc text = identify_text(unknown_settings_failed);
+    text.replace("%1%", Tev::Tunevo::SettingsManager::describe_failure(failure).c_str());
+    Result result;
+    result.text = text;
+    finish(result);
+}
+
+void DeviceIdentifier::fail(uint4 text_id)
+{
+    Result result;
+    result.text = identify_text(text_id);
+    finish(result);
+}
+
 void DeviceIdentifier::finish(const Result& result)
 {
     identifier.clear();
+    retire_clients();
     stage = idle;
+    step = step_none;
     host.finished(result);
+}
+
+void DeviceIdentifier::retire_clients()
+{
+    auto retire = [this](auto& client) {
+        if (!client)
+            return;
+        client->finish();
+        retired.push_back(Tev::SharedPtr<Veyra::ClientBase>(client));
+        client.clear();
+    };
+    retire(links);
+    retire(finder);
+    retire(adder);
+    retire(setter);
+    if (manager) {
+        manager->remove_client(this);
+        retired_managers.push_back(manager);
+        manager.clear();
+    }
+    if (retired.empty() && retired_managers.empty())
+        return;
+    try {
+        (new Tev::Event(event_release, this))->post();
+    } catch (const Tev::Event::BadPost&) {
+        // Kept until the next start or the end.
+    }
+}
+
+void DeviceIdentifier::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() != event_release)
+        return;
+    retired.clear();
+    retired_managers.clear();
 }
 
 } // namespace Unknown

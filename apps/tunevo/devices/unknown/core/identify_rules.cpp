@@ -95,7 +95,14 @@ std::optional<std::string> model_for_type_code(uint4 code)
     return std::nullopt;
 }
 
-uint2 logger_address(uint2 a, uint2 b) { return a == link_end_address ? b : a; }
+std::optional<uint2> logger_in_link(uint2 a, uint2 b, uint2 router_address)
+{
+    auto routers_end = [router_address](uint2 end) { return end == link_end_address || end == router_address; };
+    const uint2 logger = routers_end(a) ? b : a;
+    if (logger == 0 || routers_end(logger))
+        return std::nullopt;
+    return logger;
+}
 
 IdentifyStep identify_step(uint4 outcome, uint4 protocol, uint4 type_code, bool over_ip)
 {

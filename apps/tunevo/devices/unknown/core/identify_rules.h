@@ -68,10 +68,12 @@ std::optional<NextRate> next_baud(const std::vector<std::string>& entries, std::
 // device types name it; nothing for a code the table does not hold.
 std::optional<std::string> model_for_type_code(uint4 code);
 
-// The logger's Pelgram address in a link between a and b: the end that is
-// not the link's own end (4094).
+// The logger's Pelgram address in a link between a and b that the router
+// on the link reports: b when a is the router's end (4094, or the address
+// the router was given), else a. Nothing when that is no node's address (0)
+// or the router's end again: such a link does not name the logger.
 inline constexpr uint2 link_end_address = 4094;
-uint2 logger_address(uint2 a, uint2 b);
+std::optional<uint2> logger_in_link(uint2 a, uint2 b, uint2 router_address);
 
 // The server device type and relation of the logger device the Pelgram
 // branch adds, and the setting that takes the logger's address.

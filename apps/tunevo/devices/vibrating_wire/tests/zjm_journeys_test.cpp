@@ -282,11 +282,14 @@ TEST_F(ZjmJourney, CancelDuringThePollStopsItAndANeverEndingPollEndsAtTheLimit)
 
 TEST_F(ZjmJourney, OneChannelWithoutSettingTwentyThreeAndOkWaitsForAnExcitation)
 {
+    // Channel 1's excitation enumeration also lists 7, which the options
+    // dialog does not offer.
     use_library(library_variant("zjm.dd", {{"    <setting id=\"23\" name=\"VW Channel 2\"", "    <setting id=\"33\" name=\"VW Channel 2\""},
-                                          {"    <setting id=\"24\" name=\"VW Channel 3\" default=\"1&#10;0&#10;20&#10;",
-                                           "    <setting id=\"34\" name=\"VW Channel 3\" default=\"1&#10;0&#10;20&#10;"},
-                                          {"default=\"1&#10;0&#10;50&#10;450&#10;3200&#10;\"",
-                                           "default=\"1&#10;0&#10;7&#10;450&#10;3200&#10;\""}}));
+                                          {"    <setting id=\"24\" name=\"VW Channel 3\"", "    <setting id=\"34\" name=\"VW Channel 3\""},
+                                          {"default=\"Chan1&#10;1&#10;50&#10;450&#10;3200&#10;",
+                                           "default=\"Chan1&#10;1&#10;7&#10;450&#10;3200&#10;"},
+                                          {"<item name=\"2 Volts Peak to Peak\" value=\"20\"/>",
+                                           "<item name=\"2 Volts Peak to Peak\" value=\"20\"/><item name=\"7\" value=\"7\"/>"}}));
     open();
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->get_channel_count(), 1u);

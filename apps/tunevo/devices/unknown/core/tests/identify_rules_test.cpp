@@ -75,11 +75,16 @@ TEST(IdentifyRules, TypeCodesNameTheLibrarysModels)
 
 TEST(IdentifyRules, TheLoggerIsTheOtherEndOfTheLink)
 {
+    // The router at 4089 (the program's address given to the link's port).
     const struct {
-        uint2 a, b, address;
-    } rows[] = {{4094, 5, 5}, {5, 4094, 5}, {7, 9, 7}, {4094, 4094, 4094}, {0, 4094, 0}};
+        uint2 a, b;
+        uint2 address;   // 0: the link names no logger
+    } rows[] = {
+        {4094, 5, 5}, {5, 4094, 5}, {4089, 5, 5}, {5, 4089, 5}, {7, 9, 7},
+        {4094, 4094, 0}, {4089, 4094, 0}, {4094, 4089, 0}, {0, 4094, 0}, {4094, 0, 0},
+    };
     for (const auto& row : rows)
-        EXPECT_EQ(logger_address(row.a, row.b), row.address) << row.a << "-" << row.b;
+        EXPECT_EQ(logger_in_link(row.a, row.b, 4089).value_or(0), row.address) << row.a << "-" << row.b;
 }
 
 TEST(IdentifyRules, EveryAnswerLeadsToOneStep)

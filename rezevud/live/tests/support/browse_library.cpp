@@ -1,0 +1,22 @@
+#include "rezevud/live/tests/support/browse_library.h"
+
+#include <cstddef>
+
+namespace Tev::Rezevud::Testing {
+
+BrowseLibrary::BrowseLibrary(const std::string& protocol)
+{
+    std::string yv580 = Tev::Testing::read_file(TEV_SOURCE_DIR "/rezevud/models/netlink/tests/library/yv580.dd");
+    const std::string given = "config-protocol=\"tunevo\"";
+    std::string wanted = "config-protocol=\"" + protocol + "\"";
+    if (protocol == "pelgram")
+        wanted += " config-baud-rate=\"" + std::to_string(pelgram_baud_rate) + "\"";
+    const std::size_t at = yv580.find(given);
+    if (at != std::string::npos)
+        yv580.replace(at, given.size(), wanted);
+    dir.write("lib/yv580.dd", yv580);
+    dir.write("lib/yv520.dd", Tev::Testing::read_file(TEV_SOURCE_DIR "/standins/device_library/en/v2/yv520.dd"));
+    library.bind(new Tunevo::LibraryManager(StrAsc((dir / "lib").string().c_str())));
+}
+
+} // namespace Tev::Rezevud::Testing
