@@ -196,6 +196,7 @@ void DeploymentFlow::read_file()
         wxMessageDialog failed(this, make_wx_string(StrAsc(error.what())), texts.application_error,
                                wxOK | wxICON_ERROR);
         failed.ShowModal();
+        after_read_failure();
         return;
     }
     if (reload())

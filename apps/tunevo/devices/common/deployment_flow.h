@@ -99,6 +99,9 @@ protected:
     virtual void show_load_failure(const std::exception& error) = 0;
     // After a revert or a summary file the controls were filled again.
     virtual void after_reload() { after_edit(); }
+    // A summary file that could not be read or copied was reported; the
+    // manager may hold part of it.
+    virtual void after_read_failure() {}
     // The panel's checks and its Apply and Cancel buttons, after every
     // load and edit.
     virtual void update_state() {}

@@ -18,6 +18,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <list>
 
 using Tev::SharedPtr;
@@ -52,27 +53,55 @@ DeploymentKit::PanelTexts panel_texts()
 
 } // namespace yv_deployment
 
-Deployment::Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager)
-    : DeploymentFlow(parent, device, host, manager,
-                     {id_help, id_apply, id_cancel, id_factory_defaults, id_read_file, id_summary},
-                     yv_deployment::panel_texts(), DeploymentKit::ApplySnapshot::all_settings),
-      yv_device(device), poll_timer(this, id_poll_timer)
+namespace yv_deployment {
+
+Deployment::Layout notebook_layout()
 {
-    notebook = new wxNotebook(this, id_notebook, wxDefaultPosition, wxDefaultSize, wxNB_TOP, wxS("notebook"));
+    Deployment::Layout layout{{Deployment::id_help, Deployment::id_apply, Deployment::id_cancel,
+                               Deployment::id_factory_defaults, Deployment::id_read_file, Deployment::id_summary},
+                              panel_texts(),
+                              Deployment::id_notebook,
+                              Deployment::id_poll_timer,
+                              Deployment::id_focus_first,
+                              Deployment::id_focus_last,
+                              {}};
+    for (auto [id, text] : {std::pair{int(Deployment::id_apply), deployment_apply_help},
+                            std::pair{int(Deployment::id_cancel), deployment_cancel_help},
+                            std::pair{int(Deployment::id_factory_defaults), deployment_defaults_help},
+                            std::pair{int(Deployment::id_read_file), deployment_read_file_help},
+                            std::pair{int(Deployment::id_summary), deployment_summary_help}})
+        layout.button_help.emplace_back(id, deployment_strings().get_string(text));
+    return layout;
+}
+
+} // namespace yv_deployment
+
+Deployment::Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager)
+    : Deployment(device, parent, host, manager, yv_deployment::notebook_layout())
+{
+    join_manager();
+}
+
+Deployment::Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager,
+                       const Layout& layout)
+    : DeploymentFlow(parent, device, host, manager, layout.ids, layout.texts,
+                     DeploymentKit::ApplySnapshot::all_settings),
+      yv_device(device), button_help(layout.button_help), apply_id(layout.ids.apply), cancel_id(layout.ids.cancel),
+      poll_timer(this, layout.timer_id)
+{
+    notebook = new wxNotebook(this, layout.notebook_id, wxDefaultPosition, wxDefaultSize, wxNB_TOP, wxS("notebook"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook, 5, wxEXPAND | wxALL, 10);
     sizer->Add(help_window, 2, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     sizer->Add(make_button_row(), 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
 
-    Bind(wxEVT_COMMAND_SET_FOCUS, &Deployment::on_button_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &Deployment::on_button_focus, this, layout.focus_first, layout.focus_last);
     Bind(wxEVT_MENU, &Deployment::on_next_page, this, id_next_page);
     Bind(wxEVT_MENU, &Deployment::on_previous_page, this, id_previous_page);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll_now(); }, id_poll_timer);
-    get_button(id_apply)->Disable();
-    get_button(id_cancel)->Disable();
-    // The kit's panel starts disabled until the settings are read.
-    join_manager();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll_now(); }, layout.timer_id);
+    get_button(layout.ids.apply)->Disable();
+    get_button(layout.ids.cancel)->Disable();
 }
 
 Deployment::~Deployment() { poll_timer.Stop(); }
@@ -140,8 +169,8 @@ void Deployment::update_state()
     message_block = DeploymentKit::messages_block(messages);
     const bool changes = manager->has_changes();
     if (IsEnabled()) {
-        get_button(id_apply)->Enable(message_block.length() == 0 && changes);
-        get_button(id_cancel)->Enable(changes);
+        get_button(apply_id)->Enable(message_block.length() == 0 && changes);
+        get_button(cancel_id)->Enable(changes);
     }
     show_help_page();
 }
@@ -150,6 +179,13 @@ void Deployment::set_help(const StrAsc& text, bool is_file)
 {
     help_text = text;
     help_is_file = is_file;
+    if (is_file) {
+        // The library joins its folder and a description's file name with
+        // either separator; here a path has only "/".
+        std::string name(text.view());
+        std::replace(name.begin(), name.end(), '\\', '/');
+        help_text = StrAsc(name.c_str(), uint4(name.size()));
+    }
     show_help_page();
 }
 
@@ -169,6 +205,11 @@ void Deployment::show_help_page()
             help_is_file = false;
         }
     }
+    if (help_is_file) {
+        const std::string name(help_text.view());
+        const auto slash = name.find_last_of("/\\");
+        help_folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    }
     if (message_block.length() == 0) {
         if (help_is_file && DeploymentKit::description_file_readable(help_text)) {
             page_text = make_wx_string(help_text);
@@ -185,16 +226,11 @@ void Deployment::show_help_page()
 void Deployment::on_button_focus(wxCommandEvent& event)
 {
     event.Skip();
-    uint4 id = 0;
-    switch (event.GetId()) {
-    case id_apply: id = deployment_apply_help; break;
-    case id_cancel: id = deployment_cancel_help; break;
-    case id_factory_defaults: id = deployment_defaults_help; break;
-    case id_read_file: id = deployment_read_file_help; break;
-    case id_summary: id = deployment_summary_help; break;
-    default: return;
-    }
-    set_help(deployment_strings().get_string(id), false);
+    for (const auto& [id, text] : button_help)
+        if (id == event.GetId()) {
+            set_help(text, false);
+            return;
+        }
 }
 
 void Deployment::on_next_page(wxCommandEvent& event)
@@ -210,7 +246,7 @@ void Deployment::on_previous_page(wxCommandEvent& event)
 void Deployment::poll_now()
 {
     if (poll_running || !manager || !is_loaded() || manager->has_changes() || manager->is_cancelling() ||
-        !IsEnabled() || !help_window->IsShownOnScreen())
+        !IsEnabled() || !help_window->IsShownOnScreen() || !may_poll())
         return;
     const auto& session = manager->get_session();
     if (!session)

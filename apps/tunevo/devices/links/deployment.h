@@ -11,6 +11,8 @@
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "tunevo/clients/setting_poller.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/timer.h>
@@ -42,6 +44,17 @@ public:
     Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager);
     ~Deployment() override;
 
+    // A model's own deployment page on the notebook: its window ids, texts
+    // and the help of its five buttons (by button id).
+    struct Layout {
+        DeploymentKit::ButtonIds ids;
+        DeploymentKit::PanelTexts texts;
+        int notebook_id;
+        int timer_id;
+        int focus_first, focus_last;
+        std::vector<std::pair<int, StrAsc>> button_help;
+    };
+
     // A page wrote an edit into a setting (or none: the notebook changed
     // them all).
     virtual void on_setting_changed(SubPanelBase* page);
@@ -67,14 +80,25 @@ public:
     void poll_now();
 
 protected:
+    // Builds the page without joining the manager: the model's constructor
+    // joins once its own part is built.
+    Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager,
+               const Layout& layout);
+
     // SettingPoller
     void on_poll_complete(int4 outcome) override;
+    // Whether the model lets this tick's poll run (the notebook's own
+    // conditions come first).
+    virtual bool may_poll() { return true; }
+    // The folder of the help file shown last (empty before one).
+    const std::string& get_help_folder() const { return help_folder; }
 
 private:
     void load_controls() override;
     void show_load_failure(const std::exception& error) override;
     void update_state() override;
 
+    void build(const Layout& layout);
     void start_timer();
     void show_help_page();
     void set_page_text(const wxString& text);
@@ -88,6 +112,9 @@ private:
     StrAsc message_block;
     StrAsc help_text;
     bool help_is_file = false;
+    std::string help_folder;
+    std::vector<std::pair<int, StrAsc>> button_help;
+    int apply_id, cancel_id;
     wxString page_text;
     wxTimer poll_timer;
     bool poll_running = false;

@@ -11,6 +11,8 @@
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv310_os_loader.h"
+#include "apps/tunevo/devices/links/yv5xx_general_sub_panel.h"
+#include "apps/tunevo/devices/links/yv5xx_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "tunevo/library/library_manager.h"
@@ -89,6 +91,16 @@ wxWindow* DevYv31x::create_os_panel(wxNotebook* notebook, DeviceHost& host, Serv
 
 StrUni DevYv520::get_model_name() const { return StrUni(yv520_model_name(code), true); }
 
+void DevYv520::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
+                                     bool offline, const StrAsc& summary_file)
+{
+    Device::create_session_panels(notebook, host, server, offline, summary_file);
+    if (!connect_session)
+        throw Tev::SharedPtrException<Tev::Tunevo::DeviceHelpers::ConnectSession>();
+    auto* page = new PanelYv5xxDeployment(*this, notebook, host, connect_session->get_manager());
+    notebook->InsertPage(0, page, make_wx_string(yv520_strings().get_string(yv520_deployment)), true);
+}
+
 uint2 DevYv520::get_setting_id(uint4 key, uint1 major) const { return yv5xx_link_setting_id(key, major, code); }
 
 void DevYv520::check_deployment(std::vector<StrAsc>& messages)
@@ -117,7 +129,7 @@ void DevYv520::check_deployment(std::vector<StrAsc>& messages)
 
 void DevYv520::add_deployment_sub_panels(Deployment& deployment)
 {
-    deployment.add_sub_panel(new GeneralSubPanel(&deployment));
+    deployment.add_sub_panel(new Yv5xxGeneralSubPanel(&deployment));
     if (get_setting(key_wifi_configuration))
         deployment.add_sub_panel(new Yv5xxWifiSubPanel(&deployment));
     deployment.add_sub_panel(new Rs232SubPanel(&deployment));

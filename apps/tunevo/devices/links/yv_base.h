@@ -58,9 +58,9 @@ public:
                                bool offline, const StrAsc& summary_file) override;
 };
 
-// The YV520 family shares the notebook's pages with the YV581, finding
-// their settings through its own key table; the YV580 has its own Wi-Fi
-// page (Yv5xxWifiSubPanel) second.
+// The YV520 family shares the notebook's later pages with the YV581,
+// finding their settings through its own key table; its first page is its
+// own, and the YV580 has its own Wi-Fi page (Yv5xxWifiSubPanel) second.
 class DevYv520 : public YvBase {
 public:
     explicit DevYv520(uint2 code) : code(code) {}
@@ -68,9 +68,13 @@ public:
     StrUni get_model_name() const override;
     bool offer_os_panel_when_connected(bool) const override { return true; }
     uint2 get_code() const { return code; }
+    // The base pages, then the family's own deployment page
+    // (PanelYv5xxDeployment) in front, selected.
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
     uint2 get_setting_id(uint4 key, uint1 major) const override;
-    // General, Wi-Fi (the YV580 with its Wi-Fi configuration), RS-232, QR
-    // I/O and Network Services.
+    // The family's first page, Wi-Fi (the YV580 with its Wi-Fi
+    // configuration), RS-232, QR I/O and Network Services.
     void add_deployment_sub_panels(Deployment& deployment) override;
     // The serial ports' TLS roles and the TCP services sharing a port.
     void check_deployment(std::vector<StrAsc>& messages) override;

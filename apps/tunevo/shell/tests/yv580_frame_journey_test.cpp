@@ -3,7 +3,7 @@
 // channel typed on the Wi-Fi page is applied, and Suggest Channel's dialog
 // runs beside the notebook. Every menu is opened in the states tested;
 // screenshots go to <build>/screenshots.
-#include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/yv5xx_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
@@ -35,7 +35,7 @@ protected:
         MenuOpener menus(frame);
         EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
     }
-    DevYv::Deployment* panel() const { return find_page<DevYv::Deployment>(); }
+    DevYv::PanelYv5xxDeployment* panel() const { return find_page<DevYv::PanelYv5xxDeployment>(); }
     Yv5xxWifiSubPanel* wifi() const
     {
         wxNotebook* inner = panel()->get_notebook();
@@ -123,10 +123,10 @@ TEST_F(Yv580Frame, TheChannelTypedOnTheWifiPageIsAppliedAndTheDialogRunsBesideTh
         summary_title = box->GetTitle().utf8_string();
         box->EndModal(wxID_OK);
     });
-    click(panel()->get_button(DevYv::Deployment::id_apply));
+    click(panel()->get_button(DevYv::PanelYv5xxDeployment::id_apply));
     ASSERT_TRUE(pump_until([&] { return summary.saw_dialog(); }, std::chrono::seconds(120)));
     ASSERT_TRUE(idle_again());
-    EXPECT_EQ(summary_title, "Setting changes were saved");
+    EXPECT_EQ(summary_title, "The setting changes were saved");
     EXPECT_NE(device_command("show 83", "value 83").find("value 83 03"), std::string::npos);
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled()) << "Connect comes back";
     open_menus("yv580-frame-applied");

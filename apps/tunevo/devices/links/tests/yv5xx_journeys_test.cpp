@@ -1,25 +1,45 @@
-// Journeys of the YV580's Wi-Fi channel dialog on real windows, against the
-// device stand-in over a pty: the scan, the networks the device then lists
-// in its scan-result setting, the channel chosen, Refresh while a scan
-// runs, and a device that never lists anything.
+// Journeys of the YV520 Series' and YV580's deployment page and the YV580's
+// Wi-Fi channel dialog on real windows, against the device stand-in over a
+// pty: the first page at each major version, the DNS repeats, the buttons,
+// help files and their links, a summary file that cannot be read, a poll
+// answer arriving after an edit; the scan, the networks the device then
+// lists in its scan-result setting, the channel chosen, Refresh while a
+// scan runs, and a device that never lists anything.
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/print_html.h"
 #include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/network_sub_panel.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_channel.h"
+#include "apps/tunevo/devices/links/yv5xx_general_sub_panel.h"
+#include "apps/tunevo/devices/links/yv5xx_panel.h"
 #include "apps/tunevo/devices/links/yv5xx_wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "gui/address_ctrls.h"
+#include "gui/browser.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/page_events.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
 
 #include <wx/notebook.h>
 #include <sstream>
 
 #include <wx/button.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/htmprint.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -78,7 +98,10 @@ protected:
         ASSERT_TRUE(manager() != nullptr);
         requests();
     }
-    DevYv::Deployment* deployment() const { return DeviceTesting::find_page<DevYv::Deployment>(notebook); }
+    DevYv::PanelYv5xxDeployment* deployment() const
+    {
+        return DeviceTesting::find_page<DevYv::PanelYv5xxDeployment>(notebook);
+    }
     DevYv::Yv5xxWifiSubPanel* wifi() const
     {
         return DeviceTesting::find_page<DevYv::Yv5xxWifiSubPanel>(deployment()->get_notebook());
@@ -99,6 +122,46 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
     }
     static std::string shown(const DlgWifiChannel& dialog) { return dialog.get_shown().c_str(); }
+    template <typename Control>
+    Control* control_of(int id) const
+    {
+        return dynamic_cast<Control*>(deployment()->FindWindow(id));
+    }
+    std::string help_text() const { return deployment()->get_help_window()->ToText().utf8_string(); }
+    // Opens the model and waits for the first check to enable the page.
+    void open_loaded(const std::string& model, uint1 major = 2)
+    {
+        open(model, major);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(deployment(), nullptr);
+        ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded() && deployment()->IsEnabled(); },
+                               std::chrono::seconds(30)));
+    }
+    // Clicks the help window's first link to the address; false when the
+    // page has none.
+    bool click_help_link(const wxString& href)
+    {
+        auto* help = deployment()->get_help_window();
+        pump_for(std::chrono::milliseconds(100));
+        const wxHtmlContainerCell* root = help->GetInternalRepresentation();
+        if (root == nullptr)
+            return false;
+        for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
+            if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != href)
+                continue;
+            Testing::UserInput input;
+            const wxPoint at = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
+            return input.click(help, help->CalcScrolledPosition(at));
+        }
+        return false;
+    }
+    bool polls_within(std::chrono::milliseconds time)
+    {
+        const uint4 before = deployment()->get_polls_completed();
+        return pump_until([&] { return deployment()->get_polls_completed() > before; }, time);
+    }
+    bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
     int control_requests(const std::string& said)
     {
         int count = 0;
@@ -243,11 +306,11 @@ TEST_F(Yv5xxJourney, TheYv580sNotebookHasItsWifiPageSecondAndSuggestChannelWrite
     suggest(DlgWifiChannel::id_cancel);
     EXPECT_EQ(channel->get_value(), 6);
     EXPECT_EQ(value_of(83), "6");
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     suggest(DlgWifiChannel::id_ok);
     EXPECT_EQ(channel->get_value(), 1);
     EXPECT_EQ(value_of(83), "1");
-    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     save_screenshot(frame, "yv580-channel-suggested");
     // The same channel again changes nothing.
     manager()->get_setting(83)->clear_has_changed();
@@ -272,7 +335,7 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
     EXPECT_TRUE(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password)->IsEnabled());
     const std::string wep = DevYv::yv5xx_strings().get_string(DevYv::yv5xx_wep_invalid_plain).c_str();
     EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("valid WEP password"), std::string::npos);
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     auto* password = dynamic_cast<Gui::MyPasswordCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_password));
     ASSERT_NE(password, nullptr);
     for (const auto& [typed, valid] : std::vector<std::pair<const char*, bool>>{
@@ -287,7 +350,7 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
             save_screenshot(frame, "yv580-wep-invalid");
     }
     EXPECT_EQ(value_of(82), "0123456789");
-    EXPECT_TRUE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     (void)wep;
 }
 
@@ -311,7 +374,7 @@ TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlo
     EXPECT_NE(block().find("The RS-232 port has been configured to act as a TLS serial server."), std::string::npos)
         << block();
     EXPECT_EQ(block().find("same TCP port"), std::string::npos) << block();
-    EXPECT_FALSE(deployment()->get_button(DevYv::Deployment::id_apply)->IsEnabled());
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
 
     auto* port = dynamic_cast<Gui::MySpinCtrl*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_service_port));
     ASSERT_NE(port, nullptr);
@@ -382,4 +445,334 @@ TEST_F(Yv5xxJourney, TheYv520SeriesAtMajorOneHasNoScanResultsToChooseFrom)
     ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
     EXPECT_EQ(pages(), (std::vector<std::string>{"YV520 Series", "RS-232", "QR I/O", "Network Services"}));
     save_screenshot(frame, "yv520-major-1");
+}
+
+namespace yv5xx_journeys {
+
+using Page1 = DevYv::Yv5xxGeneralSubPanel;
+using Panel = DevYv::PanelYv5xxDeployment;
+
+struct PageOneCase {
+    const char* model;
+    uint1 major;
+    std::vector<std::string> pages;
+    std::vector<std::string> status_lines;
+    bool dns;
+};
+
+class Yv5xxPageOne : public Yv5xxJourney, public ::testing::WithParamInterface<PageOneCase> {};
+
+} // namespace yv5xx_journeys
+
+using yv5xx_journeys::Page1;
+using yv5xx_journeys::Panel;
+using yv5xx_journeys::PageOneCase;
+using yv5xx_journeys::Yv5xxPageOne;
+
+TEST_P(Yv5xxPageOne, ShowsTheStatusAndDnsTheMajorVersionHas)
+{
+    const PageOneCase& c = GetParam();
+    open(c.model, c.major);
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded() && deployment()->IsEnabled(); },
+                           std::chrono::seconds(30)));
+    EXPECT_EQ(pages(), c.pages);
+    EXPECT_EQ(notebook->GetPageText(0), "Deployment");
+    for (int id = Panel::id_apply; id <= Panel::id_summary; ++id)
+        EXPECT_NE(deployment()->get_button(id), nullptr) << id;
+    const std::string status = control_of<wxTextCtrl>(Page1::id_status)->GetValue().utf8_string();
+    for (const std::string& line : c.status_lines)
+        EXPECT_NE(status.find(line), std::string::npos) << status;
+    EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_os_version)->GetValue().StartsWith("YV5"), true);
+    for (int id = Page1::id_dns_first; id <= Page1::id_dns_last; ++id) {
+        EXPECT_EQ(control_of<wxWindow>(id)->IsEnabled(), c.dns) << id;
+        EXPECT_EQ(control_of<wxTextCtrl>(id)->GetValue(), "0.0.0.0") << id;
+    }
+    // DHCP is on: the addresses come from the network.
+    EXPECT_FALSE(control_of<wxWindow>(Page1::id_ip_address)->IsEnabled());
+    EXPECT_TRUE(control_of<wxWindow>(Page1::id_admin_confirm)->IsEnabled());
+    EXPECT_EQ(deployment()->get_message_block(), "");
+    save_screenshot(frame, std::string("yv5xx-page-one-") + std::to_string(c.pages.size()) + "-pages-major-" +
+                               std::to_string(c.major));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Yv5xxPageOne,
+    ::testing::Values(
+        // The first catalogue's status line is shown with its name.
+        PageOneCase{"YV520 Series", 1, {"YV520 Series", "RS-232", "QR I/O", "Network Services"},
+                    {"Link Status: Up 100 Mbps"}, false},
+        PageOneCase{"YV520 Series", 2, {"YV520 Series", "RS-232", "QR I/O", "Network Services"}, {"Ethernet up"},
+                    true},
+        PageOneCase{"YV580", 2, {"YV580", "Wi-Fi", "RS-232", "QR I/O", "Network Services"},
+                    {"Associated", "Ethernet up"}, true}),
+    [](const ::testing::TestParamInfo<PageOneCase>& info) {
+        std::string name = std::string(info.param.model) + "_major_" + std::to_string(info.param.major);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(Yv5xxJourney, TypingIntoTheThirdDnsFieldAddsTheRepeatsBeforeItAndCancelSaysTheChangesWentAway)
+{
+    open_loaded("YV520 Series");
+    ASSERT_EQ(manager()->get_setting(70)->size(), 0u);
+    DeviceTesting::set_control(deployment(), Page1::id_dns_last, "10.1.1.3");
+    const auto& dns = manager()->get_setting(70);
+    ASSERT_EQ(dns->size(), 3u);
+    std::ostringstream third;
+    dns->format_component(third, 2, true);
+    EXPECT_EQ(third.str(), "10.1.1.3");
+    EXPECT_EQ(dns->get_component(0)->get_uint4(), 0u);
+    EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_dns_first)->GetValue(), "0.0.0.0");
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(Panel::id_cancel)->IsEnabled());
+    save_screenshot(frame, "yv520-dns-third");
+    press(Panel::id_cancel);
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(),
+              std::vector<std::string>{"The setting changes were cancelled and the device session was ended"});
+    EXPECT_NE(requests().find("control 5"), std::string::npos) << "a cancel without reboot";
+}
+
+TEST_F(Yv5xxJourney, FixedAddressesAreCheckedOnTheFirstPage)
+{
+    open_loaded("YV520 Series");
+    DeviceTesting::set_control(deployment(), Page1::id_dhcp, "Disabled");
+    for (int id = Page1::id_ip_address; id <= Page1::id_gateway; ++id)
+        EXPECT_TRUE(control_of<wxWindow>(id)->IsEnabled()) << id;
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "192.168.1.10");
+    DeviceTesting::set_control(deployment(), Page1::id_netmask, "255.255.255.0");
+    DeviceTesting::set_control(deployment(), Page1::id_gateway, "192.168.2.1");
+    const auto block = [&] { return std::string(deployment()->get_message_block().c_str()); };
+    EXPECT_NE(block().find("The gateway address specified is not reachable"), std::string::npos) << block();
+    EXPECT_EQ(block().find("component specified"), std::string::npos) << block();
+    EXPECT_FALSE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "300.1.1.1");
+    EXPECT_NE(block().find("IP Address: invalid IP format"), std::string::npos) << block();
+    EXPECT_EQ(value_of(12), "192.168.1.10") << "the setting keeps its last address";
+    save_screenshot(frame, "yv520-address-warnings");
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "192.168.2.10");
+    EXPECT_EQ(block(), "");
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+}
+
+TEST_F(Yv5xxJourney, FactoryDefaultsDisableReloadAndLeaveCancelOn)
+{
+    open_loaded("YV520 Series");
+    EXPECT_FALSE(deployment()->get_button(Panel::id_cancel)->IsEnabled());
+    press(Panel::id_factory_defaults);
+    EXPECT_FALSE(deployment()->IsEnabled()) << "until the defaults arrive";
+    ASSERT_TRUE(pump_until([&] { return deployment()->IsEnabled(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(deployment()->get_button(Panel::id_cancel)->IsEnabled());
+    EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_os_version)->GetValue(), "YV520.Std.01");
+}
+
+TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSettingsAndCtrlTabWraps)
+{
+    open_loaded("YV520 Series", 1);
+    // An edit turns Apply and Cancel on, so that they take the focus; the
+    // password needs its confirmation first.
+    DeviceTesting::set_control(deployment(), Page1::id_admin_password, "gate");
+    EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find("different from its confirmation value"),
+              std::string::npos);
+    EXPECT_FALSE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+    DeviceTesting::set_control(deployment(), Page1::id_admin_confirm, "gate");
+    EXPECT_EQ(value_of(49), "gate");
+    ASSERT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled()) << deployment()->get_message_block();
+    const std::pair<int, const char*> helps[] = {
+        {Panel::id_apply, "save your changes to the device and end this session"},
+        {Panel::id_cancel, "throw away your changes and end this session"},
+        {Panel::id_factory_defaults, "load the factory default setting"},
+        {Panel::id_read_file, "read settings saved in a previous session"},
+        {Panel::id_summary, "view a summary of the current device settings"},
+    };
+    for (const auto& [id, said] : helps) {
+        ASSERT_TRUE(Testing::focus(deployment()->get_button(id))) << id;
+        EXPECT_TRUE(pump_until([&, said = said] { return help_text().find(said) != std::string::npos; },
+                               std::chrono::seconds(10)))
+            << id << ": " << help_text();
+    }
+    auto* rs232 = DeviceTesting::find_page<DevYv::Rs232SubPanel>(deployment()->get_notebook());
+    ASSERT_NE(rs232, nullptr);
+    deployment()->get_notebook()->SetSelection(size_t(deployment()->get_notebook()->FindPage(rs232)));
+    ASSERT_TRUE(Testing::focus(rs232->FindWindow(DevYv::Rs232SubPanel::id_neighbours)));
+    EXPECT_TRUE(pump_until([&] { return help_text().find("Neighbors Allowed Ranges") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help_text();
+    save_screenshot(frame, "yv520-neighbours-help");
+
+    wxString title;
+    wxTEST_DIALOG(press(Panel::id_summary),
+                  OnChannelModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                      title = box.GetTitle();
+                      return int(wxID_CANCEL);
+                  }));
+    EXPECT_EQ(title, "Device Current Settings");
+
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("YV520", frame);
+    for (auto type : {EVT_TEV_PRINT, EVT_TEV_PRINT_PREVIEW}) {
+        TevPrintEvent print(type, &printer);
+        deployment()->GetEventHandler()->ProcessEvent(print);
+    }
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].rfind("print:", 0), 0u);
+    EXPECT_EQ(printed[1].rfind("preview:", 0), 0u);
+    EXPECT_NE(printed[0].find("Link Status"), std::string::npos) << printed[0];
+
+    wxNotebook* pages_book = deployment()->get_notebook();
+    pages_book->SetSelection(pages_book->GetPageCount() - 1);
+    wxCommandEvent next(wxEVT_MENU, DevYv::Deployment::id_next_page);
+    deployment()->GetEventHandler()->ProcessEvent(next);
+    EXPECT_EQ(pages_book->GetSelection(), 0);
+    wxCommandEvent previous(wxEVT_MENU, DevYv::Deployment::id_previous_page);
+    deployment()->GetEventHandler()->ProcessEvent(previous);
+    EXPECT_EQ(pages_book->GetSelection(), int(pages_book->GetPageCount()) - 1);
+}
+
+TEST_F(Yv5xxJourney, AHelpFileLinkOpensTheFileBesideItAndAWebLinkTheBrowser)
+{
+    std::vector<std::string> browsed;
+    Gui::set_browser_launcher([&](const wxString& address) {
+        browsed.push_back(address.utf8_string());
+        return true;
+    });
+    open_loaded("YV520 Series");
+    auto* network = DeviceTesting::find_page<DevYv::NetworkSubPanel>(deployment()->get_notebook());
+    ASSERT_NE(network, nullptr);
+    deployment()->get_notebook()->SetSelection(size_t(deployment()->get_notebook()->FindPage(network)));
+    auto* address = dynamic_cast<Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_pelgram_address));
+    ASSERT_NE(address, nullptr);
+    ASSERT_TRUE(Testing::focus(address->get_text()));
+    ASSERT_TRUE(pump_until([&] { return help_text().find("own Pelgram address") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help_text();
+    save_screenshot(frame, "yv520-help-file");
+
+    // A link out of the model's folder opens nothing.
+    ASSERT_TRUE(click_help_link("../yv520.dd"));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(browsed.empty());
+    EXPECT_NE(help_text().find("own Pelgram address"), std::string::npos);
+
+    ASSERT_TRUE(click_help_link("https://links.example.invalid/yv520"));
+    ASSERT_TRUE(pump_until([&] { return !browsed.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(browsed, std::vector<std::string>{"https://links.example.invalid/yv520"});
+
+    ASSERT_TRUE(click_help_link("ports.html"));
+    ASSERT_TRUE(pump_until([&] { return help_text().find("TCP ports of the link") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help_text();
+    EXPECT_TRUE(deployment()->get_help_location().EndsWith("yv520/ports.html")) << deployment()->get_help_location();
+    EXPECT_EQ(browsed.size(), 1u) << "the file opened in the help window";
+    save_screenshot(frame, "yv520-help-link");
+    Gui::set_browser_launcher(nullptr);
+}
+
+TEST_F(Yv5xxJourney, ASummaryOfAnotherModelIsRefusedAndTheEditStaysWhileOneOfTheOtherMajorIsRead)
+{
+    open_loaded("YV520 Series", 1);
+    auto* network = DeviceTesting::find_page<DevYv::NetworkSubPanel>(deployment()->get_notebook());
+    ASSERT_NE(network, nullptr);
+    auto* address = dynamic_cast<Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_pelgram_address));
+    ASSERT_NE(address, nullptr);
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_pelgram_address, "9");
+    const std::filesystem::path folder = work.path() / "summaries";
+    std::filesystem::create_directories(folder);
+    Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "own.xml").string().c_str());
+    std::ifstream in(folder / "own.xml");
+    const std::string own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same summary as a YV580's, and as one of the second catalogue.
+    auto variant = [&](const std::string& from, const std::string& to, const char* name) {
+        std::string text = own;
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+        text.replace(at, from.size(), to);
+        work.write(std::string("summaries/") + name, text);
+    };
+    variant("device-type=\"44\"", "device-type=\"51\"", "other-model.xml");
+    variant("major-version=\"1\"", "major-version=\"2\"", "second-major.xml");
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_pelgram_address, "77");
+    ASSERT_EQ(value_of(16), "77");
+    host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+    auto pick = [&](const char* name) {
+        return OnChannelModal<PanelSettingsEditor2::DlgConfigBrowser>([name](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+            const int row = browser.get_list()->FindString(name);
+            EXPECT_NE(row, wxNOT_FOUND) << name;
+            browser.show_summary(row, true);
+            return int(wxID_OK);
+        });
+    };
+
+    std::string said;
+    wxTEST_DIALOG(press(Panel::id_read_file), pick("other-model.xml"),
+                  OnChannelModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(said, "Settings Application Error|Invalid model number");
+    EXPECT_EQ(value_of(16), "77") << "nothing of the edit was lost";
+    EXPECT_EQ(address->get_value(), 77);
+    EXPECT_TRUE(deployment()->IsEnabled());
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled());
+    EXPECT_TRUE(host.reports.empty());
+    save_screenshot(frame, "yv520-summary-refused");
+
+    wxTEST_DIALOG(press(Panel::id_read_file), pick("second-major.xml"));
+    EXPECT_EQ(value_of(16), "9") << "converted to this device's catalogue";
+    EXPECT_EQ(address->get_value(), 9);
+    EXPECT_TRUE(deployment()->get_button(Panel::id_apply)->IsEnabled()) << "a summary read is an edit";
+}
+
+TEST_F(Yv5xxJourney, TheSummaryDialogHoldsThePollWhileItIsOpen)
+{
+    open_loaded("YV520 Series");
+    ASSERT_TRUE(polls_within(std::chrono::seconds(15)));
+    auto* status = control_of<wxTextCtrl>(Page1::id_status);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetValue(), "Ethernet up");
+    wxTEST_DIALOG(press(Panel::id_summary),
+                  OnChannelModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary&) {
+                      pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(10));
+                      const uint4 polls = deployment()->get_polls_completed();
+                      EXPECT_NE(device_command("set 73 " + stored_text("Ethernet down")), "");
+                      pump_for(std::chrono::seconds(12));
+                      EXPECT_EQ(deployment()->get_polls_completed(), polls) << "no poll under the dialog";
+                      return int(wxID_CANCEL);
+                  }));
+    EXPECT_EQ(status->GetValue(), "Ethernet up");
+    EXPECT_TRUE(pump_until([&] { return status->GetValue() == "Ethernet down"; }, std::chrono::seconds(30)))
+        << status->GetValue();
+}
+
+TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
+{
+    open_loaded("YV520 Series");
+    ASSERT_TRUE(polls_within(std::chrono::seconds(15)));
+    ASSERT_EQ(device_command("fault late type=15 ms=2500"), "ok fault late type=15 ms=2500");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_poll_running(); }, std::chrono::seconds(15)));
+    DeviceTesting::set_control(deployment(), Page1::id_dhcp, "Disabled");
+    DeviceTesting::set_control(deployment(), Page1::id_ip_address, "10.9.8.7");
+    ASSERT_EQ(value_of(12), "10.9.8.7");
+    ASSERT_TRUE(pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(20)));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(value_of(12), "10.9.8.7") << "the device's old address did not come back";
+    EXPECT_EQ(value_of(10), "Disabled");
+    EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_ip_address)->GetValue(), "10.9.8.7");
+    EXPECT_TRUE(control_of<wxWindow>(Page1::id_ip_address)->IsEnabled());
+    const uint4 polls = deployment()->get_polls_completed();
+    pump_for(std::chrono::seconds(7));
+    EXPECT_EQ(deployment()->get_polls_completed(), polls) << "no poll after the first edit";
+    wxTEST_DIALOG(press(Panel::id_apply), OnChannelModal<Gui::HtmlMessageDialog>([](Gui::HtmlMessageDialog&) {
+                      return int(wxID_YES);
+                  }));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The setting changes were saved"});
+    EXPECT_NE(requests().find("set 12 0a090807"), std::string::npos);
 }
