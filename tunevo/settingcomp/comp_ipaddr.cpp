@@ -126,25 +126,35 @@ void CompIpAddr::read_formatted(std::istream& in, bool readable)
             address = 0;
             return;
         }
-        uint4 parts[4];
-        char separators[3];
-        in >> parts[0] >> separators[0] >> parts[1] >> separators[1] >> parts[2] >> separators[2] >> parts[3];
-        if (in.fail())
+        uint4 first;
+        if (!(in >> first))
             throw_invalid_argument();
-        uint4 value = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (parts[i] > 255 || (i < 3 && separators[i] != '.'))
-                throw_invalid_argument();
-            value = value << 8 | parts[i];
-        }
-        address = value;
+        address = read_dotted_rest(in, first);
     } else {
         uint4 value;
         if (!(in >> value))
             throw_invalid_argument();
-        address = value;
+        // A dotted address here (a catalogue's default is read this way) is
+        // that address, not its first part taken as the number.
+        address = Traits::eq_int_type(in.peek(), Traits::to_int_type('.')) ? read_dotted_rest(in, value) : value;
     }
     has_changed = true;
+}
+
+uint4 CompIpAddr::read_dotted_rest(std::istream& in, uint4 first)
+{
+    uint4 parts[4] = {first, 0, 0, 0};
+    char separators[3];
+    in >> separators[0] >> parts[1] >> separators[1] >> parts[2] >> separators[2] >> parts[3];
+    if (in.fail())
+        throw_invalid_argument();
+    uint4 value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (parts[i] > 255 || (i < 3 && separators[i] != '.'))
+            throw_invalid_argument();
+        value = value << 8 | parts[i];
+    }
+    return value;
 }
 
 void CompIpAddr::set_uint4(uint4 value)

@@ -47,8 +47,8 @@ public:
     void format_wide(std::wostream& out, bool readable) const override;
     void format(std::ostream& out, bool readable) const override;
     // Dotted text (readable or "as-string"): four numbers of 0 to 255 joined
-    // by points; plain: one unsigned 32-bit number. Anything else is
-    // std::invalid_argument with the component's name.
+    // by points; plain: one unsigned 32-bit number, or dotted text. Anything
+    // else is std::invalid_argument with the component's name.
     void read_formatted(std::istream& in, bool readable) override;
     uint4 get_uint4() const override { return address; }
     // Stored without a check.
@@ -58,6 +58,9 @@ public:
     uint4 get_address() const { return address; }
 
 private:
+    // The address whose first number is read already: the three ".n" after it.
+    uint4 read_dotted_rest(std::istream& in, uint4 first);
+
     uint4 address;
     SharedPtr<CompIpAddrDesc> ip_desc;
 };

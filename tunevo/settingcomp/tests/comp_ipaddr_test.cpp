@@ -57,6 +57,12 @@ TEST(IpAddrComponents, DottedAndDecimalForms)
         {v4_xml, "167772161", false, "stored: 10.0.0.1"},
         {v4_xml, "", false, "invalid_argument: Ip"},
         {v4_xml, "x", false, "invalid_argument: Ip"},
+        // A dotted address in the number form (a catalogue's default) is the
+        // address, never its first part taken as a number.
+        {v4_xml, "255.255.255.0", false, "stored: 255.255.255.0"},
+        {v4_xml, "255.255.256.0", false, "invalid_argument: Ip"},
+        {v4_xml, "10.0.0", false, "invalid_argument: Ip"},
+        {v4_xml, "256.0.0.1", false, "invalid_argument: Ip"},
         {"<ipaddr name='Ip' as-string='1'/>", "10.1.2.3", false, "stored: 10.1.2.3"},
     };
     for (const auto& c : cases) {
