@@ -30,15 +30,6 @@ std::string plain(const SubPanelBase::setting_handle& setting)
     return std::string(setting->get_component(0)->get_formatted().view());
 }
 
-wxString shown_text(const SubPanelBase::setting_handle& setting)
-{
-    if (!setting || setting->size() == 0)
-        return wxString();
-    StrAsc value;
-    setting->format_component(value, 0);
-    return make_wx_string(value);
-}
-
 } // namespace yv_general
 
 using yv_general::general_text;
@@ -135,11 +126,11 @@ void GeneralSubPanel::load_controls()
     if (bridge_setting)
         load_choice_for_minor(*bridge_mode, *bridge_setting, minor);
     password_setting = take(key_admin_password, password, general_admin_password);
-    password->get_text_part()->ChangeValue(yv_general::shown_text(password_setting));
+    password->get_text_part()->ChangeValue(shown_text(password_setting));
     serial_setting = take(key_serial_number, serial_number, general_serial_number);
-    serial_number->ChangeValue(yv_general::shown_text(serial_setting));
+    serial_number->ChangeValue(shown_text(serial_setting));
     os_setting = take(key_os_version, os_version, general_os_version);
-    os_version->ChangeValue(yv_general::shown_text(os_setting));
+    os_version->ChangeValue(shown_text(os_setting));
     dhcp_setting = take(key_dhcp, dhcp, general_dhcp);
     if (dhcp_setting)
         load_choice_for_minor(*dhcp, *dhcp_setting, minor);
@@ -235,7 +226,7 @@ void GeneralSubPanel::on_password_changed(wxCommandEvent&)
     } catch (const std::exception& error) {
         // The setting keeps its value, and the field shows it again.
         refused(error);
-        password->get_text_part()->ChangeValue(yv_general::shown_text(password_setting));
+        password->get_text_part()->ChangeValue(shown_text(password_setting));
         return;
     }
     deployment->on_setting_changed(this);

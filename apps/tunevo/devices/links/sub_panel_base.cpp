@@ -155,4 +155,13 @@ StrAsc store_text(const StrAsc& text, Tev::Tunevo::Setting& setting)
     });
 }
 
+wxString shown_text(const SubPanelBase::setting_handle& setting)
+{
+    if (!setting || setting->size() == 0)
+        return wxString();
+    Tev::StrAsc value;
+    setting->format_component(value, 0);
+    return Tev::Gui::make_wx_string(value);
+}
+
 } // namespace DevYv

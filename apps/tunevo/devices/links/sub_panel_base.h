@@ -64,6 +64,9 @@ struct SettingRow {
     SubPanelBase::setting_handle setting;
 };
 
+// The setting's first component as the page shows it; empty without one.
+wxString shown_text(const SubPanelBase::setting_handle& setting);
+
 // The row of the control id, or null.
 SettingRow* find_row(std::vector<SettingRow>& rows, int id);
 // Looks up each row's setting on the page and shows it in the row's control:

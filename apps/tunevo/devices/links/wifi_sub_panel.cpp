@@ -25,15 +25,6 @@ namespace yv_wifi {
 
 wxString wifi_text(uint4 id) { return make_wx_string(wifi_strings().get_string(id)); }
 
-wxString shown_text(const SubPanelBase::setting_handle& setting)
-{
-    if (!setting || setting->size() == 0)
-        return wxString();
-    StrAsc value;
-    setting->format_component(value, 0);
-    return make_wx_string(value);
-}
-
 } // namespace yv_wifi
 
 using yv_wifi::wifi_text;
@@ -117,13 +108,13 @@ void NewWifiSubPanel::load_controls()
         load_choice_for_minor(*configuration, *configuration_setting, minor);
     name_setting = take(key_network_name, network_name);
     browse->Enable(!name_setting.is_null());
-    network_name->ChangeValue(yv_wifi::shown_text(name_setting));
+    network_name->ChangeValue(shown_text(name_setting));
     password_setting = take(key_wifi_password, password);
-    password->get_text_part()->ChangeValue(yv_wifi::shown_text(password_setting));
+    password->get_text_part()->ChangeValue(shown_text(password_setting));
     eap_user_setting = take(key_eap_user, eap_user);
-    eap_user->ChangeValue(yv_wifi::shown_text(eap_user_setting));
+    eap_user->ChangeValue(shown_text(eap_user_setting));
     eap_password_setting = take(key_eap_password, eap_password);
-    eap_password->get_text_part()->ChangeValue(yv_wifi::shown_text(eap_password_setting));
+    eap_password->get_text_part()->ChangeValue(shown_text(eap_password_setting));
     eap_method_setting = take(key_eap_method, eap_method);
     if (eap_method_setting)
         load_choice_for_minor(*eap_method, *eap_method_setting, minor);
@@ -136,7 +127,7 @@ void NewWifiSubPanel::load_controls()
     apply_enable_rules();
 }
 
-void NewWifiSubPanel::update_status() { status->ChangeValue(yv_wifi::shown_text(status_setting)); }
+void NewWifiSubPanel::update_status() { status->ChangeValue(shown_text(status_setting)); }
 
 void NewWifiSubPanel::apply_enable_rules()
 {
@@ -197,7 +188,7 @@ void NewWifiSubPanel::on_text(wxCommandEvent& event)
         setting->set_comp_value(to_str_asc(field->GetValue()), 0, true);
     } catch (const std::exception& error) {
         refused(error);
-        field->ChangeValue(yv_wifi::shown_text(setting));
+        field->ChangeValue(shown_text(setting));
         return;
     }
     deployment->on_setting_changed(this);

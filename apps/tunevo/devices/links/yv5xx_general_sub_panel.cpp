@@ -21,15 +21,6 @@ namespace yv5xx_general {
 
 wxString page_one_text(uint4 id) { return make_wx_string(yv5xx_strings().get_string(id)); }
 
-wxString shown_text(const SubPanelBase::setting_handle& setting)
-{
-    if (!setting || setting->size() == 0)
-        return wxString();
-    StrAsc value;
-    setting->format_component(value, 0);
-    return make_wx_string(value);
-}
-
 uint4 address_of(const SubPanelBase::setting_handle& setting, uint4 index = 0)
 {
     return setting && setting->size() > index ? setting->get_component(index)->get_uint4() : 0u;
@@ -145,10 +136,10 @@ void Yv5xxGeneralSubPanel::load_controls()
         load_choice_for_minor(*bridge_mode, *bridge_setting, minor);
     if (dhcp_setting)
         load_choice_for_minor(*dhcp, *dhcp_setting, minor);
-    admin_password->ChangeValue(yv5xx_general::shown_text(password_setting));
-    admin_confirm->ChangeValue(yv5xx_general::shown_text(password_setting));
-    serial_number->ChangeValue(yv5xx_general::shown_text(serial_setting));
-    os_version->ChangeValue(yv5xx_general::shown_text(os_setting));
+    admin_password->ChangeValue(shown_text(password_setting));
+    admin_confirm->ChangeValue(shown_text(password_setting));
+    serial_number->ChangeValue(shown_text(serial_setting));
+    os_version->ChangeValue(shown_text(os_setting));
     for (auto [control, setting] : {std::pair{static_cast<wxWindow*>(bridge_mode), bridge_setting},
                                     std::pair{static_cast<wxWindow*>(admin_password), password_setting},
                                     std::pair{static_cast<wxWindow*>(admin_confirm), password_setting},
