@@ -337,6 +337,13 @@ TEST_P(PelgramIdentification, ALoggerIsFoundItsSettingsReadAndItsModelNamed)
         ASSERT_EQ(host.paths.size(), 2u);
         EXPECT_EQ(host.paths[1], (std::vector<uint4>{row.ip ? path_ip : path_serial, path_pelgram}));
         // The logger device and its address come before its settings are read.
+        // The stand-in may log what it received after its answer has ended the
+        // identification: its lines are waited for.
+        if (row.added) {
+            EXPECT_TRUE(poll_until([&] {
+                return !received(add_device_message, before).empty() && !received(set_settings_message, before).empty();
+            }, 10000));
+        }
         const auto adds = received(add_device_message, before);
         const auto sets = received(set_settings_message, before);
         const auto reads = received(node_settings_message, before);
