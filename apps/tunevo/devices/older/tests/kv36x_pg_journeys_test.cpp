@@ -146,14 +146,14 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     EXPECT_FALSE(panel->get_apply()->IsEnabled());
     EXPECT_EQ(titles(), shown);
 
-    // An edit in the port's settings: the page alone, Connect off.
+    // An edit in the port's settings: the page alone, Connect off (the
+    // frame takes the other pages away once the edit's events are through).
     edit_port_interval(120);
-    ASSERT_FALSE(host.kept.empty());
+    ASSERT_TRUE(pump_until([&] { return !host.kept.empty() && titles() == std::vector<std::string>{"Deployment"}; }));
     EXPECT_EQ(host.kept.back(), panel);
     EXPECT_FALSE(host.connect_enabled);
     EXPECT_TRUE(panel->get_apply()->IsEnabled());
     EXPECT_TRUE(panel->get_cancel()->IsEnabled());
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment"}));
     // Back to the first port and again to the second: the edit is kept.
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "0");
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "1");
