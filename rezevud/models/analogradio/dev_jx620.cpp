@@ -140,12 +140,7 @@ void DevJx620::set_switch_id(uint4 value)
 
 uint4 DevJx620::take_switch_id()
 {
-    if (switch_id != 0)
-        return switch_id;
-    const SwitchIdRegister ids(get_model(), jx620_id_of, this);
-    switch_id = ids.next_free(get_type_code() == jx620b ? 255 : 1);
-    if (switch_id == 0)
-        add_warning("No free switch id");
+    switch_id = claim_switch_id(*this, switch_id, jx620_id_of, first_switch_id());
     return switch_id;
 }
 
@@ -158,15 +153,8 @@ void DevJx620::set_station(Station* value)
 
 void DevJx620::on_added_to_plan(bool with_station)
 {
-    if (switch_id == 0) {
-        take_switch_id();
-        return;
-    }
-    const uint4 kept = reclaim_switch_id(*this, switch_id, jx620_id_of, with_station);
-    if (kept != switch_id) {
-        switch_id = kept;
+    if (return_switch_id(*this, switch_id, jx620_id_of, first_switch_id(), with_station))
         mark_changed(true, true);
-    }
 }
 
 std::array<bool, 9> DevJx620::dip_switches() const

@@ -66,6 +66,8 @@ public:
     // 255 first, the modem 1); 0 with the warning "No free switch id" when
     // all are held.
     uint4 take_switch_id();
+    // Where the search for a free id starts.
+    uint4 first_switch_id() const { return get_type_code() == jx620b ? 255 : 1; }
     // Switches 1 to 9, closed true: bit k-1 of the id (switch 9 open).
     std::array<bool, 9> dip_switches() const;
 

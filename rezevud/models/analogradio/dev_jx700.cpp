@@ -245,11 +245,7 @@ bool DevJx700::is_digital() const
 
 uint4 DevJx700::take_switch_id()
 {
-    if (switch_id != 0)
-        return switch_id;
-    switch_id = SwitchIdRegister(get_model(), jx700_id_of, this).next_free(1);
-    if (switch_id == 0)
-        add_warning("No free switch id");
+    switch_id = claim_switch_id(*this, switch_id, jx700_id_of, 1);
     return switch_id;
 }
 
@@ -262,15 +258,8 @@ void DevJx700::set_station(Station* value)
 
 void DevJx700::on_added_to_plan(bool with_station)
 {
-    if (switch_id == 0) {
-        take_switch_id();
-        return;
-    }
-    const uint4 kept = reclaim_switch_id(*this, switch_id, jx700_id_of, with_station);
-    if (kept != switch_id) {
-        switch_id = kept;
+    if (return_switch_id(*this, switch_id, jx700_id_of, 1, with_station))
         mark_changed(true, true);
-    }
 }
 
 bool DevJx700::may_take_switch_id(uint4 id) const

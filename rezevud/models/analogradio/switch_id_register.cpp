@@ -61,4 +61,28 @@ uint4 reclaim_switch_id(DeviceBase& device, uint4 held, const SwitchIdRegister::
     return given;
 }
 
+uint4 claim_switch_id(DeviceBase& device, uint4 held, const SwitchIdRegister::IdOf& id_of, uint4 start)
+{
+    if (held != 0)
+        return held;
+    const uint4 given = SwitchIdRegister(device.get_model(), id_of, &device).next_free(start);
+    if (given == 0)
+        device.add_warning("No free switch id");
+    return given;
+}
+
+bool return_switch_id(DeviceBase& device, uint4& held, const SwitchIdRegister::IdOf& id_of, uint4 start,
+                      bool with_station)
+{
+    if (held == 0) {
+        held = claim_switch_id(device, held, id_of, start);
+        return false;
+    }
+    const uint4 kept = reclaim_switch_id(device, held, id_of, with_station);
+    if (kept == held)
+        return false;
+    held = kept;
+    return true;
+}
+
 } // namespace Tev::Rezevud

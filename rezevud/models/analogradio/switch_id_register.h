@@ -49,4 +49,12 @@ private:
 // free). held is not 0: a radio without an id takes one as a new radio does.
 uint4 reclaim_switch_id(DeviceBase& device, uint4 held, const SwitchIdRegister::IdOf& id_of, bool with_station);
 
+// The id a radio of the family holds as it joins a plan: held, or the next
+// free one from start (0 with "No free switch id" when none is free).
+uint4 claim_switch_id(DeviceBase& device, uint4 held, const SwitchIdRegister::IdOf& id_of, uint4 start);
+// The radio standing in a plan again: a radio without an id claims one from
+// start, one with an id reclaims it. True when an id it held changed.
+bool return_switch_id(DeviceBase& device, uint4& held, const SwitchIdRegister::IdOf& id_of, uint4 start,
+                      bool with_station);
+
 } // namespace Tev::Rezevud
