@@ -132,13 +132,13 @@ TEST_F(PgOsJourney, TheKv17xPgPageHasFourPortsAndKeepsEditsAcrossThem)
     EXPECT_TRUE(host.kept.empty()) << "switching ports changes nothing";
     EXPECT_TRUE(host.connect_enabled);
 
-    // An edit in the RS-232 port's settings: the page alone, Connect off.
+    // An edit in the RS-232 port's settings: the page alone, Connect off (the
+    // frame takes the other pages away once the edit's events are through).
     edit_port_interval(240);
-    ASSERT_FALSE(host.kept.empty());
+    ASSERT_TRUE(pump_until([&] { return !host.kept.empty() && titles() == std::vector<std::string>{"Deployment"}; }));
     EXPECT_EQ(host.kept.back(), panel);
     EXPECT_FALSE(host.connect_enabled);
     EXPECT_TRUE(panel->get_apply()->IsEnabled());
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment"}));
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "3");
     EXPECT_EQ(panel->get_port_settings()->get_interval()->get_value(), 0);
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "0");
