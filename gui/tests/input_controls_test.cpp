@@ -105,6 +105,9 @@ protected:
     void type_over(wxTextCtrl* field, const std::string& text)
     {
         ASSERT_TRUE(Tev::Testing::focus(field));
+        // What the focus brings (the toolkit's own selection on entry, a
+        // field's posted set-up) runs first, so the typing replaces it all.
+        pump_for(std::chrono::milliseconds(50));
         field->SelectAll();
         if (text.empty())
             ASSERT_TRUE(input.key(field, WXK_DELETE));
