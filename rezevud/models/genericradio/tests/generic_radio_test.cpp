@@ -8,6 +8,7 @@
 #include "rezevud/models/genericradio/generic_radio.h"
 #include "rezevud/models/genericradio/genericradio_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,6 @@ using Tev::StrAsc;
 using Tev::StrUni;
 namespace G = GenericRadioStack;
 namespace Xml = Tev::Xml;
-
-SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
-{
-    for (const auto& stack : device.get_stacks())
-        if (stack->get_type_id() == type)
-            return stack;
-    return {};
-}
-
-std::vector<std::string> free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
 
 struct RadioPlan {
     RadioPlan()

@@ -27,16 +27,6 @@ using Tev::StrUni;
 namespace Xml = Tev::Xml;
 using G = GoesStackMember;
 
-std::vector<std::string> free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
 TEST(GoesTypes, BothTransmittersArePeripheralsMadeByTheModel)
 {
     register_goes_test_types();

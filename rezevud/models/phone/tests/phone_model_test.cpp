@@ -143,7 +143,7 @@ TEST(PhoneModemPorts, OffersFollowWhatIsLinked)
         if (c.linked != 0) {
             ASSERT_TRUE(plan.link_logger(modem, c.linked, logger)) << c.type;
         }
-        EXPECT_EQ(phone_free_stack_names(modem), c.offers) << c.type << " " << c.linked;
+        EXPECT_EQ(free_stack_names(modem), c.offers) << c.type << " " << c.linked;
     }
 }
 
@@ -153,8 +153,8 @@ TEST(PhoneModemPorts, OneUnusedPhoneLinkAtATime)
     DevPhoneModem& base = plan.add_modem(M::generic, "Base");
     DevPhoneModem& hill = plan.add_modem(M::ym410, "Hill");
     DevPhoneModem& dale = plan.add_modem(M::ym410, "Dale");
-    phone_free_stack_names(base);
-    phone_free_stack_names(base);
+    free_stack_names(base);
+    free_stack_names(base);
     auto phone_links = [&] {
         int count = 0;
         for (const auto& stack : base.get_stacks())
@@ -164,7 +164,7 @@ TEST(PhoneModemPorts, OneUnusedPhoneLinkAtATime)
     EXPECT_EQ(phone_links(), 1);
     ASSERT_TRUE(plan.call(base, hill));
     ASSERT_TRUE(plan.call(base, dale));
-    phone_free_stack_names(base);
+    free_stack_names(base);
     EXPECT_EQ(phone_links(), 3);
     EXPECT_NE(call_port(base, hill).get(), call_port(base, dale).get());
 }

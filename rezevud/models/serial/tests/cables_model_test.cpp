@@ -98,7 +98,7 @@ TEST(Lf47Model, FourTypesOfOneCable)
     for (const Case& c : cases) {
         SerialPlan plan;
         auto& cable = dynamic_cast<DevLf47&>(plan.add_device(c.type));
-        EXPECT_EQ(serial_stack_names(cable.get_stacks()), (Names{"Computer", "Datalogger"}));
+        EXPECT_EQ(stack_names(cable.get_stacks()), (Names{"Computer", "Datalogger"}));
         EXPECT_EQ(cable.rs232_layer().get_role(), c.connector) << c.type;
         EXPECT_EQ(rates_of(cable.rs232_layer()), (Rates{c.rate, c.rate, c.rate})) << c.type;
         EXPECT_EQ(cable.qrio_layer().get_kind(), c.qrio_kind) << c.type;
@@ -115,7 +115,7 @@ TEST(Lf47Model, FourTypesOfOneCable)
     // A code of none of the four builds the LF47B's cable.
     SerialPlan plan;
     DevLf47 stray(99, 7);
-    EXPECT_EQ(serial_stack_names(stray.get_stacks()), (Names{"Computer", "Datalogger"}));
+    EXPECT_EQ(stack_names(stray.get_stacks()), (Names{"Computer", "Datalogger"}));
     EXPECT_EQ(rates_of(stray.rs232_layer()), (Rates{115200, 115200, 115200}));
 }
 
@@ -126,14 +126,14 @@ TEST(Lf47Model, TheComputerSideFollowsTheDataloggerLink)
     SerialLogger& logger = plan.add_logger();
     SharedPtr<DeviceLink> link = plan.link_logger(cable, "Datalogger", logger);
     ASSERT_TRUE(link);
-    EXPECT_EQ(serial_free_stack_names(cable), Names{"Computer"});
+    EXPECT_EQ(free_stack_names(cable), Names{"Computer"});
     EXPECT_EQ(rates_of(cable.rs232_layer()), (Rates{115200, 115200, 115200}));
 
     cable.qrio_layer().set_me_baud_rate(9600);
     plan.model.remove_link(*link);
     // Removing the link sets the limit again from the QR I/O side's rate.
     EXPECT_EQ(rates_of(cable.rs232_layer()), (Rates{9600, 9600, 9600}));
-    EXPECT_EQ(serial_free_stack_names(cable), (Names{"Computer", "Datalogger"}));
+    EXPECT_EQ(free_stack_names(cable), (Names{"Computer", "Datalogger"}));
 }
 
 TEST(Lf47Model, ASlowDataloggerLinkLimitsTheComputerSide)
@@ -152,7 +152,7 @@ TEST(Lf47Model, ASlowDataloggerLinkLimitsTheComputerSide)
     SerialLogger& computer = plan.add_logger("Office", 2);
     ASSERT_TRUE(plan.link_logger(cable, "Computer", computer));
     EXPECT_EQ(cable.rs232_layer().get_max_baud_rate(), 9600u);
-    EXPECT_EQ(serial_free_stack_names(cable), Names{});
+    EXPECT_EQ(free_stack_names(cable), Names{});
     EXPECT_TRUE(cable.relays_between(*serial_named_stack(cable, "Computer"), *serial_named_stack(cable, "Datalogger")));
     EXPECT_FALSE(cable.relays_between(*serial_named_stack(cable, "Computer"), *serial_named_stack(cable, "Computer")));
 }
@@ -161,7 +161,7 @@ TEST(ShortHaulModel, PortsTaskAndSwitchNoteByThePartnersConnector)
 {
     SerialPlan plan;
     auto& modem = dynamic_cast<DevShortHaul&>(plan.add_device(short_haul_type_code, "Hill", "SH_1"));
-    EXPECT_EQ(serial_free_stack_names(modem), (Names{"RS232", "short haul"}));
+    EXPECT_EQ(free_stack_names(modem), (Names{"RS232", "short haul"}));
     EXPECT_TRUE(modem.rs232_layer().short_haul_flag());
     EXPECT_EQ(rates_of(modem.rs232_layer()), (Rates{19200, 9600, 9600}));
     EXPECT_EQ(modem.rs232_layer().get_role(), 0);
@@ -191,7 +191,7 @@ TEST(ShortHaulModel, PortsTaskAndSwitchNoteByThePartnersConnector)
         std::ostringstream out;
         described.format_children(out);
         EXPECT_EQ(out.str(), c.note) << c.partner_kind;
-        EXPECT_EQ(serial_free_stack_names(linked), Names{"short haul"});
+        EXPECT_EQ(free_stack_names(linked), Names{"short haul"});
     }
 }
 
@@ -202,7 +202,7 @@ TEST(ShortHaulModel, TheLineJoinsOnlyAnotherLineEnd)
     auto& b = dynamic_cast<DevShortHaul&>(plan.add_device(short_haul_type_code, "B", "SH_B"));
     auto& c = dynamic_cast<DevShortHaul&>(plan.add_device(short_haul_type_code, "C", "SH_C"));
     ASSERT_TRUE(plan.link(a, "short haul", b, "short haul"));
-    EXPECT_EQ(serial_free_stack_names(a), Names{"RS232"});
+    EXPECT_EQ(free_stack_names(a), Names{"RS232"});
     // Any other line end, also one already joined; never another kind.
     EXPECT_TRUE(c.line_layer().is_compatible(a.line_layer()));
     EXPECT_FALSE(c.line_layer().is_compatible(c.rs232_layer()));
@@ -219,7 +219,7 @@ TEST(ShortHaulModel, TheLinePortBearsTheTranslatedName)
     ASSERT_TRUE(texts.set_translation(2, "ligne courte"));
     DeviceBase& modem = plan.add_device(short_haul_type_code);
     texts.clear_translations();
-    EXPECT_EQ(serial_stack_names(modem.get_stacks()), (Names{"RS232", "ligne courte"}));
+    EXPECT_EQ(stack_names(modem.get_stacks()), (Names{"RS232", "ligne courte"}));
     const auto& creator = DeviceCreator::find(short_haul_type_code);
     EXPECT_EQ(creator.get_description(), "WRD-6C Short Haul Modem");
     EXPECT_EQ(creator.get_image_file_name(), "wrd6c.png");
@@ -230,13 +230,13 @@ TEST(Bq250Model, AFibrePairCarriesTheFirstLinksRate)
     SerialPlan plan;
     auto& first = dynamic_cast<Bq250&>(plan.add_device(bq250_type_code, "A", "Near"));
     auto& second = dynamic_cast<Bq250&>(plan.add_device(bq250_type_code, "B", "Far"));
-    EXPECT_EQ(serial_free_stack_names(first), (Names{"RS-232", "Fiber Optic"}));
+    EXPECT_EQ(free_stack_names(first), (Names{"RS-232", "Fiber Optic"}));
     // Only the short-haul modem marks its RS-232 port as a modem's.
     EXPECT_FALSE(first.rs232_layer().short_haul_flag());
     EXPECT_EQ(rates_of(first.rs232_layer()), (Rates{19200, 9600, 9600}));
     EXPECT_EQ(first.rs232_layer().get_role(), 1);
     ASSERT_TRUE(plan.link(first, "Fiber Optic", second, "Fiber Optic"));
-    EXPECT_EQ(serial_free_stack_names(first), Names{"RS-232"});
+    EXPECT_EQ(free_stack_names(first), Names{"RS-232"});
     SerialLogger& far_logger = plan.add_logger("Far logger", 2);
     ASSERT_TRUE(plan.link_logger(second, "RS-232", far_logger));
     Rs232StackMember& far_end = dynamic_cast<Rs232StackMember&>(link_layer_of(*far_logger.get_stacks().front()));

@@ -36,7 +36,7 @@ void link_each(SerialPlan& plan, DeviceBase& device, const Names& ports)
 
 Names port_names(const DeviceBase& device)
 {
-    return serial_stack_names(device.get_stacks());
+    return stack_names(device.get_stacks());
 }
 
 const Names ub760_qrio = {"SDC7", "SDC8", "QR I/O ME", "QR I/O ME Master", "SDC10", "SDC11"};
@@ -76,7 +76,7 @@ TEST(Ub760Model, BuildsMeMasterBeforeTheBusAndOffersGroupsByWhatIsLinked)
         SerialPlan case_plan;
         DeviceBase& device = case_plan.add_device(ub760_type_code);
         link_each(case_plan, device, c.linked);
-        EXPECT_EQ(serial_free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
+        EXPECT_EQ(free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
     }
 }
 
@@ -87,12 +87,12 @@ TEST(Ub760Model, TheBusTakesThirtyTwoDevices)
     link_each(plan, ub760, {"RS232"});
     for (int n = 0; n < 32; ++n) {
         if (n > 0) {
-            EXPECT_EQ(serial_free_stack_names(ub760), Names{"RS485"}) << n;
+            EXPECT_EQ(free_stack_names(ub760), Names{"RS485"}) << n;
         }
         SerialLogger& logger = plan.add_logger(("Bus " + std::to_string(n)).c_str(), uint2(100 + n));
         ASSERT_TRUE(plan.link_logger(ub760, "RS485", logger));
     }
-    EXPECT_EQ(serial_free_stack_names(ub760), Names{});
+    EXPECT_EQ(free_stack_names(ub760), Names{});
 }
 
 TEST(Ub760Model, RelaysOneWayFromTheBusToMeMaster)
@@ -188,7 +188,7 @@ TEST(Lf330Model, FifteenPortsCarryingOneProtocolAtATime)
         SerialPlan case_plan;
         DeviceBase& device = case_plan.add_device(lf330_type_code);
         link_each(case_plan, device, c.linked);
-        EXPECT_EQ(serial_free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
+        EXPECT_EQ(free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
         EXPECT_EQ(serial_warnings_of(device), Names{});
     }
 }
@@ -221,11 +221,11 @@ TEST(Lf330Model, LinksOfTwoProtocolsStayAndTheDeviceWarnsOfThem)
     // What a hand-written plan may hold: the planner itself never offers it.
     SharedPtr<DeviceLink> ppp = plan.link_logger(lf330, "PPP/SDC7", second);
     ASSERT_TRUE(ppp);
-    EXPECT_EQ(serial_free_stack_names(lf330), Names{});
+    EXPECT_EQ(free_stack_names(lf330), Names{});
     EXPECT_EQ(serial_warnings_of(lf330), Names{"The LF330 carries one protocol at a time, but its links use Pelgram, PPP."});
     plan.model.remove_link(*ppp);
     EXPECT_EQ(serial_warnings_of(lf330), Names{});
-    EXPECT_EQ(serial_free_stack_names(lf330), (Names{"SDC7", "SDC8", "SDC10", "SDC11"}));
+    EXPECT_EQ(free_stack_names(lf330), (Names{"SDC7", "SDC8", "SDC10", "SDC11"}));
 }
 
 TEST(Lf350Model, UsbFirstThenOneQrioAddress)
@@ -248,7 +248,7 @@ TEST(Lf350Model, UsbFirstThenOneQrioAddress)
         SerialPlan case_plan;
         DeviceBase& device = case_plan.add_device(lf350_type_code);
         link_each(case_plan, device, c.linked);
-        EXPECT_EQ(serial_free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
+        EXPECT_EQ(free_stack_names(device), c.offered) << ::testing::PrintToString(c.linked);
     }
     EXPECT_TRUE(lf350.relays_between(lf350.port(Lf350Stack::usb), lf350.port(Lf350Stack::sdc8)));
     EXPECT_FALSE(lf350.relays_between(lf350.port(Lf350Stack::usb), lf350.port(Lf350Stack::usb)));

@@ -52,7 +52,7 @@ void PrintTo(const Seen& seen, std::ostream* out)
 
 Seen seen_of(DeviceBase& device)
 {
-    Seen seen{serial_free_stack_names(device), {}, serial_warnings_of(device), {}};
+    Seen seen{free_stack_names(device), {}, serial_warnings_of(device), {}};
     for (const auto& stack : device.get_stacks()) {
         std::string line = std::string(stack->get_name().c_str()) + " " +
                            std::to_string(link_layer_of(*stack).get_join_count());

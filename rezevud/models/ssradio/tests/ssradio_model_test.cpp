@@ -94,7 +94,7 @@ TEST(SsRadioPorts, OffersFollowWhatIsLinked)
             ASSERT_TRUE(plan.link_logger(radio, ss_named_stack(radio, c.linked)->get_type_id(), logger))
                 << c.type << " " << c.linked;
         }
-        EXPECT_EQ(ss_free_stack_names(radio), c.offers) << c.type << " " << (c.linked ? c.linked : "-");
+        EXPECT_EQ(free_stack_names(radio), c.offers) << c.type << " " << (c.linked ? c.linked : "-");
     }
 }
 
@@ -180,7 +180,7 @@ TEST(SsRadioRoles, WiringAndUnwiringSwitchRouterNodePagesAndLinks)
             EXPECT_TRUE(radio.accepts_pelgram_link(link, wired_port));
             EXPECT_EQ(pages.of(radio), std::vector<PageKind>{PageKind::spread_spectrum_radio});
         }
-        EXPECT_EQ(ss_free_stack_names(radio), std::vector<std::string>{"Radio"});
+        EXPECT_EQ(free_stack_names(radio), std::vector<std::string>{"Radio"});
 
         plan.model.remove_link(*wire);
         EXPECT_TRUE(radio.is_router());

@@ -5,22 +5,12 @@
 
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/protocol_stack.h"
+#include "rezevud/tests/support/stack_probe.h"
 
 #include <string>
 #include <vector>
 
 namespace Tev::Rezevud::Testing {
-
-// The names of the stacks the device offers for a new link, in order.
-inline std::vector<std::string> free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
 
 // Every warning of the device, one a line.
 inline std::string warning_lines(const DeviceBase& device)

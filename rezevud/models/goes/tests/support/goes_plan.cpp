@@ -88,18 +88,10 @@ GoesInterface& GoesPlan::add_interface(const char* station)
 
 SharedPtr<DeviceLink> GoesPlan::link(DeviceBase& a, int4 a_port, DeviceBase& b, int4 b_port)
 {
-    SharedPtr<DeviceLink> made = model.add_link(goes_stack_of(a, a_port), goes_stack_of(b, b_port));
+    SharedPtr<DeviceLink> made = model.add_link(stack_of(a, a_port), stack_of(b, b_port));
     if (!made)
         throw std::logic_error("the link was refused");
     return made;
-}
-
-SharedPtr<ProtocolStack> goes_stack_of(const DeviceBase& device, int4 type)
-{
-    for (const auto& stack : device.get_stacks())
-        if (stack->get_type_id() == type)
-            return stack;
-    return {};
 }
 
 } // namespace Tev::Rezevud::Testing

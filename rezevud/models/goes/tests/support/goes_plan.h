@@ -8,6 +8,7 @@
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/goes/goes_radio.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 namespace Tev::Rezevud::Testing {
@@ -50,6 +51,5 @@ struct GoesPlan {
     Model model;
 };
 
-SharedPtr<ProtocolStack> goes_stack_of(const DeviceBase& device, int4 type);
 
 } // namespace Tev::Rezevud::Testing

@@ -86,14 +86,6 @@ TestHost& HarvexPlan::add_tcp_logger(const char* station, uint2 address, bool ke
     return host;
 }
 
-SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
-{
-    for (const auto& stack : device.get_stacks())
-        if (stack->get_type_id() == type)
-            return stack;
-    return {};
-}
-
 PelgramLink link_through(std::vector<ProtocolStack*> stacks)
 {
     return PelgramLink(std::move(stacks));

@@ -10,6 +10,7 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 
 #include <string>
 #include <vector>
@@ -48,8 +49,6 @@ struct HarvexPlan {
     DevHarvex* server = nullptr;
 };
 
-// The stack of the type on the device (null when it has none).
-SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type);
 // A Pelgram link through the stacks, in order.
 PelgramLink link_through(std::vector<ProtocolStack*> stacks);
 // An element read from its text.

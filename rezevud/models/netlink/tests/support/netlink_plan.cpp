@@ -140,21 +140,6 @@ SharedPtr<ProtocolStack> netlink_stack(const DeviceBase& device, int4 type)
     return {};
 }
 
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> free;
-    device.list_free_stacks(free);
-    return stack_names(free);
-}
-
 std::string netlink_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
     Html::Tag tag("div");

@@ -8,6 +8,7 @@
 #include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
@@ -75,8 +76,6 @@ const char* yv520_without_17_description();
 
 // The stack of the type on the device (null when it has none).
 SharedPtr<ProtocolStack> netlink_stack(const DeviceBase& device, int4 type);
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
-std::vector<std::string> free_stack_names(DeviceBase& device);
 // The HTML notes of the device's link check.
 std::string netlink_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
 // The summary as "id=value" lines (component 0, plain text form), in order.

@@ -101,16 +101,6 @@ SharedPtr<DeviceLink> PhonePlan::call(DevPhoneModem& from, DevPhoneModem& to)
                           to.make_stack(DevPhoneModem::phone_link_port));
 }
 
-std::vector<std::string> phone_free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
 std::string phone_html(Html::Tag& tag)
 {
     std::ostringstream out;

@@ -6,6 +6,7 @@
 
 #include "rezevud/models/harvex/tests/support/harvex_plan.h"
 #include "rezevud/models/phone/phone_modem.h"
+#include "rezevud/tests/support/stack_probe.h"
 
 #include <string>
 #include <vector>
@@ -39,7 +40,6 @@ struct PhonePlan : HarvexPlan {
     SharedPtr<DeviceLink> call(DevPhoneModem& from, DevPhoneModem& to);
 };
 
-std::vector<std::string> phone_free_stack_names(DeviceBase& device);
 // The HTML of a tag's children, without the layout's line feeds.
 std::string phone_html(Html::Tag& tag);
 

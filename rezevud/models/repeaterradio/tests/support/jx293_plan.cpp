@@ -107,22 +107,4 @@ SharedPtr<DeviceLink> Jx293Plan::link(DevJx293& a, int4 a_type, DevJx293& b, int
     return model.add_link(stack_of(a, a_type), stack_of(b, b_type));
 }
 
-SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
-{
-    for (const auto& stack : device.get_stacks())
-        if (stack->get_type_id() == type)
-            return stack;
-    return {};
-}
-
-std::vector<std::string> free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
 } // namespace Tev::Rezevud::Testing

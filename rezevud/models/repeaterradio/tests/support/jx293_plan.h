@@ -7,6 +7,7 @@
 #include "rezevud/model/model.h"
 #include "rezevud/models/repeaterradio/dev_jx293.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <string>
@@ -43,7 +44,5 @@ struct Jx293Plan {
     Model model;
 };
 
-SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type);
-std::vector<std::string> free_stack_names(DeviceBase& device);
 
 } // namespace Tev::Rezevud::Testing

@@ -160,21 +160,6 @@ SharedPtr<ProtocolStack> serial_named_stack(const DeviceBase& device, const char
     return {};
 }
 
-std::vector<std::string> serial_stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> serial_free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> free;
-    device.list_free_stacks(free);
-    return serial_stack_names(free);
-}
-
 std::string serial_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
     Html::Tag tag("div");

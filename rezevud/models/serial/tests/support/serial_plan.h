@@ -7,6 +7,7 @@
 
 #include "rezevud/model/model.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/summary/config_summary.h"
@@ -82,8 +83,6 @@ inline const char* const shared_library_dir = TEV_SOURCE_DIR "/standins/device_l
 #endif
 
 SharedPtr<ProtocolStack> serial_named_stack(const DeviceBase& device, const char* name);
-std::vector<std::string> serial_stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
-std::vector<std::string> serial_free_stack_names(DeviceBase& device);
 // The HTML of the device's link check of its port with the partner's.
 std::string serial_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
 // The device's warnings in order.

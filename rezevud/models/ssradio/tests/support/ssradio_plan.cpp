@@ -127,16 +127,6 @@ SharedPtr<ProtocolStack> ss_named_stack(const DeviceBase& device, const char* na
     return {};
 }
 
-std::vector<std::string> ss_free_stack_names(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.emplace_back(stack->get_name().c_str());
-    return out;
-}
-
 std::string ss_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
     Html::Tag tag("div");

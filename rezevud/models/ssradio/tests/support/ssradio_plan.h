@@ -8,6 +8,7 @@
 #include "rezevud/model/model.h"
 #include "rezevud/models/ssradio/spread_spectrum_radio.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 #include "tunevo/library/library_manager.h"
 
@@ -62,7 +63,6 @@ inline const char* const ss_library_dir = TEV_TEST_DIR "/library";
 
 // The stack of the type's name on the radio (null when it has none).
 SharedPtr<ProtocolStack> ss_named_stack(const DeviceBase& device, const char* name);
-std::vector<std::string> ss_free_stack_names(DeviceBase& device);
 // The HTML notes of the device's link check.
 std::string ss_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
 // The summary as "id=value" lines in creation order (the plain text form,

@@ -1,0 +1,28 @@
+#include "rezevud/tests/support/stack_probe.h"
+
+namespace Tev::Rezevud::Testing {
+
+SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
+{
+    for (const auto& stack : device.get_stacks())
+        if (stack->get_type_id() == type)
+            return stack;
+    return {};
+}
+
+std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
+{
+    std::vector<std::string> out;
+    for (const auto& stack : stacks)
+        out.emplace_back(stack->get_name().c_str());
+    return out;
+}
+
+std::vector<std::string> free_stack_names(DeviceBase& device)
+{
+    std::vector<SharedPtr<ProtocolStack>> stacks;
+    device.list_free_stacks(stacks);
+    return stack_names(stacks);
+}
+
+} // namespace Tev::Rezevud::Testing
