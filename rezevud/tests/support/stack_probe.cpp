@@ -1,5 +1,7 @@
 #include "rezevud/tests/support/stack_probe.h"
 
+#include <algorithm>
+
 namespace Tev::Rezevud::Testing {
 
 SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
@@ -23,6 +25,12 @@ std::vector<std::string> free_stack_names(DeviceBase& device)
     std::vector<SharedPtr<ProtocolStack>> stacks;
     device.list_free_stacks(stacks);
     return stack_names(stacks);
+}
+
+bool offers_stack(DeviceBase& device, const std::string& name)
+{
+    const std::vector<std::string> names = free_stack_names(device);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 } // namespace Tev::Rezevud::Testing

@@ -17,5 +17,7 @@ SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type);
 std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
 // The names of the stacks the device offers for a new link, in order.
 std::vector<std::string> free_stack_names(DeviceBase& device);
+// Whether the device offers a stack of the name for a new link.
+bool offers_stack(DeviceBase& device, const std::string& name);
 
 } // namespace Tev::Rezevud::Testing

@@ -21,6 +21,7 @@
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -111,27 +112,6 @@ public:
     bool in_category(int4 category) const override { return category == 1; }
     StrAsc get_description() const override { return "KV2700X peer"; }
 };
-
-std::vector<std::string> kv2700x_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> offered(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    return kv2700x_names(stacks);
-}
-
-bool offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = offered(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 SharedPtr<ProtocolStack> kv2700x_port_of(DeviceBase& device, int4 type)
 {
@@ -312,7 +292,7 @@ TEST_F(Kv2700x, ANewLoggerOffersEveryConnectorAndTheEthernetServer)
         "GOES/COMC1", "GX8xx/COMC1 RS-232", "COMC3 RS-232", "GOES/COMC3", "GX8xx/COMC3 RS-232", "COMC5 RS-232",
         "GOES/COMC5", "GX8xx/COMC5 RS-232", "COMC5 RS-485", "COMC7 RS-232", "GOES/COMC7", "GX8xx/COMC7 RS-232",
         "COMC7 RS-485", "Pelgram/TCP/Ethernet Server", "Pelgram/TCP/Ethernet Client"};
-    EXPECT_EQ(offered(logger), expected);
+    EXPECT_EQ(free_stack_names(logger), expected);
     EXPECT_FALSE(logger.is_ip_in_use());
     EXPECT_FALSE(logger.ppp_link_in_use());
     // Listing twice hands out the one unlinked client port again.
@@ -326,15 +306,15 @@ TEST_F(Kv2700x, APppLinkShutsTheModemOutAndOffersThePppServerAndClient)
 {
     DevKv2700x& logger = add_logger();
     link_peer(logger, K::ppp_sdc7, Peer::ppp_sdc7);
-    const auto list = offered(logger);
+    const auto list = free_stack_names(logger);
     for (const auto& name : list) {
         EXPECT_NE(name.rfind("GX8xx/", 0), 0u) << name;
         EXPECT_NE(name.rfind("PPP/", 0), 0u) << name;
     }
-    EXPECT_FALSE(offers(logger, "SDC7"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/PPP Client"));
-    EXPECT_TRUE(offers(logger, "QR I/O ME"));
+    EXPECT_FALSE(offers_stack(logger, "SDC7"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/PPP Client"));
+    EXPECT_TRUE(offers_stack(logger, "QR I/O ME"));
     EXPECT_TRUE(logger.is_ip_in_use());
     EXPECT_TRUE(logger.ppp_link_in_use());
 }
@@ -343,20 +323,20 @@ TEST_F(Kv2700x, TheModemShutsEveryPppPortOutAlsoOnTheMe)
 {
     DevKv2700x& logger = add_logger();
     link_peer(logger, K::gx_sdc8, Peer::gx_sdc8);
-    const auto list = offered(logger);
+    const auto list = free_stack_names(logger);
     for (const auto& name : list)
         EXPECT_NE(name.rfind("PPP/", 0), 0u) << name;
-    EXPECT_TRUE(offers(logger, "QR I/O ME"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/GX800 Series Client"));
-    EXPECT_FALSE(offers(logger, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(logger, "QR I/O ME"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/GX800 Series Client"));
+    EXPECT_FALSE(offers_stack(logger, "Pelgram/TCP/PPP Server"));
     EXPECT_TRUE(logger.ppp_link_in_use());
 
     // A second PPP join would take the PPP layer's link over: "PPP/ME" waits
     // for the PPP layer's room as every PPP port does.
     DevKv2700x& on_ppp = add_logger();
     link_peer(on_ppp, K::ppp_sdc7, Peer::ppp_sdc7);
-    EXPECT_TRUE(offers(on_ppp, "QR I/O ME"));
-    EXPECT_FALSE(offers(on_ppp, "PPP/ME"));
+    EXPECT_TRUE(offers_stack(on_ppp, "QR I/O ME"));
+    EXPECT_FALSE(offers_stack(on_ppp, "PPP/ME"));
 }
 
 TEST_F(Kv2700x, AComcTerminalIsEitherRs232OrRs485)
@@ -364,17 +344,17 @@ TEST_F(Kv2700x, AComcTerminalIsEitherRs232OrRs485)
     DevKv2700x& on_rs485 = add_logger();
     link_peer(on_rs485, K::comc5_rs485, Peer::rs485);
     for (const char* name : {"COMC5 RS-232", "GOES/COMC5", "GX8xx/COMC5 RS-232"})
-        EXPECT_FALSE(offers(on_rs485, name)) << name;
+        EXPECT_FALSE(offers_stack(on_rs485, name)) << name;
     // The RS-485 bus takes further devices.
-    EXPECT_TRUE(offers(on_rs485, "COMC5 RS-485"));
-    EXPECT_TRUE(offers(on_rs485, "COMC7 RS-232"));
-    EXPECT_TRUE(offers(on_rs485, "COMC7 RS-485"));
+    EXPECT_TRUE(offers_stack(on_rs485, "COMC5 RS-485"));
+    EXPECT_TRUE(offers_stack(on_rs485, "COMC7 RS-232"));
+    EXPECT_TRUE(offers_stack(on_rs485, "COMC7 RS-485"));
 
     DevKv2700x& on_rs232 = add_logger();
     link_peer(on_rs232, K::comc5, Peer::rs232_role0);
     for (const char* name : {"COMC5 RS-232", "GOES/COMC5", "GX8xx/COMC5 RS-232", "COMC5 RS-485"})
-        EXPECT_FALSE(offers(on_rs232, name)) << name;
-    EXPECT_TRUE(offers(on_rs232, "COMC7 RS-485"));
+        EXPECT_FALSE(offers_stack(on_rs232, name)) << name;
+    EXPECT_TRUE(offers_stack(on_rs232, "COMC7 RS-485"));
 }
 
 TEST_F(Kv2700x, AFullEthernetServerStillOffersAClient)
@@ -384,11 +364,11 @@ TEST_F(Kv2700x, AFullEthernetServerStillOffersAClient)
         DevKv2700x& client = add_logger();
         ASSERT_TRUE(model.add_link(client.make_stack(K::ethernet_client), logger.port(K::ethernet_server))) << i;
         if (i == 18) {
-            EXPECT_TRUE(offers(logger, "Pelgram/TCP/Ethernet Server"));
+            EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/Ethernet Server"));
         }
     }
-    EXPECT_FALSE(offers(logger, "Pelgram/TCP/Ethernet Server"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/Ethernet Client"));
+    EXPECT_FALSE(offers_stack(logger, "Pelgram/TCP/Ethernet Server"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/Ethernet Client"));
     EXPECT_TRUE(logger.is_ip_in_use());
     EXPECT_FALSE(logger.ppp_link_in_use());
 }
@@ -397,10 +377,10 @@ TEST_F(Kv2700x, ALinkedBridgeOffersItsServerAndAClient)
 {
     DevKv2700x& logger = add_logger();
     link_peer(logger, K::bridge2, Peer::bridge2);
-    EXPECT_FALSE(offers(logger, "QR I/O Bridge #2"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/QR I/O Bridge #2 Server"));
-    EXPECT_TRUE(offers(logger, "Pelgram/TCP/QR I/O Bridge #2 Client"));
-    EXPECT_FALSE(offers(logger, "Pelgram/TCP/QR I/O Bridge #1 Server"));
+    EXPECT_FALSE(offers_stack(logger, "QR I/O Bridge #2"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #2 Server"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #2 Client"));
+    EXPECT_FALSE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #1 Server"));
     EXPECT_TRUE(logger.is_ip_in_use());
 }
 
@@ -527,7 +507,7 @@ TEST_F(Kv2700x, APlanWithEveryKindOfPortLinkedKeepsEachLinkOnItsPort)
         EXPECT_EQ(logger.get_stacks().size(), 46u);
         EXPECT_TRUE(logger.is_ip_in_use());
         // PPP is linked: neither a GX8xx port nor a PPP port is offered.
-        for (const std::string& name : offered(logger)) {
+        for (const std::string& name : free_stack_names(logger)) {
             EXPECT_EQ(name.rfind("GX8xx", 0), std::string::npos) << name;
             EXPECT_EQ(name.rfind("PPP/", 0), std::string::npos) << name;
         }

@@ -15,6 +15,7 @@
 #include "rezevud/models/kv640/dev_kv640.h"
 #include "rezevud/models/kv640/kv640_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
@@ -31,30 +32,9 @@ using Tev::SharedPtr;
 namespace K = Kv640Port;
 namespace T = Kv640Type;
 
-std::vector<std::string> names_of(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> offered(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    return names_of(stacks);
-}
-
-bool offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = offered(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 bool offers_prefix(DeviceBase& device, const std::string& prefix)
 {
-    const auto list = offered(device);
+    const auto list = free_stack_names(device);
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
 }
 
@@ -125,7 +105,7 @@ TEST_F(Kv640, EachVariantHasItsPortsInOrder)
         golden.insert(golden.end(), row.extra.begin(), row.extra.end());
         golden.insert(golden.end(), tail.begin(), tail.end());
         DevKv640& logger = add_logger(row.type);
-        EXPECT_EQ(names_of(logger.get_stacks()), golden);
+        EXPECT_EQ(stack_names(logger.get_stacks()), golden);
         EXPECT_EQ(logger.get_stacks().size(), 10 + row.extra.size());
         for (const auto& stack : logger.get_stacks())
             EXPECT_EQ(stack->get_id(), stack->get_type_id()) << stack->get_name().c_str();
@@ -164,8 +144,8 @@ TEST_F(Kv640, PortsHaveTheirCodesAndShareTheirLayers)
     DevKv640& other = add_logger();
     EXPECT_NE(other.port(K::rs232)->get_members().front().get_rep(), layer(K::rs232, 0));
     link_peer(logger, K::rs232, SerialPeer::rs232);
-    EXPECT_FALSE(offers(logger, "RS-232"));
-    EXPECT_TRUE(offers(other, "RS-232"));
+    EXPECT_FALSE(offers_stack(logger, "RS-232"));
+    EXPECT_TRUE(offers_stack(other, "RS-232"));
 }
 
 TEST_F(Kv640, InterfacesAndRadioKinds)
@@ -237,18 +217,18 @@ TEST_F(Kv640, NewDeviceOffersItsFreePortsInOrder)
 {
     const std::vector<std::string> plain = {"RS-232", "GOES/RS-232", "PPP/RS-232",   "GX8xx/RS-232", "USB",
                                             "COMC1 RS-232", "GOES/COMC1", "PPP/COMC1", "GX8xx/COMC1"};
-    EXPECT_EQ(offered(add_logger(T::kv640)), plain);
+    EXPECT_EQ(free_stack_names(add_logger(T::kv640)), plain);
     std::vector<std::string> radio = plain;
     radio.push_back("Radio");
-    EXPECT_EQ(offered(add_logger(T::kv640_jx273)), radio);
+    EXPECT_EQ(free_stack_names(add_logger(T::kv640_jx273)), radio);
     std::vector<std::string> wifi = plain;
     for (const char* name : {"Pelgram/TCP/Ethernet Server", "Pelgram/TCP/Ethernet Client", "Pelgram/TCP/Wi-Fi",
                              "Pelgram/TCP/Wi-Fi Client"})
         wifi.push_back(name);
-    EXPECT_EQ(offered(add_logger(T::kv650_wifi)), wifi);
+    EXPECT_EQ(free_stack_names(add_logger(T::kv650_wifi)), wifi);
     const std::vector<std::string> cell = {"RS-232", "GOES/RS-232", "USB", "COMC1 RS-232", "GOES/COMC1",
                                            "Pelgram/TCP/Built-in Cell"};
-    EXPECT_EQ(offered(add_logger(T::kv650_cell)), cell);
+    EXPECT_EQ(free_stack_names(add_logger(T::kv650_cell)), cell);
 }
 
 TEST_F(Kv640, ModemAndPppExcludeEachOther)
@@ -256,10 +236,10 @@ TEST_F(Kv640, ModemAndPppExcludeEachOther)
     DevKv640& modem = add_logger();
     link_peer(modem, K::gx_rs232, SerialPeer::gx);
     EXPECT_FALSE(offers_prefix(modem, "PPP/"));
-    EXPECT_FALSE(offers(modem, "RS-232"));
-    EXPECT_FALSE(offers(modem, "GOES/RS-232"));
-    EXPECT_TRUE(offers(modem, "COMC1 RS-232"));
-    EXPECT_FALSE(offers(modem, "Pelgram/TCP/PPP Server"));
+    EXPECT_FALSE(offers_stack(modem, "RS-232"));
+    EXPECT_FALSE(offers_stack(modem, "GOES/RS-232"));
+    EXPECT_TRUE(offers_stack(modem, "COMC1 RS-232"));
+    EXPECT_FALSE(offers_stack(modem, "Pelgram/TCP/PPP Server"));
     // The client stays the same object until it is linked.
     std::vector<SharedPtr<ProtocolStack>> first, second;
     modem.list_free_stacks(first);
@@ -276,16 +256,16 @@ TEST_F(Kv640, ModemAndPppExcludeEachOther)
     DevKv640& ppp = add_logger();
     link_peer(ppp, K::ppp_comc1, SerialPeer::ppp);
     EXPECT_FALSE(offers_prefix(ppp, "GX8xx/"));
-    EXPECT_FALSE(offers(ppp, "COMC1 RS-232"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Client"));
-    EXPECT_FALSE(offers(ppp, "Pelgram/TCP/CELL Client"));
+    EXPECT_FALSE(offers_stack(ppp, "COMC1 RS-232"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Client"));
+    EXPECT_FALSE(offers_stack(ppp, "Pelgram/TCP/CELL Client"));
 
     // The GOES layer takes one transmitter for both connectors.
     DevKv640& goes = add_logger();
     link_peer(goes, K::goes_comc1, SerialPeer::goes);
     EXPECT_FALSE(offers_prefix(goes, "GOES/"));
-    EXPECT_TRUE(offers(goes, "RS-232"));
+    EXPECT_TRUE(offers_stack(goes, "RS-232"));
 }
 
 TEST_F(Kv640, HostAnswersFollowTheLinks)

@@ -17,6 +17,7 @@
 #include "rezevud/models/kv690/dev_kv690.h"
 #include "rezevud/models/kv690/kv690_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,6 @@ using Tev::SharedPtr;
 namespace K = Kv690Port;
 namespace T = Kv690Type;
 
-std::vector<std::string> names_of(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
 std::vector<SharedPtr<ProtocolStack>> offered_stacks(DeviceBase& device)
 {
     std::vector<SharedPtr<ProtocolStack>> stacks;
@@ -48,20 +41,9 @@ std::vector<SharedPtr<ProtocolStack>> offered_stacks(DeviceBase& device)
     return stacks;
 }
 
-std::vector<std::string> offered(DeviceBase& device)
-{
-    return names_of(offered_stacks(device));
-}
-
-bool offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = offered(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 bool offers_prefix(DeviceBase& device, const std::string& prefix)
 {
-    const auto list = offered(device);
+    const auto list = free_stack_names(device);
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
 }
 
@@ -114,7 +96,7 @@ TEST_F(Kv690, EachVariantHasItsPortsInOrder)
         if (type == T::wifi)
             golden.push_back("Pelgram/TCP/Wi-fi");
         DevKv690& logger = add_logger(type);
-        EXPECT_EQ(names_of(logger.get_stacks()), golden);
+        EXPECT_EQ(stack_names(logger.get_stacks()), golden);
         for (const auto& stack : logger.get_stacks())
             EXPECT_EQ(stack->get_id(), stack->get_type_id()) << stack->get_name().c_str();
         std::vector<std::string> interfaces;
@@ -212,19 +194,19 @@ TEST_F(Kv690, NewDeviceOffersItsFreePortsInOrder)
         if (std::string(suffix) == "COM2" || std::string(suffix) == "COM3")
             golden.push_back(std::string(suffix) + " RS-485");
     }
-    EXPECT_EQ(offered(add_logger()), golden);
+    EXPECT_EQ(free_stack_names(add_logger()), golden);
     std::vector<std::string> radio = golden;
     radio.push_back("Radio");
-    EXPECT_EQ(offered(add_logger(T::jx278)), radio);
+    EXPECT_EQ(free_stack_names(add_logger(T::jx278)), radio);
     std::vector<std::string> wifi = golden;
     wifi.push_back("Pelgram/TCP/Wi-fi");
     wifi.push_back("Pelgram/TCP/Wi-Fi Client");
-    EXPECT_EQ(offered(add_logger(T::wifi)), wifi);
+    EXPECT_EQ(free_stack_names(add_logger(T::wifi)), wifi);
 
     DevKv690& cell = add_logger(T::cell);
     EXPECT_FALSE(offers_prefix(cell, "PPP/"));
     EXPECT_FALSE(offers_prefix(cell, "GX800/"));
-    EXPECT_EQ(offered(cell).back(), "Pelgram/TCP/Built-In Cell Client");
+    EXPECT_EQ(free_stack_names(cell).back(), "Pelgram/TCP/Built-In Cell Client");
     // Asked twice: the same client stack.
     EXPECT_EQ(offered_stacks(cell).back().get_rep(), offered_stacks(cell).back().get_rep());
 }
@@ -235,19 +217,19 @@ TEST_F(Kv690, PppAndTheModuleExcludeEachOther)
     link_peer(ppp, K::ppp_com1, SerialPeer::ppp);
     EXPECT_FALSE(offers_prefix(ppp, "PPP/"));
     EXPECT_FALSE(offers_prefix(ppp, "GX800/"));
-    EXPECT_FALSE(offers(ppp, "COM1 RS-232"));
-    EXPECT_FALSE(offers(ppp, "GOES/COM1"));
-    EXPECT_TRUE(offers(ppp, "RS-232"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Client"));
+    EXPECT_FALSE(offers_stack(ppp, "COM1 RS-232"));
+    EXPECT_FALSE(offers_stack(ppp, "GOES/COM1"));
+    EXPECT_TRUE(offers_stack(ppp, "RS-232"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Client"));
 
     DevKv690& module = add_logger();
     link_peer(module, K::gx_com2, SerialPeer::gx);
     EXPECT_FALSE(offers_prefix(module, "PPP/"));
-    EXPECT_FALSE(offers(module, "COM2 RS-232"));
-    EXPECT_FALSE(offers(module, "COM2 RS-485"));
-    EXPECT_TRUE(offers(module, "Pelgram/TCP/Cell Client"));
-    EXPECT_FALSE(offers(module, "Pelgram/TCP/PPP Server"));
+    EXPECT_FALSE(offers_stack(module, "COM2 RS-232"));
+    EXPECT_FALSE(offers_stack(module, "COM2 RS-485"));
+    EXPECT_TRUE(offers_stack(module, "Pelgram/TCP/Cell Client"));
+    EXPECT_FALSE(offers_stack(module, "Pelgram/TCP/PPP Server"));
     EXPECT_EQ(offered_stacks(module).back().get_rep(), offered_stacks(module).back().get_rep());
 }
 
@@ -256,13 +238,13 @@ TEST_F(Kv690, TerminalsOfferTheirWiringsWhileBothLayersAreFree)
     DevKv690& bus = add_logger();
     link_peer(bus, K::com3_rs485, SerialPeer::rs485);
     for (const char* name : {"COM3 RS-232", "GOES/COM3", "PPP/COM3", "GX800/COM3", "COM3 RS-485"})
-        EXPECT_TRUE(offers(bus, name)) << name;
+        EXPECT_TRUE(offers_stack(bus, name)) << name;
 
     DevKv690& rs232 = add_logger();
     link_peer(rs232, K::com3, SerialPeer::rs232);
-    EXPECT_FALSE(offers(rs232, "COM3 RS-485"));
-    EXPECT_FALSE(offers(rs232, "GOES/COM3"));
-    EXPECT_TRUE(offers(rs232, "COM2 RS-485"));
+    EXPECT_FALSE(offers_stack(rs232, "COM3 RS-485"));
+    EXPECT_FALSE(offers_stack(rs232, "GOES/COM3"));
+    EXPECT_TRUE(offers_stack(rs232, "COM2 RS-485"));
 }
 
 TEST_F(Kv690, HostAnswersFollowTheLinks)

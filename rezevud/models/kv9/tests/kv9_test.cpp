@@ -23,6 +23,7 @@
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 #include "rezevud/tests/support/test_devices.h"
@@ -47,30 +48,9 @@ using Tev::StrAsc;
 namespace Html = Tev::Html;
 namespace K = Kv9Port;
 
-std::vector<std::string> names_of(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> offered(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    return names_of(stacks);
-}
-
-bool offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = offered(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 bool offers_prefix(DeviceBase& device, const std::string& prefix)
 {
-    const auto list = offered(device);
+    const auto list = free_stack_names(device);
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
 }
 
@@ -140,7 +120,7 @@ TEST_F(Kv9, EachVariantHasItsPortsInOrder)
         std::vector<std::string> golden = common_ports;
         golden.insert(golden.end() - 2, row.extra.begin(), row.extra.end());
         DevKv9& logger = add_logger(row.type);
-        EXPECT_EQ(names_of(logger.get_stacks()), golden);
+        EXPECT_EQ(stack_names(logger.get_stacks()), golden);
         EXPECT_EQ(logger.get_stacks().size(), 60 + row.extra.size());
         for (const auto& stack : logger.get_stacks())
             EXPECT_EQ(stack->get_id(), stack->get_type_id()) << stack->get_name().c_str();
@@ -280,19 +260,19 @@ TEST_F(Kv9, NewDeviceOffersItsFreePortsInOrder)
             golden.push_back(name);
     golden.push_back("Pelgram/TCP/Ethernet Server");
     golden.push_back("Pelgram/TCP/Ethernet Client");
-    EXPECT_EQ(offered(logger), golden);
+    EXPECT_EQ(free_stack_names(logger), golden);
 
     std::vector<std::string> wifi = golden;
     wifi.push_back("Pelgram/TCP/Wifi");
     wifi.push_back("Pelgram/TCP/Wifi Client");
-    EXPECT_EQ(offered(add_logger(Kv9Type::torvex4)), wifi);
+    EXPECT_EQ(free_stack_names(add_logger(Kv9Type::torvex4)), wifi);
     std::vector<std::string> jx294 = golden;
     jx294.push_back("JX294 (Master)");
     jx294.push_back("JX294 (Slave/Repeater)");
-    EXPECT_EQ(offered(add_logger(Kv9Type::jx294)), jx294);
+    EXPECT_EQ(free_stack_names(add_logger(Kv9Type::jx294)), jx294);
     std::vector<std::string> jx27x = golden;
     jx27x.push_back("JX271 Series");
-    EXPECT_EQ(offered(add_logger(Kv9Type::jx272)), jx27x);
+    EXPECT_EQ(free_stack_names(add_logger(Kv9Type::jx272)), jx27x);
 }
 
 TEST_F(Kv9, PppAndTheModemExcludeEachOther)
@@ -300,33 +280,33 @@ TEST_F(Kv9, PppAndTheModemExcludeEachOther)
     DevKv9& ppp = add_logger();
     link_peer(ppp, K::ppp_sdc7, Peer::qrio_ppp);
     EXPECT_FALSE(offers_prefix(ppp, "GX8xx/"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(offers(ppp, "Pelgram/TCP/PPP Client"));
-    EXPECT_FALSE(offers(ppp, "SDC7"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Client"));
+    EXPECT_FALSE(offers_stack(ppp, "SDC7"));
 
     DevKv9& cell = add_logger();
     link_peer(cell, K::gx_comu3, Peer::gx_rs232);
     EXPECT_EQ(cell.cell().get_join_count(), 1u);
     EXPECT_FALSE(offers_prefix(cell, "PPP/"));
-    EXPECT_TRUE(offers(cell, "Pelgram/TCP/GX800 Client"));
-    EXPECT_FALSE(offers(cell, "Pelgram/TCP/PPP Server"));
-    EXPECT_FALSE(offers(cell, "ComU3"));
+    EXPECT_TRUE(offers_stack(cell, "Pelgram/TCP/GX800 Client"));
+    EXPECT_FALSE(offers_stack(cell, "Pelgram/TCP/PPP Server"));
+    EXPECT_FALSE(offers_stack(cell, "ComU3"));
 }
 
 TEST_F(Kv9, TerminalIsOfferedAsOneWiringOnceLinked)
 {
     DevKv9& logger = add_logger();
     link_peer(logger, K::comc1_rs485, Peer::rs485);
-    EXPECT_FALSE(offers(logger, "COMC1 RS-232"));
-    EXPECT_FALSE(offers(logger, "GOES/COMC1"));
-    EXPECT_FALSE(offers(logger, "PPP/COMC1"));
-    EXPECT_TRUE(offers(logger, "COMC1 RS-485"));
-    EXPECT_TRUE(offers(logger, "COMC3 RS-232"));
+    EXPECT_FALSE(offers_stack(logger, "COMC1 RS-232"));
+    EXPECT_FALSE(offers_stack(logger, "GOES/COMC1"));
+    EXPECT_FALSE(offers_stack(logger, "PPP/COMC1"));
+    EXPECT_TRUE(offers_stack(logger, "COMC1 RS-485"));
+    EXPECT_TRUE(offers_stack(logger, "COMC3 RS-232"));
 
     DevKv9& rs232 = add_logger();
     link_peer(rs232, K::comc3, Peer::rs232_role0);
-    EXPECT_FALSE(offers(rs232, "COMC3 RS-485"));
-    EXPECT_TRUE(offers(rs232, "COMC1 RS-485"));
+    EXPECT_FALSE(offers_stack(rs232, "COMC3 RS-485"));
+    EXPECT_TRUE(offers_stack(rs232, "COMC1 RS-485"));
 }
 
 TEST_F(Kv9, JxRadiosOfferTheRoleInUse)
@@ -338,7 +318,7 @@ TEST_F(Kv9, JxRadiosOfferTheRoleInUse)
     ASSERT_TRUE(model.add_link(repeater.port(K::jx294_slave), slave.port(K::jx294_slave)));
     auto radios = [](DevKv9& logger) {
         std::vector<std::string> out;
-        for (const std::string& name : offered(logger))
+        for (const std::string& name : free_stack_names(logger))
             if (name.rfind("JX294", 0) == 0)
                 out.push_back(name);
         return out;
@@ -350,7 +330,7 @@ TEST_F(Kv9, JxRadiosOfferTheRoleInUse)
     DevKv9& radio = add_logger(Kv9Type::jx271);
     DevKv9& partner = add_logger(Kv9Type::jx271);
     ASSERT_TRUE(model.add_link(radio.port(K::jx27x), partner.port(K::jx27x)));
-    EXPECT_EQ(offers(radio, "JX271 Series"), is_free(*radio.port(K::jx27x)->get_members().front()));
+    EXPECT_EQ(offers_stack(radio, "JX271 Series"), is_free(*radio.port(K::jx27x)->get_members().front()));
 }
 
 // ---- link rules ----

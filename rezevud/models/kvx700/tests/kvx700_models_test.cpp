@@ -19,6 +19,7 @@
 #include "rezevud/models/kvx700/kvx700_layers.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -69,27 +70,6 @@ public:
     bool in_category(int4 category) const override { return category == 1; }
     StrAsc get_description() const override { return "SDC7 PPP peer"; }
 };
-
-std::vector<std::string> names_of(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> candidates(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    return names_of(stacks);
-}
-
-bool offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = candidates(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 std::string notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
@@ -172,7 +152,7 @@ TEST_F(Kvx700Models, EachTypeCodeHasItsPortsInOrderWithTheirTypeIds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         DevKvx700& logger = add_logger(c.type);
-        EXPECT_EQ(names_of(std::vector<SharedPtr<ProtocolStack>>(logger.get_stacks().begin(),
+        EXPECT_EQ(stack_names(std::vector<SharedPtr<ProtocolStack>>(logger.get_stacks().begin(),
                                                                  logger.get_stacks().end())),
                   golden_ports(c.type));
         EXPECT_EQ(logger.get_stacks().size(), c.count);
@@ -223,12 +203,12 @@ TEST_F(Kvx700Models, ANewLoggerOffersEveryFreePortButNoTcpPort)
         "COM4", "PPP/COM4", "C7", "SDC7", "PPP/SDC7", "SDC8", "PPP/SDC8", "QR I/O ME", "PPP/ME", "YM560",
         "PPP/YM560", "YM580", "PPP/YM580", "SDC10", "PPP/SDC10", "SDC11", "PPP/SDC11", "Peripheral", "Peripheral",
         "QR I/O IP #1", "QR I/O IP #2"};
-    EXPECT_EQ(candidates(logger), expected);
+    EXPECT_EQ(free_stack_names(logger), expected);
     const std::vector<std::string> qr240 = {"RS232", "PPP/RS232", "SDC7", "PPP/SDC7", "SDC8", "PPP/SDC8",
                                             "QR I/O ME", "PPP/ME", "YM560", "PPP/YM560", "YM580", "PPP/YM580",
                                             "SDC10", "PPP/SDC10", "SDC11", "PPP/SDC11", "QR I/O IP #1",
                                             "QR I/O IP #2"};
-    EXPECT_EQ(candidates(add_logger(14)), qr240);
+    EXPECT_EQ(free_stack_names(add_logger(14)), qr240);
     EXPECT_FALSE(logger.is_ip_in_use());
     EXPECT_FALSE(logger.ppp_link_in_use());
 }
@@ -238,14 +218,14 @@ TEST_F(Kvx700Models, AComPortAndItsControlPortExcludeEachOther)
     DevKvx700& on_control = add_logger(1);
     link(on_control, P::c1, add_logger(1), P::c3);
     for (const char* name : {"COM1", "PPP/COM1", "C1"})
-        EXPECT_FALSE(offers(on_control, name)) << name;
-    EXPECT_TRUE(offers(on_control, "COM2"));
+        EXPECT_FALSE(offers_stack(on_control, name)) << name;
+    EXPECT_TRUE(offers_stack(on_control, "COM2"));
 
     DevKvx700& on_com = add_logger(1);
     link(on_com, P::com1, add_logger(3), P::com1);
     for (const char* name : {"COM1", "PPP/COM1", "C1"})
-        EXPECT_FALSE(offers(on_com, name)) << name;
-    EXPECT_TRUE(offers(on_com, "C3"));
+        EXPECT_FALSE(offers_stack(on_com, name)) << name;
+    EXPECT_TRUE(offers_stack(on_com, "C3"));
 }
 
 TEST_F(Kvx700Models, APppLinkTakesEveryPppPortAndOffersTheTcpPorts)
@@ -253,10 +233,10 @@ TEST_F(Kvx700Models, APppLinkTakesEveryPppPortAndOffersTheTcpPorts)
     DevKvx700& logger = add_logger(1);
     auto peer = add_test_station(model, {sdc7_ppp_peer_type});
     model.add_link(logger.port(P::ppp_sdc7), peer->get_devices().at(0)->get_stacks().at(0));
-    const auto list = candidates(logger);
+    const auto list = free_stack_names(logger);
     for (const auto& name : list)
         EXPECT_NE(name.rfind("PPP/", 0), 0u) << name;
-    EXPECT_FALSE(offers(logger, "SDC7"));
+    EXPECT_FALSE(offers_stack(logger, "SDC7"));
     EXPECT_EQ(std::count(list.begin(), list.end(), "TCP Server/PPP"), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), "TCP Client/PPP"), 1);
     EXPECT_TRUE(logger.ppp_link_in_use());
@@ -324,13 +304,13 @@ TEST_F(Kvx700Models, ServersAreOfferedUntilTheirPartnerLimit)
         DevKvx700& logger = add_logger(1);
         link(logger, c.carrier, add_logger(1), c.carrier == P::bridge2 ? P::bridge2 : P::ppp_rs232);
         for (std::size_t i = 0; i < c.limit; ++i) {
-            ASSERT_TRUE(offers(logger, c.name)) << i;
+            ASSERT_TRUE(offers_stack(logger, c.name)) << i;
             DevYv340& client = dynamic_cast<DevYv340&>(add_module(add_logger(1), yv340_type_code));
             DevKvx700& owner = dynamic_cast<DevKvx700&>(*client.get_station()->get_devices().at(0));
             link(owner, P::peripheral_pelgram, client, DevYv340::peripheral_port);
             model.add_link(client.make_stack(DevYv340::client_port), logger.port(c.server));
         }
-        EXPECT_FALSE(offers(logger, c.name));
+        EXPECT_FALSE(offers_stack(logger, c.name));
     }
 }
 
@@ -385,19 +365,19 @@ TEST_F(Kvx700Models, AModuleTakesTheConnectorOfItsKindOnly)
     DeviceBase& ethernet = add_module(logger, yv340_type_code);
     EXPECT_FALSE(logger.port(P::peripheral_pelgram)->can_join(*card.get_stacks().at(0)));
     EXPECT_FALSE(logger.port(P::peripheral)->can_join(*ethernet.get_stacks().at(0)));
-    EXPECT_EQ(candidates(ethernet), (std::vector<std::string>{"Peripheral"}));
+    EXPECT_EQ(free_stack_names(ethernet), (std::vector<std::string>{"Peripheral"}));
 
     auto attached = link(logger, P::peripheral, card, DevTpd300::peripheral_port);
-    EXPECT_FALSE(offers(logger, "Peripheral"));
-    EXPECT_TRUE(candidates(card).empty());
+    EXPECT_FALSE(offers_stack(logger, "Peripheral"));
+    EXPECT_TRUE(free_stack_names(card).empty());
     StrAsc message;
     EXPECT_TRUE(logger.validate_file_name("CRD:pic.jpg", message)) << message.c_str();
     model.remove_link(*attached);
-    const auto again = candidates(logger);
+    const auto again = free_stack_names(logger);
     EXPECT_EQ(std::count(again.begin(), again.end(), "Peripheral"), 2);
 
     link(logger, P::peripheral_pelgram, ethernet, DevYv340::peripheral_port);
-    EXPECT_EQ(candidates(ethernet), (std::vector<std::string>{"Pelgram/TCP Client", "Pelgram/TCP Server"}));
+    EXPECT_EQ(free_stack_names(ethernet), (std::vector<std::string>{"Pelgram/TCP Client", "Pelgram/TCP Server"}));
 }
 
 TEST_F(Kvx700Models, AnEthernetModuleServesTwentyClientsAndDescribesItsClientLinks)
@@ -410,7 +390,7 @@ TEST_F(Kvx700Models, AnEthernetModuleServesTwentyClientsAndDescribesItsClientLin
     };
     DevYv340& server = *attached();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(offers(server, "Pelgram/TCP Server")) << i;
+        ASSERT_TRUE(offers_stack(server, "Pelgram/TCP Server")) << i;
         DevYv340& client = *attached();
         auto port = client.make_stack(DevYv340::client_port);
         if (i == 0) {
@@ -421,7 +401,7 @@ TEST_F(Kvx700Models, AnEthernetModuleServesTwentyClientsAndDescribesItsClientLin
         }
         model.add_link(port, server.get_server_port());
     }
-    EXPECT_EQ(candidates(server), (std::vector<std::string>{"Pelgram/TCP Client"}));
+    EXPECT_EQ(free_stack_names(server), (std::vector<std::string>{"Pelgram/TCP Client"}));
     EXPECT_TRUE(server.uses_ip_network());
 }
 
@@ -652,9 +632,9 @@ TEST_F(Kvx700Models, BridgeLinksLeaveTheHostPropertiesOff)
     DevKvx700& logger = add_logger(1);
     auto peer = add_test_station(model, {sdc7_ppp_peer_type});
     link(logger, P::bridge1, *peer->get_devices().at(0), 2);
-    EXPECT_TRUE(offers(logger, "Bridge #1 TCP Server"));
-    EXPECT_TRUE(offers(logger, "Bridge #1 TCP Client"));
-    EXPECT_FALSE(offers(logger, "QR I/O IP #1"));
+    EXPECT_TRUE(offers_stack(logger, "Bridge #1 TCP Server"));
+    EXPECT_TRUE(offers_stack(logger, "Bridge #1 TCP Client"));
+    EXPECT_FALSE(offers_stack(logger, "QR I/O IP #1"));
     model.add_link(logger.make_stack(P::bridge1_client), add_logger(3).port(P::bridge1_server));
     EXPECT_FALSE(logger.is_ip_in_use());
 }

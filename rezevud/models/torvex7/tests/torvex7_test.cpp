@@ -22,6 +22,7 @@
 #include "rezevud/models/torvex7/dev_torvex7.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
@@ -100,30 +101,9 @@ public:
     StrAsc get_description() const override { return "TORVEX 7 peer"; }
 };
 
-std::vector<std::string> torvex7_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> out;
-    for (const auto& stack : stacks)
-        out.push_back(stack->get_name().c_str());
-    return out;
-}
-
-std::vector<std::string> torvex7_offered(DeviceBase& device)
-{
-    std::vector<SharedPtr<ProtocolStack>> stacks;
-    device.list_free_stacks(stacks);
-    return torvex7_names(stacks);
-}
-
-bool torvex7_offers(DeviceBase& device, const std::string& name)
-{
-    const auto list = torvex7_offered(device);
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
 bool torvex7_offers_prefix(DeviceBase& device, const std::string& prefix)
 {
-    const auto list = torvex7_offered(device);
+    const auto list = free_stack_names(device);
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
 }
 
@@ -347,8 +327,8 @@ TEST_F(Torvex7, ANewDeviceOffersItsPortsInOrder)
     for (const char* name : {"Pelgram/TCP/Ethernet Server", "Pelgram/TCP/Ethernet Client", "Pelgram/TCP/Wifi",
                              "Pelgram/TCP/Wifi Client"})
         golden.push_back(name);
-    EXPECT_EQ(torvex7_offered(add_logger()), golden);
-    EXPECT_EQ(torvex7_offered(add_logger(Torvex7Type::torvex12)), golden);
+    EXPECT_EQ(free_stack_names(add_logger()), golden);
+    EXPECT_EQ(free_stack_names(add_logger(Torvex7Type::torvex12)), golden);
 }
 
 TEST_F(Torvex7, ATerminalIsOfferedAsOneWiringOnceLinked)
@@ -356,15 +336,15 @@ TEST_F(Torvex7, ATerminalIsOfferedAsOneWiringOnceLinked)
     DevTorvex7& rs485 = add_logger();
     link_peer(rs485, T::comc3_rs485, Peer::rs485);
     for (const char* gone : {"COMC3 RS-232", "GOES/COMC3 RS-232", "PPP/COMC3", "GX8xx/COMC3 RS-232"})
-        EXPECT_FALSE(torvex7_offers(rs485, gone)) << gone;
-    EXPECT_TRUE(torvex7_offers(rs485, "COMC3 RS-485"));
-    EXPECT_TRUE(torvex7_offers(rs485, "COMC5 RS-232"));
+        EXPECT_FALSE(offers_stack(rs485, gone)) << gone;
+    EXPECT_TRUE(offers_stack(rs485, "COMC3 RS-485"));
+    EXPECT_TRUE(offers_stack(rs485, "COMC5 RS-232"));
 
     DevTorvex7& rs232 = add_logger();
     link_peer(rs232, T::comc3, Peer::rs232_role0);
-    EXPECT_FALSE(torvex7_offers(rs232, "COMC3 RS-485"));
-    EXPECT_FALSE(torvex7_offers(rs232, "COMC3 RS-232"));
-    EXPECT_TRUE(torvex7_offers(rs232, "COMC7 RS-485"));
+    EXPECT_FALSE(offers_stack(rs232, "COMC3 RS-485"));
+    EXPECT_FALSE(offers_stack(rs232, "COMC3 RS-232"));
+    EXPECT_TRUE(offers_stack(rs232, "COMC7 RS-485"));
 }
 
 TEST_F(Torvex7, PppAndTheModemExcludeEachOther)
@@ -374,9 +354,9 @@ TEST_F(Torvex7, PppAndTheModemExcludeEachOther)
     link_peer(cell, T::gx_comc1, Peer::gx_rs232);
     EXPECT_FALSE(torvex7_offers_prefix(cell, "PPP/"));
     EXPECT_FALSE(torvex7_offers_prefix(cell, "COMC1"));
-    EXPECT_FALSE(torvex7_offers(cell, "GOES/COMC1 RS-232"));
-    EXPECT_FALSE(torvex7_offers(cell, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(torvex7_offers(cell, "Pelgram/TCP/GX8xx"));
+    EXPECT_FALSE(offers_stack(cell, "GOES/COMC1 RS-232"));
+    EXPECT_FALSE(offers_stack(cell, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(cell, "Pelgram/TCP/GX8xx"));
     EXPECT_TRUE(cell.is_ip_in_use());
     EXPECT_FALSE(cell.ppp_link_in_use());
 
@@ -384,10 +364,10 @@ TEST_F(Torvex7, PppAndTheModemExcludeEachOther)
     link_peer(ppp, T::ppp_sdc7, Peer::qrio_ppp);
     EXPECT_FALSE(torvex7_offers_prefix(ppp, "PPP/"));
     EXPECT_FALSE(torvex7_offers_prefix(ppp, "GX8xx/"));
-    EXPECT_FALSE(torvex7_offers(ppp, "SDC7"));
-    EXPECT_TRUE(torvex7_offers(ppp, "Pelgram/TCP/PPP Server"));
-    EXPECT_TRUE(torvex7_offers(ppp, "Pelgram/TCP/PPP Client"));
-    EXPECT_FALSE(torvex7_offers(ppp, "Pelgram/TCP/GX8xx"));
+    EXPECT_FALSE(offers_stack(ppp, "SDC7"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Server"));
+    EXPECT_TRUE(offers_stack(ppp, "Pelgram/TCP/PPP Client"));
+    EXPECT_FALSE(offers_stack(ppp, "Pelgram/TCP/GX8xx"));
     EXPECT_TRUE(ppp.is_ip_in_use());
     EXPECT_TRUE(ppp.ppp_link_in_use());
 }
@@ -397,10 +377,10 @@ TEST_F(Torvex7, ALinkedBridgeOffersItsServerAndClient)
     DevTorvex7& logger = add_logger();
     link_peer(logger, T::bridge2, Peer::bridge);
     EXPECT_TRUE(logger.is_ip_in_use());
-    EXPECT_FALSE(torvex7_offers(logger, "QR I/O Bridge #2"));
-    EXPECT_TRUE(torvex7_offers(logger, "Pelgram/TCP/QR I/O Bridge #2 Server"));
-    EXPECT_TRUE(torvex7_offers(logger, "Pelgram/TCP/QR I/O Bridge #2 Client"));
-    EXPECT_FALSE(torvex7_offers(logger, "Pelgram/TCP/QR I/O Bridge #1 Server"));
+    EXPECT_FALSE(offers_stack(logger, "QR I/O Bridge #2"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #2 Server"));
+    EXPECT_TRUE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #2 Client"));
+    EXPECT_FALSE(offers_stack(logger, "Pelgram/TCP/QR I/O Bridge #1 Server"));
 
     // A link on the Wi-Fi server counts as IP in use.
     DevTorvex7& server = add_logger();
