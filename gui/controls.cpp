@@ -1,10 +1,12 @@
 #include "gui/controls.h"
 
+#include "gui/desktop_fonts.h"
 #include "gui/toolkit_focus.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_enum.h"
 #include "tunevo/settings/setting.h"
 
+#include <wx/artprov.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/toplevel.h>
@@ -284,6 +286,20 @@ MyButton::MyButton(wxWindow* parent, wxWindowID id, const wxString& label, const
     : wxButton(parent, id, label, position, size, style, validator, name)
 {
     report_focus(this);
+}
+
+bool show_find_face(wxButton* button)
+{
+    if (desktop_fonts_have(0x1F50E)) {
+        // The toolkit asserts when a button that never had a picture is told to drop it.
+        if (button->GetBitmap().IsOk())
+            button->SetBitmap(wxNullBitmap);
+        button->SetLabel(wxString::FromUTF8("\xF0\x9F\x94\x8E"));
+        return false;
+    }
+    button->SetBitmap(wxArtProvider::GetBitmap(wxART_FIND, wxART_BUTTON));
+    button->SetLabel(wxString());
+    return true;
 }
 
 MyCheckBox::MyCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& position,

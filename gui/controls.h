@@ -122,6 +122,14 @@ public:
              const wxValidator& validator = wxDefaultValidator, const wxString& name = wxButtonNameStr);
 };
 
+// Gives a find button its magnifying glass: the symbol where a desktop font
+// draws it, else the theme's find picture (a symbol no font holds shows as a
+// box with its code's digits). A picture goes on while the button still has
+// its label and comes off before a label returns: a button without a label
+// holds its picture in another way, which the toolkit cannot switch.
+// Returns whether the button took the picture.
+bool show_find_face(wxButton* button);
+
 // Always transparent and without a border, whatever style the caller gives.
 class MyCheckBox : public wxCheckBox {
 public:

@@ -3,11 +3,9 @@
 #include "foundation/serial_port_list.h"
 #include "gui/common_strings.h"
 #include "gui/connect/discover_dialog.h"
-#include "gui/desktop_fonts.h"
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
 
-#include <wx/artprov.h>
 #include <wx/display.h>
 
 #include <sstream>
@@ -17,8 +15,6 @@ namespace Tev::Gui::Connect {
 namespace {
 
 const wchar_t serial_glyph[] = L"\u25BC";
-const wchar_t ip_glyph[] = L"\U0001F50E";
-const unsigned ip_glyph_code = 0x1F50E;
 
 wxRect to_wx(const Rect& r) { return wxRect(r.left, r.top, r.width, r.height); }
 Rect from_wx(const wxRect& r) { return Rect{r.x, r.y, r.width, r.height}; }
@@ -165,18 +161,8 @@ void SerialPortSelector::set_face(bool ip)
 {
     const auto& common = common_strings();
     ip_picture = false;
-    // A picture goes on while the button still has its label, and comes off
-    // before the label returns: a button without a label holds its picture
-    // in another way, which the toolkit cannot switch.
     if (ip) {
-        if (desktop_fonts_have(ip_glyph_code)) {
-            drop_picture();
-            button->SetLabel(ip_glyph);
-        } else {
-            ip_picture = true;
-            button->SetBitmap(wxArtProvider::GetBitmap(wxART_FIND, wxART_BUTTON));
-            button->SetLabel(wxString());
-        }
+        ip_picture = show_find_face(button);
         button->SetToolTip(make_wx_string(common.get_string(common_choose_lan_device)));
     } else {
         drop_picture();

@@ -48,6 +48,7 @@
 using Tev::Gui::make_str_asc;
 using Tev::Gui::make_wx_string;
 using Tev::Gui::MyCheckBox;
+using Tev::Gui::show_find_face;
 using Tev::Gui::MyChoice;
 using Tev::Gui::MySpinCtrl;
 using Tev::Gui::ToolPalette::Palette;
@@ -356,8 +357,8 @@ void MyFrame::create_controls()
     address_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::pelgram_address));
     address_spin = new MySpinCtrl(panel, id_pelgram_address, 1, 4094, 1);
     search_address_button =
-        new wxButton(panel, id_search_address, wxString::FromUTF8("\xF0\x9F\x94\x8E"), wxDefaultPosition,
-                     wxDefaultSize, wxBU_EXACTFIT);
+        new wxButton(panel, id_search_address, wxS("?"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    show_find_face(search_address_button);
     search_address_button->SetToolTip(frame_text(FrameText::search_tip));
     connect_button = new wxButton(panel, id_connect, frame_text(FrameText::connect));
     connect_button->SetDefault();
@@ -401,7 +402,8 @@ void MyFrame::layout_controls()
     address_row->Add(address_label, 0, wxTOP, 4);
     address_row->AddSpacer(2);
     address_row->Add(address_spin, 0, wxBOTTOM, 10);
-    address_row->AddSpacer(5);
+    // The theme's find picture makes a wider button than a symbol does.
+    address_row->AddSpacer(2);
     address_row->Add(search_address_button, 0, wxALIGN_CENTRE_VERTICAL | wxBOTTOM, 10);
     left_sizer->Add(address_row, 0, wxLEFT | wxRIGHT, 10);
     left_sizer->Add(connect_button, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 10);

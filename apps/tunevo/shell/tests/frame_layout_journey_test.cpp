@@ -8,6 +8,7 @@
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
 #include "gui/controls.h"
+#include "gui/desktop_fonts.h"
 #include "gui/tool_palette.h"
 #include "testsupport/gui/gtk_diagnostics.h"
 #include "testsupport/gui/menu_opener.h"
@@ -38,6 +39,29 @@ protected:
         show_frame();
         ASSERT_TRUE(pump_until([&] { return current_model() == "Galecrest"; }));
         pump_for(std::chrono::milliseconds(100));
+    }
+
+    // The left column's shown controls whose label holds a symbol no
+    // desktop font draws (the toolkit shows it as a box with its code).
+    std::vector<std::string> undrawable_labels() const
+    {
+        std::vector<std::string> undrawable;
+        std::vector<wxWindow*> todo{frame->get_notebook()->GetParent()};
+        while (!todo.empty()) {
+            wxWindow* window = todo.back();
+            todo.pop_back();
+            if (window == frame->get_notebook() || !window->IsShown())
+                continue;
+            for (wxWindow* child : window->GetChildren())
+                todo.push_back(child);
+            const wxString label = window->GetLabel();
+            for (wxUniChar c : label)
+                if (!Gui::desktop_fonts_have(c.GetValue())) {
+                    undrawable.push_back(label.utf8_string());
+                    break;
+                }
+        }
+        return undrawable;
     }
 
     // What of the left column's controls is cut off or out of reach: each
@@ -114,6 +138,7 @@ TEST_F(TunevoLayout, ARememberedPelgramLoggerShowsItsAddressRowWholeInEveryState
     ASSERT_NO_FATAL_FAILURE(click_address_box());
     ASSERT_TRUE(frame->get_address_spin()->IsShown());
     EXPECT_EQ(cut_controls(), std::vector<std::string>{});
+    EXPECT_EQ(undrawable_labels(), std::vector<std::string>{}) << "the search button's magnifier is drawn";
     look("address-checked");
 
     // Unchecked and checked again: the column keeps its width.
