@@ -57,18 +57,47 @@ SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
     // it is in the plan, is then a look-up.
     NetworkMapIndex index(*root);
     const PlanStationsScope stations(plan);
+    // The hops of every route walked first, in walking order, with each
+    // hop's device: the plan's routes, links and stacks lie far apart in
+    // memory, and one loop over them all fetches them together rather than
+    // one by one between the models' work.
+    struct Walked {
+        const PelgramLink* server_end;
+        std::size_t end;
+    };
+    std::vector<Walked> walked;
     std::vector<ProtocolStack*> hops;
-    PelgramRoute::links_type links;
-    for (std::size_t at : order_branch_routes(shapes)) {
-        const PelgramRoute& route = *routes[at].first;
-        const bool from_first = routes[at].second;
-        const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
-        route.walk(hops, links);
-        if (!from_first)
-            std::reverse(hops.begin(), hops.end());
-        SharedPtr<Xml::Element> parent;
+    std::vector<DeviceBase*> devices;
+    {
+        const std::vector<std::size_t> order = order_branch_routes(shapes);
+        walked.reserve(order.size());
+        std::vector<ProtocolStack*> path;
+        PelgramRoute::links_type links;
+        for (std::size_t at : order) {
+            const PelgramRoute& route = *routes[at].first;
+            const bool from_first = routes[at].second;
+            route.walk(path, links);
+            if (!from_first)
+                std::reverse(path.begin(), path.end());
+            hops.insert(hops.end(), path.begin(), path.end());
+            walked.push_back({from_first ? route.first_link() : route.last_link(), hops.size()});
+        }
+        devices.reserve(hops.size());
         for (ProtocolStack* hop : hops)
-            parent = hop->get_device()->make_network_map(root, *hop, parent, server, server_end);
+            devices.push_back(hop->get_device());
+    }
+    // A few routes ahead, each hop's device is fetched before its model is
+    // asked for its entry.
+    constexpr std::size_t ahead = 4;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        if (i + ahead < walked.size())
+            for (std::size_t h = walked[i + ahead - 1].end; h < walked[i + ahead].end; ++h)
+                __builtin_prefetch(devices[h]);
+        SharedPtr<Xml::Element> parent;
+        for (std::size_t h = start; h < walked[i].end; ++h)
+            parent = devices[h]->make_network_map(root, *hops[h], parent, server, *walked[i].server_end);
+        start = walked[i].end;
     }
     return root;
 }
