@@ -43,32 +43,31 @@ std::vector<std::size_t> order_branch_routes(const std::vector<RouteShape>& rout
 
 SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
 {
-    // Each route with whether it starts at the server.
-    std::vector<std::pair<const PelgramRoute*, bool>> routes;
+    // The routes at the server, each walked from the server outward.
+    const PelgramNetwork::Walks& walks = plan.get_pelgram_network().walks_from(server);
     std::vector<RouteShape> shapes;
-    for (const PelgramRoute* route : plan.get_pelgram_network().routes_at(server)) {
-        const DeviceBase* first = route->first_device();
-        const DeviceBase* last = route->last_device();
-        routes.emplace_back(route, first == &server);
-        shapes.push_back({first, last, route->cost(), route->link_count()});
-    }
+    shapes.reserve(walks.routes.size());
+    for (const PelgramNetwork::WalkedRoute& route : walks.routes)
+        shapes.push_back({route.first, route.last, route.cost, route.link_count});
     SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
     // Each model's search for its element, and each device's check that
     // it is in the plan, is then a look-up.
     NetworkMapIndex index(*root);
     const PlanStationsScope stations(plan);
-    std::vector<ProtocolStack*> hops;
-    PelgramRoute::links_type links;
-    for (std::size_t at : order_branch_routes(shapes)) {
-        const PelgramRoute& route = *routes[at].first;
-        const bool from_first = routes[at].second;
-        const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
-        route.walk(hops, links);
-        if (!from_first)
-            std::reverse(hops.begin(), hops.end());
+    const std::vector<std::size_t> order = order_branch_routes(shapes);
+    // The plan's devices lie far apart in memory: a few routes ahead, each
+    // hop's device is fetched before its model is asked for its entry.
+    constexpr std::size_t ahead = 4;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size()) {
+            const PelgramNetwork::WalkedRoute& next = walks.routes[order[i + ahead]];
+            for (std::size_t hop = next.begin; hop < next.end; ++hop)
+                __builtin_prefetch(walks.devices[hop]);
+        }
+        const PelgramNetwork::WalkedRoute& route = walks.routes[order[i]];
         SharedPtr<Xml::Element> parent;
-        for (ProtocolStack* hop : hops)
-            parent = hop->get_device()->make_network_map(root, *hop, parent, server, server_end);
+        for (std::size_t hop = route.begin; hop < route.end; ++hop)
+            parent = walks.devices[hop]->make_network_map(root, *walks.hops[hop], parent, server, *route.own_end);
     }
     return root;
 }

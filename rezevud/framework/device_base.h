@@ -488,22 +488,11 @@ public:
 
     // The open scope of the model, or null.
     static const PlanStationsScope* open_for(const Model& model);
-    bool holds(const Station& station) const { return stations.count(&station) != 0; }
-    // Whether the device is one of the last few found in the plan while
-    // the scope is open (found_in_plan said so): a walk checks a hop's
-    // device and the server many times in a row.
-    bool found_before(const DeviceBase& device) const
-    {
-        for (const DeviceBase* held : recent)
-            if (held == &device)
-                return true;
-        return false;
-    }
-    void found_in_plan(const DeviceBase& device) const
-    {
-        recent[next_recent] = &device;
-        next_recent = (next_recent + 1) % recent_count;
-    }
+    // Whether the device was in the plan when the scope opened: its station
+    // held it and the model held the station (taken from every station at
+    // once, so that a walk's first check of each of many devices finds its
+    // answer without visiting the device's station).
+    bool placed(const DeviceBase& device, const Station* station) const;
     // The innermost open scope of any model, or null.
     static const PlanStationsScope* innermost();
     // The scope open when this one opened, or null.
@@ -515,10 +504,11 @@ public:
 private:
     const Model& model;
     const PlanStationsScope* outer;
-    std::unordered_set<const Station*> stations;
-    static constexpr std::size_t recent_count = 4;
-    mutable const DeviceBase* recent[recent_count] = {};
-    mutable std::size_t next_recent = 0;
+    // Each placed device with its station, by open addressing on the
+    // device's address (a power of two of slots, at most half of them
+    // taken; an empty slot's device is null).
+    std::vector<std::pair<const DeviceBase*, const Station*>> placements;
+    std::size_t slot_of(const DeviceBase* device) const;
     std::unordered_map<const DeviceBase*, std::vector<SharedPtr<ActivityBase>>> activities;
 };
 

@@ -11,6 +11,7 @@
 #include "rezevud/model/station.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -39,8 +40,6 @@ thread_local const PlanStationsScope* innermost_scope = nullptr;
 
 bool holds(const Model& model, const Station& station)
 {
-    if (const PlanStationsScope* scope = PlanStationsScope::open_for(model))
-        return scope->holds(station);
     const auto& stations = model.get_stations();
     return std::any_of(stations.begin(), stations.end(), [&](const auto& held) { return held.get() == &station; });
 }
@@ -49,8 +48,22 @@ bool holds(const Model& model, const Station& station)
 
 PlanStationsScope::PlanStationsScope(const Model& model) : model(model), outer(innermost_scope)
 {
+    // A station that names another model holds its devices in that one's
+    // plan, not in this one.
+    std::vector<std::pair<const DeviceBase*, const Station*>> placed_devices;
     for (const auto& station : model.get_stations())
-        stations.insert(station.get());
+        if (station->get_model() == &model)
+            for (const auto& device : station->get_devices())
+                if (device)
+                    placed_devices.emplace_back(device.get(), station.get());
+    std::size_t slots = 16;
+    while (slots < 2 * placed_devices.size())
+        slots *= 2;
+    placements.assign(slots, {nullptr, nullptr});
+    // A device held by two stations is placed at the first.
+    for (const auto& placement : placed_devices)
+        if (auto& slot = placements[slot_of(placement.first)]; slot.first == nullptr)
+            slot = placement;
     for (const auto& activity : model.get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
@@ -67,6 +80,23 @@ const std::vector<SharedPtr<ActivityBase>>& PlanStationsScope::activities_of(con
     static const std::vector<SharedPtr<ActivityBase>> none;
     auto found = activities.find(&device);
     return found == activities.end() ? none : found->second;
+}
+
+std::size_t PlanStationsScope::slot_of(const DeviceBase* device) const
+{
+    // Fibonacci hashing of the address; linear probing to the device or
+    // the first empty slot.
+    const std::size_t mask = placements.size() - 1;
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(device) * 0x9e3779b97f4a7c15ull) >> 20 & mask;
+    while (placements[at].first != nullptr && placements[at].first != device)
+        at = (at + 1) & mask;
+    return at;
+}
+
+bool PlanStationsScope::placed(const DeviceBase& device, const Station* station) const
+{
+    const auto& slot = placements[slot_of(&device)];
+    return slot.first == &device && slot.second == station && station != nullptr;
 }
 
 PlanStationsScope::~PlanStationsScope()
@@ -89,16 +119,14 @@ const PlanStationsScope* PlanStationsScope::open_for(const Model& model)
 
 void DeviceBase::require_in_plan() const
 {
-    // Checked many times a walk: once found in an open scope's plan, a
-    // device is known there without visiting its station and model.
+    // Checked many times a walk: a device in the plan of an open scope is
+    // known there without visiting its station and model.
     for (const PlanStationsScope* scope = PlanStationsScope::innermost(); scope != nullptr; scope = scope->outer_scope())
-        if (scope->found_before(*this))
+        if (scope->placed(*this, station))
             return;
     Model* model = get_model();
     if (model == nullptr || !holds(*station, *this) || !holds(*model, *station))
         throw std::invalid_argument("The device \"" + full_name(*this) + "\" is not in the plan");
-    if (const PlanStationsScope* scope = PlanStationsScope::open_for(*model))
-        scope->found_in_plan(*this);
 }
 
 SharedPtr<Xml::Element> DeviceBase::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,

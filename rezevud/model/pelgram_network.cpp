@@ -293,6 +293,7 @@ void PelgramNetwork::collect_links()
     routes.clear();
     route_store.clear();
     device_routes.clear();
+    device_walks.clear();
     route_index.clear();
     routes_made = false;
     found.clear();
@@ -1017,6 +1018,32 @@ const std::vector<const PelgramRoute*>& PelgramNetwork::routes_at(const DeviceBa
             at_device.push_back(route);
     }
     return device_routes.emplace(&device, std::move(at_device)).first->second;
+}
+
+const PelgramNetwork::Walks& PelgramNetwork::walks_from(const DeviceBase& device) const
+{
+    if (auto kept = device_walks.find(&device); kept != device_walks.end())
+        return kept->second;
+    Walks walks;
+    const auto& at_device = routes_at(device);
+    walks.routes.reserve(at_device.size());
+    std::vector<ProtocolStack*> path;
+    PelgramRoute::links_type links;
+    for (const PelgramRoute* route : at_device) {
+        DeviceBase* first = route->first_device();
+        const bool from_first = first == &device;
+        route->walk(path, links);
+        if (!from_first)
+            std::reverse(path.begin(), path.end());
+        const std::size_t begin = walks.hops.size();
+        walks.hops.insert(walks.hops.end(), path.begin(), path.end());
+        walks.routes.push_back({route, first, route->last_device(), route->cost(), uint4(route->link_count()),
+                                from_first ? route->first_link() : route->last_link(), begin, walks.hops.size()});
+    }
+    walks.devices.reserve(walks.hops.size());
+    for (const ProtocolStack* hop : walks.hops)
+        walks.devices.push_back(hop->get_device());
+    return device_walks.emplace(&device, std::move(walks)).first->second;
 }
 
 } // namespace Tev::Rezevud

@@ -208,6 +208,28 @@ public:
     // for once a pass (routes_at_addresses with the device's addresses on
     // the links it ends), then kept for the pass.
     const std::vector<const PelgramRoute*>& routes_at(const DeviceBase& device) const;
+    // The routes of routes_at, in its order, each walked outward from the
+    // device (a route that ends there walked backwards), kept for the pass
+    // with it: every route's stacks in one array, so that a walk of
+    // thousands of routes reads them in a row.
+    struct WalkedRoute {
+        const PelgramRoute* route;
+        DeviceBase* first;
+        DeviceBase* last;
+        uint4 cost;
+        uint4 link_count;
+        // The route's link at the device.
+        const PelgramLink* own_end;
+        // Its stacks and their devices: [begin, end) of the walks' hops.
+        std::size_t begin;
+        std::size_t end;
+    };
+    struct Walks {
+        std::vector<WalkedRoute> routes;
+        std::vector<ProtocolStack*> hops;
+        std::vector<DeviceBase*> devices;
+    };
+    const Walks& walks_from(const DeviceBase& device) const;
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
 private:
@@ -246,6 +268,7 @@ private:
     mutable routes_type routes;
     mutable std::vector<PelgramRoute> route_store;
     mutable std::unordered_map<const DeviceBase*, std::vector<const PelgramRoute*>> device_routes;
+    mutable std::unordered_map<const DeviceBase*, Walks> device_walks;
     links_type links;
     devices_type pelgram_devices;
     // Per pass: how often each stack occurs in the links.

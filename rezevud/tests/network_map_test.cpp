@@ -321,6 +321,13 @@ TEST(NetworkMap, ADeviceThatLeftThePlanIsNamedAndNothingIsWritten)
             SharedPtr<DeviceBase> lone = plan.far->find_device_copy(plan.lone->get_id());
             SharedPtr<DeviceBase> server = plan.office->find_device_copy(plan.server->get_id());
             std::string before = plan.text();
+            if (scoped) {
+                // A walk of the plan before the change, each device found in
+                // it: what that walk took of the plan goes with it.
+                const PlanStationsScope earlier(plan.model);
+                for (const SharedPtr<DeviceBase>& device : {logger, lone, server})
+                    device->require_in_plan();
+            }
             row.spoil(plan);
             std::optional<PlanStationsScope> stations;
             if (scoped)

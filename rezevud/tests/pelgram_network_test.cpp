@@ -528,6 +528,31 @@ TEST(PelgramRoutes, ADevicesRoutesAreThoseAtItAndFollowTheNextPass)
                     expected.push_back(route);
             EXPECT_EQ(network.routes_at(*device), expected) << when << " " << device->get_name().c_str();
             EXPECT_EQ(&network.routes_at(*device), &network.routes_at(*device)) << "kept";
+            // Each walked outward from the device.
+            const PelgramNetwork::Walks& walks = network.walks_from(*device);
+            EXPECT_EQ(&network.walks_from(*device), &walks) << "kept";
+            ASSERT_EQ(walks.routes.size(), expected.size()) << when;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const PelgramRoute& route = *expected[i];
+                const PelgramNetwork::WalkedRoute& walked = walks.routes[i];
+                const bool from_first = route.first_device() == device;
+                std::vector<ProtocolStack*> hops = route.walk();
+                if (!from_first)
+                    std::reverse(hops.begin(), hops.end());
+                EXPECT_EQ(walked.route, &route);
+                EXPECT_EQ(walked.first, route.first_device());
+                EXPECT_EQ(walked.last, route.last_device());
+                EXPECT_EQ(walked.cost, route.cost());
+                EXPECT_EQ(walked.link_count, route.link_count());
+                EXPECT_EQ(walked.own_end, from_first ? route.first_link() : route.last_link());
+                ASSERT_LE(walked.end, walks.hops.size());
+                EXPECT_EQ(std::vector<ProtocolStack*>(walks.hops.begin() + long(walked.begin),
+                                                      walks.hops.begin() + long(walked.end)),
+                          hops)
+                    << when << " " << device->get_name().c_str() << " route " << i;
+                for (std::size_t hop = walked.begin; hop < walked.end; ++hop)
+                    EXPECT_EQ(walks.devices[hop], walks.hops[hop]->get_device());
+            }
         }
     };
     check("first pass");

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Tev::Rezevud {
 
@@ -203,18 +204,21 @@ SharedPtr<Xml::Element> find_map_device_below(Xml::Element& root, const StrUni& 
     return {};
 }
 
-// Name and type as one key, folded as the texts' equality folds them: an
-// XML text never holds a NUL.
-std::u32string index_key(const StrUni& name, const StrUni& type)
+// Name and type as one key into scratch, folded as the texts' equality
+// folds them: an XML text never holds a NUL.
+void index_key(const StrUni& name, const StrUni& type, std::vector<char16_t>& scratch)
 {
-    std::u32string key;
-    key.reserve(type.length() + 1 + name.length());
+    scratch.clear();
     for (char16_t c : type.view())
-        key += char32_t(Platform::to_upper_wide(c));
-    key += U'\0';
+        scratch.push_back(char16_t(Platform::to_upper_wide(c)));
+    scratch.push_back(u'\0');
     for (char16_t c : name.view())
-        key += char32_t(Platform::to_upper_wide(c));
-    return key;
+        scratch.push_back(char16_t(Platform::to_upper_wide(c)));
+}
+
+std::size_t key_hash(const std::vector<char16_t>& key)
+{
+    return std::hash<std::u16string_view>()(std::u16string_view(key.data(), key.size()));
 }
 
 thread_local NetworkMapIndex* innermost_index = nullptr;
@@ -253,10 +257,54 @@ NetworkMapIndex* NetworkMapIndex::open_for(const Xml::Element& root)
     return nullptr;
 }
 
+const NetworkMapIndex::Entry* NetworkMapIndex::find_key(std::size_t hash) const
+{
+    if (slots.empty())
+        return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+        const Entry& entry = entries[slots[at] - 1];
+        if (entry.hash == hash && entry.element && entry.length == scratch.size() &&
+            std::equal(scratch.begin(), scratch.end(), keys.begin() + entry.start))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void NetworkMapIndex::place(uint4 entry)
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = entries[entry].hash & mask;
+    while (slots[at] != 0)
+        at = (at + 1) & mask;
+    slots[at] = entry + 1;
+}
+
+void NetworkMapIndex::add_key(const SharedPtr<Xml::Element>& element)
+{
+    const std::size_t hash = key_hash(scratch);
+    if (find_key(hash) != nullptr)
+        return;
+    if (2 * (entries.size() + 1) > slots.size()) {
+        // Grown, the removed entries' slots are left out.
+        std::size_t count = 64;
+        while (count < 4 * (entries.size() + 1))
+            count *= 2;
+        slots.assign(count, 0);
+        for (uint4 i = 0; i < entries.size(); ++i)
+            if (entries[i].element)
+                place(i);
+    }
+    entries.push_back({hash, uint4(keys.size()), uint4(scratch.size()), element});
+    keys.insert(keys.end(), scratch.begin(), scratch.end());
+    place(uint4(entries.size() - 1));
+}
+
 SharedPtr<Xml::Element> NetworkMapIndex::find(const StrUni& name, const StrUni& type) const
 {
-    auto found = devices.find(index_key(name, type));
-    return found == devices.end() ? SharedPtr<Xml::Element>() : found->second;
+    index_key(name, type, scratch);
+    const Entry* found = find_key(key_hash(scratch));
+    return found == nullptr ? SharedPtr<Xml::Element>() : found->element;
 }
 
 bool NetworkMapIndex::find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::Element>& found) const
@@ -267,14 +315,12 @@ bool NetworkMapIndex::find_ascii(const StrAsc& name, uint4 type, SharedPtr<Xml::
     // The key index_key makes of the texts: plain ASCII decodes to itself.
     char digits[16];
     const char* const digits_end = std::to_chars(digits, digits + sizeof digits, type).ptr;
-    scratch.clear();
-    for (const char* digit = digits; digit != digits_end; ++digit)
-        scratch += char32_t(*digit);
-    scratch += U'\0';
+    scratch.assign(static_cast<const char*>(digits), digits_end);
+    scratch.push_back(u'\0');
     for (uint4 i = 0; i < name.length(); ++i)
-        scratch += char32_t(Platform::to_upper_wide(text[i]));
-    if (auto held = devices.find(scratch); held != devices.end())
-        found = held->second;
+        scratch.push_back(char16_t(Platform::to_upper_wide(text[i])));
+    if (const Entry* held = find_key(key_hash(scratch)))
+        found = held->element;
     return true;
 }
 
@@ -282,8 +328,10 @@ void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
 {
     const StrUni* name = nullptr;
     const StrUni* type = nullptr;
-    if (device && device_name_and_type(*device, name, type))
-        devices.emplace(index_key(*name, *type), device);
+    if (device && device_name_and_type(*device, name, type)) {
+        index_key(*name, *type, scratch);
+        add_key(device);
+    }
 }
 
 void NetworkMapIndex::removed(const Xml::Element& device)
@@ -293,9 +341,9 @@ void NetworkMapIndex::removed(const Xml::Element& device)
             held = hops.erase(held);
         else
             ++held;
-    for (auto held = devices.begin(); held != devices.end(); ++held)
-        if (held->second.get() == &device) {
-            devices.erase(held);
+    for (Entry& entry : entries)
+        if (entry.element.get() == &device) {
+            entry.element = SharedPtr<Xml::Element>();
             return;
         }
 }

@@ -148,12 +148,34 @@ private:
     struct HopHash {
         std::size_t operator()(const Hop& hop) const noexcept;
     };
+    // A device element under its key: the type's text, a NUL (an XML text
+    // never holds one) and the name, letters folded as the search folds
+    // them, kept in keys from start for length units. A removed element's
+    // entry stays, with a null element, so that the search goes past it.
+    struct Entry {
+        std::size_t hash;
+        uint4 start;
+        uint4 length;
+        SharedPtr<Xml::Element> element;
+    };
+    // The entry under the key in scratch, or null.
+    const Entry* find_key(std::size_t hash) const;
+    // Adds the key in scratch for the element unless the key is there.
+    void add_key(const SharedPtr<Xml::Element>& element);
+    void place(uint4 entry);
+
     Xml::Element& root;
     NetworkMapIndex* outer;
-    std::unordered_map<std::u32string, SharedPtr<Xml::Element>> devices;
+    // The devices' keys one after another, so that a map of thousands of
+    // devices makes a few allocations rather than one for each key; slots
+    // finds the entries by open addressing on the key's hash (a power of
+    // two of them, at most half taken; 0 empty, else the entry's place + 1).
+    std::vector<char16_t> keys;
+    std::vector<Entry> entries;
+    std::vector<uint4> slots;
     std::unordered_map<Hop, SharedPtr<Xml::Element>, HopHash> hops;
     // The key of the last look-up, its room kept from one to the next.
-    mutable std::u32string scratch;
+    mutable std::vector<char16_t> scratch;
 };
 
 // Appends a "setting" with the id and text to the element's "settings"

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -385,6 +387,61 @@ TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
         EXPECT_EQ(NetworkMapIndex::open_for(*root), nullptr);
         EXPECT_EQ(walked("d", 63), added.get_rep());
     }
+}
+
+// A map of thousands of devices, some taken out again and made anew: the
+// index answers as the walk of the map does all along, past the places of
+// those taken out and after it grows.
+TEST(NetworkMapIndex, KeepsAnsweringAsTheWalkThroughAdditionsAndRemovals)
+{
+    SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+    NetworkMapIndex index(*root);
+    std::vector<SharedPtr<Xml::Element>> made;
+    auto add = [&](const std::string& name) {
+        SharedPtr<Xml::Element> device = root->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"device")));
+        device->set_attr_str(StrAsc(name.c_str()), u"name");
+        device->set_attr_uint4(63, u"type");
+        index.added(device);
+        made.push_back(device);
+    };
+    auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        return text;
+    };
+    auto check = [&](const char* when, int count) {
+        // Without the index: the first of each name in the map, letter case
+        // folded.
+        std::map<std::string, const Xml::Element*> walked;
+        for (const SharedPtr<Xml::Element>& child : *root)
+            walked.emplace(upper(child->get_attr_str(u"name").to_utf8().c_str()), child.get_rep());
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Site" + std::to_string(i);
+            auto first = walked.find(upper(name));
+            EXPECT_EQ(find_network_map_device(*root, StrAsc(name.c_str()), 63).get_rep(),
+                      first == walked.end() ? nullptr : first->second)
+                << when << ": " << name;
+        }
+    };
+    for (int i = 0; i < 3000; ++i)
+        add("Site" + std::to_string(i));
+    check("added", 3000);
+    // Every third taken out, as a failed entry takes itself out.
+    for (std::size_t i = 0; i < made.size(); i += 3) {
+        index.removed(*made[i]);
+        for (auto child = root->begin(); child != root->end(); ++child)
+            if (child->get_rep() == made[i].get_rep()) {
+                root->erase_child(child);
+                break;
+            }
+    }
+    check("every third taken out", 3000);
+    // Made anew, in the other letter case, and more besides: found again,
+    // the index growing with the removed places still in it.
+    for (int i = 0; i < 3000; i += 3)
+        add("SITE" + std::to_string(i));
+    for (int i = 3000; i < 9000; ++i)
+        add("Site" + std::to_string(i));
+    check("made anew and grown", 9000);
 }
 
 // What a hop gave is kept for that hop alone, and forgotten once the
