@@ -1,5 +1,7 @@
 #include "rezevud/tests/support/plan_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 namespace Tev::Rezevud::Testing {
@@ -96,6 +98,12 @@ PlanRead read_text(const std::string& text)
     register_test_types();
     std::istringstream in(text);
     return read_plan_xml(in);
+}
+
+void expect_same_text_again(const PlanRead& plan)
+{
+    const std::string written = plan_text(*plan.model);
+    EXPECT_EQ(plan_text(*read_text(written).model), written);
 }
 
 } // namespace Tev::Rezevud::Testing

@@ -57,4 +57,7 @@ std::string plan_text(Model& model);
 // A model read from text (the reader's exceptions pass).
 PlanRead read_text(const std::string& text);
 
+// Expects the plan's text, read back, to be written as the same text.
+void expect_same_text_again(const PlanRead& plan);
+
 } // namespace Tev::Rezevud::Testing

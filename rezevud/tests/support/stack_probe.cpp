@@ -12,6 +12,16 @@ SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type)
     return {};
 }
 
+std::vector<std::string> port_lines(const DeviceBase& device)
+{
+    std::vector<std::string> lines;
+    for (const auto& stack : device.get_stacks())
+        lines.push_back(std::to_string(stack->get_type_id()) + " " + std::to_string(stack->get_id()) + " " +
+                        std::to_string(stack->get_link_preference()) + " " + std::to_string(stack->get_connector()) +
+                        " " + stack->get_name().c_str());
+    return lines;
+}
+
 std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
 {
     std::vector<std::string> out;

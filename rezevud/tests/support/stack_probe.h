@@ -13,6 +13,9 @@ namespace Tev::Rezevud::Testing {
 
 // The device's stack of the type, or an empty pointer.
 SharedPtr<ProtocolStack> stack_of(const DeviceBase& device, int4 type);
+// The device's stacks, one line each in order: type id, id, link
+// preference, connector and name, separated by spaces.
+std::vector<std::string> port_lines(const DeviceBase& device);
 // The stacks' names, in order.
 std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks);
 // The names of the stacks the device offers for a new link, in order.

@@ -12,6 +12,7 @@
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/kvx700/tests/support/kvx700_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -86,12 +87,7 @@ TEST_F(Kvx700PlanFiles, EachTypeCodeHasThePortsOfTheGoldenList)
     for (uint4 code : {1u, 2u, 3u, 4u, 14u, 36u}) {
         SCOPED_TRACE(code);
         SharedPtr<DeviceBase> logger = DeviceCreator::make_device(code, 1);
-        std::vector<std::string> ports;
-        for (const auto& stack : logger->get_stacks())
-            ports.push_back(std::to_string(stack->get_type_id()) + " " + std::to_string(stack->get_id()) + " " +
-                            std::to_string(stack->get_link_preference()) + " " +
-                            std::to_string(stack->get_connector()) + " " + stack->get_name().c_str());
-        EXPECT_EQ(ports, lines_in(dir / ("ports-" + std::to_string(code) + ".txt")));
+        EXPECT_EQ(port_lines(*logger), lines_in(dir / ("ports-" + std::to_string(code) + ".txt")));
     }
 }
 

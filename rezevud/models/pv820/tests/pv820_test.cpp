@@ -671,11 +671,6 @@ public:
                     return *camera;
         throw std::runtime_error("no camera");
     }
-    static void expect_same_text_again(const PlanRead& plan)
-    {
-        const std::string written = plan_text(*plan.model);
-        EXPECT_EQ(plan_text(*read_text(written).model), written);
-    }
 
     Tev::Testing::TempDir dir;
 };

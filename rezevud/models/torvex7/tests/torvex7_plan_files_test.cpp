@@ -12,6 +12,7 @@
 #include "rezevud/models/torvex7/tests/support/torvex7_partner.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
@@ -69,11 +70,6 @@ protected:
                     return dynamic_cast<DevTorvex7&>(*device);
         throw std::runtime_error(std::string("no device ") + name);
     }
-    static void expect_same_text_again(const PlanRead& plan)
-    {
-        const std::string written = plan_text(*plan.model);
-        EXPECT_EQ(plan_text(*read_text(written).model), written);
-    }
 
     Tev::Testing::TestSecretKey key;
     Tev::Testing::TempDir dir;
@@ -84,12 +80,7 @@ TEST_F(Torvex7PlanFiles, EachVariantHasThePortsOfTheListAndReadsBare)
     for (uint4 code : {Torvex7Type::torvex7, Torvex7Type::torvex12}) {
         SCOPED_TRACE(code);
         SharedPtr<DeviceBase> made = DeviceCreator::make_device(code, 1);
-        Lines ports;
-        for (const auto& stack : made->get_stacks())
-            ports.push_back(std::to_string(stack->get_type_id()) + " " + std::to_string(stack->get_id()) + " " +
-                            std::to_string(stack->get_link_preference()) + " " +
-                            std::to_string(stack->get_connector()) + " " + stack->get_name().c_str());
-        EXPECT_EQ(ports, lines_in("ports-" + std::to_string(code) + ".txt"));
+        EXPECT_EQ(port_lines(*made), lines_in("ports-" + std::to_string(code) + ".txt"));
 
         PlanRead plan = read("bare-" + std::to_string(code) + ".xml");
         auto& logger = dynamic_cast<DevTorvex7&>(*plan.model->get_stations().at(0)->get_devices().at(0));

@@ -16,6 +16,7 @@
 #include "rezevud/models/zjm/zjm_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
@@ -78,12 +79,6 @@ protected:
         const Lines lines = lines_of_setting(zjm, id);
         return lines.empty() ? "(none)" : lines.front().substr(lines.front().find('=') + 1);
     }
-    // Our writer's text of the plan reads back as the same text.
-    static void expect_same_text_again(const PlanRead& plan)
-    {
-        const std::string written = plan_text(*plan.model);
-        EXPECT_EQ(plan_text(*read_text(written).model), written);
-    }
 
     Tev::Testing::TestSecretKey key;
     Tev::Testing::TempDir dir;
@@ -94,12 +89,7 @@ TEST_F(ZjmPlanFiles, EachVariantHasThePortsOfTheListAndSummarisesBare)
     for (uint4 code : variants) {
         SCOPED_TRACE(code);
         SharedPtr<DeviceBase> made = DeviceCreator::make_device(code, 1);
-        Lines ports;
-        for (const auto& stack : made->get_stacks())
-            ports.push_back(std::to_string(stack->get_type_id()) + " " + std::to_string(stack->get_id()) + " " +
-                            std::to_string(stack->get_link_preference()) + " " +
-                            std::to_string(stack->get_connector()) + " " + stack->get_name().c_str());
-        EXPECT_EQ(ports, lines_in("ports-" + std::to_string(code) + ".txt"));
+        EXPECT_EQ(port_lines(*made), lines_in("ports-" + std::to_string(code) + ".txt"));
 
         PlanRead plan = read("bare-" + std::to_string(code) + ".xml");
         DevZjm& zjm = station_zjm(plan, ("Bare " + std::to_string(code)).c_str());
