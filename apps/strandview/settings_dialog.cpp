@@ -12,7 +12,6 @@
 #include "gui/wx_string.h"
 #include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
 
 #include <wx/html/htmprint.h>
@@ -311,20 +310,13 @@ void SettingsDialog::receive(Tev::SharedPtr<Tev::Event>& event)
     show_buttons();
     if (ended->security_failure) {
         wxWeakRef<SettingsDialog> self(this);
-        int answer = wxID_CANCEL;
-        int value = security_code;
-        {
-            ModalDialogCounter counted;
-            Tev::Gui::IntEntryDialog question(nullptr, dialog_text(settings_security_caption),
-                                              make_wx_string(ended->message), security_code, 0, 65535);
-            question.CentreOnScreen();
-            answer = question.ShowModal();
-            value = question.value;
-        }
+        uint2 code = security_code;
+        const bool answered = Tev::Gui::ask_security_code(nullptr, dialog_text(settings_security_caption),
+                                                          make_wx_string(ended->message), security_code, code);
         // The dialog may have gone while the question was open.
-        if (self.get() == nullptr || answer != wxID_OK)
+        if (self.get() == nullptr || !answered)
             return;
-        security_code = uint2(value);
+        security_code = code;
         post_start();
         return;
     }

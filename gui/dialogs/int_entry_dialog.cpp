@@ -3,6 +3,7 @@
 #include "gui/common_strings.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/sizer.h>
 
@@ -68,6 +69,22 @@ IntEntryDialog::IntEntryDialog(wxWindow* parent, const wxString& title, const wx
 void IntEntryDialog::on_spin_changed(MySpinCtrlChangedEvent& event)
 {
     ok->Enable(event.get_valid());
+}
+
+bool ask_security_code(wxWindow* parent, const wxString& title, const wxString& prompt, uint2 initial,
+                       uint2& code)
+{
+    IntEntryDialog entry(parent, title, prompt, initial, 0, 65535);
+    entry.Centre();
+    int result = 0;
+    {
+        ModalDialogCounter counter;
+        result = entry.ShowModal();
+    }
+    if (result != wxID_OK)
+        return false;
+    code = uint2(entry.value);
+    return true;
 }
 
 } // namespace Tev::Gui

@@ -3,6 +3,8 @@
 // only while the typed text is a number inside the range.
 #pragma once
 
+#include "foundation/int_types.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
@@ -35,5 +37,12 @@ private:
     wxButton* ok;
     wxButton* cancel;
 };
+
+// Asks for a device's security code (0 to 65535) in the dialog, starting at
+// initial, centred on the parent (the screen without one) and counted as a
+// modal dialog while it runs. True with code set after OK; code is left
+// alone otherwise.
+bool ask_security_code(wxWindow* parent, const wxString& title, const wxString& prompt, uint2 initial,
+                       uint2& code);
 
 } // namespace Tev::Gui

@@ -335,17 +335,7 @@ void DlgTunevoSetup::on_failed()
 
 bool DlgTunevoSetup::ask_security_code(uint2& code)
 {
-    Gui::IntEntryDialog entry(this, wxString(), text(LiveText::security_prompt), 0, 0, 65535);
-    entry.Centre();
-    int result = 0;
-    {
-        ModalDialogCounter counter;
-        result = entry.ShowModal();
-    }
-    if (result != wxID_OK)
-        return false;
-    code = uint2(entry.value);
-    return true;
+    return Gui::ask_security_code(this, wxString(), text(LiveText::security_prompt), 0, code);
 }
 
 void DlgTunevoSetup::show_applied(const SharedPtr<Tunevo::ConfigSummary>& applied)

@@ -210,16 +210,11 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
             ModalDialogCounter counter;
             box.ShowModal();
         } else if (needs_code) {
-            Tev::Gui::IntEntryDialog prompt(this, frame_text(FrameText::title), frame_text(FrameText::security_code), 0,
-                                            Tev::Tunevo::security_code_min, Tev::Tunevo::security_code_max);
-            prompt.CentreOnParent();
-            int answer;
-            {
-                ModalDialogCounter counter;
-                answer = prompt.ShowModal();
-            }
-            if (answer == wxID_OK && current_type) {
-                security_code = static_cast<uint2>(prompt.value);
+            uint2 code = 0;
+            if (Tev::Gui::ask_security_code(this, frame_text(FrameText::title), frame_text(FrameText::security_code), 0,
+                                            code) &&
+                current_type) {
+                security_code = code;
                 delete_pages();
                 current_type->end_session();
                 server->start_path(current_type->get_link_codes(uses_ip_connection()), this);

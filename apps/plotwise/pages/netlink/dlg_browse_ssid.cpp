@@ -163,17 +163,7 @@ void DlgBrowseSsid::enable_start(bool enabled)
 
 bool DlgBrowseSsid::ask_security_code(uint2& code)
 {
-    Gui::IntEntryDialog entry(this, wxString(), browse_label(BrowseText::security_prompt), 0, 0, 65535);
-    entry.Centre();
-    int result = 0;
-    {
-        ModalDialogCounter counter;
-        result = entry.ShowModal();
-    }
-    if (result != wxID_OK)
-        return false;
-    code = uint2(entry.value);
-    return true;
+    return Gui::ask_security_code(this, wxString(), browse_label(BrowseText::security_prompt), 0, code);
 }
 
 bool DlgBrowseSsid::pick_network(const SharedPtr<Tunevo::SettingsManager>& manager,

@@ -3,7 +3,6 @@
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 Yv310OsLoader::Yv310OsLoader(const Tev::SharedPtr<OneShot>& timer, DeviceHost& host)
     : QrtermLoader(timer, method_reset), host(host)
@@ -25,13 +24,11 @@ void Yv310OsLoader::on_complete(const StrAsc& text, bool succeeded)
 {
     if (code_refused) {
         code_refused = false;
-        ModalDialogCounter counting;
-        Tev::Gui::IntEntryDialog prompt(
-            host.get_window(), wxString(),
-            Tev::Gui::make_wx_string(DevYv::yv310_strings().get_string(DevYv::yv310_security_code)), 0, 0, 65535);
-        prompt.CentreOnParent();
-        if (prompt.ShowModal() == wxID_OK)
-            host.set_security_code(uint2(prompt.value));
+        uint2 code = 0;
+        if (Tev::Gui::ask_security_code(
+                host.get_window(), wxString(),
+                Tev::Gui::make_wx_string(DevYv::yv310_strings().get_string(DevYv::yv310_security_code)), 0, code))
+            host.set_security_code(code);
     }
     QrtermLoader::on_complete(text, succeeded);
 }

@@ -44,9 +44,4 @@ struct MenuFacts {
 
 bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts);
 
-// The security code a device asks for is 16 bits; the prompt offers exactly
-// that range.
-inline constexpr int security_code_min = 0;
-inline constexpr int security_code_max = 65535;
-
 } // namespace Tev::Tunevo
