@@ -1,6 +1,7 @@
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/pages/local_facilitator.h"
 #include "foundation/html.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
@@ -225,24 +226,10 @@ void DlgTunevoSetup::on_connect(wxCommandEvent&)
         return;
     try {
         if (config.launcher_server_port != 0) {
-            facilitator.bind(new Gui::Connect::DlgLocalCommsFacilitator(
-                this, text(LiveText::conflict_title), "Plotwise 2.15", live_text(LiveText::conflict_purpose).c_str(),
-                make_str_asc(port->get_port()), config.launcher_server_port));
-            facilitator->set_logon_name(make_wx_string(config.local_user_name));
-            facilitator->set_logon_password(make_wx_string(config.local_password));
-            facilitator->Centre();
-            int result = 0;
-            {
-                ModalDialogCounter counter;
-                result = facilitator->ShowModal();
-            }
-            if (result != wxID_OK && result != id_connect) {
-                facilitator.clear();
+            if (!run_local_facilitator(facilitator, this, text(LiveText::conflict_title),
+                                       live_text(LiveText::conflict_purpose).c_str(), make_str_asc(port->get_port()),
+                                       config, id_connect))
                 return;
-            }
-            config.local_user_name = StrUni(make_str_asc(facilitator->get_logon_name()).c_str(), true);
-            config.local_password = StrUni(make_str_asc(facilitator->get_logon_password()).c_str(), true);
-            config.changed = true;
         }
         show_status(live_text(LiveText::configuring));
         port->Disable();

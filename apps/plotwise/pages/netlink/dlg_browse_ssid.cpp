@@ -1,6 +1,7 @@
 #include "apps/plotwise/pages/netlink/dlg_browse_ssid.h"
 
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/pages/local_facilitator.h"
 #include "foundation/html.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
@@ -97,26 +98,9 @@ bool DlgBrowseSsid::facilitate()
 {
     if (config.launcher_server_port == 0)
         return true;
-    facilitator.bind(new Gui::Connect::DlgLocalCommsFacilitator(
-        this, browse_label(BrowseText::conflict_title), "Plotwise 2.15",
-        browse_text(BrowseText::conflict_purpose).c_str(), make_str_asc(port->get_port()),
-        config.launcher_server_port));
-    facilitator->set_logon_name(make_wx_string(config.local_user_name));
-    facilitator->set_logon_password(make_wx_string(config.local_password));
-    facilitator->Centre();
-    int result = 0;
-    {
-        ModalDialogCounter counter;
-        result = facilitator->ShowModal();
-    }
-    if (result != wxID_OK && result != id_start) {
-        facilitator.clear();
-        return false;
-    }
-    config.local_user_name = StrUni(make_str_asc(facilitator->get_logon_name()).c_str(), true);
-    config.local_password = StrUni(make_str_asc(facilitator->get_logon_password()).c_str(), true);
-    config.changed = true;
-    return true;
+    return run_local_facilitator(facilitator, this, browse_label(BrowseText::conflict_title),
+                                 browse_text(BrowseText::conflict_purpose).c_str(), make_str_asc(port->get_port()),
+                                 config, id_start);
 }
 
 void DlgBrowseSsid::on_start(wxCommandEvent&)

@@ -1,6 +1,7 @@
 #include "apps/plotwise/pages/wsn/send_config_dialog.h"
 
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/pages/local_facilitator.h"
 #include "foundation/html.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
@@ -206,26 +207,9 @@ void SendConfigFileDialog::enable_controls(bool idle)
 
 bool SendConfigFileDialog::facilitate()
 {
-    facilitator.bind(new Gui::Connect::DlgLocalCommsFacilitator(
-        this, send_text(SendConfigText::facilitator_title), "Plotwise 2.15",
-        send_config_text(SendConfigText::facilitator_action).c_str(), make_str_asc(port->get_port()),
-        config.launcher_server_port));
-    facilitator->set_logon_name(make_wx_string(config.local_user_name));
-    facilitator->set_logon_password(make_wx_string(config.local_password));
-    facilitator->Centre();
-    int result = 0;
-    {
-        ModalDialogCounter counter;
-        result = facilitator->ShowModal();
-    }
-    if (result != wxID_OK) {
-        facilitator.clear();
-        return false;
-    }
-    config.local_user_name = Gui::make_str_uni(facilitator->get_logon_name());
-    config.local_password = Gui::make_str_uni(facilitator->get_logon_password());
-    config.changed = true;
-    return true;
+    return run_local_facilitator(facilitator, this, send_text(SendConfigText::facilitator_title),
+                                 send_config_text(SendConfigText::facilitator_action).c_str(),
+                                 make_str_asc(port->get_port()), config);
 }
 
 void SendConfigFileDialog::on_connect(wxCommandEvent&)
