@@ -17,6 +17,7 @@
 #include "rezevud/models/kv36xpg/dev_kv36xpg.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/settings/setting.h"
@@ -124,14 +125,6 @@ std::vector<std::string> summary_lines(const Tev::Tunevo::ConfigSummary& summary
         lines.push_back(std::to_string(setting->get_desc().get_identifier()) + "=" + text);
     }
     return lines;
-}
-
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> names;
-    for (const auto& stack : stacks)
-        names.emplace_back(stack->get_name().c_str());
-    return names;
 }
 
 std::vector<std::pair<std::string, std::string>> map_settings(const Tev::Xml::Element& device)

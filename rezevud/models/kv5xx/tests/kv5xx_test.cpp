@@ -18,6 +18,7 @@
 #include "rezevud/models/kv5xx/dev_kv5xx.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/stack_probe.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/settings/setting.h"
@@ -81,14 +82,6 @@ protected:
     Tev::Testing::TestSecretKey key;
     Model model;
 };
-
-std::vector<std::string> stack_names(const std::vector<SharedPtr<ProtocolStack>>& stacks)
-{
-    std::vector<std::string> names;
-    for (const auto& stack : stacks)
-        names.emplace_back(stack->get_name().c_str());
-    return names;
-}
 
 // The HTML without the writer's line breaks.
 std::string html_of(Tev::Html::Tag& tag)
