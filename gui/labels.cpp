@@ -6,6 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace Tev::Gui {
 
 namespace {
@@ -23,6 +25,26 @@ wxString information_marker()
     return marker;
 }
 
+// The marker's large font reaches the toolkit's style only at its next
+// pass: measured before it, as a label made in a shown window is, the
+// toolkit gives the plain font's size and the marker shows cut. Its text's
+// extent in its own font is the least it needs.
+class Marker : public wxStaticText {
+public:
+    Marker(wxWindow* parent, const wxString& text)
+        : wxStaticText(parent, MyStaticText::marker_id, text)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        const wxSize toolkit = wxStaticText::DoGetBestSize();
+        const wxSize extent = GetTextExtent(GetLabel());
+        return wxSize(std::max(toolkit.x, extent.x), std::max(toolkit.y, extent.y));
+    }
+};
+
 } // namespace
 
 MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text, const wxString& tip,
@@ -33,7 +55,7 @@ MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text
     label = new wxStaticText(this, label_id, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
     if (!tip.empty()) {
-        marker = new wxStaticText(this, marker_id, wxS(" ") + information_marker());
+        marker = new Marker(this, wxS(" ") + information_marker());
         wxFont font = marker->GetFont();
         font.SetPointSize(font.GetPointSize() * 2);
         marker->SetFont(font);

@@ -24,6 +24,10 @@ public:
     // Replaces the label's text and sizes the panel to it again.
     void SetLabel(const wxString& text) override;
     wxString GetLabel() const override;
+    // A label is no stop of the keyboard's, though a panel with no control
+    // inside would be one.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
     // Replaces the marker's text the same way; nothing without a marker.
     void set_large_text(const wxString& text);
     // Replaces the marker's tool tip; nothing without a marker.

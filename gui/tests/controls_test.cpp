@@ -536,6 +536,48 @@ TEST_F(Panel, MyStaticTextShowsItsTipBehindAMarker)
     Tev::Testing::save_screenshot(frame, "static-text-marker");
 }
 
+// Made in a window already shown, before the toolkit's next style pass: the
+// marker is measured in its large font all the same, so it shows whole
+// rather than cut to the plain font's size; after a new large text too.
+TEST_F(Panel, MyStaticTextGivesItsMarkerTheRoomOfItsLargeFont)
+{
+    auto* label = new MyStaticText(panel, wxID_ANY, "Baud Rate", "How fast the port runs");
+    lay_out();
+    const auto expect_whole = [&](const char* when) {
+        wxStaticText* marker = label->get_marker();
+        const wxSize extent = marker->GetTextExtent(marker->GetLabel());
+        EXPECT_GE(marker->GetSize().x, extent.x) << when;
+        EXPECT_GE(marker->GetSize().y, extent.y) << when;
+        EXPECT_GE(label->GetSize().y, extent.y) << when;
+    };
+    expect_whole("made");
+    label->set_large_text(" ??");
+    panel->Layout();
+    expect_whole("new large text");
+    Tev::Testing::save_screenshot(frame, "static-text-marker-whole");
+}
+
+// A label is no stop of the keyboard's: Tab and Shift+Tab pass it by.
+TEST_F(Panel, TabPassesMyStaticTextBy)
+{
+    auto* before = new wxTextCtrl(panel, wxID_ANY, "before");
+    auto* label = new MyStaticText(panel, wxID_ANY, "Port", "Where the device is");
+    auto* after = new wxTextCtrl(panel, wxID_ANY, "after");
+    lay_out();
+    EXPECT_FALSE(label->AcceptsFocusFromKeyboard());
+    struct Case {
+        const char* name;
+        wxWindow* from;
+        int modifiers;
+        wxWindow* expected;
+    };
+    for (const Case& c : {Case{"Tab", before, wxMOD_NONE, after}, Case{"Shift+Tab", after, wxMOD_SHIFT, before}}) {
+        ASSERT_TRUE(Tev::Testing::focus(c.from)) << c.name;
+        ASSERT_TRUE(input.key(c.from, WXK_TAB, c.modifiers)) << c.name;
+        EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == c.expected; })) << c.name;
+    }
+}
+
 TEST_F(Panel, MyStaticTextTakesNewTextsAndTheRoomTheyNeed)
 {
     auto* with_tip = new MyStaticText(panel, wxID_ANY, "Port", "Where the device is");
