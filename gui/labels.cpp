@@ -25,15 +25,18 @@ wxString information_marker()
     return marker;
 }
 
-// The marker's large font reaches the toolkit's style only at its next
-// pass: measured before it, as a label made in a shown window is, the
-// toolkit gives the plain font's size and the marker shows cut. Its text's
-// extent in its own font is the least it needs.
+// The marker, in twice its parent's font size. That font reaches the
+// toolkit's style only at its next pass: measured before it, as a label
+// made in a shown window is, the toolkit gives the plain font's size and the
+// marker shows cut. Its text's extent in its own font is the least it needs.
 class Marker : public wxStaticText {
 public:
     Marker(wxWindow* parent, const wxString& text)
         : wxStaticText(parent, MyStaticText::marker_id, text)
     {
+        wxFont font = GetFont();
+        font.SetPointSize(font.GetPointSize() * 2);
+        SetFont(font);
     }
 
 protected:
@@ -56,9 +59,6 @@ MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
     if (!tip.empty()) {
         marker = new Marker(this, wxS(" ") + information_marker());
-        wxFont font = marker->GetFont();
-        font.SetPointSize(font.GetPointSize() * 2);
-        marker->SetFont(font);
         marker->SetToolTip(tip);
         row->Add(marker, 0, wxALIGN_CENTER_VERTICAL);
     }
