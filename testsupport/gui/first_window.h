@@ -30,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tev::Testing {
@@ -66,6 +67,39 @@ private:
     std::string path;
 };
 
+// Starts the program (arguments[0], a path) in a process group of its own,
+// with the private home, standard input and output on /dev/null and the
+// given variables added to its environment: its process, or -1.
+inline pid_t start_in_home(const std::vector<std::string>& arguments, const PrivateHome& home,
+                           const std::vector<std::pair<std::string, std::string>>& environment = {})
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        setenv("HOME", home.get_path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CACHE_HOME");
+        unsetenv("TEV_STORED_SECRET_KEY_FILE");
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+        std::perror("fork");
+    else
+        setpgid(child, child);
+    return child;
+}
+
 // Seconds from the start of the program (arguments[0], a path) to the map
 // of its first top-level window, or a negative number when none is mapped
 // within a minute (the reason on standard error). The program is then
@@ -81,30 +115,11 @@ inline double time_first_window(const std::vector<std::string>& arguments)
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
     PrivateHome home;
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const char* program = arguments.at(0).c_str();
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, 0);
-        setenv("HOME", home.get_path().c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CACHE_HOME");
-        unsetenv("TEV_STORED_SECRET_KEY_FILE");
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t child = start_in_home(arguments, home);
     double seconds = -1;
-    if (child < 0) {
-        std::perror("fork");
-    } else {
-        setpgid(child, child);
+    if (child > 0) {
         const auto end = start + std::chrono::seconds(60);
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         while (seconds < 0) {
@@ -118,12 +133,12 @@ inline double time_first_window(const std::vector<std::string>& arguments)
                 break;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
-                std::fprintf(stderr, "%s showed no window within a minute\n", argv[0]);
+                std::fprintf(stderr, "%s showed no window within a minute\n", program);
                 break;
             }
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) {
-                std::fprintf(stderr, "%s ended before it showed a window\n", argv[0]);
+                std::fprintf(stderr, "%s ended before it showed a window\n", program);
                 break;
             }
             poll(&connection, 1, int(std::min<long long>(left.count(), 100)));
@@ -133,6 +148,41 @@ inline double time_first_window(const std::vector<std::string>& arguments)
     }
     XCloseDisplay(display);
     return seconds;
+}
+
+// The widgets of the program's first window, written to `file` as
+// widget_description.h has them by the first_window_widgets preload `hook`,
+// which ends the program there; false, the reason on standard error, when
+// none are written within a minute.
+inline bool describe_first_window(const std::vector<std::string>& arguments, const std::string& hook,
+                                  const std::string& file)
+{
+    PrivateHome home;
+    std::remove(file.c_str());
+    // A sanitized program would refuse a preload before its runtime.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer_options = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    const pid_t child = start_in_home(arguments, home,
+                                      {{"LD_PRELOAD", hook},
+                                       {"TEV_FIRST_WINDOW_WIDGETS", file},
+                                       {"ASAN_OPTIONS", sanitizer_options}});
+    if (child < 0)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < end) {
+        ended = waitpid(child, nullptr, WNOHANG) == child;
+        if (!ended)
+            usleep(10000);
+    }
+    kill(-child, SIGKILL);
+    if (!ended)
+        waitpid(child, nullptr, 0);
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) > 0 && !error)
+        return true;
+    std::fprintf(stderr, "%s wrote no description of its first window\n", arguments.at(0).c_str());
+    return false;
 }
 
 // The data-collection stand-in, started as ./run.sh starts it for Strandview
