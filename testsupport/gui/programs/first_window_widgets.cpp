@@ -107,70 +107,71 @@ void write_children(std::ostream& out, const wxWindow& window, int depth)
             write_window(out, *child, depth);
 }
 
-// Most derived toolkit classes first: a bitmap button is a button too.
+// Most derived toolkit classes first: a bitmap button is a button too. (The
+// toolkit's own cast casts down before it checks.)
 void write_window(std::ostream& out, wxWindow& window, int depth)
 {
-    if (auto* text = wxDynamicCast(&window, wxStaticText)) {
+    if (auto* text = dynamic_cast<wxStaticText*>(&window)) {
         WidgetLine line = line_of(window, depth, "static_text");
         line.texts = {utf8(text->GetLabel())};
         write_widget_line(out, line);
-    } else if (auto* toggle = wxDynamicCast(&window, wxBitmapToggleButton)) {
+    } else if (auto* toggle = dynamic_cast<wxBitmapToggleButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "bitmap_toggle");
         line.a = toggle->GetValue() ? 1 : 0;
         line.b = toggle->GetBitmap().IsOk() ? toggle->GetBitmap().GetWidth() : 16;
         write_widget_line(out, line);
-    } else if (auto* toggle = wxDynamicCast(&window, wxToggleButton)) {
+    } else if (auto* toggle = dynamic_cast<wxToggleButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "toggle");
         line.a = toggle->GetValue() ? 1 : 0;
         line.texts = {utf8(toggle->GetLabel())};
         write_widget_line(out, line);
-    } else if (auto* button = wxDynamicCast(&window, wxBitmapButton)) {
+    } else if (auto* button = dynamic_cast<wxBitmapButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "bitmap_button");
         line.a = button->GetBitmap().IsOk() ? button->GetBitmap().GetWidth() : 16;
         line.b = button->GetBitmap().IsOk() ? button->GetBitmap().GetHeight() : 16;
         write_widget_line(out, line);
-    } else if (auto* button = wxDynamicCast(&window, wxButton)) {
+    } else if (auto* button = dynamic_cast<wxButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "button");
         line.a = button->GetBitmap().IsOk() ? button->GetBitmap().GetWidth() : 0;
         line.texts = {utf8(button->GetLabel())};
         write_widget_line(out, line);
-    } else if (auto* check = wxDynamicCast(&window, wxCheckBox)) {
+    } else if (auto* check = dynamic_cast<wxCheckBox*>(&window)) {
         WidgetLine line = line_of(window, depth, "check");
         line.a = int(check->Get3StateValue());
         line.texts = {utf8(check->GetLabel())};
         write_widget_line(out, line);
-    } else if (auto* radio = wxDynamicCast(&window, wxRadioButton)) {
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "radio");
         line.a = radio->GetValue() ? 1 : 0;
         line.texts = {utf8(radio->GetLabel())};
         write_widget_line(out, line);
-    } else if (auto* search = wxDynamicCast(&window, wxSearchCtrl)) {
+    } else if (auto* search = dynamic_cast<wxSearchCtrl*>(&window)) {
         WidgetLine line = line_of(window, depth, "search");
         line.texts = {utf8(search->GetValue())};
         write_widget_line(out, line);
-    } else if (auto* combo = wxDynamicCast(&window, wxComboBox)) {
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(&window)) {
         WidgetLine line = line_of(window, depth, "combo");
         write_items(out, *combo, line);
-    } else if (auto* entry = wxDynamicCast(&window, wxTextCtrl)) {
+    } else if (auto* entry = dynamic_cast<wxTextCtrl*>(&window)) {
         WidgetLine line = line_of(window, depth, "text");
         line.texts = {utf8(entry->GetValue())};
         write_widget_line(out, line);
-    } else if (auto* spin = wxDynamicCast(&window, wxSpinCtrl)) {
+    } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(&window)) {
         WidgetLine line = line_of(window, depth, "spin_ctrl");
         write_range(out, line, spin->GetMin(), spin->GetMax(), spin->GetValue());
-    } else if (auto* spin = wxDynamicCast(&window, wxSpinButton)) {
+    } else if (auto* spin = dynamic_cast<wxSpinButton*>(&window)) {
         WidgetLine line = line_of(window, depth, "spin_button");
         write_range(out, line, spin->GetMin(), spin->GetMax(), spin->GetValue());
-    } else if (auto* choice = wxDynamicCast(&window, wxChoice)) {
+    } else if (auto* choice = dynamic_cast<wxChoice*>(&window)) {
         WidgetLine line = line_of(window, depth, "choice");
         write_items(out, *choice, line);
-    } else if (auto* list = wxDynamicCast(&window, wxCheckListBox)) {
+    } else if (auto* list = dynamic_cast<wxCheckListBox*>(&window)) {
         WidgetLine line = line_of(window, depth, "check_list_box");
         write_items(out, *list, line);
-    } else if (auto* list = wxDynamicCast(&window, wxListBox)) {
+    } else if (auto* list = dynamic_cast<wxListBox*>(&window)) {
         WidgetLine line = line_of(window, depth, "list_box");
         write_items(out, *list, line);
-    } else if (auto* book = wxDynamicCast(&window, wxNotebook)) {
+    } else if (auto* book = dynamic_cast<wxNotebook*>(&window)) {
         WidgetLine line = line_of(window, depth, "notebook");
         line.a = book->GetSelection();
         for (size_t i = 0; i < book->GetPageCount(); ++i)
@@ -178,33 +179,33 @@ void write_window(std::ostream& out, wxWindow& window, int depth)
         write_widget_line(out, line);
         for (size_t i = 0; i < book->GetPageCount(); ++i)
             write_window(out, *book->GetPage(i), depth + 1);
-    } else if (auto* view = wxDynamicCast(&window, wxDataViewCtrl)) {
+    } else if (auto* view = dynamic_cast<wxDataViewCtrl*>(&window)) {
         WidgetLine line = line_of(window, depth, "data_view");
         line.a = int(view->GetColumnCount());
-        if (auto* list = wxDynamicCast(&window, wxDataViewListCtrl))
+        if (auto* list = dynamic_cast<wxDataViewListCtrl*>(&window))
             line.b = list->GetItemCount();
         for (unsigned i = 0; i < view->GetColumnCount(); ++i)
             line.texts.push_back(utf8(view->GetColumn(i)->GetTitle()));
         write_widget_line(out, line);
-    } else if (auto* bitmap = wxDynamicCast(&window, wxStaticBitmap)) {
+    } else if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(&window)) {
         WidgetLine line = line_of(window, depth, "static_bitmap");
         const wxBitmap picture = bitmap->GetBitmap();
         line.a = picture.IsOk() ? picture.GetWidth() : 0;
         line.b = picture.IsOk() ? picture.GetHeight() : 0;
         write_widget_line(out, line);
-    } else if (auto* box = wxDynamicCast(&window, wxStaticBox)) {
+    } else if (auto* box = dynamic_cast<wxStaticBox*>(&window)) {
         WidgetLine line = line_of(window, depth, "static_box");
         line.texts = {utf8(box->GetLabel())};
         write_widget_line(out, line);
         write_children(out, window, depth + 1);
-    } else if (wxDynamicCast(&window, wxStaticLine) != nullptr) {
+    } else if (dynamic_cast<wxStaticLine*>(&window) != nullptr) {
         write_widget_line(out, line_of(window, depth, "static_line"));
-    } else if (auto* gauge = wxDynamicCast(&window, wxGauge)) {
+    } else if (auto* gauge = dynamic_cast<wxGauge*>(&window)) {
         WidgetLine line = line_of(window, depth, "gauge");
         line.a = gauge->GetRange();
         line.b = gauge->GetValue();
         write_widget_line(out, line);
-    } else if (auto* slider = wxDynamicCast(&window, wxSlider)) {
+    } else if (auto* slider = dynamic_cast<wxSlider*>(&window)) {
         WidgetLine line = line_of(window, depth, "slider");
         write_range(out, line, slider->GetMin(), slider->GetMax(), slider->GetValue());
     } else {
@@ -213,7 +214,7 @@ void write_window(std::ostream& out, wxWindow& window, int depth)
         const wxSize virtual_size = window.GetVirtualSize();
         line.a = virtual_size.x;
         line.b = virtual_size.y;
-        if (wxDynamicCast(&window, wxPanel) != nullptr)
+        if (dynamic_cast<wxPanel*>(&window) != nullptr)
             line.texts = {"panel"};
         write_widget_line(out, line);
         write_children(out, window, depth + 1);
@@ -223,30 +224,30 @@ void write_window(std::ostream& out, wxWindow& window, int depth)
 void describe(wxTopLevelWindow& top, const std::string& path)
 {
     std::ofstream out(path);
-    WidgetLine line = line_of(top, 0, wxDynamicCast(&top, wxFrame) ? "frame" : "dialog");
+    auto* frame = dynamic_cast<wxFrame*>(&top);
+    WidgetLine line = line_of(top, 0, frame != nullptr ? "frame" : "dialog");
     const wxSize client = top.GetClientSize();
     line.a = client.x;
     line.b = client.y;
     line.texts = {utf8(top.GetTitle())};
     write_widget_line(out, line);
-    if (auto* frame = wxDynamicCast(&top, wxFrame); frame != nullptr && frame->GetMenuBar() != nullptr) {
-        const wxMenuBar& bar = *frame->GetMenuBar();
+    const wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    if (bar != nullptr) {
         WidgetLine menu_bar;
         menu_bar.depth = 1;
         menu_bar.kind = "menu_bar";
         write_widget_line(out, menu_bar);
-        for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
             WidgetLine menu;
             menu.depth = 2;
             menu.kind = "menu";
-            menu.texts = {utf8(bar.GetMenuLabel(i))};
+            menu.texts = {utf8(bar->GetMenuLabel(i))};
             write_widget_line(out, menu);
-            write_menu(out, *bar.GetMenu(i), 3);
+            write_menu(out, *bar->GetMenu(i), 3);
         }
     }
     for (wxWindow* child : top.GetChildren())
-        if (!child->IsTopLevel() && (wxDynamicCast(&top, wxFrame) == nullptr
-                                     || child != static_cast<wxFrame&>(top).GetMenuBar()))
+        if (!child->IsTopLevel() && child != bar)
             write_window(out, *child, 1);
 }
 
@@ -279,7 +280,7 @@ void on_show(struct _GdkWindow* shown)
     if (path.empty() || type_of == nullptr || window_of == nullptr || type_of(shown) != toplevel)
         return;
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* top = wxDynamicCast(window, wxTopLevelWindow); top != nullptr && top->GetHandle() != nullptr
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top != nullptr && top->GetHandle() != nullptr
                                                                  && window_of(top->GetHandle()) == shown) {
             describe(*top, path);
             _exit(0);
