@@ -146,7 +146,17 @@ private:
             make_window(parent);
     }
 
-    void make_window(wxWindow* parent)
+    // A list's selection is its line's b of its a items.
+    template <class List>
+    static List* selected(List* list, const WidgetLine& line)
+    {
+        if (line.b >= 0 && line.b < line.a)
+            list->SetSelection(line.b);
+        return list;
+    }
+
+    // The window of the next line and those of the lines below it.
+    wxWindow* make_window(wxWindow* parent)
     {
         const WidgetLine& line = lines[next++];
         const wxPoint at = position_of(line);
@@ -184,10 +194,7 @@ private:
         } else if (line.kind == "search") {
             made = new wxSearchCtrl(parent, wxID_ANY, text(line), at, size, style);
         } else if (line.kind == "combo") {
-            auto* combo = new wxComboBox(parent, wxID_ANY, wxString(), at, size, items(line), style);
-            if (line.b >= 0 && line.b < line.a)
-                combo->SetSelection(line.b);
-            made = combo;
+            made = selected(new wxComboBox(parent, wxID_ANY, wxString(), at, size, items(line), style), line);
         } else if (line.kind == "text") {
             made = new wxTextCtrl(parent, wxID_ANY, text(line), at, size, style);
         } else if (line.kind == "spin_ctrl") {
@@ -198,29 +205,16 @@ private:
             spin->SetRange(number(line, 0), number(line, 1));
             spin->SetValue(number(line, 2));
             made = spin;
-        } else if (line.kind == "choice" || line.kind == "list_box" || line.kind == "check_list_box") {
-            wxItemContainer* list = nullptr;
-            if (line.kind == "choice") {
-                auto* choice = new wxChoice(parent, wxID_ANY, at, size, items(line), style);
-                list = choice;
-                made = choice;
-            } else if (line.kind == "list_box") {
-                auto* box = new wxListBox(parent, wxID_ANY, at, size, items(line), style);
-                list = box;
-                made = box;
-            } else {
-                auto* box = new wxCheckListBox(parent, wxID_ANY, at, size, items(line), style);
-                list = box;
-                made = box;
-            }
-            if (line.b >= 0 && line.b < line.a)
-                list->SetSelection(line.b);
+        } else if (line.kind == "choice") {
+            made = selected(new wxChoice(parent, wxID_ANY, at, size, items(line), style), line);
+        } else if (line.kind == "list_box") {
+            made = selected(new wxListBox(parent, wxID_ANY, at, size, items(line), style), line);
+        } else if (line.kind == "check_list_box") {
+            made = selected(new wxCheckListBox(parent, wxID_ANY, at, size, items(line), style), line);
         } else if (line.kind == "notebook") {
             auto* book = new wxNotebook(parent, wxID_ANY, at, size, style);
-            for (size_t i = 0; next < lines.size() && lines[next].depth > line.depth; ++i) {
-                make_window(book);
-                book->AddPage(made_last, text(line, i), int(i) == line.a);
-            }
+            for (size_t i = 0; next < lines.size() && lines[next].depth > line.depth; ++i)
+                book->AddPage(make_window(book), text(line, i), int(i) == line.a);
             made = book;
         } else if (line.kind == "data_view") {
             auto* view = new wxDataViewListCtrl(parent, wxID_ANY, at, size, style);
@@ -257,12 +251,11 @@ private:
             make_children(made, line.depth);
         if (!line.shown)
             made->Hide();
-        made_last = made;
+        return made;
     }
 
     std::vector<WidgetLine> lines;
     size_t next = 0;
-    wxWindow* made_last = nullptr;
 };
 
 class ReplicaApp : public wxApp {
