@@ -203,6 +203,8 @@ private:
     int4 server_mode = 2;
     RouterList routers;
     LogKeeper log_keeper;
+    // The date of each row of the log grid, which shows the time only.
+    std::vector<StrAsc> log_dates;
     // A fitting of the log's column to the pane's new width is queued.
     bool column_fit_pending = false;
     uint4 router_menu_timer = 0;
