@@ -198,7 +198,10 @@ bool MyCanvas::ask_for_log_on()
     DlgLogin dialog(frame, frame->get_status_bar(), services.logins, MyFrame::title_text);
     frame->get_status_bar()->set_connection_state(2, server_text());
     dialog.CentreOnParent();
-    if (dialog.ShowModal() == DlgLogin::id_ok) {
+    frame->set_modal_login(&dialog);
+    const int answer = dialog.ShowModal();
+    frame->set_modal_login(nullptr);
+    if (answer == DlgLogin::id_ok) {
         dialog_client = dialog.take_estimator();
         return true;
     }

@@ -679,8 +679,10 @@ void MyFrame::select_server()
 {
     DlgLogin dialog(this, status_bar, services.logins, title_text);
     canvas->stop_timers();
-    dialog.CentreOnScreen();
+    dialog.CentreOnParent();
+    set_modal_login(&dialog);
     int result = dialog.ShowModal();
+    set_modal_login(nullptr);
     canvas->clear_connected_once();
     if (result == DlgLogin::id_ok) {
         apply_server_configuration();
@@ -800,6 +802,13 @@ void MyFrame::on_close_window(wxCloseEvent&)
 {
     if (closing)
         return;
+    if (modal_login != nullptr) {
+        // The dialog is the frame's child but not the frame's to delete: it
+        // ends first, and the frame closes once its caller has returned.
+        modal_login->EndModal(DlgLogin::id_cancel);
+        CallAfter([this] { Close(true); });
+        return;
+    }
     closing = true;
     save_frame_state();
     canvas->set_closing();
