@@ -2,6 +2,7 @@
 
 #include "gui/core/input_rules.h"
 #include "gui/wx_string.h"
+#include "platform/shared_library.h"
 
 #include <wx/sizer.h>
 
@@ -91,6 +92,32 @@ MySpinCtrl::MySpinCtrl(wxWindow* parent, wxWindowID id, int8 minimum, int8 maxim
     button->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) { on_arrow(event, true); });
     button->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) { on_arrow(event, false); });
     button->Bind(wxEVT_SPIN, [](wxSpinEvent&) {});
+    // The arrows are for the mouse; the keyboard has Up and Down in the
+    // field. GTK's spin button has a text part of its own, which reads what
+    // is typed there when it loses the focus and steps towards it one
+    // report at a time (to a limit, or for seconds on a wide range): Tab
+    // passes it by, and keys that still reach it go to the field.
+    using SetCanFocus = void (*)(void*, int);
+    static auto set_can_focus =
+        reinterpret_cast<SetCanFocus>(Platform::loaded_symbol("gtk_widget_set_can_focus"));
+    if (set_can_focus != nullptr && button->GetHandle() != nullptr)
+        set_can_focus(button->GetHandle(), 0);
+    button->DisableFocusFromKeyboard();
+    button->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) { on_button_key(event); });
+}
+
+void MySpinCtrl::on_button_key(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_TAB || key == WXK_ESCAPE || key == WXK_RETURN || event.ControlDown() || event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    // Into the field, which filters and reports as for any typing.
+    text->SetFocus();
+    text->SetInsertionPointEnd();
+    if (key >= 32 && key < 127)
+        text->WriteText(wxString(wxUniChar(key)));
 }
 
 void MySpinCtrl::set_range(int8 new_minimum, int8 new_maximum)

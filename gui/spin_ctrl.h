@@ -98,6 +98,7 @@ private:
     void on_text_key(wxKeyEvent& event);
     void on_text_kill_focus(wxFocusEvent& event);
     void on_arrow(wxSpinEvent& event, bool up);
+    void on_button_key(wxKeyEvent& event);
     // Takes a value in the range from the text or a step and tells the parent.
     void take(int8 new_value);
     void report(bool now_valid);

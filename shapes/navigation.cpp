@@ -129,7 +129,15 @@ void Navigation::on_paint(wxPaintEvent&)
         // Beyond the panel nothing shows; the frame keeps to a sane size.
         wxRect frame = drawable_part(wxRect(saturating_trunc(x), saturating_trunc(y), saturating_trunc(width),
                                             saturating_trunc(height)),
-                                     wxRect(0, 0, expanded_size, expanded_size), 8);
+                                     wxRect(0, 0, expanded_size, expanded_size), -1);
+        if (frame.IsEmpty() && std::isfinite(x) && std::isfinite(y)) {
+            // A view wholly off the map still shows where it is: its frame
+            // stands at the panel's edge on the view's side.
+            const int w = std::clamp(saturating_trunc(width), 4, expanded_size);
+            const int h = std::clamp(saturating_trunc(height), 4, expanded_size);
+            frame = wxRect(std::clamp(saturating_trunc(x), 0, expanded_size - w),
+                           std::clamp(saturating_trunc(y), 0, expanded_size - h), w, h);
+        }
         if (!frame.IsEmpty())
             dc.DrawRectangle(frame);
         if (thumbnail.IsOk() && frame.width > 2 && frame.height > 2) {

@@ -123,6 +123,7 @@ void SocketConnection::attach()
     // is replaced, and nothing it received is carried over.
     close_socket();
     silent = false;
+    connect_error = 0;
     addresses.clear();
     resolve(addresses);
     if (addresses.empty())
@@ -154,6 +155,7 @@ void SocketConnection::connect_next()
         Platform::set_no_delay(handle, true);
         if (Platform::connect_socket(handle, address.get_storage(), address.get_length()) == 0) {
             connected = true;
+            connect_error = 0;
             watch_silence();
             send_queued();
             return;
@@ -161,6 +163,7 @@ void SocketConnection::connect_next()
         if (Platform::get_last_error() == Platform::SocketError::would_block)
             return;
         OsException failure("connect failure");
+        connect_error = failure.os_error();
         Platform::close_socket(handle);
         socket = invalid_socket;
         if (addresses.empty())
@@ -345,6 +348,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
             break;
         case Platform::socket_event_connect:
             if (error != 0) {
+                connect_error = error;
                 Platform::close_socket(socket);
                 socket = invalid_socket;
                 if (!addresses.empty())
@@ -353,6 +357,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
                     tell_failure(Messaging::LinkFailure::remote_disconnect);
             } else {
                 connected = true;
+                connect_error = 0;
                 watch_silence();
                 send_queued();
             }

@@ -102,6 +102,10 @@ public:
     uint4 get_silence_limit() const { return silence_limit; }
     // The last connection ended because the peer fell silent (until the next attach).
     bool went_silent() const { return silent; }
+    // The error that ended the last address's connect attempt of the last
+    // attach (connection_refused: nothing listens there); 0 when it
+    // connected or is still trying.
+    uint4 get_connect_error() const { return connect_error; }
 
     bool is_connected() const { return connected; }
     bool is_server_side() const { return server_side; }
@@ -166,6 +170,7 @@ private:
     uint4 silence_timer = 0;
     uint4 last_heard = 0;   // tick count of the last bytes received
     bool silent = false;
+    uint4 connect_error = 0;
     // Work after a call into the router asks it whether the call deleted this.
     LifeToken life;
 };

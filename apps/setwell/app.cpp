@@ -62,14 +62,15 @@ bool MyApp::on_init()
     winsock.bind(new Tev::Win32::WinsockInitialisor);
     if (!run_at_init)
         return true;
-    const char* command_line = nullptr;
+    StrAsc command_line;
     try {
-        command_line = Tev::CommandLine::get_command_line();
+        command_line = own_command_line();
     } catch (const std::exception& e) {
-        error_box(app_text(app_command_line_error) + make_wx_string(e.what()), app_text(app_startup_failure));
+        error_box(make_wx_string(error_text(app_strings().get_string(app_command_line_error), e.what())),
+                  app_text(app_startup_failure));
         return false;
     }
-    return start_program(command_line);
+    return start_program(command_line.c_str());
 }
 
 bool MyApp::start_program(const char* command_line)
@@ -78,7 +79,8 @@ bool MyApp::start_program(const char* command_line)
         config.bind(new AppConfig(AppConfig::registry_work_dir()));
         printing = std::make_unique<wxHtmlEasyPrinting>(app_text(app_print_settings), nullptr);
     } catch (const std::exception& e) {
-        error_box(app_text(app_socket_error) + make_wx_string(e.what()), app_text(app_startup_failure));
+        error_box(make_wx_string(error_text(app_strings().get_string(app_socket_error), e.what())),
+                  app_text(app_startup_failure));
         return false;
     }
 
@@ -103,7 +105,8 @@ bool MyApp::start_program(const char* command_line)
         // The first instance reads its own request as it reads later ones.
         (new Tev::Event(Tev::Win32::AppExcluder::comm_event_signalled, this))->post();
     } catch (const std::exception& e) {
-        error_box(app_text(app_command_line_error) + make_wx_string(e.what()), app_text(app_startup_failure));
+        error_box(make_wx_string(error_text(app_strings().get_string(app_command_line_error), e.what())),
+                  app_text(app_startup_failure));
         return false;
     }
 

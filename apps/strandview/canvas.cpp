@@ -195,10 +195,13 @@ bool MyCanvas::log_on_automatically() { return services.logins->automatic; }
 
 bool MyCanvas::ask_for_log_on()
 {
-    DlgLogin dialog(frame->get_status_bar(), services.logins, MyFrame::title_text);
+    DlgLogin dialog(frame, frame->get_status_bar(), services.logins, MyFrame::title_text);
     frame->get_status_bar()->set_connection_state(2, server_text());
     dialog.CentreOnParent();
-    if (dialog.ShowModal() == DlgLogin::id_ok) {
+    frame->set_modal_login(&dialog);
+    const int answer = dialog.ShowModal();
+    frame->set_modal_login(nullptr);
+    if (answer == DlgLogin::id_ok) {
         dialog_client = dialog.take_estimator();
         return true;
     }
@@ -220,7 +223,14 @@ void MyCanvas::begin_session(bool with_client)
     clear_graph();
     routers_started = false;
     frame->clear_routers();
-    frame->clear_log();
+    // A new server starts a new log; the same one again (a reconnection)
+    // keeps it, with the line that said the connection was lost.
+    if (server_text() != session_server) {
+        frame->clear_log();
+        link_lost = false;
+        link_state = 2;
+    }
+    session_server = server_text();
     routers_enumerator.bind(new Veyra::Harvex::PelgramRoutersEnumerator);
     session_router.clear();
     if (!with_client || !client.get_rep()) {
@@ -250,7 +260,21 @@ uint4 MyCanvas::silence_limit_ms()
                                            : Tev::Win32::SocketConnection::default_silence_limit;
 }
 
-void MyCanvas::show_state(int state) { frame->get_status_bar()->set_connection_state(state, server_text()); }
+void MyCanvas::show_state(int state)
+{
+    // The log says when a connection that worked is lost and when it is
+    // back, not only the pane's colour.
+    if (state == 2 && link_state == 1) {
+        frame->log(make_wx_string(canvas_strings().get_string(canvas_log_link_lost)) + make_wx_string(server_text()));
+        link_lost = true;
+    } else if (state == 1 && link_lost) {
+        frame->log(make_wx_string(canvas_strings().get_string(canvas_log_link_back)) + make_wx_string(server_text()));
+        link_lost = false;
+    }
+    if (state != 0)
+        link_state = state;
+    frame->get_status_bar()->set_connection_state(state, server_text());
+}
 
 void MyCanvas::end_busy()
 {
@@ -375,10 +399,13 @@ bool MyCanvas::track()
     network_tracker->set_router_name(StrUni(name, true));
     AppConfig& config = *services.config;
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
-    CanvasBase::set_zoom(config.get_scale_factor(name));
+    // A saved zoom beyond what the list offers is not restored: the graph
+    // is fitted as for a router never zoomed.
+    const bool saved_zoom = config.has_scale_factor(name) && restorable_zoom(config.get_scale_factor(name));
+    CanvasBase::set_zoom(saved_zoom ? config.get_scale_factor(name) : 1.0);
     frame->show_zoom();
     // Only a router never zoomed is fitted: a re-log-on keeps the saved zoom.
-    fit_pending = !config.has_scale_factor(name);
+    fit_pending = !saved_zoom;
     network_tracker->start(this, routers_enumerator.get_rep());
     return true;
 }
@@ -677,6 +704,12 @@ void MyCanvas::on_mouse_event(wxMouseEvent& event)
 
 void MyCanvas::on_context_menu_key(wxContextMenuEvent& event)
 {
+    // The toolkit sends this for a right click too, with the pointer's
+    // place: that click opens the menu of the node under the pointer itself
+    // (on_right_click), so only the keyboard's menu, which has no place,
+    // opens the selected node's.
+    if (event.GetPosition() != wxDefaultPosition)
+        return;
     std::optional<uint2> selected = model.selected();
     MyNode* node = selected ? find_node(*selected) : nullptr;
     if (!node) {
@@ -964,14 +997,27 @@ void MyCanvas::layout_failed(const std::string& cause, const std::string& text)
     frame->log(wxString::FromUTF8(text.c_str()));
 }
 
+namespace {
+
+// The layout files name the user's stations: readable by the user only,
+// like the program's other files. A file an older version left keeps its
+// mode when rewritten, so it goes first.
+int open_private_file(const std::string& path)
+{
+    std::remove(path.c_str());
+    return Tev::Platform::open_read_write(path, true);
+}
+
+} // namespace
+
 bool MyCanvas::write_dot_file()
 {
-    std::ofstream out(work_folder + "temp.dot", std::ios::binary | std::ios::trunc);
-    if (!out)
+    int out = open_private_file(work_folder + "temp.dot");
+    if (out < 0)
         return false;
-    out << write_dot_text(model, attributes);
-    out.close();
-    return bool(out);
+    const std::string text = write_dot_text(model, attributes);
+    bool written = Tev::Platform::write_descriptor(out, text.data(), text.size());
+    return Tev::Platform::close_descriptor(out) && written;
 }
 
 bool MyCanvas::read_plain_layout()
@@ -1092,7 +1138,10 @@ void MyCanvas::start_layout_pass()
         ++passes;
         return;
     }
-    std::remove(output.c_str());
+    // dot writes into the file as it finds it, so it is made private first
+    // (and empty: a stale layout is never read).
+    if (int made = open_private_file(output); made >= 0)
+        Tev::Platform::close_descriptor(made);
     layout_lock = std::move(lock);
     layout_program = dot_program();
     layout_limit = limit;

@@ -305,6 +305,11 @@ private:
     bool show_metrics = true;
     StrAsc tracked_router;
     bool busy = false;
+    // The pane's last state other than connecting, whether a lost
+    // connection was logged, and the server of the last session.
+    int link_state = 2;
+    bool link_lost = false;
+    StrAsc session_server;
     bool routers_started = false;
     std::size_t routers_added_seen = 0;
     bool fit_pending = false;

@@ -1,5 +1,7 @@
 #include "apps/strandview/graph_shapes.h"
 
+#include "apps/strandview/core/view_rules.h"
+
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/core/log_lines.h"
 #include "apps/strandview/core/node_commands.h"
@@ -86,6 +88,9 @@ void MyNode::set_locked(bool on, bool save)
 
 void MyNode::draw_label(wxDC& dc)
 {
+    // Text too large for the font library is left out, never the window.
+    if (!text_drawable(label_height, graph->get_zoom()))
+        return;
     wxRect rect = get_drawing_rect();
     dc.SetTextForeground(*wxBLACK);
     dc.DrawText(label, rect.x + rect.width / 2 - label_width / 2, rect.y + rect.height / 2 - label_height / 2);
@@ -369,7 +374,7 @@ MyLink::MyLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second, 
 
 void MyLink::draw_label(wxDC& dc)
 {
-    if (!graph->get_show_metrics())
+    if (!graph->get_show_metrics() || !text_drawable(label_height, graph->get_zoom()))
         return;
     dc.SetTextForeground(get_outline_colour());
     LineBase::draw_label(dc);

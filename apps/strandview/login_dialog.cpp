@@ -43,8 +43,8 @@ StrAsc host_of(const StrAsc& address)
 
 } // namespace
 
-DlgLogin::DlgLogin(MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, const wxString& name)
-    : wxDialog(nullptr, wxID_ANY, name + " - " + login_text(Tev::Gui::login_title), wxDefaultPosition, wxDefaultSize,
+DlgLogin::DlgLogin(wxWindow* parent, MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, const wxString& name)
+    : wxDialog(parent, wxID_ANY, name + " - " + login_text(Tev::Gui::login_title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       logins(store), status_bar(bar), app_name(name)
 {
@@ -180,6 +180,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
         auto* link = new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server));
         link->set_silence_limit(MyCanvas::silence_limit_ms());
         Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
+        tried_router = router;
         ok->Disable();
         estimator.bind(new Veyra::Harvex::ServerTimeEstimator);
         estimator->set_logon_name(under_test.user_name);
@@ -198,9 +199,8 @@ void DlgLogin::on_ok(wxCommandEvent&)
         set_inputs_enabled(true);
         if (status_bar)
             status_bar->set_connection_state(2, status_server_text(under_test.server));
-        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, Tev::connection_failure_text(e, host))),
-                     app_name, wxOK | wxICON_ERROR,
-                     this);
+        show_failure(make_wx_string(logon_failure_text(under_test.server, Tev::connection_failure_text(e, host))),
+                     app_name, server);
     }
 }
 
@@ -234,14 +234,27 @@ void DlgLogin::on_failure(Veyra::Harvex::ServerTimeEstimator*, uint4 failure)
     // The estimator has finished; it goes with the next test or the dialog
     // (not from inside its own report).
     test_failed();
-    if (failure == 1)
-        wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
-                     wxOK | wxICON_ERROR, nullptr);
-    else
-        // Every other end says why too: a dialog left open without a word
-        // looks as if it were still trying.
-        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, Veyra::ClientBase::failure_text(failure))),
-                     app_name, wxOK | wxICON_ERROR, this);
+    if (failure == 1) {
+        show_failure("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry),
+                     wxString(), password);
+        return;
+    }
+    // Every other end says why too: a dialog left open without a word
+    // looks as if it were still trying. A connection that was never made
+    // is not one that was lost.
+    StrAsc reason = Veyra::ClientBase::failure_text(failure);
+    auto* link = tried_router.get_rep() ? dynamic_cast<Tev::Win32::SocketConnection*>(tried_router->get_connection())
+                                        : nullptr;
+    if (link && link->get_connect_error() != 0)
+        reason = connect_failure_reason(link->get_connect_error(), under_test.server);
+    show_failure(make_wx_string(logon_failure_text(under_test.server, reason)), app_name, server);
+}
+
+void DlgLogin::show_failure(const wxString& text, const wxString& caption, wxWindow* field)
+{
+    wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    if (IsShown() && field->IsEnabled())
+        field->SetFocus();
 }
 
 void DlgLogin::test_failed()
@@ -262,9 +275,9 @@ void DlgLogin::on_logon_timer(wxTimerEvent&)
     estimator->finish();
     test_failed();
     // The canvas's text for the same end of its own log-on.
-    wxMessageBox(make_wx_string(logon_failure_text(under_test.server,
+    show_failure(make_wx_string(logon_failure_text(under_test.server,
                                                    canvas_strings().get_string(canvas_log_logon_timed_out))),
-                 app_name, wxOK | wxICON_ERROR, this);
+                 app_name, server);
 }
 
 void DlgLogin::on_cancel(wxCommandEvent&)

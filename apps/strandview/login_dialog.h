@@ -10,6 +10,7 @@
 #include "apps/strandview/core/login_form.h"
 #include "foundation/login_manager.h"
 #include "foundation/shared_ptr.h"
+#include "transport/messaging_router.h"
 #include "veyra/harvex/server_time_estimator.h"
 
 #include <wx/dialog.h>
@@ -41,7 +42,10 @@ public:
         id_help = 13505,
     };
 
-    DlgLogin(MyStatusBar* status_bar, Tev::SharedPtr<Tev::LoginManager> logins, const wxString& app_name);
+    // The dialog stands over its parent (the main frame), so it comes to the
+    // front with it and never behind it.
+    DlgLogin(wxWindow* parent, MyStatusBar* status_bar, Tev::SharedPtr<Tev::LoginManager> logins,
+             const wxString& app_name);
     ~DlgLogin() override;
 
     // After 5100: the started estimator, the caller's from now on.
@@ -70,9 +74,14 @@ private:
     // status shows the stored login.
     void test_failed();
     void on_logon_timer(wxTimerEvent& event);
+    // An error box over the dialog; the keyboard is back in the field to
+    // mend once it closes.
+    void show_failure(const wxString& text, const wxString& caption, wxWindow* field);
 
     Tev::SharedPtr<Tev::LoginManager> logins;
     Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> estimator;
+    // The test's connection, which can tell a refused connection from a lost one.
+    Tev::SharedPtr<Tev::Messaging::Router> tried_router;
     MyStatusBar* status_bar;
     Tev::Gui::MyComboBox* server = nullptr;
     wxTextCtrl* user = nullptr;

@@ -188,7 +188,11 @@ void MyFrame::build_menus()
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { select_server(); }, id_select_server);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { select_server(); }, id_select_server);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id_print);   // the graph canvas prints itself
+    // The graph as drawn, through the desktop's print dialog.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (canvas)
+            canvas->print();
+    }, id_print);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
     // Ctrl+Q is File > Exit wherever the focus is.
     Tev::Gui::bind_quit_key(this, [this] {
@@ -416,8 +420,18 @@ void MyFrame::show_zoom() { zoom_box->ChangeValue(make_wx_string(zoom_text(canva
 
 void MyFrame::zoom_to(double scale)
 {
-    if (scale != canvas->get_scale())
-        canvas->set_scale(scale);
+    // No more than the list offers; the view keeps its centre, so a graph
+    // seen before the zoom is still seen after it.
+    scale = std::min(scale, largest_zoom());
+    if (scale == canvas->get_scale())
+        return;
+    const wxSize client = canvas->GetClientSize();
+    const double before = canvas->get_scale();
+    const Shapes::Point origin = canvas->get_origin();
+    const Shapes::Point centre{origin.x + client.x / 2.0 / before, origin.y + client.y / 2.0 / before};
+    canvas->set_scale(scale);
+    const double after = canvas->get_scale();
+    canvas->set_origin(centre.x - client.x / 2.0 / after, centre.y - client.y / 2.0 / after);
 }
 
 // ---- Routers -----------------------------------------------------------------------
@@ -541,19 +555,23 @@ StrAsc MyFrame::log(const wxString& message) { return log_at(Tev::ZirDate::local
 
 StrAsc MyFrame::log_at(const Tev::ZirDate& time, const wxString& message)
 {
-    LogLine line{log_time_text(time), make_str_uni(message)};
+    LogLine line{log_time_text(time), make_str_uni(message), log_date_text(time)};
     LogKeeper::Placement placement = log_keeper.add(line, std::size_t(log_grid->GetNumberRows()));
     if (!placement.show)
         return line.time_text;
-    if (placement.clear_first && log_grid->GetNumberRows() > 0)
+    if (placement.clear_first && log_grid->GetNumberRows() > 0) {
         log_grid->DeleteRows(0, log_grid->GetNumberRows());
+        log_dates.clear();
+    }
     log_grid->BeginBatch();
     append_row(line);
     int row = log_grid->GetNumberRows() - 1;
     fit_row(row);
+    log_grid->EndBatch();
+    // Once the batch has given the grid its new height: scrolled inside the
+    // batch, the grown row stayed half below the edge.
     log_grid->MakeCellVisible(row, 0);
     log_grid->Scroll(0, log_grid->GetViewStart().y);
-    log_grid->EndBatch();
     return line.time_text;
 }
 
@@ -563,6 +581,7 @@ void MyFrame::append_row(const LogLine& line)
     int row = log_grid->GetNumberRows() - 1;
     log_grid->SetRowLabelValue(row, make_wx_string(line.time_text));
     log_grid->SetCellValue(row, 0, make_wx_string(line.message));
+    log_dates.push_back(line.date_text);
 }
 
 // Sizes the row to its message wrapped at the column's width by measuring
@@ -604,6 +623,7 @@ void MyFrame::clear_log()
 {
     if (log_grid->GetNumberRows() > 0)
         log_grid->DeleteRows(0, log_grid->GetNumberRows());
+    log_dates.clear();
     log_keeper.clear();
 }
 
@@ -643,7 +663,8 @@ bool MyFrame::save_log_to(const wxString& path)
     config.changed = true;
     std::string bytes;
     for (int row = 0; row < log_grid->GetNumberRows(); ++row)
-        bytes += log_file_line(make_str_asc(log_grid->GetRowLabelValue(row)),
+        bytes += log_file_line(std::size_t(row) < log_dates.size() ? log_dates[std::size_t(row)] : StrAsc(),
+                               make_str_asc(log_grid->GetRowLabelValue(row)),
                                make_str_uni(log_grid->GetCellValue(row, 0)));
     if (Tev::Platform::replace_file(make_str_asc(path).view(), bytes))
         return true;
@@ -656,10 +677,12 @@ bool MyFrame::save_log_to(const wxString& path)
 
 void MyFrame::select_server()
 {
-    DlgLogin dialog(status_bar, services.logins, title_text);
+    DlgLogin dialog(this, status_bar, services.logins, title_text);
     canvas->stop_timers();
-    dialog.CentreOnScreen();
+    dialog.CentreOnParent();
+    set_modal_login(&dialog);
     int result = dialog.ShowModal();
+    set_modal_login(nullptr);
     canvas->clear_connected_once();
     if (result == DlgLogin::id_ok) {
         apply_server_configuration();
@@ -779,6 +802,13 @@ void MyFrame::on_close_window(wxCloseEvent&)
 {
     if (closing)
         return;
+    if (modal_login != nullptr) {
+        // The dialog is the frame's child but not the frame's to delete: it
+        // ends first, and the frame closes once its caller has returned.
+        modal_login->EndModal(DlgLogin::id_cancel);
+        CallAfter([this] { Close(true); });
+        return;
+    }
     closing = true;
     save_frame_state();
     canvas->set_closing();

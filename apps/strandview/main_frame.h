@@ -39,6 +39,8 @@ class MyCheckBox;
 class MyChoice;
 } // namespace Tev::Gui
 
+class wxDialog;
+
 namespace Strandview {
 
 class ComponentList;
@@ -102,6 +104,9 @@ public:
     // when it names none), restarting tracking when that is another router.
     void select_saved_router(bool fall_back = false);
     void close_for_good();
+    // The modal log-on dialog shown over the frame (null when none): it lives
+    // on its caller's stack, so a close request ends it first.
+    void set_modal_login(wxDialog* dialog) { modal_login = dialog; }
     void show_zoom();
 
     // Writes the log window's rows to the file (the Save Log button asks
@@ -203,10 +208,13 @@ private:
     int4 server_mode = 2;
     RouterList routers;
     LogKeeper log_keeper;
+    // The date of each row of the log grid, which shows the time only.
+    std::vector<StrAsc> log_dates;
     // A fitting of the log's column to the pane's new width is queued.
     bool column_fit_pending = false;
     uint4 router_menu_timer = 0;
     bool closing = false;
+    wxDialog* modal_login = nullptr;
     // The frame's placement when neither maximised nor iconised.
     wxRect normal_placement;
 };

@@ -199,6 +199,11 @@ void PingDialog::set_running(bool running)
     else
         enable_count();
     stop_button->Enable(running);
+    // The button that had the focus may be greyed now: the focus goes to the
+    // one that acts next, so keys (Escape, Enter) still reach the dialog.
+    wxWindow* focused = FindFocus();
+    if (IsShown() && (focused == nullptr || focused == this || (IsDescendant(focused) && !focused->IsEnabled())))
+        (running ? stop_button : start_button)->SetFocus();
 }
 
 void PingDialog::update_originator(const wxString& label, uint2 node_address, bool arriving)

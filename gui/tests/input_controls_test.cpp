@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,37 @@ TEST_F(InputPanel, SpinTypingAndCorrectionOnLeaving)
     EXPECT_EQ(last(wxEVT_TEXT, 7104)->text, "12") << "a correction is reported as a change";
     EXPECT_GE(count(wxEVT_COMMAND_KILL_FOCUS, 7104), 1u) << "its focus comes as one control's";
     EXPECT_EQ(count(wxEVT_COMMAND_KILL_FOCUS, 2), 0u);
+}
+
+// Tab from the field goes past the arrows, and digits typed with the
+// focus on the arrows (GTK's spin button has a text part of its own) go to
+// the field: never a jump to a limit, never a busy loop.
+TEST_F(InputPanel, DigitsTypedOnTheArrowsNeverJumpTheValue)
+{
+    // A narrow range, and one wide enough that stepping to a typed value
+    // one report at a time kept the program busy for seconds.
+    MySpinCtrl* spins[] = {new MySpinCtrl(panel, 7108, 1, 4094, 9), new MySpinCtrl(panel, 7109, 1, 60000, 100)};
+    lay_out();
+    Tev::Testing::UserInput input;
+    for (MySpinCtrl* spin : spins) {
+        const int8 was = spin->get_value();
+        SCOPED_TRACE(spin->get_max());
+        ASSERT_TRUE(Tev::Testing::focus(spin->get_text()));
+        input.key(spin->get_text(), WXK_TAB);
+        pump_for(std::chrono::milliseconds(100));
+        EXPECT_NE(Tev::Testing::focused_within(frame), spin->get_button()) << "Tab stopped on the arrows";
+        // Given the focus all the same (a click may), the digits go to the field.
+        spin->get_button()->SetFocus();
+        pump_for(std::chrono::milliseconds(100));
+        auto typed_at = std::chrono::steady_clock::now();
+        input.key(spin->get_button(), '5');
+        wxWindow* focused = Tev::Testing::focused_within(frame);
+        input.key(focused ? focused : frame, WXK_TAB);
+        pump_for(std::chrono::milliseconds(200));
+        EXPECT_LT(std::chrono::steady_clock::now() - typed_at, std::chrono::seconds(5)) << "busy after a digit";
+        const int8 value = spin->get_value();
+        EXPECT_TRUE(value == was || value == was * 10 + 5) << value;
+    }
 }
 
 TEST_F(InputPanel, SpinHoldsUnsigned32BitValues)

@@ -3,6 +3,7 @@
 #include "standins/engine/fault_plan.h"
 
 #include <cstdlib>
+#include <charconv>
 #include <stdexcept>
 
 namespace Standin {
@@ -27,9 +28,13 @@ int8 word_nanoseconds(const std::string& word, const char* what)
 {
     bool negative = !word.empty() && word[0] == '-';
     std::string digits = negative ? word.substr(1) : word;
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+    // Up to the 64-bit range's end: clients are tried against clocks there.
+    int8 value = 0;
+    const char* end = digits.data() + digits.size();
+    auto read = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || read.ec != std::errc() ||
+        read.ptr != end)
         throw std::invalid_argument(std::string(what) + " must be a number of nanoseconds: " + word);
-    int8 value = std::strtoll(digits.c_str(), nullptr, 10);
     return negative ? -value : value;
 }
 

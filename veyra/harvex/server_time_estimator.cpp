@@ -3,6 +3,8 @@
 #include "foundation/text_helpers.h"
 #include "platform/clock.h"
 
+#include <limits>
+
 namespace Veyra::Harvex {
 
 namespace {
@@ -121,7 +123,13 @@ Tev::ZirDate ServerTimeEstimator::get_server_time()
     // The wait for the answer is not counted: the estimate goes on from
     // the reading it has.
     uint4 elapsed = ::counter_elapsed(reading_tick);
-    return Tev::ZirDate(server_time + int8(elapsed) * 1'000'000);
+    // A server clock near the end of the 64-bit range stays there rather
+    // than wrapping to a date before the epoch.
+    const int8 passed = int8(elapsed) * 1'000'000;
+    int8 estimate = 0;
+    if (__builtin_add_overflow(server_time, passed, &estimate))
+        estimate = std::numeric_limits<int8>::max();
+    return Tev::ZirDate(estimate);
 }
 
 void ServerTimeEstimator::post_failure(uint4 failure)

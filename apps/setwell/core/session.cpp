@@ -2,6 +2,7 @@
 
 #include "foundation/command_line.h"
 #include "foundation/protected_text.h"
+#include "platform/process.h"
 
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,55 @@ void Session::write(std::ostream& out) const
 void Session::unprotect_password()
 {
     password = StrUni(decode_protected_text(password.to_utf8_joined()), true);
+}
+
+namespace {
+
+// Opening braces less closing ones.
+long brace_depth(const std::string& text)
+{
+    long depth = 0;
+    for (char c : text)
+        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    return depth;
+}
+
+} // namespace
+
+std::vector<StrAsc> join_braced_arguments(const std::vector<StrAsc>& arguments)
+{
+    std::vector<StrAsc> joined;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument(arguments[i].c_str(), arguments[i].length());
+        const std::size_t sign = argument.rfind("--", 0) == 0 ? argument.find_first_of("=:") : std::string::npos;
+        if (sign == std::string::npos || argument.compare(sign + 1, 1, "{") != 0) {
+            joined.push_back(arguments[i]);
+            continue;
+        }
+        std::string value = argument.substr(sign + 1);
+        std::size_t last = i;
+        while (brace_depth(value) > 0 && last + 1 < arguments.size()) {
+            ++last;
+            value += " ";
+            value.append(arguments[last].c_str(), arguments[last].length());
+        }
+        if (brace_depth(value) != 0 || value.back() != '}') {
+            joined.push_back(arguments[i]);   // as it came: the parse says what is wrong
+            continue;
+        }
+        i = last;
+        const std::string option = argument.substr(0, sign + 1) + value.substr(1, value.size() - 2);
+        joined.emplace_back(option.data(), uint4(option.size()));
+    }
+    return joined;
+}
+
+StrAsc own_command_line()
+{
+    std::vector<StrAsc> arguments;
+    for (const std::string& argument : Tev::Platform::own_arguments())
+        arguments.emplace_back(argument.data(), uint4(argument.size()));
+    return Tev::CommandLine::command_line_text(join_braced_arguments(arguments));
 }
 
 std::vector<SessionHandle> read_requests(const std::vector<std::string>& lines)

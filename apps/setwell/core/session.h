@@ -61,6 +61,17 @@ public:
 
 using SessionHandle = Tev::SharedPtr<Session>;
 
+// The program's own arguments as the command line meant them: a shell
+// splits "--station={North Ridge}" at the blank, so an option whose value
+// opens a brace takes the arguments after it, joined by one blank, up to
+// the one that closes it; a value standing wholly between braces loses
+// them ("{Summit}" is "Summit"), as braces group in a command line. An
+// unclosed brace is left as it came (the parse refuses it).
+std::vector<StrAsc> join_braced_arguments(const std::vector<StrAsc>& arguments);
+// The process's command line (Tev::CommandLine::command_line_text of the
+// joined arguments).
+StrAsc own_command_line();
+
 // The requests of hand-off lines, their passwords turned back to clear text;
 // a line that does not read, or names no station, is dropped and the next
 // one read.

@@ -21,9 +21,9 @@ namespace {
 using Row = Tev::LocalStringLoader::EnglishRow;
 
 const Row app_table[] = {
-    {app_socket_error, "Socket initialization error = ", "socket_init_error"},
-    {app_startup_failure, "strandview Startup Failure", "startup_failure"},
-    {app_error, "Strandview Error", "strandview_error"},
+    {app_socket_error, "Socket initialization error", "socket_init_error"},
+    {app_startup_failure, "Setwell Startup Failure", "startup_failure"},
+    {app_error, "Setwell Error", "strandview_error"},
     {app_library_error, "There was a critical error reading the settings library:\n\n", "tunevo_error1"},
     {app_library_note, "Pelgram settings will not be displayed.", "tunevo_error2"},
     {app_library_caption, "Pelgram Settings Library Read Error", "tunevo_error_title"},
@@ -84,6 +84,21 @@ void register_strings()
     Veyra::Harvex::supply_texts();
     Veyra::supply_setting_texts();
     done = true;
+}
+
+StrAsc error_text(const StrAsc& heading, const std::string& reason)
+{
+    std::string text(heading.c_str(), heading.length());
+    while (!text.empty() && (text.back() == ' ' || text.back() == '=' || text.back() == ':'))
+        text.pop_back();
+    std::string sentence = reason;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+        sentence[0] = char(sentence[0] - 'a' + 'A');
+    if (!sentence.empty() && sentence.back() != '.' && sentence.back() != '!' && sentence.back() != '?')
+        sentence += '.';
+    if (!sentence.empty())
+        text += ":\n\n" + sentence;
+    return StrAsc(text.c_str());
 }
 
 StrAsc session_title_text(const StrAsc& station, const StrAsc& address, uint2 port)

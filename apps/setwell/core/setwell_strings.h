@@ -3,6 +3,8 @@
 // library's sections under Setwell's version, at start-up.
 #pragma once
 
+#include <string>
+
 #include "foundation/local_strings.h"
 
 namespace Setwell {
@@ -34,6 +36,10 @@ enum SessionText : uint4 {
     session_committed = 9,
     session_station_failed = 10,
 };
+
+// A start-up failure's text: the heading ("Command Line parsing error"),
+// then the reason as a sentence of its own ("Invalid server port.").
+StrAsc error_text(const StrAsc& heading, const std::string& reason);
 
 // The session dialog's title: the station and the server's address with its
 // port ("Settings for Summit (localhost:6789)").

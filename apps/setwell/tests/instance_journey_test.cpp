@@ -45,6 +45,12 @@ TEST_F(SetwellInstances, ALaterStartHandsItsRequestOver)
     pump_until([&] { return !std::filesystem::exists(work_dir() / "sys" / "inifiles" / "setwell.sessions"); });
     EXPECT_EQ(app().get_sessions().size(), 2u) << "the same station in another letter case is the open one";
     EXPECT_EQ(dialog_of("Ridge"), first);
+
+    // The README's own form: the shell splits the braced name at its blank.
+    const Tev::Testing::ProcessResult braced =
+        Tev::Testing::run_process({program, "--station={North", "Ridge}", port_option});
+    EXPECT_EQ(braced.exit_code, 0) << braced.err;
+    EXPECT_TRUE(pump_until([&] { return dialog_of("North Ridge") != nullptr; })) << "no dialog for North Ridge";
 }
 
 TEST_F(SetwellInstances, WritingTheStringsEndsWhetherOrNotAnotherRuns)
@@ -105,7 +111,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* box) const override
     {
-        text = std::string(box->GetMessage().utf8_str());
+        text = std::string(box->GetCaption().utf8_str()) + "|" + std::string(box->GetMessage().utf8_str());
         return wxID_OK;
     }
 
@@ -121,11 +127,13 @@ TEST_F(SetwellInstances, ACommandLineThatDoesNotReadEndsTheStart)
         const char* command_line;
         const char* text;
     } rows[] = {
-        {"setwell --station=A --server-port=0", "Command Line parsing errorinvalid server port"},
-        {"setwell --station=A --server-port=65537", "Command Line parsing errorinvalid server port"},
-        {"setwell --station=A --port=1", "Command Line parsing errorUnrecognised command line option"},
-        {"setwell --station={A", "Command Line parsing errorUnmatched braces in input"},
-        {"setwell --station=\"a}b\"", "Command Line parsing errorthe station holds a brace"},
+        {"setwell --station=A --server-port=0", "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+        {"setwell --station=A --server-port=65537",
+         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+        {"setwell --station=A --port=1",
+         "Setwell Startup Failure|Command Line parsing error:\n\nUnrecognised command line option."},
+        {"setwell --station={A", "Setwell Startup Failure|Command Line parsing error:\n\nUnmatched braces in input"},
+        {"setwell --station=\"a}b\"", "Setwell Startup Failure|Command Line parsing error:\n\nThe station holds a brace"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.command_line);

@@ -429,7 +429,7 @@ TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(dialog),
-              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
+              (std::vector<std::string>{"Setwell Error|a command failed", "Setwell Error|a queued call failed"}))
         << "the program's error caption";
     EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";
     EXPECT_EQ(dialog_of("Ridge"), dialog);

@@ -9,6 +9,13 @@ StrAsc log_time_text(const Tev::ZirDate& time)
     return text;
 }
 
+StrAsc log_date_text(const Tev::ZirDate& time)
+{
+    StrAsc text;
+    time.format(text, "%Y-%m-%d");
+    return text;
+}
+
 bool LogKeeper::note_width(const StrUni& message)
 {
     if (message.length() <= widest_message)
@@ -68,10 +75,14 @@ void append_quoted(std::string& out, const std::string& text)
 
 } // namespace
 
-std::string log_file_line(const StrAsc& time_text, const StrUni& message)
+std::string log_file_line(const StrAsc& date_text, const StrAsc& time_text, const StrUni& message)
 {
     std::string line;
-    append_quoted(line, std::string(time_text.c_str(), time_text.length()));
+    std::string when(date_text.c_str(), date_text.length());
+    if (!when.empty())
+        when += ' ';
+    when.append(time_text.c_str(), time_text.length());
+    append_quoted(line, when);
     line += ',';
     StrAsc utf8 = message.to_utf8();
     append_quoted(line, std::string(utf8.c_str(), utf8.length()));

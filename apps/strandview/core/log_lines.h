@@ -16,10 +16,14 @@ namespace Strandview {
 struct LogLine {
     StrAsc time_text;
     StrUni message;
+    // "YYYY-MM-DD", for the saved log: the window shows the time only.
+    StrAsc date_text;
 };
 
 // "HH:MM:SS.mmm".
 StrAsc log_time_text(const Tev::ZirDate& time);
+// "YYYY-MM-DD".
+StrAsc log_date_text(const Tev::ZirDate& time);
 
 // What the log window shows and holds back. The window adds a row for each
 // line that add answers with show, after clearing its rows when clear_first
@@ -58,8 +62,10 @@ private:
     bool paused = false;
 };
 
-// One line of a saved log (UTF-8): "time","message" and a line feed, with a
-// quote inside either text doubled so the file stays comma-separated text.
-std::string log_file_line(const StrAsc& time_text, const StrUni& message);
+// One line of a saved log (UTF-8): "date time","message" and a line feed
+// (a log may run over midnight and is read days later), with a quote inside
+// either text doubled so the file stays comma-separated text. Without a date
+// the time stands alone.
+std::string log_file_line(const StrAsc& date_text, const StrAsc& time_text, const StrUni& message);
 
 } // namespace Strandview

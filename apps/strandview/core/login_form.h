@@ -48,6 +48,10 @@ void automatic_clicked(LoginForm& form, bool checked);
 // server named as the status bar names it, then the reason on a line of its
 // own.
 StrAsc logon_failure_text(const StrAsc& address, const StrAsc& reason);
+// The reason for a connection to the address that was never made, from the
+// socket error of its connect attempt: a refused one says that nothing
+// listens at that port.
+StrAsc connect_failure_reason(uint4 socket_error, const StrAsc& address);
 // The canvas's note of the server whose graph it shows.
 StrAsc following_server_text(const StrAsc& address);
 

@@ -139,6 +139,8 @@ const Row canvas_table[] = {
     {60, "The server has stopped answering: its connection was ended", "log_server_silent"},
     {61, "Could not log on to ", "logon_failed"},
     {62, "Following ", "following_server"},
+    {63, "The connection to the server was lost; it is tried again: ", "log_link_lost"},
+    {64, "The connection to the server is back: ", "log_link_back"},
     {0, nullptr, nullptr},
 };
 

@@ -112,6 +112,8 @@ enum CanvasText : uint4 {
     canvas_log_server_silent = 60,
     canvas_logon_failed = 61,
     canvas_following_server = 62,
+    canvas_log_link_lost = 63,
+    canvas_log_link_back = 64,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

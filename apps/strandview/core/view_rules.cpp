@@ -13,6 +13,16 @@ const std::vector<ZoomStep> zoom_table = {
     {4.0, "400%"}, {8.0, "800%"},  {16.0, "1600%"}, {24.0, "2400%"},  {32.0, "3200%"}, {64.0, "6400%"},
 };
 
+double largest_zoom() { return zoom_table.back().scale; }
+
+bool restorable_zoom(double scale) { return std::isfinite(scale) && scale > 0.0 && scale <= largest_zoom(); }
+
+bool text_drawable(double height, double scale)
+{
+    const double asked = height * scale * scale;
+    return std::isfinite(asked) && asked < 32768.0;
+}
+
 double zoom_in_scale(double scale)
 {
     for (const ZoomStep& step : zoom_table)

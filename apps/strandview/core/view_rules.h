@@ -23,6 +23,19 @@ extern const std::vector<ZoomStep> zoom_table;
 double zoom_in_scale(double scale);
 double zoom_out_scale(double scale);
 
+// The largest scale the list offers (6400%), which a typed zoom is held
+// to; a saved scale above it, or not a positive number, is not restored.
+double largest_zoom();
+bool restorable_zoom(double scale);
+
+// Whether text of that height (pixels at scale 1) can be drawn at the scale.
+// The toolkit scales the font by the scale and draws it through a context
+// scaled by it again, so the font library is asked for height x scale^2
+// pixels; from 65536 it fails, and the failure stays with the font for the
+// program's life, blanking every window. Text past half that is left out
+// (at 6400% a node's label is far larger than the view anyway).
+bool text_drawable(double height, double scale);
+
 // The zoom box's text of a scale: 1.5 is "150%".
 StrAsc zoom_text(double scale);
 // The scale a typed zoom text asks for: the text up to its last "%" read as

@@ -1,5 +1,6 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
+#include "apps/strandview/core/log_lines.h"
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/status_bar.h"
@@ -181,6 +182,9 @@ TEST_F(MainFrame, TheLogHoldsPausesResumesSavesAndClears)
     EXPECT_TRUE(frame->save_log_to(saved.string()));
     std::string text = read_file(saved);
     EXPECT_NE(text.find(",\"after\"\n"), std::string::npos) << text;
+    // Each line has its date before its time: a log is read days later.
+    StrAsc today = Strandview::log_date_text(Tev::ZirDate::local());
+    EXPECT_EQ(text.rfind(std::string("\"") + today.c_str() + " ", 0), 0u) << text;
     EXPECT_NE(text.find(",\"a \"\"quoted\"\" word\"\n"), std::string::npos) << text;
     EXPECT_EQ(std::string(app().get_config()->last_log_dir.c_str()), (dir / "logs").string() + "/");
     // A file that cannot be written is said so.
@@ -194,6 +198,28 @@ TEST_F(MainFrame, TheLogHoldsPausesResumesSavesAndClears)
 
     command(frame->FindWindow(MyFrame::id_clear_log), wxEVT_BUTTON, MyFrame::id_clear_log);
     EXPECT_EQ(grid->GetNumberRows(), 0);
+}
+
+// Lines enough to scroll, each wrapping: the newest one shows whole at the
+// grid's bottom, not half below its edge.
+TEST_F(MainFrame, TheNewestLogLineShowsWhole)
+{
+    ASSERT_TRUE(start());
+    wxGrid* grid = frame->get_log_grid();
+    for (int i = 0; i < 40; ++i) {
+        frame->log(wxString::Format("line %d: dynamic link changed from [7] Hilltop to [9] Ridge from 120 to %d msec",
+                                    i, 130 + i));
+        pump_for(std::chrono::milliseconds(10));
+        const int last = grid->GetNumberRows() - 1;
+        wxRect cell = grid->CellToRect(last, 0);
+        int x = 0;
+        int y = 0;
+        grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
+        const int bottom = y + cell.height;
+        ASSERT_LE(bottom, grid->GetGridWindow()->GetClientSize().y + 1)
+            << "line " << i << " ends " << bottom - grid->GetGridWindow()->GetClientSize().y << " px below the edge";
+    }
+    Tev::Testing::save_screenshot(frame, "log-newest-line");
 }
 
 // At the pane's first width every line reads whole: a message wraps within

@@ -5,6 +5,10 @@
 #include "apps/strandview/node_list.h"
 #include "foundation/registry_manager.h"
 #include "gui/controls.h"
+#include "shapes/navigation.h"
+#include "testsupport/gui/desktop_print_dialog.h"
+#include "testsupport/gui/gtk_diagnostics.h"
+#include "testsupport/gui/menu_opener.h"
 #include "testsupport/process.h"
 
 #include <wx/combobox.h>
@@ -12,6 +16,7 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -84,6 +89,13 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     passes_before = canvas().layout_passes();
     lay_out();
     EXPECT_EQ(places()[20], std::make_pair(250.0, 120.0));
+    // The layout files name the stations: the user's only.
+    for (const char* name : {"temp.dot", "temp.stv"}) {
+        fs::path file = fs::path(canvas().get_work_folder()) / name;
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << name;
+    }
 
     // Changes made on the server mid-run.
     passes_before = canvas().layout_passes();
@@ -180,6 +192,181 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
     Tev::Testing::save_screenshot(frame, "demo-zoom-fit");
 }
 
+// Every zoom of the zoom box's list draws the graph and leaves the windows
+// drawn: text too large for the font library is left out, never a window
+// (6400% once blanked every pane, 100% did not bring them back, and the
+// saved zoom blanked the next start too).
+TEST_F(Graph, EveryZoomTheListOffersDrawsAndTheWindowsStayDrawn)
+{
+    write_config();
+    Tev::Testing::GtkDiagnostics diagnostics;
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    canvas().set_tooltips_enabled(false);
+    wxComboBox* zoom = frame->get_zoom_box();
+    auto failures = [&] {
+        std::vector<std::string> bad;
+        for (const std::string& line : diagnostics.take())
+            if (line.find("drawing failure") != std::string::npos || line.find("scaled font") != std::string::npos)
+                bad.push_back(line);
+        return bad;
+    };
+    auto choose = [&](const wxString& label) {
+        int index = zoom->FindString(label);
+        ASSERT_NE(index, wxNOT_FOUND) << label;
+        zoom->SetSelection(index);
+        wxCommandEvent picked(wxEVT_COMBOBOX, zoom->GetId());
+        picked.SetInt(index);
+        picked.SetString(label);
+        picked.SetEventObject(zoom);
+        zoom->GetEventHandler()->ProcessEvent(picked);
+        canvas().centre_on(canvas().find_node(4094)->get_position(), false);
+        frame->Refresh();
+        frame->Update();
+        pump_for(std::chrono::milliseconds(50));
+    };
+    for (unsigned i = 0; i < zoom->GetCount(); ++i) {
+        const wxString label = zoom->GetString(i);
+        SCOPED_TRACE(label.utf8_string());
+        choose(label);
+        EXPECT_EQ(zoom->GetValue(), label);
+        if (label == "100%" || label == "1600%" || label == "6400%")
+            Tev::Testing::save_screenshot(frame, "zoom-list-" + label.utf8_string().substr(0, label.length() - 1));
+        EXPECT_EQ(failures(), std::vector<std::string>{});
+    }
+    // Back at 100% every pane draws: the node list and the log are not blank.
+    choose("100%");
+    EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(frame->get_node_list())));
+    EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(&canvas())));
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each([](std::size_t) {}).size(), 4u);
+    EXPECT_EQ(failures(), std::vector<std::string>{});
+
+    // A typed zoom above the list's largest is held to it.
+    zoom->SetValue("1000000000");
+    wxCommandEvent typed(wxEVT_TEXT_ENTER, zoom->GetId());
+    typed.SetEventObject(zoom);
+    zoom->GetEventHandler()->ProcessEvent(typed);
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 64.0);
+    EXPECT_EQ(zoom->GetValue(), "6400%");
+}
+
+// A typed zoom keeps the view's centre: after the pad's Fit, 25%, 50% and
+// 100% still show the graph, and the overview always shows the view's frame,
+// also for a view moved off the graph.
+TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    canvas().set_tooltips_enabled(false);
+    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
+    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
+    canvas().GetEventHandler()->ProcessEvent(fit);
+    wxComboBox* zoom = frame->get_zoom_box();
+    const wxSize client = canvas().GetClientSize();
+    auto view_centre = [&] {
+        Shapes::Point o = canvas().get_origin();
+        return std::make_pair(o.x + client.x / 2.0 / canvas().get_scale(), o.y + client.y / 2.0 / canvas().get_scale());
+    };
+    // The overview's frame is drawn in black; the nodes are red dots.
+    auto overview_frame_shown = [&] {
+        canvas().get_navigation()->Refresh();
+        canvas().get_navigation()->Update();
+        pump_for(std::chrono::milliseconds(50));
+        wxImage shot = Tev::Testing::capture(canvas().get_navigation());
+        int black = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                black += shot.GetRed(x, y) < 40 && shot.GetGreen(x, y) < 40 && shot.GetBlue(x, y) < 40 ? 1 : 0;
+        return black > 8;
+    };
+    ASSERT_TRUE(overview_frame_shown());
+    const auto centre = view_centre();
+    for (const char* typed : {"25", "50", "100"}) {
+        SCOPED_TRACE(typed);
+        zoom->SetValue("");
+        ASSERT_TRUE(input.type(zoom, typed));
+        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
+        EXPECT_NEAR(view_centre().first, centre.first, 1.0);
+        EXPECT_NEAR(view_centre().second, centre.second, 1.0);
+        int shown = 0;
+        wxRect view(wxPoint(0, 0), client);
+        for (const auto& node : canvas().get_model().nodes())
+            shown += view.Intersects(canvas().find_node(node.record.address)->get_window_rect()) ? 1 : 0;
+        EXPECT_EQ(shown, 6) << "nodes in the view";
+        EXPECT_TRUE(overview_frame_shown());
+        canvas().Refresh();
+        Tev::Testing::save_screenshot(frame, std::string("typed-zoom-") + typed);
+    }
+    // A view far off the graph: its frame stands at the overview's edge.
+    canvas().set_origin(-5000.0, -5000.0);
+    EXPECT_TRUE(overview_frame_shown()) << "no frame for a view off the graph";
+    Tev::Testing::save_screenshot(frame, "view-off-the-graph");
+}
+
+// The zoom saved at 6400% is restored and draws; one that cannot be drawn
+// (beyond the list) is not restored.
+class SavedZoom : public Strandview::Testing::GraphTest {
+protected:
+    void start_with_saved_zoom(const std::string& saved)
+    {
+        write_config();
+        std::string text = Tev::Testing::read_file(config_dir() / "localhost.xml");
+        const std::string network = "<network name=\"4094\">";
+        text.replace(text.find(network), network.size(),
+                     "<network name=\"4094\" scale-factor=\"" + saved + "\" origin-x=\"0\" origin-y=\"0\">");
+        std::ofstream(config_dir() / "localhost.xml") << text;
+        ASSERT_TRUE(start_tracking());
+        ASSERT_TRUE(tracked(6));
+        frame->Refresh();
+        frame->Update();
+        pump_for(std::chrono::milliseconds(100));
+        Tev::Testing::save_screenshot(frame, "saved-zoom-" + saved);
+    }
+    void expect_drawn()
+    {
+        for (const std::string& line : diagnostics.take())
+            EXPECT_EQ(line.find("drawing failure"), std::string::npos) << line;
+        EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(frame->get_node_list())));
+    }
+    Tev::Testing::GtkDiagnostics diagnostics;
+};
+
+TEST_F(SavedZoom, AZoomOfTheListIsRestoredAndDraws)
+{
+    start_with_saved_zoom("64");
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 64.0);
+    expect_drawn();
+}
+
+TEST_F(SavedZoom, AZoomBeyondTheListIsNotRestored)
+{
+    start_with_saved_zoom("100000");
+    EXPECT_LE(canvas().get_scale(), 64.0);
+    expect_drawn();
+}
+
+// File > Print prints the graph through the desktop's print dialog: the
+// file printer writes a page with the nodes' boxes on it.
+TEST_F(Graph, FilePrintPrintsTheGraph)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    const double zoom = canvas().get_scale();
+    const fs::path folder = dir / "printed";
+    fs::create_directories(folder);
+    auto printed = Tev::Testing::print_to_file(canvas().get_print_data(), folder, frame, [&] {
+        wxCommandEvent print(wxEVT_MENU, MyFrame::id_print);
+        frame->GetEventHandler()->ProcessEvent(print);
+    });
+    EXPECT_TRUE(printed.dialog_seen) << "File > Print showed no print dialog";
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), zoom) << "printing left the view at another zoom";
+}
+
 // A server that repeats "router added" lists the router once, and a flood of
 // the notice leaves the window answering input.
 TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
@@ -227,6 +414,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     canvas().set_scale(4.0);
     server.reset();
     ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
+    // Not the pane's colour alone: the log says so.
+    EXPECT_TRUE(logged("The connection to the server was lost; it is tried again: " + host));
     Tev::Testing::save_screenshot(frame, "graph-server-gone");
     // The same server again, on the same port: the graph returns without a
     // dialog (automatic log-on never asks).
@@ -238,6 +427,9 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(tracked(6));
     EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
     EXPECT_DOUBLE_EQ(canvas().get_scale(), 4.0) << "the saved zoom was fitted over";
+    EXPECT_TRUE(logged("The connection to the server is back: " + host));
+    EXPECT_TRUE(logged("The connection to the server was lost; it is tried again: " + host))
+        << "the reconnection emptied the log";
     Tev::Testing::save_screenshot(frame, "graph-server-back");
 }
 

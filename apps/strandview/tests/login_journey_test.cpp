@@ -63,6 +63,7 @@ struct FailedLogOn {
     std::vector<wxString> texts;
     wxString state;
     std::string following;
+    bool escape_closed = false;   // Escape, typed after the box, reached the dialog
 };
 
 FailedLogOn fail_log_on(Strandview::MyFrame* frame, const std::string& address, const char* shot)
@@ -72,12 +73,25 @@ FailedLogOn fail_log_on(Strandview::MyFrame* frame, const std::string& address, 
         frame->select_server(),
         DriveModal<DlgLogin>([&](DlgLogin& dialog) {
             fill_login(dialog, address, "op", "pw");
+            // OK as the user presses it: it has the focus, and is greyed
+            // while the log-on is tried.
+            wxWindow* ok = dialog.FindWindow(DlgLogin::id_ok);
+            EXPECT_TRUE(Tev::Testing::focus(ok));
             press(dialog, DlgLogin::id_ok);
             EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
             seen.state = frame->get_status_bar()->get_pane()->get_text();
             seen.following = frame->get_canvas()->following_text().c_str();
             frame->Refresh();
             Tev::Testing::save_screenshot(frame, shot);
+            // After the box the keyboard is back in the dialog's field.
+            wxWindow* server = dialog.FindWindow(DlgLogin::id_server);
+            wxWindow* focused = Tev::Testing::focused_within(&dialog);
+            EXPECT_TRUE(focused == server || (focused && server->IsDescendant(focused)))
+                << "the focus is on " << (focused ? focused->GetName().utf8_string() : std::string("nothing"));
+            Tev::Testing::UserInput keys;
+            keys.key(focused ? focused : &dialog, WXK_ESCAPE);
+            seen.escape_closed = pump_until([&] { return dialog.GetReturnCode() == DlgLogin::id_cancel; },
+                                            std::chrono::seconds(5));
             dialog.Hide();
             return int(DlgLogin::id_cancel);
         }),
@@ -223,7 +237,10 @@ TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
     EXPECT_EQ(std::string(graph.following_text().c_str()), "Following " + host);
     const FailedLogOn seen = fail_log_on(frame, "127.0.0.1:1", "nothing-answers");
     ASSERT_EQ(seen.texts.size(), 1u) << "the dialog said nothing";
-    EXPECT_EQ(seen.texts[0], "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost.");
+    // Nothing listens there: the connection was refused, never lost.
+    EXPECT_EQ(seen.texts[0],
+              "Could not log on to 127.0.0.1:1.\n\nThe connection was refused: no server listens on port 1 of 127.0.0.1.");
+    EXPECT_TRUE(seen.escape_closed) << "Escape after the box did not reach the dialog";
     EXPECT_EQ(seen.state, "Disconnected: 127.0.0.1:1");
     EXPECT_EQ(seen.following, "Following " + host);
 }
@@ -274,7 +291,7 @@ TEST_F(LogOn, TheFieldsFollowTheUserAndCancelRestoresTheStatus)
     frame->get_status_bar()->set_connection_state(1, "delta");
     int result = 0;
     wxTEST_DIALOG(result = [&] {
-        Strandview::DlgLogin dialog(frame->get_status_bar(), app().get_logins(), "Strandview 2.24 Beta");
+        Strandview::DlgLogin dialog(frame, frame->get_status_bar(), app().get_logins(), "Strandview 2.24 Beta");
         return dialog.ShowModal();
     }(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
         dialog.Show();
@@ -315,6 +332,7 @@ TEST_F(LogOn, AStoreWithAutomaticLogOnOpensWithBothBoxes)
 {
     ASSERT_TRUE(start("strandview --server=auto-host"));
     wxTEST_DIALOG(frame->select_server(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+                      EXPECT_EQ(dialog.GetParent(), static_cast<wxWindow*>(frame));
                       EXPECT_EQ(dialog.read_form(), (LoginForm{"auto-host", u"", u"", true, true, false}));
                       return int(DlgLogin::id_cancel);
                   }));
@@ -340,6 +358,8 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
         },
         DriveModal<DlgLogin>([&](DlgLogin& dialog) {
             ++dialogs;
+            // Over the frame, so it comes to the front with it, never behind it.
+            EXPECT_EQ(dialog.GetParent(), static_cast<wxWindow*>(app().get_frame()));
             press(dialog, DlgLogin::id_ok);
             EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
             return dialog.GetReturnCode();

@@ -335,6 +335,35 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     EXPECT_EQ(lines_starting("Reset"), 0u);
 }
 
+// With one node selected, a right click on another opens the menu of the
+// node under the pointer, and only that one: the toolkit's own context-menu
+// notice of the same click opens none of the selected node's.
+TEST_F(Nodes, ARightClickOpensTheMenuOfTheNodeUnderThePointer)
+{
+    ASSERT_TRUE(input.click(&canvas(), centre(7)));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(7); }));
+    std::vector<std::optional<uint2>> opened;
+    MyCanvas::menu_for_tests = [&](wxMenu&) {
+        opened.push_back(canvas().get_menu_node());
+        return int(wxID_NONE);
+    };
+    for (uint2 address : {9, 12}) {
+        SCOPED_TRACE(address);
+        opened.clear();
+        ASSERT_TRUE(input.click(&canvas(), centre(address), wxMOUSE_BTN_RIGHT));
+        EXPECT_TRUE(pump_until([&] { return !opened.empty(); })) << "no menu";
+        pump_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(opened, std::vector<std::optional<uint2>>{address});
+    }
+    // A command chosen there acts on that node.
+    MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_ping_node); };
+    ASSERT_TRUE(input.click(&canvas(), centre(9), wxMOUSE_BTN_RIGHT));
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() != nullptr; }));
+    MyCanvas::menu_for_tests = nullptr;
+    EXPECT_EQ(canvas().find_node(7)->get_ping_dialog(), nullptr) << "the selected node's dialog opened";
+    Tev::Testing::save_screenshot(frame, "right-click-other-node");
+}
+
 // The list's pictures come with its first items: every item shows its
 // device's picture from the list's own set.
 TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
@@ -408,6 +437,24 @@ TEST_F(Nodes, EscapeAndTheCloseButtonCloseThePingDialog)
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; })) << "Close";
+
+    // Escape while a series runs: Start, which had the focus, is greyed then,
+    // and the focus goes to Stop, so the key still reaches the dialog.
+    server_command("echo-answer 4094 9 1 20000000");
+    choose(9, command_ping_node);
+    dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->get_manual_stop()->SetValue(true);
+    dialog->get_ping_delay()->set_value(200);
+    wxButton* start = dialog->get_start();
+    ASSERT_TRUE(input.click(start, wxPoint(start->GetSize().x / 2, start->GetSize().y / 2)));
+    ASSERT_TRUE(pump_until([&] { return dialog->get_stop()->IsEnabled(); })) << "the series did not start";
+    EXPECT_EQ(Tev::Testing::focused_within(dialog), dialog->get_stop());
+    Tev::Testing::save_screenshot(dialog, "ping-running-focus");
+    input.key(dialog, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; }))
+        << "Escape after Start";
+    EXPECT_FALSE(canvas().find_node(9)->get_series().is_running()) << "closing stops the series";
 }
 
 class LowAccess : public Nodes {

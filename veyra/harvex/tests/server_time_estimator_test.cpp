@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -158,6 +159,21 @@ TEST_P(ServerClock, TheEstimateCountsTheTickNotTheWallClock)
     Tev::Platform::Testing::set_fixed_now(std::nullopt);
     EXPECT_GE(estimate, 1'250'000'000);
     EXPECT_LT(estimate, 1'250'000'000 + 2'000'000'000LL) << "only the time the test itself took on top";
+}
+
+// A server whose clock stands just before the end of the 64-bit range: the
+// estimate stops at the end instead of wrapping to a date before the epoch.
+TEST_P(ServerClock, AClockAtTheEndOfTheRangeStaysThere)
+{
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    script({"server-time " + std::to_string(top - 100'000'000)});
+    TickShift shift;
+    ServerTimeEstimator estimator;
+    TimeHeard client;
+    start_beside(estimator, client);
+    ASSERT_EQ(client.events, std::vector<std::string>{"started"});
+    shift.to(250);
+    EXPECT_EQ(estimator.get_server_time().get_count(), top);
 }
 
 TEST_P(ServerClock, TheRefreshInterval)

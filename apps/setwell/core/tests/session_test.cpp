@@ -1,12 +1,14 @@
 #include "apps/setwell/core/session.h"
 #include "apps/setwell/core/setwell_strings.h"
 
+#include "foundation/command_line.h"
 #include "foundation/tests/support/test_secret_key.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Setwell {
 namespace {
@@ -86,6 +88,38 @@ TEST(SetwellSession, RefusesWhatItCannotUse)
             EXPECT_EQ(std::string(e.what()).rfind(row.error, 0), 0u) << e.what();
         }
     }
+}
+
+// What a shell makes of the README's `--station={North Ridge}`, and of it
+// quoted, comes back as the one value it was meant to be.
+TEST(SetwellSession, BracedValuesSplitByTheShellAreJoined)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        std::vector<const char*> joined;
+    } rows[] = {
+        {{"setwell", "--station={North", "Ridge}"}, {"setwell", "--station=North Ridge"}},
+        {{"setwell", "--station={North", "Ridge", "Top}", "--server-port=7"},
+         {"setwell", "--station=North Ridge Top", "--server-port=7"}},
+        {{"setwell", "--station={North Ridge}"}, {"setwell", "--station=North Ridge"}},
+        {{"setwell", "--station={Summit}"}, {"setwell", "--station=Summit"}},
+        {{"setwell", "--user-name:{a", "b}"}, {"setwell", "--user-name:a b"}},
+        {{"setwell", "--station={North", "Ridge"}, {"setwell", "--station={North", "Ridge"}},
+        {{"setwell", "--station={a}b"}, {"setwell", "--station={a}b"}},
+        {{"setwell", "--station=Ridge}"}, {"setwell", "--station=Ridge}"}},
+        {{"setwell", "{North", "Ridge}"}, {"setwell", "{North", "Ridge}"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<StrAsc> arguments(row.arguments.begin(), row.arguments.end());
+        std::vector<std::string> joined;
+        for (const StrAsc& argument : join_braced_arguments(arguments))
+            joined.emplace_back(argument.c_str());
+        EXPECT_EQ(joined, std::vector<std::string>(row.joined.begin(), row.joined.end())) << row.arguments[1];
+    }
+    // Joined, the request reads the station with its blank.
+    std::vector<StrAsc> split{"setwell", "--station={North", "Ridge}"};
+    Session request(Tev::CommandLine::command_line_text(join_braced_arguments(split)));
+    EXPECT_STREQ(request.station.to_utf8_joined().c_str(), "North Ridge");
 }
 
 TEST(SetwellSession, HandOffLinesComeBackAsTheyWent)

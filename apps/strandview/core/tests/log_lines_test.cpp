@@ -9,26 +9,30 @@ namespace {
 using Strandview::LogKeeper;
 using Strandview::LogLine;
 
-LogLine line_of(const std::string& message) { return {"10:00:00.000", StrUni(message.c_str(), true)}; }
+LogLine line_of(const std::string& message) { return {"10:00:00.000", StrUni(message.c_str(), true), "2026-03-04"}; }
 
 TEST(LogLines, TimeTextAndSavedLines)
 {
     Tev::ZirDate time = Tev::ZirDate::from_str("2026-03-04 05:06:07.0891");
     EXPECT_STREQ(Strandview::log_time_text(time).c_str(), "05:06:07.089");
 
+    EXPECT_STREQ(Strandview::log_date_text(time).c_str(), "2026-03-04");
+
     struct FileCase {
+        const char* date;
         const char* time;
         const char* message;
         const char* line;
     };
     const FileCase cases[] = {
-        {"05:06:07.089", "plain", "\"05:06:07.089\",\"plain\"\n"},
-        {"05:06:07.089", "say \"hi\", then go", "\"05:06:07.089\",\"say \"\"hi\"\", then go\"\n"},
-        {"05:06:07.089", "caf\xc3\xa9 \xe2\x82\xac", "\"05:06:07.089\",\"caf\xc3\xa9 \xe2\x82\xac\"\n"},
-        {"05:06:07.089", "", "\"05:06:07.089\",\"\"\n"},
+        {"2026-03-04", "05:06:07.089", "plain", "\"2026-03-04 05:06:07.089\",\"plain\"\n"},
+        {"2026-03-04", "05:06:07.089", "say \"hi\", then go", "\"2026-03-04 05:06:07.089\",\"say \"\"hi\"\", then go\"\n"},
+        {"2026-03-04", "05:06:07.089", "caf\xc3\xa9 \xe2\x82\xac", "\"2026-03-04 05:06:07.089\",\"caf\xc3\xa9 \xe2\x82\xac\"\n"},
+        {"2026-03-04", "05:06:07.089", "", "\"2026-03-04 05:06:07.089\",\"\"\n"},
+        {"", "05:06:07.089", "no date known", "\"05:06:07.089\",\"no date known\"\n"},
     };
     for (const FileCase& c : cases)
-        EXPECT_EQ(Strandview::log_file_line(c.time, StrUni(c.message, true)), c.line);
+        EXPECT_EQ(Strandview::log_file_line(c.date, c.time, StrUni(c.message, true)), c.line);
 }
 
 TEST(LogLines, ResizeOnlyForWiderOrMultiLineMessages)

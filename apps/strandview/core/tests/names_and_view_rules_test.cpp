@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,31 @@ TEST(ZoomRules, StepsAndTypedText)
     }
     EXPECT_EQ(text_of(Strandview::zoom_text(1.5)), "150%");
     EXPECT_EQ(text_of(Strandview::zoom_text(0.3)), "30%");
+}
+
+// Every zoom the list offers is one a saved view comes back at; the text
+// of a node (16 pixels high) is drawn up to where the font library would
+// fail, and left out beyond.
+TEST(ZoomRules, WhatIsRestoredAndWhichTextIsDrawn)
+{
+    for (const Strandview::ZoomStep& step : Strandview::zoom_table)
+        EXPECT_TRUE(Strandview::restorable_zoom(step.scale)) << step.label;
+    const double not_restored[] = {0.0, -1.0, 64.5, 1e9, std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()};
+    for (double scale : not_restored)
+        EXPECT_FALSE(Strandview::restorable_zoom(scale)) << scale;
+    EXPECT_DOUBLE_EQ(Strandview::largest_zoom(), 64.0);
+
+    const struct {
+        double height;
+        double scale;
+        bool drawn;
+    } texts[] = {
+        {16, 1, true}, {16, 32, true}, {16, 44, true}, {16, 48, false}, {16, 64, false}, {32, 32, false},
+        {16, std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(Strandview::text_drawable(c.height, c.scale), c.drawn) << c.height << " at " << c.scale;
 }
 
 TEST(RouterRules, RemovalKeepsASensibleSelection)
