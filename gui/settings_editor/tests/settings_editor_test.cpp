@@ -270,6 +270,59 @@ TEST_F(SettingsEditorJourneys, ApplyCommitsOnlyAcceptedChangesAfterTheApplyMessa
     Tev::Testing::save_screenshot(frame, "settings_editor_saved");
 }
 
+// A row edited back to what the device reported holds no change: no "*",
+// and with nothing else changed, nothing to apply. The text's case counts.
+TEST_F(SettingsEditorJourneys, AnEditBackToTheDevicesValueIsNoChange)
+{
+    open();
+    auto* apply = editor->get_button(SettingsEditor::id_apply);
+    auto type_in = [&](const std::string& name, const std::string& text) {
+        wxTextCtrl* field = name == "Gain" ? row<FloatEditor>(name).get_text() : row<StringEditor>(name).get_text();
+        field->SetFocus();
+        field->SelectAll();
+        if (text.empty())
+            ASSERT_TRUE(input.key(field, WXK_DELETE));
+        else
+            ASSERT_TRUE(input.type(field, text));
+        ASSERT_TRUE(input.key(field, WXK_TAB));
+        pump_for(std::chrono::milliseconds(50));
+    };
+    ASSERT_EQ(held_value("Station Name"), "Ridge");
+    ASSERT_EQ(held_value("Gain"), "1.5");
+    struct Step {
+        const char* row;
+        const char* text;
+        bool changed;
+        bool can_apply;   // an empty name is a change the rules refuse
+    } steps[] = {
+        {"Station Name", "North ridge", true, true},
+        {"Station Name", "Ridge", false, false},
+        {"Station Name", "", true, false},
+        {"Station Name", "ridge", true, true},
+        {"Station Name", "Ridge", false, false},
+        {"Gain", "2.25", true, true},
+        {"Gain", "1.50", false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.row) + " = \"" + step.text + "\"");
+        type_in(step.row, step.text);
+        EXPECT_EQ(status_of(step.row), step.changed ? "*" : "");
+        EXPECT_EQ(apply->IsEnabled(), step.can_apply);
+        EXPECT_EQ(manager->has_changes(), step.changed);
+        if (step.changed)
+            Tev::Testing::save_screenshot(frame, "settings_editor_edit_changed");
+        else
+            Tev::Testing::save_screenshot(frame, "settings_editor_edit_undone");
+    }
+    // One row back while another still differs: the other keeps its mark.
+    type_in("Gain", "2.25");
+    type_in("Station Name", "North ridge");
+    type_in("Gain", "1.5");
+    EXPECT_EQ(status_of("Gain"), "");
+    EXPECT_EQ(status_of("Station Name"), "*");
+    EXPECT_TRUE(apply->IsEnabled());
+}
+
 TEST_F(SettingsEditorJourneys, ARefusedValueBlocksApplyUntilMended)
 {
     open();
