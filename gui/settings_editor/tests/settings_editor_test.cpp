@@ -929,20 +929,43 @@ TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutACha
     }
 }
 
-TEST_F(SettingsEditorJourneys, APastedMegabyteIsCutToItsRow)
+// Text beyond what a row holds is refused, typed or pasted (a pasted
+// megabyte too), and the row says the limit rather than cutting silently.
+TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
 {
     open();
-    // A pasted megabyte does not get into a row of 32 bytes.
-    ASSERT_TRUE(Tev::Testing::set_clipboard_text(wxString(1 << 20, 'p')));
     auto& name_row = row<StringEditor>("Station Name");
-    ASSERT_TRUE(Tev::Testing::focus(name_row.get_text()));
-    name_row.get_text()->SelectAll();
-    ASSERT_TRUE(input.key(name_row.get_text(), 'V', wxMOD_CONTROL));
-    pump_for(std::chrono::milliseconds(100));
-    // What fits goes in, as in any limited field; the row is not emptied.
-    EXPECT_EQ(name_row.get_text()->GetValue(), wxString(32, 'p'));
-    EXPECT_FALSE(name_row.has_error());
-    Tev::Testing::save_screenshot(frame, "pasted_megabyte");
+    auto* field = name_row.get_text();
+    struct Entry {
+        const char* what;
+        wxString text;
+        bool paste;
+    } entries[] = {
+        {"typed", wxString(40, 't'), false},
+        {"pasted", wxString(1 << 20, 'p'), true},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        ASSERT_TRUE(Tev::Testing::focus(field));
+        field->SelectAll();
+        if (entry.paste) {
+            ASSERT_TRUE(Tev::Testing::set_clipboard_text(entry.text));
+            ASSERT_TRUE(input.key(field, 'V', wxMOD_CONTROL));
+        } else {
+            ASSERT_TRUE(input.type(field, std::string(make_str_asc(entry.text).c_str())));
+        }
+        pump_for(std::chrono::milliseconds(100));
+        // What fits goes in, as in any limited field; the row is not emptied.
+        EXPECT_EQ(field->GetValue(), entry.text.Left(32));
+        EXPECT_EQ(status_of("Station Name"), "holds at most 32 characters");
+        EXPECT_FALSE(name_row.has_error());
+        Tev::Testing::save_screenshot(frame, std::string("text_limit_") + entry.what);
+        // The next edit within the limit shows the change mark again.
+        ASSERT_TRUE(input.key(field, WXK_BACK));
+        pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(status_of("Station Name"), "*");
+    }
+    EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
 }
 
 TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefresh)
