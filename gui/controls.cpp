@@ -263,6 +263,7 @@ void MyTextCtrl::paste_filtered()
     if (!got)
         return;
     wxString text = filtered(data.GetText());
+    bool cut = false;
     long from = 0;
     long to = 0;
     GetSelection(&from, &to);
@@ -272,11 +273,19 @@ void MyTextCtrl::paste_filtered()
         // Cut to the room left once the selection is gone, as a native paste
         // would; else the toolkit drops the whole text after the selection went.
         unsigned long used = static_cast<unsigned long>(GetLastPosition());
-        text.Truncate(used >= max_length ? 0 : max_length - used);
+        const std::size_t room = used >= max_length ? 0 : max_length - used;
+        cut = text.length() > room;
+        text.Truncate(room);
     }
     long at = GetInsertionPoint();
     WriteText(text);
     SetInsertionPoint(at + static_cast<long>(text.length()));
+    // The owner hears of the cut as of a typed character the field refused.
+    if (cut) {
+        wxCommandEvent too_long(wxEVT_TEXT_MAXLEN, GetId());
+        too_long.SetEventObject(this);
+        ProcessWindowEvent(too_long);
+    }
 }
 
 // ---- Plain wrappers ------------------------------------------------------------

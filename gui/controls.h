@@ -98,7 +98,9 @@ private:
     void on_char(wxKeyEvent& event);
     void on_key_down(wxKeyEvent& event);
     void copy_selection();
-    // Replaces the selection by what the filter lets in of the clipboard's text.
+    // Replaces the selection by what the filter lets in of the clipboard's
+    // text; a text cut to the length limit sends wxEVT_TEXT_MAXLEN, as the
+    // toolkit does for a refused typed character.
     void paste_filtered();
 
     std::vector<wxUniChar::value_type> characters;   // sorted

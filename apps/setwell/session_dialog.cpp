@@ -44,9 +44,14 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     // shows then.
     close_button = new wxButton(this, wxID_CLOSE);
     close_button->Hide();
+    try_again_button = new wxButton(this, wxID_RETRY, session_text(session_try_again));
+    try_again_button->Hide();
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(try_again_button, 0, wxRIGHT, 10);
+    buttons->Add(close_button, 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 10);
-    sizer->Add(close_button, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
     SetMinSize(FromDIP(wxSize(480, 420)));
     wxSize best = GetBestSize();
@@ -66,6 +71,7 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { try_again(); }, wxID_RETRY);
     // Escape closes the dialog as its close box does (asking first about
     // changes), wherever the focus is in it.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -145,14 +151,43 @@ void DlgSession::show_close_button()
 {
     if (!close_button->IsShown()) {
         close_button->Show();
+        try_again_button->Show();
         Layout();
     }
+}
+
+bool DlgSession::may_lose_edits()
+{
+    auto manager = editor->get_manager();
+    if (!unsaved_edits || (manager != nullptr && manager->has_changes()))
+        return true;
+    ModalDialogCounter counted;
+    wxMessageDialog question(this, session_text(session_confirm_lose), session_text(session_confirm_close_caption),
+                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    if (question.ShowModal() != wxID_YES)
+        return false;
+    unsaved_edits = false;
+    return true;
+}
+
+void DlgSession::try_again()
+{
+    if (!may_lose_edits())
+        return;
+    logon_timer.Stop();
+    committed_note = false;
+    if (auto old = editor->get_manager())
+        old->remove_client(this);
+    editor->set_settings_manager({});
+    starter.reset();
+    connect();
 }
 
 void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager)
 {
     if (close_button->IsShown()) {
         close_button->Hide();
+        try_again_button->Hide();
         Layout();
     }
     editor->set_settings_manager(manager);
@@ -180,12 +215,19 @@ void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
         app.get_config()->set_sash_pos(moved->position, session->key);
         return;
     }
+    if (event->get_type() == PanelSettingsEditor2::SettingChangedEvent::event_id) {
+        auto manager = editor->get_manager();
+        unsaved_edits = manager != nullptr && manager->has_changes();
+        return;
+    }
     if (event->get_type() != PanelSettingsEditor2::SessionEndedEvent::event_id)
         return;
     auto* ended = static_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
     const bool was_closing = closing;
     closing = false;
     const bool saved = ended->summary != nullptr;
+    if (saved || ended->cancelled)
+        unsaved_edits = false;
     if (was_closing && !saved && !ended->cancelled) {
         // The save asked for on closing failed: the changes stay, and so
         // does the dialog, with the editor's account of the failure.
@@ -240,6 +282,10 @@ void DlgSession::on_close_window(wxCloseEvent& event)
     if (closing) {
         if (event.CanVeto())
             event.Veto();
+        return;
+    }
+    if (event.CanVeto() && !closing && !destroying && !may_lose_edits()) {
+        event.Veto();
         return;
     }
     if (destroying)

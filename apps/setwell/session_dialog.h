@@ -80,6 +80,11 @@ private:
     void store_placement(const wxSize& size);
     void show_text(const StrAsc& text);
     void show_close_button();
+    // The user's edits that never reached the station are lost only when
+    // the user says so; true when there are none, or the user agreed.
+    bool may_lose_edits();
+    // Connects again after a failure, the edits' loss agreed first.
+    void try_again();
 
     MyApp& app;
     SessionHandle session;
@@ -94,6 +99,10 @@ private:
     bool closing = false;
     bool destroying = false;
     wxButton* close_button = nullptr;
+    wxButton* try_again_button = nullptr;
+    // The user changed settings that have not been saved or discarded: a
+    // failed commit or a lost link leaves the manager without them.
+    bool unsaved_edits = false;
     Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;
     Tev::SharedPtr<Tev::Messaging::Router> toolbar_router;
 };

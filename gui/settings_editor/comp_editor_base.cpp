@@ -57,6 +57,12 @@ void CompEditorBase::create_label(wxWindow* parent, wxSizer* sizer)
 
 void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
 {
+    // An edit back to the device's own value is no change.
+    bool unmarked = false;
+    if (changed && !is_error) {
+        auto manager = owner->get_manager();
+        unmarked = manager != nullptr && manager->unmark_device_value(*setting);
+    }
     const bool unsaved = setting->get_has_changed();
     const bool error_changed = error != is_error;
     error = is_error;
@@ -69,7 +75,7 @@ void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
         owner->set_polling_enabled(false);
     // A refusal turns Apply off, and the next good entry back on, even in
     // a row whose setting holds no change of its own.
-    if (unsaved || error_changed)
+    if (unsaved || error_changed || unmarked)
         owner->on_value_changed(this);
 }
 

@@ -56,8 +56,10 @@ void StringEditor::create_controls(wxWindow* parent, wxSizer* sizer)
                           wxDefaultValidator, wxS("text"));
     // The toolkit limits single lines only; a longer multi-line text is
     // refused by the component.
-    if (!rules.multi_line)
+    if (!rules.multi_line && rules.max_length > 0) {
         text->SetMaxLength(rules.max_length);
+        parent->Bind(wxEVT_TEXT_MAXLEN, &StringEditor::on_too_long, this, text->GetId());
+    }
     parent->Bind(wxEVT_TEXT, &StringEditor::on_text, this, text->GetId());
     parent->Bind(wxEVT_COMMAND_SET_FOCUS, &StringEditor::on_focus, this, text->GetId());
     line->Add(text, 1, wxEXPAND);
@@ -124,6 +126,11 @@ void StringEditor::take_text()
     } else {
         setting->read_formatted_str(value, true);
     }
+}
+
+void StringEditor::on_too_long(wxCommandEvent&)
+{
+    set_status(length_limit_note(max_length), false, false);
 }
 
 void StringEditor::on_text(wxCommandEvent& event)

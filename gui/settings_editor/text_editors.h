@@ -26,6 +26,8 @@ public:
 
 private:
     void on_text(wxCommandEvent& event);
+    // The field refused typed or pasted text beyond the setting's length.
+    void on_too_long(wxCommandEvent& event);
     void on_browse(wxCommandEvent& event);
     void take_text();
 

@@ -47,6 +47,10 @@ const Row session_table[] = {
     // The words of Strandview's settings dialog after a commit.
     {session_committed, "<b>Result:</b><br><br>Settings committed successfully.", nullptr},
     {session_station_failed, "Station \"%1%\" cannot be reached: %2%", nullptr},
+    {session_confirm_lose,
+     "Your changes have not reached the station, and the connection that would carry them is gone. Lose them?",
+     nullptr},
+    {session_try_again, "&Try Again", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -35,6 +35,8 @@ enum SessionText : uint4 {
     session_logon_timed_out = 8,
     session_committed = 9,
     session_station_failed = 10,
+    session_confirm_lose = 11,
+    session_try_again = 12,
 };
 
 // A start-up failure's text: the heading ("Command Line parsing error"),

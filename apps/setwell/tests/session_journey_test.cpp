@@ -316,6 +316,55 @@ TEST_F(SetwellJourney, AServerThatFallsSilentIsReported)
     save_screenshot(dialog, "server-silent");
 }
 
+// The server goes away while the user has edits: Close asks before they
+// are lost, and once the server is back, Try Again connects and keeps them.
+TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    open_ridge(dialog, retry);
+    type_into(retry->get_spin()->get_text(), "3");
+    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+
+    const uint2 old_port = port;
+    server.reset();
+    EXPECT_TRUE(message_shows(*dialog, "Communication with the server has been lost")) << message_of(*dialog);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(dialog, "server-gone");
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_TRUE(dialog->IsShown()) << "Cancel keeps the window and its edits";
+    // Apply cannot reach the station: the failed commit leaves the manager
+    // without the edits, and Close still asks before they are lost.
+    {
+        wxTEST_DIALOG(dialog->get_editor()->apply(),
+                      wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_YES));
+    }
+    EXPECT_TRUE(message_shows(*dialog, "Commit failed")) << message_of(*dialog);
+    save_screenshot(dialog, "apply-failed");
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_TRUE(dialog->IsShown()) << "No keeps the window";
+
+    // The server is back: Try Again asks about the lost edits, then connects.
+    start_server({"--port", std::to_string(old_port)});
+    ASSERT_EQ(port, old_port);
+    auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
+    ASSERT_NE(try_again, nullptr);
+    EXPECT_TRUE(try_again->IsShown());
+    wxTEST_DIALOG(try_again->GetEventHandler()->ProcessEvent(
+                      *std::make_unique<wxCommandEvent>(wxEVT_BUTTON, wxID_RETRY)),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(await_rows(*dialog));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(try_again->IsShown());
+    save_screenshot(dialog, "connected-again");
+    retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+    ASSERT_NE(retry, nullptr);
+    type_into(retry->get_spin()->get_text(), "3");
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+}
+
 TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)
 {
     start_server();

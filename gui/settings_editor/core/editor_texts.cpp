@@ -82,6 +82,7 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_settings_application_error, "Settings Application Error", nullptr},
     {text_current_summary_title, "Current Device Settings Summary", nullptr},
     {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
+    {text_length_limit, "holds at most %1% characters", "%1% is a number"},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };

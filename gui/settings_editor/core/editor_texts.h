@@ -60,6 +60,7 @@ enum EditorText : uint4 {
     text_current_summary_title = 68,
     text_no_pick_setting = 67,
     text_offline_saved = 69,
+    text_length_limit = 70,
 };
 
 // Built and registered on the first call (the program's start-up makes it).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace PanelSettingsEditor2 {
 
@@ -76,6 +77,11 @@ StrAsc tls_value_status(const StrAsc& formatted)
 StrAsc tls_will_send(const StrAsc& path)
 {
     return editor_strings().format(text_tls_will_send, {path.c_str()});
+}
+
+StrAsc length_limit_note(uint4 max_length)
+{
+    return editor_strings().format(text_length_limit, {std::to_string(max_length).c_str()});
 }
 
 bool ssid_fits(const StrAsc& text)

@@ -41,6 +41,8 @@ inline bool password_confirmed(const StrAsc& text, const StrAsc& confirm) { retu
 // was chosen.
 StrAsc tls_value_status(const StrAsc& formatted);
 StrAsc tls_will_send(const StrAsc& path);
+// The note of a text row whose field refused what did not fit.
+StrAsc length_limit_note(uint4 max_length);
 
 // An SSID fits when it is at most 32 bytes of UTF-8.
 bool ssid_fits(const StrAsc& text);

@@ -232,16 +232,21 @@ TEST_F(ComponentEditors, ChoosingFromAListStoresTheItemAndMarksTheRow)
     EXPECT_EQ(choice->GetString(0), wxS("False"));
     EXPECT_EQ(choice->GetString(1), wxS("True"));
     EXPECT_EQ(choice->GetSelection(), 1);
-    // The same value again still counts: the component marks every accepted set.
+    // The device's own value chosen again is no change; another is.
+    auto choose = [&](int item) {
+        choice->SetSelection(item);
+        wxCommandEvent selected(wxEVT_CHOICE, choice->GetId());
+        selected.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(selected);
+    };
     ASSERT_TRUE(Tev::Testing::focus(choice));
-    choice->SetSelection(1);
-    wxCommandEvent selected(wxEVT_CHOICE, choice->GetId());
-    selected.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(selected);
+    choose(1);
+    EXPECT_EQ(rows->status_of("Logging Enabled"), "");
+    EXPECT_FALSE(rows->polling) << "the user's choice stops automatic refresh";
+    choose(0);
     EXPECT_EQ(rows->status_of("Logging Enabled"), "*");
-    EXPECT_EQ(rows->changes, 1);
-    EXPECT_FALSE(rows->polling);
-    EXPECT_EQ(rows->row<CompEditorBase>("Logging Enabled").get_component()->get_int4(), 1);
+    EXPECT_GE(rows->changes, 1);
+    EXPECT_EQ(rows->row<CompEditorBase>("Logging Enabled").get_component()->get_int4(), 0);
     Tev::Testing::save_screenshot(rows->frame, "marked");
 }
 

@@ -270,6 +270,59 @@ TEST_F(SettingsEditorJourneys, ApplyCommitsOnlyAcceptedChangesAfterTheApplyMessa
     Tev::Testing::save_screenshot(frame, "settings_editor_saved");
 }
 
+// A row edited back to what the device reported holds no change: no "*",
+// and with nothing else changed, nothing to apply. The text's case counts.
+TEST_F(SettingsEditorJourneys, AnEditBackToTheDevicesValueIsNoChange)
+{
+    open();
+    auto* apply = editor->get_button(SettingsEditor::id_apply);
+    auto type_in = [&](const std::string& name, const std::string& text) {
+        wxTextCtrl* field = name == "Gain" ? row<FloatEditor>(name).get_text() : row<StringEditor>(name).get_text();
+        field->SetFocus();
+        field->SelectAll();
+        if (text.empty())
+            ASSERT_TRUE(input.key(field, WXK_DELETE));
+        else
+            ASSERT_TRUE(input.type(field, text));
+        ASSERT_TRUE(input.key(field, WXK_TAB));
+        pump_for(std::chrono::milliseconds(50));
+    };
+    ASSERT_EQ(held_value("Station Name"), "Ridge");
+    ASSERT_EQ(held_value("Gain"), "1.5");
+    struct Step {
+        const char* row;
+        const char* text;
+        bool changed;
+        bool can_apply;   // an empty name is a change the rules refuse
+    } steps[] = {
+        {"Station Name", "North ridge", true, true},
+        {"Station Name", "Ridge", false, false},
+        {"Station Name", "", true, false},
+        {"Station Name", "ridge", true, true},
+        {"Station Name", "Ridge", false, false},
+        {"Gain", "2.25", true, true},
+        {"Gain", "1.50", false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.row) + " = \"" + step.text + "\"");
+        type_in(step.row, step.text);
+        EXPECT_EQ(status_of(step.row), step.changed ? "*" : "");
+        EXPECT_EQ(apply->IsEnabled(), step.can_apply);
+        EXPECT_EQ(manager->has_changes(), step.changed);
+        if (step.changed)
+            Tev::Testing::save_screenshot(frame, "settings_editor_edit_changed");
+        else
+            Tev::Testing::save_screenshot(frame, "settings_editor_edit_undone");
+    }
+    // One row back while another still differs: the other keeps its mark.
+    type_in("Gain", "2.25");
+    type_in("Station Name", "North ridge");
+    type_in("Gain", "1.5");
+    EXPECT_EQ(status_of("Gain"), "");
+    EXPECT_EQ(status_of("Station Name"), "*");
+    EXPECT_TRUE(apply->IsEnabled());
+}
+
 TEST_F(SettingsEditorJourneys, ARefusedValueBlocksApplyUntilMended)
 {
     open();
@@ -876,20 +929,43 @@ TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutACha
     }
 }
 
-TEST_F(SettingsEditorJourneys, APastedMegabyteIsCutToItsRow)
+// Text beyond what a row holds is refused, typed or pasted (a pasted
+// megabyte too), and the row says the limit rather than cutting silently.
+TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
 {
     open();
-    // A pasted megabyte does not get into a row of 32 bytes.
-    ASSERT_TRUE(Tev::Testing::set_clipboard_text(wxString(1 << 20, 'p')));
     auto& name_row = row<StringEditor>("Station Name");
-    ASSERT_TRUE(Tev::Testing::focus(name_row.get_text()));
-    name_row.get_text()->SelectAll();
-    ASSERT_TRUE(input.key(name_row.get_text(), 'V', wxMOD_CONTROL));
-    pump_for(std::chrono::milliseconds(100));
-    // What fits goes in, as in any limited field; the row is not emptied.
-    EXPECT_EQ(name_row.get_text()->GetValue(), wxString(32, 'p'));
-    EXPECT_FALSE(name_row.has_error());
-    Tev::Testing::save_screenshot(frame, "pasted_megabyte");
+    auto* field = name_row.get_text();
+    struct Entry {
+        const char* what;
+        wxString text;
+        bool paste;
+    } entries[] = {
+        {"typed", wxString(40, 't'), false},
+        {"pasted", wxString(1 << 20, 'p'), true},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        ASSERT_TRUE(Tev::Testing::focus(field));
+        field->SelectAll();
+        if (entry.paste) {
+            ASSERT_TRUE(Tev::Testing::set_clipboard_text(entry.text));
+            ASSERT_TRUE(input.key(field, 'V', wxMOD_CONTROL));
+        } else {
+            ASSERT_TRUE(input.type(field, std::string(make_str_asc(entry.text).c_str())));
+        }
+        pump_for(std::chrono::milliseconds(100));
+        // What fits goes in, as in any limited field; the row is not emptied.
+        EXPECT_EQ(field->GetValue(), entry.text.Left(32));
+        EXPECT_EQ(status_of("Station Name"), "holds at most 32 characters");
+        EXPECT_FALSE(name_row.has_error());
+        Tev::Testing::save_screenshot(frame, std::string("text_limit_") + entry.what);
+        // The next edit within the limit shows the change mark again.
+        ASSERT_TRUE(input.key(field, WXK_BACK));
+        pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(status_of("Station Name"), "*");
+    }
+    EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
 }
 
 TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefresh)

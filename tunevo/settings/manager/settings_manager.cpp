@@ -7,10 +7,23 @@
 #include "tunevo/settings/settings_manager_strings.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace Tev::Tunevo {
+
+namespace {
+
+// A setting's plain text, compared byte for byte (a text's case matters).
+std::string plain_text(const Setting& setting)
+{
+    std::ostringstream out;
+    setting.format(out, false);
+    return out.str();
+}
+
+} // namespace
 
 void SettingsManagerClient::on_failure(SettingsManager*, int4) {}
 void SettingsManagerClient::on_started(SettingsManager*) {}
@@ -296,6 +309,18 @@ void SettingsManager::validate_component(SettingComp::CompBase& component, std::
         if (result->get_val_int() != 0)
             found.push_back(rule.message);
     }
+}
+
+bool SettingsManager::unmark_device_value(Setting& setting)
+{
+    const uint2 identifier = setting.get_desc_ptr()->get_identifier();
+    auto held = find_setting(identifier);
+    auto reported = device_values.find(identifier);
+    if (held == settings.end() || held->get() != &setting || reported == device_values.end()
+        || plain_text(setting) != reported->second)
+        return false;
+    setting.clear_has_changed();
+    return true;
 }
 
 void SettingsManager::set_setting(const Setting& setting)
@@ -626,8 +651,11 @@ void SettingsManager::finish_load()
         std::stable_sort(settings.begin(), settings.end(), [](const SharedPtr<Setting>& a, const SharedPtr<Setting>& b) {
             return a->get_desc_ptr()->get_sort_order() < b->get_desc_ptr()->get_sort_order();
         });
-    for (auto& setting : settings)
+    device_values.clear();
+    for (auto& setting : settings) {
         setting->clear_has_changed();
+        device_values[setting->get_desc_ptr()->get_identifier()] = plain_text(*setting);
+    }
     if (reload_after_revert)
         changed = true;
     bool reverted = reload_after_revert;

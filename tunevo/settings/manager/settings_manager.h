@@ -39,6 +39,7 @@
 #include "tunevo/settings/setting.h"
 
 #include <list>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -182,6 +183,11 @@ public:
     // identifier (which must share its description) and notes a change.
     // Throws std::invalid_argument "Invalid setting name" when none is held.
     void set_setting(const Setting& setting);
+    // A held setting edited back to the value the device reported at the
+    // last read loses its changed mark, so nothing is left to apply for it.
+    // Returns whether it now equals the device's value; false for a setting
+    // the manager does not hold (a copy being edited elsewhere).
+    bool unmark_device_value(Setting& setting);
 
     // Lookups walk the list from the front; end() when nothing matches.
     iterator find_setting(uint2 identifier);
@@ -283,6 +289,9 @@ protected:
     uint2 security_code = 0;
     bool factory_mode;
     std::set<uint2> seen_ids;
+    // The plain text of each setting as the device reported it, by
+    // identifier, kept at the end of every read.
+    std::map<uint2, std::string> device_values;
     // Made at the first validation; the compiler's names for the rules.
     SharedPtr<ValidateFactory> validate_factory;
     // The load under way reads the settings back after a restore of defaults.
