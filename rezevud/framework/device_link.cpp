@@ -44,12 +44,21 @@ DeviceLink::DeviceLink(SharedPtr<ProtocolStack> first, SharedPtr<ProtocolStack> 
 
 DeviceLink::DeviceLink(DeviceBase& first_device, DeviceBase& second_device, Xml::Element& element)
 {
+    // A failure at an end names that end's device.
+    auto at_end = [](DeviceBase& device, const auto& step) {
+        try {
+            return step();
+        } catch (const std::exception& e) {
+            const StrAsc station = device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
+            throw std::invalid_argument(read_error_in_device(e.what(), station, device.get_name()).c_str());
+        }
+    };
     Xml::Element& first_end = stored_end_element(element, u"stack1");
-    first = stored_end(first_device, first_end);
+    first = at_end(first_device, [&] { return stored_end(first_device, first_end); });
     Xml::Element& second_end = stored_end_element(element, u"stack2");
-    second = stored_end(second_device, second_end);
-    first->read_xml(first_end);
-    second->read_xml(second_end);
+    second = at_end(second_device, [&] { return stored_end(second_device, second_end); });
+    at_end(first_device, [&] { first->read_xml(first_end); });
+    at_end(second_device, [&] { second->read_xml(second_end); });
     first->join(*second);
     second->join(*first);
 }

@@ -394,8 +394,12 @@ void Station::read_xml(Xml::Element& element)
     else
         name = StrAsc();
     app_info = take_kept_element(element, u"app-info");
-    model_x = required_double(element, u"model-x");
-    model_y = required_double(element, u"model-y");
+    try {
+        model_x = required_double(element, u"model-x");
+        model_y = required_double(element, u"model-y");
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(read_error_in_station(e.what(), name).c_str());
+    }
     if (notes_element != element.end())
         notes = notes_text(**notes_element);
     devices.clear();
@@ -413,6 +417,8 @@ void Station::read_xml(Xml::Element& element)
             left_out_devices.push_back(name + StrAsc(":") + attribute_text(*child, u"name"));
             left_out_ids.push_back(device_id);
             continue;
+        } catch (const std::exception& e) {
+            throw std::invalid_argument(read_error_in_device(e.what(), name, attribute_text(*child, u"name")).c_str());
         }
         device->set_station(this);
         devices.push_back(device);
