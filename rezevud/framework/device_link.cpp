@@ -4,6 +4,7 @@
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/model/station.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -125,18 +126,27 @@ void DeviceLink::write_xml(Xml::Element& element) const
     second->write_xml(*stack2);
 }
 
-SharedPtr<DeviceLink> take_link(std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link)
+std::vector<SharedPtr<DeviceLink>>::iterator find_joining(std::vector<SharedPtr<DeviceLink>>& links,
+                                                          const DeviceLink& link)
 {
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
-            continue;
-        SharedPtr<DeviceLink> removed = *it;
-        removed->get_first()->unjoin(*removed->get_second());
-        removed->get_second()->unjoin(*removed->get_first());
-        links.erase(it);
-        return removed;
-    }
-    return {};
+    return std::find_if(links.begin(), links.end(), [&](const SharedPtr<DeviceLink>& held) {
+        return held->joins(link.get_first().get(), link.get_second().get());
+    });
+}
+
+TakenLink::TakenLink(std::vector<SharedPtr<DeviceLink>>& links, std::vector<SharedPtr<DeviceLink>>::iterator pos)
+    : links(links), position(std::size_t(pos - links.begin())), link(*pos)
+{
+    link->get_first()->unjoin(*link->get_second());
+    link->get_second()->unjoin(*link->get_first());
+    links.erase(pos);
+}
+
+void TakenLink::put_back()
+{
+    links.insert(links.begin() + std::ptrdiff_t(std::min(position, links.size())), link);
+    link->get_first()->join(*link->get_second());
+    link->get_second()->join(*link->get_first());
 }
 
 } // namespace Tev::Rezevud
