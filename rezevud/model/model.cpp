@@ -346,14 +346,7 @@ void Model::take_out_link(links_type::iterator pos)
 {
     TakenLink taken(links, pos);
     const SharedPtr<DeviceLink>& link = taken.get();
-    // A station that left the list (removing it takes its links first)
-    // is still passed: the clients are told which stations the link joined.
-    SharedPtr<Station> first;
-    SharedPtr<Station> second;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_first_station()))
-        first = *entry;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_second_station()))
-        second = *entry;
+    const auto [first, second] = end_stations(*link);
     tell_removal([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); },
                  [&] { taken.put_back(); },
                  [&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
@@ -546,14 +539,21 @@ void Model::notify_link_added(const SharedPtr<DeviceLink>& link)
     tell_clients([&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
 }
 
+std::pair<SharedPtr<Station>, SharedPtr<Station>> Model::end_stations(const DeviceLink& link) const
+{
+    // A station that left the list (removing it takes its links first)
+    // is passed as none: the clients are told which stations the link joined.
+    std::pair<SharedPtr<Station>, SharedPtr<Station>> ends;
+    if (const SharedPtr<Station>* entry = station_entry(*link.get_first_station()))
+        ends.first = *entry;
+    if (const SharedPtr<Station>* entry = station_entry(*link.get_second_station()))
+        ends.second = *entry;
+    return ends;
+}
+
 void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
 {
-    SharedPtr<Station> first;
-    SharedPtr<Station> second;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_first_station()))
-        first = *entry;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_second_station()))
-        second = *entry;
+    const auto [first, second] = end_stations(*link);
     tell_clients([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); });
 }
 

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -216,6 +217,8 @@ private:
     void tell_removal(Tell tell, const std::function<void()>& put_back, Untell untell);
     // Takes the link at pos out (refusably, as tell_removal).
     void take_out_link(links_type::iterator pos);
+    // The list entries of the link's two stations; none for one not listed.
+    std::pair<SharedPtr<Station>, SharedPtr<Station>> end_stations(const DeviceLink& link) const;
     bool is_registered(uint8 serial) const;
     const SharedPtr<Station>* station_entry(const Station& station) const;
     const SharedPtr<ActivityBase>* activity_entry(const ActivityBase& activity) const;
