@@ -532,7 +532,51 @@ void DeviceBase::write_xml(Xml::Element& element)
         child->set_attr_int4(item->get_id(), u"id");
         item->write_xml(*child);
     }
+    write_unlinked_layers(element);
     changed = false;
+}
+
+void DeviceBase::write_unlinked_layers(Xml::Element& element)
+{
+    // Each such layer once, named by the first port that holds it and its
+    // place there; only then is the child written, so plans without one
+    // read and write as before.
+    std::vector<const ProtocolStackMember*> written;
+    SharedPtr<Xml::Element> list;
+    for (const auto& stack : stacks) {
+        const auto& members = stack->get_members();
+        for (std::size_t place = 0; place < members.size(); ++place) {
+            ProtocolStackMember& member = *members[place];
+            if (!member.holds_unlinked_values() ||
+                std::find(written.begin(), written.end(), &member) != written.end())
+                continue;
+            written.push_back(&member);
+            if (!list)
+                list = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"unlinked-layers")));
+            auto child = list->add_child(SharedPtr<Xml::Element>::make(StrUni(u"layer")));
+            child->set_attr_int4(stack->get_type_id(), u"type-id");
+            child->set_attr_uint4(uint4(place), u"place");
+            member.write_xml(*child);
+        }
+    }
+}
+
+void DeviceBase::read_unlinked_layers(Xml::Element& element)
+{
+    auto list = element.find_child(StrUni(u"unlinked-layers"));
+    if (list == element.end())
+        return;
+    for (auto& child : **list) {
+        const int4 type_id = required_int4(*child, u"type-id");
+        const uint4 place = required_uint4(*child, u"place");
+        auto stack = std::find_if(stacks.begin(), stacks.end(),
+                                  [&](const auto& held) { return held->get_type_id() == type_id; });
+        if (stack == stacks.end())
+            throw std::invalid_argument(read_error_text("Invalid stack type specified", *child, u"type-id").c_str());
+        if (place >= (*stack)->get_members().size())
+            throw std::invalid_argument(read_error_text("Value out of range", *child, u"place").c_str());
+        (*stack)->get_members()[place]->read_xml(*child);
+    }
 }
 
 void DeviceBase::read_xml(Xml::Element& element)
@@ -555,15 +599,21 @@ void DeviceBase::read_xml(Xml::Element& element)
         uint2 code3 = element.get_attr_uint2(u"security-code3");
         set_security_codes(code1, code2, code3);
     }
+    // Items that share an identifier (a model may give two the same) are
+    // matched in order: the n-th element of an identifier goes to the
+    // device's n-th item of it, as they were written.
     auto items = child_or_new(element, u"todo-items");
+    std::vector<bool> taken(todo_items.size(), false);
     for (auto& child : *items) {
-        int4 item_id = child->get_attr_int4(u"id");
-        for (const auto& item : todo_items)
-            if (item->get_id() == item_id) {
-                item->read_xml(*child);
+        const int4 item_id = required_int4(*child, u"id");
+        for (std::size_t i = 0; i < todo_items.size(); ++i)
+            if (!taken[i] && todo_items[i]->get_id() == item_id) {
+                taken[i] = true;
+                todo_items[i]->read_xml(*child);
                 break;
             }
     }
+    read_unlinked_layers(element);
     changed = false;
 }
 

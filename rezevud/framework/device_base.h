@@ -150,6 +150,8 @@ public:
 
     // ---- the plan file and property snapshots ----
 
+    // The to-do items are matched to their "item" elements by identifier,
+    // items of one identifier in order.
     virtual void read_xml(Xml::Element& element);
     virtual void write_xml(Xml::Element& element);
     bool has_properties() const override;
@@ -468,6 +470,12 @@ private:
     // "pelgram-encryption-key": a stored secret (stored_secret.h).
     void write_protected_key(Xml::Element& element) const;
     void read_protected_key(Xml::Element& element);
+    // "unlinked-layers": one "layer" (the port's "type-id", the layer's
+    // "place" in it, then the layer's own element) for each layer that
+    // holds values no link carries (holds_unlinked_values), written only
+    // when there is one.
+    void write_unlinked_layers(Xml::Element& element);
+    void read_unlinked_layers(Xml::Element& element);
     // The list entry that holds item, or null.
     const SharedPtr<TodoItemBase>* find_todo_item(const TodoItemBase& item) const;
     // Brings warning_texts up to the warnings held.

@@ -4,6 +4,7 @@
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/model/station.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -44,12 +45,21 @@ DeviceLink::DeviceLink(SharedPtr<ProtocolStack> first, SharedPtr<ProtocolStack> 
 
 DeviceLink::DeviceLink(DeviceBase& first_device, DeviceBase& second_device, Xml::Element& element)
 {
+    // A failure at an end names that end's device.
+    auto at_end = [](DeviceBase& device, const auto& step) {
+        try {
+            return step();
+        } catch (const std::exception& e) {
+            const StrAsc station = device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
+            throw std::invalid_argument(read_error_in_device(e.what(), station, device.get_name()).c_str());
+        }
+    };
     Xml::Element& first_end = stored_end_element(element, u"stack1");
-    first = stored_end(first_device, first_end);
+    first = at_end(first_device, [&] { return stored_end(first_device, first_end); });
     Xml::Element& second_end = stored_end_element(element, u"stack2");
-    second = stored_end(second_device, second_end);
-    first->read_xml(first_end);
-    second->read_xml(second_end);
+    second = at_end(second_device, [&] { return stored_end(second_device, second_end); });
+    at_end(first_device, [&] { first->read_xml(first_end); });
+    at_end(second_device, [&] { second->read_xml(second_end); });
     first->join(*second);
     second->join(*first);
 }
@@ -116,18 +126,27 @@ void DeviceLink::write_xml(Xml::Element& element) const
     second->write_xml(*stack2);
 }
 
-SharedPtr<DeviceLink> take_link(std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link)
+std::vector<SharedPtr<DeviceLink>>::iterator find_joining(std::vector<SharedPtr<DeviceLink>>& links,
+                                                          const DeviceLink& link)
 {
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
-            continue;
-        SharedPtr<DeviceLink> removed = *it;
-        removed->get_first()->unjoin(*removed->get_second());
-        removed->get_second()->unjoin(*removed->get_first());
-        links.erase(it);
-        return removed;
-    }
-    return {};
+    return std::find_if(links.begin(), links.end(), [&](const SharedPtr<DeviceLink>& held) {
+        return held->joins(link.get_first().get(), link.get_second().get());
+    });
+}
+
+TakenLink::TakenLink(std::vector<SharedPtr<DeviceLink>>& links, std::vector<SharedPtr<DeviceLink>>::iterator pos)
+    : links(links), position(std::size_t(pos - links.begin())), link(*pos)
+{
+    link->get_first()->unjoin(*link->get_second());
+    link->get_second()->unjoin(*link->get_first());
+    links.erase(pos);
+}
+
+void TakenLink::put_back()
+{
+    links.insert(links.begin() + std::ptrdiff_t(std::min(position, links.size())), link);
+    link->get_first()->join(*link->get_second());
+    link->get_second()->join(*link->get_first());
 }
 
 } // namespace Tev::Rezevud

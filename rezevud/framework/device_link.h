@@ -8,6 +8,7 @@
 #include "foundation/xml.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -44,9 +45,25 @@ private:
     SharedPtr<ProtocolStack> second;
 };
 
-// Takes the link that joins the same two stacks as `link` out of `links` and
-// unjoins its stacks both ways; null when none of them does. The station's
-// and the model's removals share it and tell their own clients.
-SharedPtr<DeviceLink> take_link(std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link);
+// The position in `links` of the link that joins the same two stacks as
+// `link`, either way round; the end when none does.
+std::vector<SharedPtr<DeviceLink>>::iterator find_joining(std::vector<SharedPtr<DeviceLink>>& links,
+                                                          const DeviceLink& link);
+
+// Takes the link at `pos` out of `links` and unjoins its stacks both ways;
+// put_back undoes that (the link where it was, joined again), for a removal
+// that is refused. The station's and the model's removals share it and
+// tell their own clients.
+class TakenLink {
+public:
+    TakenLink(std::vector<SharedPtr<DeviceLink>>& links, std::vector<SharedPtr<DeviceLink>>::iterator pos);
+    const SharedPtr<DeviceLink>& get() const { return link; }
+    void put_back();
+
+private:
+    std::vector<SharedPtr<DeviceLink>>& links;
+    std::size_t position;
+    SharedPtr<DeviceLink> link;
+};
 
 } // namespace Tev::Rezevud

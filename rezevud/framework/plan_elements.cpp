@@ -50,13 +50,19 @@ SharedPtr<Xml::Element> take_kept_element(Xml::Element& parent, const char16_t* 
     return kept;
 }
 
-double required_double(Xml::Element& element, const char16_t* attribute)
+
+namespace {
+
+// A text from a damaged file may be long: a message shows its start.
+StrAsc shown_text(const StrAsc& value)
 {
-    if (!element.has_attr(attribute))
-        throw MsgExcept(StrAsc("Failed to get attribute \"") + StrUni(attribute).to_utf8() + "\" from element \"" +
-                        element.get_name().to_utf8() + "\"");
-    return element.get_attr_double(StrUni(attribute));
+    constexpr uint4 shown = 40;
+    if (value.length() <= shown)
+        return value;
+    return value.sub(0, shown) + "...";
 }
+
+} // namespace
 
 StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const char16_t* attribute)
 {
@@ -68,15 +74,8 @@ StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const ch
     text += "\"";
     auto value = const_cast<Xml::Element&>(element).find_attr(StrUni(attribute));
     if (value != element.attr_end()) {
-        // A value from a damaged file may be long: a message shows its start.
-        constexpr uint4 shown = 40;
-        StrAsc shown_value = value->second.to_utf8();
         text += " = \"";
-        if (shown_value.length() > shown) {
-            text += shown_value.sub(0, shown);
-            text += "...";
-        } else
-            text += shown_value;
+        text += shown_text(value->second.to_utf8());
         text += "\"";
     }
     text += ")";
@@ -89,6 +88,26 @@ StrAsc read_error_text(const StrAsc& what, const Xml::Element& element)
     text += " (element \"";
     text += element.get_name().to_utf8();
     text += "\")";
+    return text;
+}
+
+StrAsc read_error_in_device(const char* what, const StrAsc& station, const StrAsc& device)
+{
+    StrAsc text(what);
+    text += " of the device \"";
+    text += shown_text(station);
+    text += ":";
+    text += shown_text(device);
+    text += "\"";
+    return text;
+}
+
+StrAsc read_error_in_station(const char* what, const StrAsc& station)
+{
+    StrAsc text(what);
+    text += " of the station \"";
+    text += shown_text(station);
+    text += "\"";
     return text;
 }
 
@@ -133,6 +152,11 @@ int4 required_int4(Xml::Element& element, const char16_t* attribute)
 bool required_bool(Xml::Element& element, const char16_t* attribute)
 {
     return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_bool(name); });
+}
+
+double required_double(Xml::Element& element, const char16_t* attribute)
+{
+    return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_double(name); });
 }
 
 StrAsc attribute_text(const Xml::Element& element, const char16_t* attribute)

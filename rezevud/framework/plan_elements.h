@@ -29,10 +29,6 @@ void adopt_child(Xml::Element& parent, const SharedPtr<Xml::Element>& child);
 // change the line ends of the next save.
 SharedPtr<Xml::Element> take_kept_element(Xml::Element& parent, const char16_t* name);
 
-// A number attribute that must be there: a missing one fails as a value
-// that is not a number does (the element's getter would read it as 0).
-double required_double(Xml::Element& element, const char16_t* attribute);
-
 // The text of a failed read: what, then the element and the attribute with
 // its value, as in
 //   No station exists with the specified identifier (element "link", attribute "station1-id" = "17")
@@ -41,15 +37,25 @@ StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const ch
 // The same without an attribute: what, then (element "name").
 StrAsc read_error_text(const StrAsc& what, const Xml::Element& element);
 
+// A failure inside a device's element (or at its end of a link) names the
+// device as well: what, then
+//   of the device "station:device"
+StrAsc read_error_in_device(const char* what, const StrAsc& station, const StrAsc& device);
+// And one of a station's own attributes the station: of the station "name".
+StrAsc read_error_in_station(const char* what, const StrAsc& station);
+
 // The first child named name; a missing one fails with
 //   Specified element does not exist: "name" (element "parent")
 Xml::Element& required_child(Xml::Element& parent, const char16_t* name);
 
 // Attributes that must be there and parse; a failure names the element and
 // the attribute (read_error_text).
+// A missing number fails as one that does not read (the element's getters
+// would read it as 0).
 uint4 required_uint4(Xml::Element& element, const char16_t* attribute);
 int4 required_int4(Xml::Element& element, const char16_t* attribute);
 bool required_bool(Xml::Element& element, const char16_t* attribute);
+double required_double(Xml::Element& element, const char16_t* attribute);
 
 // An attribute's text as UTF-8, empty when absent; unlike the element's
 // getter it adds nothing to the element.

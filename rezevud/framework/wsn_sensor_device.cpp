@@ -1,5 +1,6 @@
 #include "rezevud/framework/wsn_sensor_device.h"
 
+#include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/station.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace Tev::Rezevud {
@@ -102,8 +104,7 @@ StrAsc read_whole_file(const StrAsc& path)
 std::vector<StrAsc> read_user_fields(Xml::Element& parent)
 {
     std::vector<StrAsc> fields;
-    SharedPtr<Xml::Element> list = parent.find_elem(u"user-fields");
-    for (const auto& child : *list)
+    for (const auto& child : required_child(parent, u"user-fields"))
         fields.push_back(child->get_cdata().to_utf8());
     return fields;
 }
@@ -327,18 +328,21 @@ void HksBase::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* pare
 void HksBase::read_xml(Xml::Element& element)
 {
     WsnSensorDevice::read_xml(element);
-    SharedPtr<Xml::Element> hks = element.find_elem(u"hksbase");
-    std::vector<StrAsc> fields = read_user_fields(*hks);
+    Xml::Element& hks = required_child(element, u"hksbase");
+    std::vector<StrAsc> fields = read_user_fields(hks);
     StrAsc address;
-    if (hks->has_attr(u"radio-id"))
-        hks->get_attr_str(address, u"radio-id");
+    if (hks.has_attr(u"radio-id"))
+        hks.get_attr_str(address, u"radio-id");
     if (has_measurement_config()) {
-        const int4 config = hks->get_attr_int4(u"measure-config");
+        const int4 config = required_int4(hks, u"measure-config");
         int4 voltage = 0;
         uint2 delay = default_exc_delay;
-        if (hks->has_attr(u"exc-voltage")) {
-            voltage = hks->get_attr_int4(u"exc-voltage");
-            delay = hks->get_attr_uint2(u"exc-name");
+        if (hks.has_attr(u"exc-voltage")) {
+            voltage = required_int4(hks, u"exc-voltage");
+            const uint4 read = required_uint4(hks, u"exc-name");
+            if (read > 0xffffu)
+                throw std::invalid_argument(read_error_text("Value out of range", hks, u"exc-name").c_str());
+            delay = uint2(read);
         }
         measure_config = config;
         exc_voltage = voltage;

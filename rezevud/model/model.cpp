@@ -87,6 +87,19 @@ Model::~Model()
     for (auto& station : stations)
         station->set_model(nullptr);
     stations.clear();
+    // Stations that left the plan (an undo history may hold them) refer to
+    // it too: they are left outside any plan, not with a dangling model.
+    const std::vector<Station*> left = std::move(departed);
+    departed.clear();
+    for (Station* station : left)
+        station->set_model(nullptr);
+}
+
+void Model::forget_departed(const Station& station)
+{
+    auto found = std::find(departed.begin(), departed.end(), &station);
+    if (found != departed.end())
+        departed.erase(found);
 }
 
 SharedPtr<Station> Model::find_station(uint4 id) const
@@ -201,6 +214,7 @@ void Model::add_station(SharedPtr<Station> station)
             return;
     Station& added = *station;
     const bool was_changed = changed;
+    Model* const earlier_model = added.get_model();
     added.set_model(this);
     stations.push_back(station);
     changed = true;
@@ -218,7 +232,9 @@ void Model::add_station(SharedPtr<Station> station)
     } catch (...) {
         // No free address: the plan is as it was, without the station.
         stations.pop_back();
-        added.set_model(nullptr);
+        added.set_model(earlier_model);
+        if (earlier_model == this)
+            departed.push_back(&added);
         changed = was_changed;
         throw;
     }
@@ -236,16 +252,11 @@ void Model::remove_station(Station& station)
         return;
     // Held until the clients have heard of it.
     SharedPtr<Station> removed = *pos;
-    for (auto it = links.begin(); it != links.end();) {
-        SharedPtr<DeviceLink> link = *it;
-        if (link->get_first_station() != &station && link->get_second_station() != &station) {
-            ++it;
-            continue;
-        }
-        link->get_first()->unjoin(*link->get_second());
-        link->get_second()->unjoin(*link->get_first());
-        it = links.erase(it);
-        notify_link_removed(link);
+    for (std::size_t i = 0; i < links.size();) {
+        if (links[i]->get_first_station() == &station || links[i]->get_second_station() == &station)
+            take_out_link(links.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
     }
     for (std::size_t i = 0; i < activities.size();) {
         const ActivityBase& activity = *activities[i];
@@ -261,19 +272,35 @@ void Model::remove_station(Station& station)
             stations.erase(it);
             break;
         }
+    if (std::find(departed.begin(), departed.end(), &station) == departed.end())
+        departed.push_back(&station);
     tell_clients([&](ModelClient& client) { client.on_station_removed(*this, removed); });
     changed = true;
 }
 
 void Model::drop_activity(activities_type::iterator pos)
 {
+    const std::ptrdiff_t position = pos - activities.begin();
     SharedPtr<ActivityBase> activity = *pos;
     activities.erase(pos);
-    if (activity->get_source() != nullptr)
-        activity->get_source()->on_activity_removed(*activity);
-    if (activity->get_target() != nullptr)
-        activity->get_target()->on_activity_removed(*activity);
-    tell_clients([&](ModelClient& client) { client.on_activity_removed(*this, activity); });
+    DeviceBase* const ends[] = {activity->get_source(), activity->get_target()};
+    std::size_t told = 0;
+    auto put_back = [&] {
+        activities.insert(activities.begin() + std::min(position, std::ptrdiff_t(activities.size())), activity);
+        for (std::size_t i = 0; i < told; ++i)
+            if (ends[i] != nullptr)
+                ends[i]->on_activity_added(*activity);
+    };
+    try {
+        for (; told < 2; ++told)
+            if (ends[told] != nullptr)
+                ends[told]->on_activity_removed(*activity);
+    } catch (...) {
+        put_back();
+        throw;
+    }
+    tell_removal([&](ModelClient& client) { client.on_activity_removed(*this, activity); }, put_back,
+                 [&](ModelClient& client) { client.on_activity_added(*this, activity); });
 }
 
 SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2)
@@ -308,11 +335,21 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
 
 void Model::remove_link(const DeviceLink& link)
 {
-    SharedPtr<DeviceLink> removed = take_link(links, link);
-    if (!removed)
+    auto pos = find_joining(links, link);
+    if (pos == links.end())
         return;
+    take_out_link(pos);
     changed = true;
-    notify_link_removed(removed);
+}
+
+void Model::take_out_link(links_type::iterator pos)
+{
+    TakenLink taken(links, pos);
+    const SharedPtr<DeviceLink>& link = taken.get();
+    const auto [first, second] = end_stations(*link);
+    tell_removal([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); },
+                 [&] { taken.put_back(); },
+                 [&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
 }
 
 void Model::add_activity(SharedPtr<ActivityBase> activity)
@@ -502,16 +539,21 @@ void Model::notify_link_added(const SharedPtr<DeviceLink>& link)
     tell_clients([&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
 }
 
-void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
+std::pair<SharedPtr<Station>, SharedPtr<Station>> Model::end_stations(const DeviceLink& link) const
 {
     // A station that left the list (removing it takes its links first)
-    // is still passed: the clients are told which stations the link joined.
-    SharedPtr<Station> first;
-    SharedPtr<Station> second;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_first_station()))
-        first = *entry;
-    if (const SharedPtr<Station>* entry = station_entry(*link->get_second_station()))
-        second = *entry;
+    // is passed as none: the clients are told which stations the link joined.
+    std::pair<SharedPtr<Station>, SharedPtr<Station>> ends;
+    if (const SharedPtr<Station>* entry = station_entry(*link.get_first_station()))
+        ends.first = *entry;
+    if (const SharedPtr<Station>* entry = station_entry(*link.get_second_station()))
+        ends.second = *entry;
+    return ends;
+}
+
+void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
+{
+    const auto [first, second] = end_stations(*link);
     tell_clients([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); });
 }
 
@@ -539,15 +581,16 @@ void Model::notify_device_renamed(Station& station, DeviceBase& device, const St
         }
 }
 
-void Model::notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device)
+void Model::notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device,
+                                  const std::function<void()>& put_back)
 {
     const SharedPtr<Station>* entry = station_entry(station);
     if (entry == nullptr)
         return;
     for (std::size_t i = 0; i < links.size();) {
         if (links[i]->get_first_device() == device.get() || links[i]->get_second_device() == device.get()) {
-            SharedPtr<DeviceLink> link = links[i];
-            remove_link(*link);
+            take_out_link(links.begin() + std::ptrdiff_t(i));
+            changed = true;
         } else
             ++i;
     }
@@ -557,7 +600,9 @@ void Model::notify_device_removed(Station& station, const SharedPtr<DeviceBase>&
         else
             ++i;
     }
-    tell_clients([&](ModelClient& client) { client.on_device_removed(*this, *entry, device); });
+    const SharedPtr<Station> held = *entry;
+    tell_removal([&](ModelClient& client) { client.on_device_removed(*this, held, device); }, put_back,
+                 [&](ModelClient& client) { client.on_device_added(*this, held, device); });
 }
 
 void Model::notify_station_link_added(Station& station, const SharedPtr<DeviceLink>& link)
@@ -566,10 +611,15 @@ void Model::notify_station_link_added(Station& station, const SharedPtr<DeviceLi
         tell_clients([&](ModelClient& client) { client.on_station_link_added(*this, *entry, link); });
 }
 
-void Model::notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link)
+void Model::notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link,
+                                        const std::function<void()>& put_back)
 {
-    if (const SharedPtr<Station>* entry = station_entry(station))
-        tell_clients([&](ModelClient& client) { client.on_station_link_removed(*this, *entry, link); });
+    const SharedPtr<Station>* entry = station_entry(station);
+    if (entry == nullptr)
+        return;
+    const SharedPtr<Station> held = *entry;
+    tell_removal([&](ModelClient& client) { client.on_station_link_removed(*this, held, link); }, put_back,
+                 [&](ModelClient& client) { client.on_station_link_added(*this, held, link); });
 }
 
 void Model::notify_changed()

@@ -20,7 +20,9 @@
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -170,6 +172,9 @@ public:
     void remove_client(ModelClient* client);
     // The clients in notification order.
     std::vector<ModelClient*> get_clients() const;
+    // A station that left this plan and now goes elsewhere (or is
+    // destroyed) is no longer this model's to clear when it goes.
+    void forget_departed(const Station& station);
 
     void notify_station_added(Station& station);
     void notify_station_renamed(Station& station, const StrAsc& old_name);
@@ -179,10 +184,14 @@ public:
     void notify_link_removed(const SharedPtr<DeviceLink>& link);
     void notify_device_added(Station& station, DeviceBase& device);
     void notify_device_renamed(Station& station, DeviceBase& device, const StrAsc& old_name);
-    // Removes the device's inter-station links and activities first.
-    void notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device);
+    // Removes the device's inter-station links and activities first. The
+    // station's removals pass put_back, which undoes their own change when
+    // a client refuses it (see tell_removal).
+    void notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device,
+                               const std::function<void()>& put_back);
     void notify_station_link_added(Station& station, const SharedPtr<DeviceLink>& link);
-    void notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link);
+    void notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link,
+                                     const std::function<void()>& put_back);
     void notify_changed();
     void notify_todo_item_changed(const SharedPtr<TodoItemBase>& item);
     void notify_todo_item_relevance_changed(const SharedPtr<TodoItemBase>& item);
@@ -200,10 +209,21 @@ private:
     // is still registered when its turn comes.
     template <typename Call>
     void tell_clients(Call call);
+    // Tells the clients of a removal already made. A client that throws
+    // refuses it: put_back undoes the removal, the clients told before
+    // hear the reverse (untell), in their order, and the refusal passes
+    // on; so the plan, and what each client holds of it, are as before.
+    template <typename Tell, typename Untell>
+    void tell_removal(Tell tell, const std::function<void()>& put_back, Untell untell);
+    // Takes the link at pos out (refusably, as tell_removal).
+    void take_out_link(links_type::iterator pos);
+    // The list entries of the link's two stations; none for one not listed.
+    std::pair<SharedPtr<Station>, SharedPtr<Station>> end_stations(const DeviceLink& link) const;
     bool is_registered(uint8 serial) const;
     const SharedPtr<Station>* station_entry(const Station& station) const;
     const SharedPtr<ActivityBase>* activity_entry(const ActivityBase& activity) const;
-    // Takes an activity out of the list, telling its devices and the clients.
+    // Takes an activity out of the list, telling its devices and the
+    // clients; a device or client that refuses it leaves it in its place.
     void drop_activity(activities_type::iterator pos);
     // Reads the plan's content into this model, which has no clients;
     // returns the activities left out.
@@ -220,6 +240,8 @@ private:
     uint2 last_bmp1_address = 0;
     StrAsc model_prefix;
     activities_type activities;
+    // The stations removed from the plan that still refer to it.
+    std::vector<Station*> departed;
     // Last, so they leave before the registry they are in.
     std::unique_ptr<PelgramRoleAgent> role_agent;
     std::unique_ptr<PelgramNetwork> network;
@@ -243,6 +265,30 @@ void Model::tell_clients(Call call)
     for (const auto& entry : snapshot)
         if (is_registered(entry.serial))
             call(*entry.client);
+}
+
+template <typename Tell, typename Untell>
+void Model::tell_removal(Tell tell, const std::function<void()>& put_back, Untell untell)
+{
+    std::vector<ClientEntry> snapshot = clients;
+    std::size_t told = 0;
+    try {
+        for (; told < snapshot.size(); ++told)
+            if (is_registered(snapshot[told].serial))
+                tell(*snapshot[told].client);
+    } catch (...) {
+        put_back();
+        // The first refusal is the one reported; the reverse is told to
+        // everyone who heard the removal whatever one of them answers.
+        for (std::size_t i = 0; i < told; ++i)
+            if (is_registered(snapshot[i].serial)) {
+                try {
+                    untell(*snapshot[i].client);
+                } catch (...) {
+                }
+            }
+        throw;
+    }
 }
 
 } // namespace Tev::Rezevud

@@ -101,6 +101,10 @@ public:
         (void)notify;
         return false;
     }
+    // Whether the layer holds values of the user's that no link carries
+    // now (a link's element carries a linked layer's): its device then
+    // writes the layer into its own element, so a save keeps them.
+    virtual bool holds_unlinked_values() const { return false; }
     virtual bool routes_traffic() const { return true; }
     // Whether linking this layer to the other (or to nothing) meets an
     // obstacle that the link check should describe.

@@ -82,6 +82,7 @@ void Rs232StackMember::read_xml(Xml::Element& element)
         optimal = required_uint4(rs232, u"optimal-baud-rate");
     baud_rate = rate;
     optimal_baud_rate = optimal;
+    rate_from_plan = true;
 }
 
 void Rs232StackMember::write_xml(Xml::Element& element)
@@ -101,7 +102,12 @@ bool Rs232StackMember::is_compatible(const ProtocolStackMember& other) const
 void Rs232StackMember::on_join(ProtocolStackMember* other)
 {
     partner = dynamic_cast<Rs232StackMember*>(other);
-    if (partner != nullptr)
+    // A link read from a plan runs at the rate the plan stores: a rate set
+    // on one end only (a device's own page) or on a fixed port stays as
+    // the user left it.
+    if (rate_from_plan)
+        rate_from_plan = false;
+    else if (partner != nullptr)
         set_baud_rate(rs232_agreed_rate(optimal_baud_rate, partner->optimal_baud_rate), false);
     else
         set_baud_rate(optimal_baud_rate, false);
@@ -113,6 +119,7 @@ void Rs232StackMember::on_unjoin(ProtocolStackMember* other)
     (void)other;
     partner = nullptr;
     joined = false;
+    rate_from_plan = false;
 }
 
 bool Rs232StackMember::conflicts_with(const ProtocolStackMember* other) const

@@ -78,7 +78,7 @@ public:
     uint4 get_join_count() const override { return joined ? 1 : 0; }
     // With an RS-232 partner both ends take the agreed rate; alone (or
     // facing another kind of layer, from a damaged plan) the own preferred
-    // rate.
+    // rate. The join of a link read from a plan keeps the rate read.
     void on_join(ProtocolStackMember* partner) override;
     // The rate stays.
     void on_unjoin(ProtocolStackMember* partner) override;
@@ -114,6 +114,8 @@ private:
     uint4 max_baud_rate;
     bool configurable;
     bool short_haul = false;
+    // read_xml took the rate from a plan; the next join keeps it.
+    bool rate_from_plan = false;
 };
 
 } // namespace Tev::Rezevud

@@ -33,7 +33,18 @@ StrAsc notes_text(const Xml::Element& notes)
 
 Station::Station(uint4 id) : id(id), app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))) {}
 
-Station::~Station() = default;
+Station::~Station()
+{
+    if (model != nullptr)
+        model->forget_departed(*this);
+}
+
+void Station::set_model(Model* value)
+{
+    if (model != nullptr && model != value)
+        model->forget_departed(*this);
+    model = value;
+}
 
 bool Station::is_notes() const
 {
@@ -99,23 +110,18 @@ void Station::remove_device(DeviceBase& device)
         ++pos;
     if (pos == devices.end())
         return;
-    for (auto it = links.begin(); it != links.end();) {
-        SharedPtr<DeviceLink> link = *it;
-        if (link->get_first_device() != &device && link->get_second_device() != &device) {
-            ++it;
-            continue;
-        }
-        link->get_first()->unjoin(*link->get_second());
-        link->get_second()->unjoin(*link->get_first());
-        it = links.erase(it);
-        if (model != nullptr)
-            model->notify_station_link_removed(*this, link);
+    for (std::size_t i = 0; i < links.size();) {
+        if (links[i]->get_first_device() == &device || links[i]->get_second_device() == &device)
+            take_out_link(links.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
     }
     // The device is kept alive for the clients, who hear of it after it left.
+    const std::ptrdiff_t position = pos - devices.begin();
     SharedPtr<DeviceBase> removed = *pos;
     devices.erase(pos);
     if (model != nullptr)
-        model->notify_device_removed(*this, removed);
+        model->notify_device_removed(*this, removed, [&] { devices.insert(devices.begin() + position, removed); });
     changed = true;
 }
 
@@ -130,28 +136,37 @@ SharedPtr<DeviceLink> Station::add_link(SharedPtr<ProtocolStack> stack1, SharedP
     if (!member(*stack1) || !member(*stack2))
         throw std::invalid_argument("link refers to non-member device");
     stack1->join(*stack2);
+    SharedPtr<DeviceLink> link;
     try {
-        auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
+        link = SharedPtr<DeviceLink>::make(stack1, stack2);
         stack2->join(*stack1);
-        links.push_back(link);
-        changed = true;
-        if (model != nullptr)
-            model->notify_station_link_added(*this, links.back());
-        return link;
     } catch (...) {
         stack1->unjoin(*stack2);
         throw;
     }
+    // Made whole before anyone hears of it: a client that refuses the news
+    // leaves a link that can be removed as any other.
+    links.push_back(link);
+    changed = true;
+    if (model != nullptr)
+        model->notify_station_link_added(*this, links.back());
+    return link;
 }
 
 void Station::remove_link(const DeviceLink& link)
 {
-    SharedPtr<DeviceLink> removed = take_link(links, link);
-    if (!removed)
+    auto pos = find_joining(links, link);
+    if (pos == links.end())
         return;
+    take_out_link(pos);
     changed = true;
+}
+
+void Station::take_out_link(links_type::iterator pos)
+{
+    TakenLink taken(links, pos);
     if (model != nullptr)
-        model->notify_station_link_removed(*this, removed);
+        model->notify_station_link_removed(*this, taken.get(), [&] { taken.put_back(); });
 }
 
 void Station::set_changed(bool value)
@@ -394,8 +409,12 @@ void Station::read_xml(Xml::Element& element)
     else
         name = StrAsc();
     app_info = take_kept_element(element, u"app-info");
-    model_x = required_double(element, u"model-x");
-    model_y = required_double(element, u"model-y");
+    try {
+        model_x = required_double(element, u"model-x");
+        model_y = required_double(element, u"model-y");
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(read_error_in_station(e.what(), name).c_str());
+    }
     if (notes_element != element.end())
         notes = notes_text(**notes_element);
     devices.clear();
@@ -413,6 +432,8 @@ void Station::read_xml(Xml::Element& element)
             left_out_devices.push_back(name + StrAsc(":") + attribute_text(*child, u"name"));
             left_out_ids.push_back(device_id);
             continue;
+        } catch (const std::exception& e) {
+            throw std::invalid_argument(read_error_in_device(e.what(), name, attribute_text(*child, u"name")).c_str());
         }
         device->set_station(this);
         devices.push_back(device);

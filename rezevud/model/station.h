@@ -39,8 +39,10 @@ public:
     double get_y() const { return model_y; }
     const StrAsc& get_notes() const { return notes; }
     const SharedPtr<Xml::Element>& get_app_info() const { return app_info; }
+    // The plan it is in, or left last (undo adds it again); null outside
+    // any plan, and once that plan is gone.
     Model* get_model() const { return model; }
-    void set_model(Model* value) { model = value; }
+    void set_model(Model* value);
     const devices_type& get_devices() const { return devices; }
     const links_type& get_links() const { return links; }
     uint4 get_device_count() const { return uint4(devices.size()); }
@@ -125,6 +127,10 @@ public:
     bool left_out(uint4 device_id) const;
 
 private:
+    // Takes the link at pos out (a client that refuses it leaves it in
+    // place, joined).
+    void take_out_link(links_type::iterator pos);
+
     StrAsc name;
     uint4 id;
     SharedPtr<Xml::Element> app_info;

@@ -213,9 +213,17 @@ TEST(Devices, TodoItemsByIdentifier)
     auto stray = items->add_child(SharedPtr<Xml::Element>::make(StrUni(u"item")));
     stray->set_attr_int4(7, u"id");
     device->read_xml(element);
-    // Both elements with id 0 go to the first item; id 7 matches none.
-    EXPECT_EQ(device->get_todo_items()[0]->get_completed().get_count(), 200);
-    EXPECT_EQ(device->get_todo_items()[1]->get_completed().get_count(), 0);
+    // Two items of id 0 take the elements of id 0 in order, whatever an
+    // element's name; id 7 matches none.
+    EXPECT_EQ(device->get_todo_items()[0]->get_completed().get_count(), 100);
+    EXPECT_EQ(device->get_todo_items()[1]->get_completed().get_count(), 200);
+    // A third element of id 0 finds no item left for it.
+    auto third = items->add_child(SharedPtr<Xml::Element>::make(StrUni(u"item")));
+    third->set_attr_int4(0, u"id");
+    third->set_attr_int8(300, u"completed-date");
+    device->read_xml(element);
+    EXPECT_EQ(device->get_todo_items()[0]->get_completed().get_count(), 100);
+    EXPECT_EQ(device->get_todo_items()[1]->get_completed().get_count(), 200);
 }
 
 TEST(Devices, RenamesAndAddressesAndTodoNotices)

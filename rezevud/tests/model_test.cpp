@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -468,6 +469,72 @@ TEST(PlanModelNotifications, RemovingADeviceTakesItsLinksAndActivitiesFirst)
                                    "device removed " + sa + "/" + std::to_string(main->get_id())}));
     EXPECT_EQ(device_at(*a, 0).get_stacks()[0]->get_join_count(), 0);
     model.remove_client(&client);
+}
+
+// A removal that a client or a device refuses: the plan is as it was, the
+// clients told before the refusal hear the reverse, those after it nothing.
+TEST(PlanModelNotifications, ARefusedRemovalPutsBackWhatItTook)
+{
+    // Station a: a logger with a peripheral linked inside; station b: a
+    // logger linked to a's, the target of its activity, and a peripheral.
+    struct Ids {
+        std::string a, b, logger, target, peripheral;
+    };
+    struct Case {
+        const char* what;
+        const char* refused;  // the notice the middle client refuses
+        bool by_device;       // the activity's target refuses instead
+        std::function<void(Model&, Station&, Station&)> remove;
+        std::function<Lines(const Ids&)> first_client_hears;
+    };
+    auto drop_activity = [](Model& model, Station&, Station&) { model.remove_activity(*model.get_activities().front()); };
+    const Case cases[] = {
+        {"activity, by a client", "activity removed", false, drop_activity,
+         [](const Ids& i) { return Lines{"activity removed " + i.logger + " " + i.target, "activity added " + i.logger + " " + i.target}; }},
+        {"activity, by its target", "", true, drop_activity, [](const Ids&) { return Lines{}; }},
+        {"link between stations", "link removed", false,
+         [](Model& model, Station&, Station&) { model.remove_link(*model.get_links().front()); },
+         [](const Ids& i) { return Lines{"link removed " + i.a + " " + i.b, "link added " + i.a + " " + i.b}; }},
+        {"link in a station", "station link removed", false,
+         [](Model&, Station& a, Station&) { a.remove_link(*a.get_links().front()); },
+         [](const Ids& i) { return Lines{"station link removed " + i.a, "station link added " + i.a}; }},
+        {"device", "device removed", false, [](Model&, Station&, Station& b) { b.remove_device(*b.get_devices().back()); },
+         [](const Ids& i) { return Lines{"device removed " + i.b + "/" + i.peripheral, "device added " + i.b + "/" + i.peripheral}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model;
+        auto a = add_test_station(model, {activity_logger_type, peripheral_type});
+        auto b = add_test_station(model, {pelgram_logger_type, peripheral_type});
+        a->add_link(device_at(*a, 0).make_stack(sdc_port), device_at(*a, 1).get_stacks()[0]);
+        model.add_link(device_at(*a, 0).get_stacks()[0], device_at(*b, 0).get_stacks()[0]);
+        model.add_activity(device_at(*a, 0).create_activity(device_at(*b, 0), test_activity_kind));
+        device_at(*b, 0).refuses_activity_removal = c.by_device;
+        const std::string plan = plan_text(model);
+        RecordingClient first;
+        RecordingClient refusing;
+        RecordingClient last;
+        refusing.refuse = c.refused;
+        for (RecordingClient* client : {&first, &refusing, &last})
+            model.add_client(client, false, 4294967295u);
+        device_at(*a, 0).activity_events.clear();
+
+        EXPECT_THROW(c.remove(model, *a, *b), std::runtime_error);
+        EXPECT_EQ(plan_text(model), plan);
+        const auto id = [](const auto& held) { return std::to_string(held.get_id()); };
+        EXPECT_EQ(first.heard, c.first_client_hears({id(*a), id(*b), id(device_at(*a, 0)), id(device_at(*b, 0)),
+                                                     id(device_at(*b, 1))}));
+        EXPECT_TRUE(last.heard.empty());
+        if (c.by_device) {
+            EXPECT_EQ(device_at(*a, 0).activity_events, (Lines{"removed 100", "added 100"}))
+                << "the source that let it go holds it again";
+        }
+        // The stacks are joined again: both links still stand.
+        EXPECT_EQ(device_at(*a, 1).get_stacks()[0]->get_join_count(), 1);
+        EXPECT_EQ(device_at(*b, 0).get_stacks()[0]->get_join_count(), 1);
+        for (RecordingClient* client : {&first, &refusing, &last})
+            model.remove_client(client);
+    }
 }
 
 TEST(PlanModelAttachments, NewAttachmentIdAndSharedActivityNumbers)

@@ -168,62 +168,69 @@ TEST(PlanXml, ActivitiesThatCannotBeMadeAreCounted)
 
 // The beginning of a plan with one station of a logger (2) and a peripheral (3).
 const std::string plan_head = "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations>"
-                              "<station id=\"1\" model-x=\"0\" model-y=\"0\"><devices>"
-                              "<device id=\"2\" type=\"1001\" pelgram-address=\"2\"/>"
-                              "<device id=\"3\" type=\"1004\"/></devices>";
+                              "<station id=\"1\" name=\"North\" model-x=\"0\" model-y=\"0\"><devices>"
+                              "<device id=\"2\" type=\"1001\" name=\"Logger\" pelgram-address=\"2\"/>"
+                              "<device id=\"3\" type=\"1004\" name=\"Modem\"/></devices>";
 
-TEST(PlanXml, BadPlansFailWithTheElementAndAttributeNamed)
+// A plan of one station named North holding the device element given.
+std::string plan_with_device(const std::string& device)
+{
+    return "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" name=\"North\" "
+           "model-x=\"0\" model-y=\"0\"><devices>" +
+           device + "</devices></station></stations></plotwise>";
+}
+
+TEST(PlanXml, BadPlansFailWithTheElementAttributeAndDeviceNamed)
 {
     struct BadPlan {
         const char* what;
         std::string text;
         const char* message_start;
-        const char* names;
+        std::vector<const char*> named;
     } cases[] = {
-        {"not XML", "this is no plan", "XML Parsing Error", ""},
-        {"cut short", plan_head, "XML Parsing Error", ""},
-        {"no last-id", "<plotwise last-pelgram-address=\"1\"/>", "Failed to get attribute", "last-id"},
+        {"not XML", "this is no plan", "XML Parsing Error", {}},
+        {"cut short", plan_head, "XML Parsing Error", {}},
+        {"no last-id", "<plotwise last-pelgram-address=\"1\"/>", "Failed to get attribute", {"last-id"}},
         {"last-id not a number", "<plotwise last-id=\"x\" last-pelgram-address=\"1\"/>", "Failed to get attribute",
-         "last-id"},
+         {"last-id"}},
         {"station without model-x",
-         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" model-y=\"0\"/></stations></plotwise>",
-         "", "model-x"},
-        {"unknown device type",
-         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" model-x=\"0\" model-y=\"0\">"
-         "<devices><device id=\"2\" type=\"999\"/></devices></station></stations></plotwise>",
-         "The model contains an unsupported device type.", "\"type\" = \"999\""},
-        {"Pelgram device without its address",
-         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" model-x=\"0\" model-y=\"0\">"
-         "<devices><device id=\"2\" type=\"1001\"/></devices></station></stations></plotwise>",
-         "Failed to get attribute", "pelgram-address"},
+         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" name=\"North\" model-y=\"0\"/>"
+         "</stations></plotwise>",
+         "", {"element \"station\"", "attribute \"model-x\"", "of the station \"North\""}},
+        {"station whose model-x is no number",
+         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" name=\"North\" "
+         "model-x=\"west\" model-y=\"0\"/></stations></plotwise>",
+         "invalid floating point conversion",
+         {"element \"station\"", "attribute \"model-x\" = \"west\"", "of the station \"North\""}},
+        {"unknown device type", plan_with_device("<device id=\"2\" type=\"999\" name=\"Odd\"/>"),
+         "The model contains an unsupported device type.", {"\"type\" = \"999\""}},
+        {"Pelgram device without its address", plan_with_device("<device id=\"2\" type=\"1001\" name=\"Logger\"/>"),
+         "Failed to get attribute", {"pelgram-address", "of the device \"North:Logger\""}},
         {"link to an unknown station",
          plan_head + "</station></stations><links><link station1-id=\"1\" station2-id=\"8\" device1-id=\"2\" "
                      "device2-id=\"3\"><stack1 type-id=\"1\" id=\"1\"/><stack2 type-id=\"2\" id=\"1\"/></link></links></plotwise>",
-         "No station exists with the specified identifier", "\"station2-id\" = \"8\""},
+         "No station exists with the specified identifier", {"\"station2-id\" = \"8\""}},
         {"link to an unknown device",
          plan_head + "</station></stations><links><link station1-id=\"1\" station2-id=\"1\" device1-id=\"2\" "
                      "device2-id=\"33\"><stack1 type-id=\"1\" id=\"1\"/><stack2 type-id=\"2\" id=\"1\"/></link></links></plotwise>",
-         "invalid device identifier", "\"device2-id\" = \"33\""},
+         "invalid device identifier", {"\"device2-id\" = \"33\""}},
         {"station link to an unknown device",
          plan_head + "<links><link device1-id=\"4\" device2-id=\"3\"/></links></station></stations></plotwise>",
-         "invalid device id", "\"device1-id\" = \"4\""},
+         "invalid device id", {"\"device1-id\" = \"4\""}},
         {"missing stack1",
          plan_head + "<links><link device1-id=\"2\" device2-id=\"3\"><stack2 type-id=\"2\" id=\"1\"/></link></links>"
                      "</station></stations></plotwise>",
-         "Specified element does not exist: \"stack1\"", "element \"link\""},
+         "Specified element does not exist: \"stack1\"", {"element \"link\""}},
         {"a stack the device cannot make",
          plan_head + "<links><link device1-id=\"2\" device2-id=\"3\"><stack1 type-id=\"9\" id=\"1\"/>"
                      "<stack2 type-id=\"2\" id=\"1\"/></link></links></station></stations></plotwise>",
-         "Invalid stack type specified", "\"type-id\" = \"9\""},
+         "Invalid stack type specified", {"\"type-id\" = \"9\"", "of the device \"North:Logger\""}},
         {"a to-do item without completed-date",
-         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" model-x=\"0\" model-y=\"0\">"
-         "<devices><device id=\"2\" type=\"1002\"><todo-items><item id=\"0\"/></todo-items></device></devices>"
-         "</station></stations></plotwise>",
-         "Failed to get attribute", "completed-date"},
+         plan_with_device("<device id=\"2\" type=\"1002\" name=\"Box\"><todo-items><item id=\"0\"/></todo-items></device>"),
+         "Failed to get attribute", {"completed-date", "of the device \"North:Box\""}},
         {"security code 1 without code 2",
-         "<plotwise last-id=\"9\" last-pelgram-address=\"1\"><stations><station id=\"1\" model-x=\"0\" model-y=\"0\">"
-         "<devices><device id=\"2\" type=\"1003\" security-code1=\"4\"/></devices></station></stations></plotwise>",
-         "Failed to get attribute", "security-code2"},
+         plan_with_device("<device id=\"2\" type=\"1003\" name=\"Safe\" security-code1=\"4\"/>"),
+         "Failed to get attribute", {"security-code2", "of the device \"North:Safe\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +240,8 @@ TEST(PlanXml, BadPlansFailWithTheElementAndAttributeNamed)
         } catch (const std::exception& e) {
             std::string message = e.what();
             EXPECT_EQ(message.rfind(c.message_start, 0), 0u) << message;
-            EXPECT_NE(message.find(c.names), std::string::npos) << message;
+            for (const char* part : c.named)
+                EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
         }
     }
 }

@@ -64,6 +64,28 @@ TEST(Rs232Layer, JoinedEndsRunAtTheSlowerPreferredRateAndKeepItWhenUnlinked)
     }
 }
 
+// A stored link is read before its ends are joined (DeviceLink): the rates
+// the plan holds survive that join, even when the two ends differ (a
+// modem's own page set one), and later joins agree again.
+TEST(Rs232Layer, TheJoinOfAStoredLinkKeepsTheStoredRates)
+{
+    Rs232Pair line(0, 1200, 115200, 115200, 0, 1200, 115200, 115200);
+    for (auto [layer, rate] : {std::pair{line.a, 9600u}, {line.b, 19200u}}) {
+        Tev::Xml::Element stored(u"member");
+        stored.add_child(Tev::SharedPtr<Tev::Xml::Element>::make(Tev::StrUni(u"rs232")))->set_attr_uint4(rate, u"baud-rate");
+        layer->read_xml(stored);
+    }
+    link_stacks(*line.stack_a, *line.stack_b);
+    EXPECT_EQ(line.a->get_baud_rate(), 9600u);
+    EXPECT_EQ(line.b->get_baud_rate(), 19200u);
+    EXPECT_EQ(line.device_a->marks + line.device_b->marks, 0u);
+
+    unlink_stacks(*line.stack_a, *line.stack_b);
+    link_stacks(*line.stack_a, *line.stack_b);
+    EXPECT_EQ(line.a->get_baud_rate(), 115200u);
+    EXPECT_EQ(line.b->get_baud_rate(), 115200u);
+}
+
 TEST(Rs232Layer, AJoinWithoutAPartnerTakesTheOwnPreferredRate)
 {
     Rs232Pair line(0, 1200, 115200, 115200, 0, 1200, 9600, 9600);

@@ -32,6 +32,14 @@ void read_sides(CanvasPort* canvas, const DeviceLink& link, LinkSides& sides)
     }
 }
 
+// Whether links holds a link between the same two stacks as link.
+bool holds_link(const std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link)
+{
+    return std::any_of(links.begin(), links.end(), [&](const SharedPtr<DeviceLink>& held) {
+        return held->joins(link.get_first().get(), link.get_second().get());
+    });
+}
+
 void apply_sides(CanvasPort* canvas, const DeviceLink& link, const LinkSides& sides)
 {
     if (canvas != nullptr && sides.known)
@@ -46,6 +54,8 @@ DeleteDevice::DeleteDevice(SharedPtr<Station> station, uint4 device_id) :
     station(std::move(station))
 {
     device = this->station->find_device(device_id);
+    pelgram_address = device->get_pelgram_address();
+    bmp1_address = device->has_bmp1_address() ? device->get_bmp1_address() : uint2(0);
     const auto& devices = this->station->get_devices();
     position = std::size_t(std::find(devices.begin(), devices.end(), device) - devices.begin());
     for (const auto& link : this->station->get_links())
@@ -63,40 +73,54 @@ DeleteDevice::DeleteDevice(SharedPtr<Station> station, uint4 device_id) :
 
 bool DeleteDevice::Do()
 {
-    return attempt([&] {
-        for (const auto& link : station_links)
-            station->remove_link(*link);
-        Model* model = station->get_model();
-        for (const auto& link : plan_links)
-            if (model != nullptr)
-                model->remove_link(*link);
-        station->remove_device(*device);
-    });
+    return attempt_whole([&] { take_out(); }, [&] { put_back(); });
 }
 
 bool DeleteDevice::Undo()
 {
-    return attempt([&] {
+    return attempt_whole([&] { put_back(); }, [&] { take_out(); });
+}
+
+void DeleteDevice::take_out()
+{
+    for (const auto& link : station_links)
+        station->remove_link(*link);
+    Model* model = station->get_model();
+    for (const auto& link : plan_links)
+        if (model != nullptr)
+            model->remove_link(*link);
+    station->remove_device(*device);
+}
+
+void DeleteDevice::put_back()
+{
+    const auto& devices = station->get_devices();
+    if (std::none_of(devices.begin(), devices.end(), [&](const auto& held) { return held.get() == device.get(); })) {
         // The station hands a device it takes fresh addresses; the one
-        // coming back keeps its own while no other device took them.
-        const uint2 pelgram = device->get_pelgram_address();
-        const uint2 bmp1 = device->has_bmp1_address() ? device->get_bmp1_address() : uint2(0);
+        // coming back keeps those it had while no other device took them
+        // (a refused Undo may have handed it others meanwhile).
         station->add_device(device, position);
         Model* model = station->get_model();
-        if (model != nullptr && device->is_pelgram_device() && pelgram != 0 &&
-            !model->is_pelgram_address_used(pelgram))
-            device->set_pelgram_address(pelgram);
-        if (model != nullptr && device->has_bmp1_address() && bmp1 != 0 && !model->is_bmp1_address_used(bmp1))
-            device->set_bmp1_address(bmp1);
-        for (const auto& link : station_links)
+        if (model != nullptr && device->is_pelgram_device() && pelgram_address != 0 &&
+            !model->is_pelgram_address_used(pelgram_address))
+            device->set_pelgram_address(pelgram_address);
+        if (model != nullptr && device->has_bmp1_address() && bmp1_address != 0 &&
+            !model->is_bmp1_address_used(bmp1_address))
+            device->set_bmp1_address(bmp1_address);
+    }
+    for (const auto& link : station_links)
+        if (!holds_link(station->get_links(), *link))
             station->add_link(link->get_first(), link->get_second());
-        if (model == nullptr)
-            return;
-        for (const auto& link : plan_links)
+    Model* model = station->get_model();
+    if (model == nullptr)
+        return;
+    for (const auto& link : plan_links)
+        if (!holds_link(model->get_links(), *link))
             model->add_link(link->get_first(), link->get_second());
-        for (const auto& activity : activities)
+    const auto& held = model->get_activities();
+    for (const auto& activity : activities)
+        if (std::none_of(held.begin(), held.end(), [&](const auto& one) { return one.get() == activity.get(); }))
             model->add_activity(activity);
-    });
 }
 
 DeleteStation::DeleteStation(SharedPtr<Model> model, SharedPtr<Station> station, CanvasPort* canvas) :

@@ -12,7 +12,8 @@
 namespace Command {
 
 // A device with its links inside and outside the station and the activities
-// that touch it, all recorded when the command is made.
+// that touch it, all recorded when the command is made. A Do or Undo that
+// the plan or one of its views refuses leaves the plan as it was.
 class DeleteDevice : public PlanCommand {
 public:
     // std::invalid_argument "invalid device identifier" when the station
@@ -22,8 +23,15 @@ public:
     bool Undo() override;
 
 private:
+    // Each does only what is not done yet, so each takes the other back.
+    void take_out();
+    void put_back();
+
     SharedPtr<Station> station;
     SharedPtr<DeviceBase> device;
+    // Its addresses when the command was made.
+    uint2 pelgram_address = 0;
+    uint2 bmp1_address = 0;
     std::size_t position = 0;
     std::vector<SharedPtr<DeviceLink>> station_links;
     std::vector<SharedPtr<DeviceLink>> plan_links;

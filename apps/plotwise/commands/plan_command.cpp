@@ -1,6 +1,7 @@
 #include "apps/plotwise/commands/plan_command.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "foundation/trace.h"
 #include "rezevud/framework/device_link.h"
 
 #include <exception>
@@ -18,6 +19,19 @@ bool PlanCommand::attempt(const std::function<void()>& change)
         failure = error.what();
         return false;
     }
+}
+
+bool PlanCommand::attempt_whole(const std::function<void()>& change, const std::function<void()>& take_back)
+{
+    if (attempt(change))
+        return true;
+    try {
+        take_back();
+    } catch (const std::exception& error) {
+        TEV_TRACE(gui, "taking back the refused step \"%s\" failed too: %s",
+                  static_cast<const char*>(GetName().utf8_str()), error.what());
+    }
+    return false;
 }
 
 Tev::StrAsc describe(const char* section, std::initializer_list<const char*> arguments)

@@ -24,6 +24,11 @@ protected:
 
     // Runs the change; a standard exception becomes false, its text kept.
     bool attempt(const std::function<void()>& change);
+    // The same for a change of several steps: when one is refused, take_back
+    // puts back what the steps before it changed (it must do nothing for a
+    // step not made), so a refused step leaves the plan as it was. The
+    // first refusal is the one kept.
+    bool attempt_whole(const std::function<void()>& change, const std::function<void()>& take_back);
     void keep_failure(const char* text) { failure = text; }
 
 private:

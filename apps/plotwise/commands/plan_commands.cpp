@@ -36,12 +36,13 @@ DeleteActivity::DeleteActivity(SharedPtr<Model> model, SharedPtr<ActivityBase> a
 
 bool DeleteActivity::Do()
 {
+    // The plan puts a refused removal back itself.
     return attempt([&] { model->remove_activity(*activity); });
 }
 
 bool DeleteActivity::Undo()
 {
-    return attempt([&] { model->add_activity(activity); });
+    return attempt_whole([&] { model->add_activity(activity); }, [&] { model->remove_activity(*activity); });
 }
 
 AddStation::AddStation(SharedPtr<Model> model, SharedPtr<Station> station) :

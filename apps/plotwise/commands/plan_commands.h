@@ -2,8 +2,9 @@
 // what it works on, so that removed objects live on while the step is in
 // the history, and makes its changes through the plan's own operations,
 // which mark the plan changed and tell the views. A refusal (a standard
-// exception) makes Do or Undo answer false with its text kept; changes made
-// before it stay. Constructors throw Tev::SharedPtrException for a missing
+// exception) makes Do or Undo answer false with its text kept. The plan
+// puts back a removal that it or a view refuses; a step of several changes
+// says whether it takes back those made before the refusal. Constructors throw Tev::SharedPtrException for a missing
 // plan, station, device or link.
 #pragma once
 

@@ -183,6 +183,11 @@ uint2 GoesStackMember::get_random_repeat_count() const
 }
 
 
+bool GoesStackMember::holds_unlinked_values() const
+{
+    return kind == datalogger && partners.empty() && !(settings == Settings());
+}
+
 void GoesStackMember::set_settings(const Settings& value)
 {
     if (value == settings)

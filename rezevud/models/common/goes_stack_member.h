@@ -38,6 +38,8 @@ public:
     uint4 get_max_joins() const override { return kind == relay ? 2 : 1; }
     // Every join counts, the same partner twice too.
     uint4 get_join_count() const override { return uint4(partners.size()); }
+    // A datalogger's settings other than the defaults while it has no link.
+    bool holds_unlinked_values() const override;
     // Another GOES layer is appended (callers ask is_compatible and the
     // counts first); any other layer is ignored.
     void on_join(ProtocolStackMember* partner) override;

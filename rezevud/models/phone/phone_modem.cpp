@@ -215,7 +215,7 @@ void DevPhoneModem::read_xml(Xml::Element& element)
     DeviceBase::read_xml(element);
     modem_type = attribute_text(element, u"modem-type");
     if (element.has_attr(u"use-custom")) {
-        use_custom = element.get_attr_bool(u"use-custom");
+        use_custom = required_bool(element, u"use-custom");
         reset = attribute_text(element, u"reset");
         init = attribute_text(element, u"init");
     }

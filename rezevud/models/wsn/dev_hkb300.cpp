@@ -2,6 +2,7 @@
 
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/station.h"
@@ -179,10 +180,10 @@ void DevHkb300::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* pa
 
 void DevHkb300::read_xml(Xml::Element& element)
 {
-    SharedPtr<Xml::Element> own = element.find_elem(u"hkb300");
+    Xml::Element& own = required_child(element, u"hkb300");
     StrAsc address;
-    if (own->has_attr(u"radio-address"))
-        own->get_attr_str(address, u"radio-address");
+    if (own.has_attr(u"radio-address"))
+        own.get_attr_str(address, u"radio-address");
     sensor_member->set_base_address(address);
     WsnSensorDevice::read_xml(element);
 }

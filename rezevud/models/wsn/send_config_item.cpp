@@ -1,7 +1,9 @@
 #include "rezevud/models/wsn/send_config_item.h"
 
 #include "foundation/html.h"
+#include "foundation/exceptions.h"
 #include "rezevud/framework/device_base.h"
+#include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/wsn_sensor_device.h"
 #include "rezevud/models/wsn/dev_hkb300.h"
 #include "transport/uri.h"
@@ -133,8 +135,16 @@ void SendConfigFileItem::read_xml(Xml::Element& element)
     com_port_id.clear();
     if (child.has_attr(u"com-port-id"))
         child.get_attr_str(com_port_id, u"com-port-id");
-    baud_rate = child.get_attr_int4(u"baud-rate");
-    use_tcp = child.get_attr_bool(u"use-tcp");
+    // Either failing names the element and attribute, as the other plan
+    // reads do.
+    const char16_t* attribute = u"baud-rate";
+    try {
+        baud_rate = child.get_attr_int4(attribute);
+        attribute = u"use-tcp";
+        use_tcp = child.get_attr_bool(attribute);
+    } catch (const std::exception&) {
+        throw MsgExcept(read_error_text("Failed to get attribute", child, attribute));
+    }
     file_name.clear();
     if (child.has_attr(u"file-name"))
         child.get_attr_str(file_name, u"file-name");

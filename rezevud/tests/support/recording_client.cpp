@@ -1,6 +1,15 @@
 #include "rezevud/tests/support/recording_client.h"
 
+#include <stdexcept>
+
 namespace Tev::Rezevud::Testing {
+
+void RecordingClient::note(const std::string& line)
+{
+    if (!refuse.empty() && line.rfind(refuse, 0) == 0)
+        throw std::runtime_error("refused: " + line);
+    heard.push_back(label.empty() ? line : label + ": " + line);
+}
 
 void RecordingClient::on_station_added(Model& model, const SharedPtr<Station>& station)
 {

@@ -22,6 +22,9 @@ public:
     // Override only on_model_changed and the load notices: the others then
     // reach on_model_changed through the defaults.
     bool generic_only = false;
+    // When not empty: a notification whose line would start with it is
+    // refused (std::runtime_error "refused: " and the line) and not written.
+    std::string refuse;
 
     void on_station_added(Model& model, const SharedPtr<Station>& station) override;
     void on_station_renamed(Model& model, const SharedPtr<Station>& station, const StrAsc& old_name) override;
@@ -51,7 +54,7 @@ public:
     void on_properties_applied(Model& model) override;
 
 private:
-    void note(const std::string& line) { heard.push_back(label.empty() ? line : label + ": " + line); }
+    void note(const std::string& line);
     std::string label;
 };
 

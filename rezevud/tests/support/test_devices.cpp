@@ -286,6 +286,8 @@ void TestDevice::on_activity_added(ActivityBase& activity)
 
 void TestDevice::on_activity_removed(ActivityBase& activity)
 {
+    if (refuses_activity_removal)
+        throw std::runtime_error("the device keeps its activity");
     activity_events.push_back("removed " + std::to_string(activity.get_kind()));
 }
 

@@ -230,6 +230,8 @@ public:
     SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind) override;
     // What the device was told, one line an event ("added 100", "removed 100").
     std::vector<std::string> activity_events;
+    // Refuses (std::runtime_error) to let an activity go, writing nothing.
+    bool refuses_activity_removal = false;
     void on_activity_added(ActivityBase& activity) override;
     void on_activity_removed(ActivityBase& activity) override;
     // The server computer takes one-way data and callbacks, as the plan's

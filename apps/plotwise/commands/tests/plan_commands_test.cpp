@@ -10,6 +10,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/recording_client.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,59 @@ TEST_F(PlanSteps, ADeletedFirstDeviceComesBackFirst)
     round_trip(new Command::DeleteDevice(a, device_at(*a, 0).get_id()));
     EXPECT_STREQ(a->get_main_device()->get_name().c_str(), "A_1");
     EXPECT_EQ(a->get_links().size(), 1u);
+}
+
+// A view that refuses one of the notices a deletion or its Undo brings:
+// the step is not made, the plan is as it was, and the steps before it
+// still undo; once the view lets it pass, the step goes both ways.
+TEST_F(PlanSteps, ARefusedDeletionOrItsUndoLeavesThePlanAsItWas)
+{
+    struct Case {
+        const char* refused_by_do;
+        const char* refused_by_undo;
+        bool device;  // A_2 with its links and activity, else the activity
+    };
+    const Case cases[] = {
+        {"station link removed", "station link added", true}, {"link removed", "link added", true},
+        {"activity removed", "activity added", true},         {"device removed", "device added", true},
+        {"activity removed", "activity added", false},
+    };
+    RecordingClient refusing;
+    model->add_client(&refusing, false, 4294967295u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused_by_do);
+        auto make = [&]() -> wxCommand* {
+            if (c.device)
+                return new Command::DeleteDevice(a, device_at(*a, 1).get_id());
+            return new Command::DeleteActivity(model, activity);
+        };
+        ASSERT_TRUE(processor.submit_checked(new Command::MoveDevice(a, 10, 20, a->get_x(), a->get_y())));
+        const std::string before = snapshot();
+        const std::size_t steps = processor.GetCommands().GetCount();
+
+        refusing.refuse = c.refused_by_do;
+        EXPECT_FALSE(processor.submit_checked(make()));
+        EXPECT_EQ(std::string(processor.get_refusal().c_str()).rfind("refused: ", 0), 0u)
+            << processor.get_refusal().c_str();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(processor.GetCommands().GetCount(), steps);
+
+        refusing.refuse.clear();
+        ASSERT_TRUE(processor.submit_checked(make()));
+        const std::string after = snapshot();
+        refusing.refuse = c.refused_by_undo;
+        EXPECT_FALSE(processor.Undo());
+        EXPECT_EQ(snapshot(), after);
+        refusing.refuse.clear();
+        ASSERT_TRUE(processor.Undo());
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_TRUE(processor.Redo());
+        EXPECT_EQ(snapshot(), after);
+        ASSERT_TRUE(processor.Undo());
+        ASSERT_TRUE(processor.Undo()) << "the move before the refusals";
+        EXPECT_EQ(a->get_x(), 0.0);
+    }
+    model->remove_client(&refusing);
 }
 
 TEST_F(PlanSteps, DeletingADeviceOfAnotherStationIsRefusedWhenMade)

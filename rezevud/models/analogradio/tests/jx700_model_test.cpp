@@ -247,6 +247,9 @@ TEST(Jx700Plan, IdsModesHandshakeAndRateComeBack)
     ASSERT_TRUE(plan.link_server(DevHarvex::serial_port, master, J::rs232_port));
     ASSERT_TRUE(plan.link(master, J::rf_master_port, slave, J::rf_slave_port));
     ASSERT_TRUE(plan.link(digital, J::digital_master_port, digital_slave, J::digital_slave_port));
+    // The page's rate is the modem's own: the server's fixed port keeps the
+    // rate the link agreed, and the plan brings both back as they were.
+    ASSERT_TRUE(plan.link_server(DevHarvex::serial_port, digital, J::rs232_port));
     slave.set_analog_radio(2);
     digital.set_handshake(true);
     Xml::Element props(u"properties");

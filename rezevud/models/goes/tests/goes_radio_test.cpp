@@ -268,6 +268,35 @@ TEST(GoesPlanFile, APlanKeepsTheSettingsThroughTheInterface)
     EXPECT_EQ(loggers, 1);
 }
 
+// The settings a datalogger holds stay with it through a save while its
+// GOES layer has no link, and its transmitter finds them when linked again.
+TEST(GoesPlanFile, AnUnlinkedLoggerKeepsItsSettings)
+{
+    GoesPlan plan;
+    GoesLogger& logger = plan.add_logger("Logger");
+    GoesRadio& radio = plan.add_transmitter("Sat", qs746_type_code);
+    const std::string bare = plan_text(plan.model);
+    SharedPtr<DeviceLink> link = plan.link(logger, goes_port, radio, 1);
+    GoesStackMember::Settings settings;
+    settings.platform_id = "0000BEEF";
+    settings.random_channel = 7;
+    logger.goes_layer().set_settings(settings);
+    plan.model.remove_link(*link);
+
+    const std::string text = plan_text(plan.model);
+    PlanRead read = read_text(text);
+    EXPECT_EQ(plan_text(*read.model), text);
+    auto& read_logger = dynamic_cast<GoesLogger&>(*read.model->get_stations().at(0)->get_devices().at(0));
+    EXPECT_EQ(read_logger.goes_layer().get_settings(), settings);
+    auto& read_radio = dynamic_cast<GoesRadio&>(*read.model->get_stations().at(1)->get_devices().at(0));
+    read.model->add_link(read_logger.get_stacks().at(0), read_radio.get_stacks().at(0));
+    EXPECT_EQ(read_radio.goes_layer().get_platform_id(), StrAsc("0000BEEF"));
+
+    // Default settings add nothing: such a plan reads and writes as before.
+    logger.goes_layer().set_settings(GoesStackMember::Settings());
+    EXPECT_EQ(plan_text(plan.model), bare);
+}
+
 TEST(GoesPageRules, BaudRatesOfEachSystem)
 {
     struct Case {

@@ -321,6 +321,21 @@ TEST_F(Kv9Summary, Rs485RowsTakeTheBusRateAndStandOverRs232Rows)
     EXPECT_EQ(lines_of(*made, {99, 109, 119, 143}), (Lines{"99[0]=9600", "109[0]=0", "119[0]=0", "143[0]=0"}));
 }
 
+// The rate a plan stores for a fixed RS-232 port (a partner's page set
+// it) is the rate the reopened plan runs at, not one agreed anew.
+TEST_F(Kv9Summary, ARateStoredForAFixedPortReadsBackIntoTheSummary)
+{
+    DevKv9& logger = add_logger();
+    link_peer(logger, K::comc3, Peer::rs232_role1);
+    dynamic_cast<Rs232StackMember&>(*logger.port(K::comc3)->get_members().at(0)).set_baud_rate(9600, true);
+    const std::string text = plan_text(model);
+    PlanRead read = read_text(text);
+    EXPECT_EQ(plan_text(*read.model), text);
+    auto& back = dynamic_cast<DevKv9&>(*read.model->find_device(logger.get_id()));
+    EXPECT_EQ(dynamic_cast<Rs232StackMember&>(*back.port(K::comc3)->get_members().at(0)).get_baud_rate(), 9600u);
+    EXPECT_EQ(kv9_summary_value(*summary(back), 99), "9600");
+}
+
 TEST_F(Kv9Summary, ComuRowsWriteTheirRatesAndUnusedRowsZero)
 {
     DevKv9& logger = add_logger();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -459,6 +460,61 @@ TEST_F(WsnModels, OldPlansKeepTheExcitationDefaults)
     EXPECT_EQ(sensor.get_exc_delay(), 500);
     device.find_elem(u"hksbase")->clear_children();
     EXPECT_ANY_THROW(sensor.read_xml(device));
+}
+
+// A sensor or base element that lacks its own part, or a send task whose
+// values do not read, fails the plan naming the element, the attribute
+// where there is one, and the device.
+TEST_F(WsnModels, ADamagedSensorOrBaseFailsThePlanNamingIt)
+{
+    plan.add_base("Base");
+    plan.add_sensor(hks410_type_code, "Field", "0123456789A");
+    const std::string text = plan_text(plan.model);
+    struct Case {
+        const char* what;
+        const char* station;
+        std::function<void(Xml::Element& device)> damage;
+        std::vector<const char*> named;
+    };
+    auto send_task = [](Xml::Element& device) -> Xml::Element& {
+        return *device.find_elem(u"todo-items")->find_elem(u"item", 1)->find_elem(u"send-config-file");
+    };
+    const Case cases[] = {
+        {"sensor without hksbase", "Field",
+         [](Xml::Element& device) { device.erase_child(device.find_child(u"hksbase")); },
+         {"Specified element does not exist: \"hksbase\"", "element \"device\"", "of the device \"Field:"}},
+        {"base without hkb300", "Base",
+         [](Xml::Element& device) { device.erase_child(device.find_child(u"hkb300")); },
+         {"Specified element does not exist: \"hkb300\"", "element \"device\"", "of the device \"Base:"}},
+        {"use-tcp not a flag", "Base", [&](Xml::Element& device) { send_task(device).set_attr_str("maybe", u"use-tcp"); },
+         {"Failed to get attribute", "element \"send-config-file\"", "attribute \"use-tcp\" = \"maybe\"",
+          "of the device \"Base:"}},
+        {"use-tcp missing", "Base", [&](Xml::Element& device) { send_task(device).remove_attr(u"use-tcp"); },
+         {"Failed to get attribute", "attribute \"use-tcp\"", "of the device \"Base:"}},
+        {"baud-rate not a number", "Base",
+         [&](Xml::Element& device) { send_task(device).set_attr_str("fast", u"baud-rate"); },
+         {"Failed to get attribute", "attribute \"baud-rate\" = \"fast\"", "of the device \"Base:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Xml::Element root(u"plotwise");
+        std::istringstream in(text);
+        root.input(in);
+        for (const auto& station : *root.find_elem(u"stations"))
+            if (station->get_attr_str(u"name").to_utf8() == StrAsc(c.station))
+                c.damage(*station->find_elem(u"devices")->find_elem(u"device"));
+        std::ostringstream damaged;
+        root.output(damaged);
+        try {
+            read_text(damaged.str());
+            ADD_FAILURE() << "the plan read";
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.named.front(), 0), 0u) << message;
+            for (const char* part : c.named)
+                EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+        }
+    }
 }
 
 TEST_F(WsnModels, AStationGoesThroughThePlanFileUnchanged)
