@@ -423,6 +423,14 @@ public:
     // routes take: no list of them is made.
     void add_shared_warnings_but(const std::shared_ptr<const std::vector<StrAsc>>& table,
                                  std::span<const uint4> left_out);
+    // Warnings the model works out from its own ports each time they are
+    // shown, after those above (plain text): cheap checks that follow every
+    // change, properties included, with no pass over the plan. The base
+    // has none.
+    virtual void list_port_warnings(std::vector<StrAsc>& out) const { (void)out; }
+    // Forgets which texts the list holds, for an owner of shared tables
+    // that rewrote their texts in place (the next addition looks again).
+    void forget_warning_texts() { warning_texts.clear(); }
 
     // ---- files sent to the device ----
 

@@ -157,11 +157,18 @@ void DeviceBase::describe_activities(Html::Tag& container)
         container.add_tag(activities);
 
     if (is_pelgram_node()) {
-        for (const StrAsc* warning : warnings) {
+        // Warnings are plain text, escaped here where they become HTML.
+        auto add_warning_text = [&](const StrAsc& warning) {
             auto paragraph = SharedPtr<Html::StringStreamTag>::make("p");
-            paragraph->stream() << "<font color=\"blue\">" << warning->c_str() << "</font>";
+            paragraph->stream() << "<font color=\"blue\">" << user_text(warning).c_str() << "</font>";
             container.add_tag(paragraph);
-        }
+        };
+        for (const StrAsc* warning : warnings)
+            add_warning_text(*warning);
+        std::vector<StrAsc> port_warnings;
+        list_port_warnings(port_warnings);
+        for (const StrAsc& warning : port_warnings)
+            add_warning_text(warning);
         std::vector<uint2> addresses;
         collect_pelgram_addresses(addresses);
         auto address = SharedPtr<Html::StringStreamTag>::make("p");

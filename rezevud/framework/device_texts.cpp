@@ -397,6 +397,11 @@ const Row harvex_rows[] = {
     {40, "an unknown address", nullptr},
     {41, "Install Driver", nullptr},
     {42, "<p>Click this button to install the USB driver for the device.</p>", nullptr},
+    {43, "The serial port %1% is used by %2%:%3% already: choose another",
+     "%1% is the port, %2%:%3% the station and device on it"},
+    {44, "The serial port %1% is given to both %2%:%3% and %4%:%5%: one port holds one device",
+     "%1% is the port, %2%:%3% and %4%:%5% the stations and devices on it"},
+    {45, "There is no phone number to call %1%:%2%", "%1% is the station, %2% the device the server dials"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

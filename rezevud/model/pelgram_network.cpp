@@ -3,6 +3,7 @@
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/model.h"
+#include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
@@ -230,14 +231,12 @@ uint4 PelgramRoute::key() const
 
 namespace {
 
-// The message a device gets about another that no route reaches.
-// Warnings are shown as HTML: the names in them are the user's and go in
-// escaped.
+// The message a device gets about another that no route reaches, as plain
+// text: the warnings pane and the summary escape it where it becomes HTML.
 StrAsc no_route_text(const DeviceBase& other)
 {
     StrAsc station = other.get_station() != nullptr ? other.get_station()->get_name() : StrAsc();
-    return section(section_pelgram_network)
-        .format(1, {Html::escape(station, false).c_str(), Html::escape(other.get_name(), false).c_str()});
+    return section(section_pelgram_network).format(1, {station.c_str(), other.get_name().c_str()});
 }
 
 } // namespace
@@ -259,20 +258,92 @@ void PelgramNetwork::analyse()
 {
     collect_devices();
     collect_links();
+    // The warnings the device models added while their links were asked
+    // about name the far devices in texts of their own.
+    link_warnings = false;
+    for (const auto& device : pelgram_devices)
+        link_warnings = link_warnings || !device->get_warnings().empty();
     find_routes();
     report_unrouted_pairs();
     apply_activity_intervals();
 }
 
+void PelgramNetwork::on_station_renamed(Model&, const SharedPtr<Station>& station, const StrAsc&)
+{
+    if (is_loading() || station == nullptr)
+        return;
+    std::vector<const DeviceBase*> renamed;
+    for (const auto& device : station->get_devices())
+        renamed.push_back(device.get());
+    rename_texts(renamed);
+}
+
+void PelgramNetwork::on_device_renamed(Model&, const SharedPtr<Station>&, const SharedPtr<DeviceBase>& device,
+                                       const StrAsc&)
+{
+    if (!is_loading() && device != nullptr)
+        rename_texts({device.get()});
+}
+
+void PelgramNetwork::rename_texts(const std::vector<const DeviceBase*>& renamed)
+{
+    // A rename changes no route: only the texts that name the devices. A
+    // text two devices share, or texts the models wrote (which may name any
+    // device on a link), are made again by a whole pass.
+    if (link_warnings) {
+        analyse();
+        return;
+    }
+    std::vector<std::pair<uint4, const DeviceBase*>> rewrites;
+    for (const DeviceBase* device : renamed) {
+        auto number = end_numbers.find(device);
+        if (number == end_numbers.end() || number->second >= no_route_text_of.size())
+            continue;
+        const uint4 text = no_route_text_of[number->second];
+        if (text == no_value)
+            continue;
+        if (no_route_holders[text] != 1) {
+            analyse();
+            return;
+        }
+        rewrites.emplace_back(text, device);
+    }
+    if (rewrites.empty())
+        return;
+    // A new text that another one already reads (a device named as another
+    // is) is one message, as a pass makes it.
+    std::vector<StrAsc> texts;
+    for (const auto& [text, device] : rewrites) {
+        texts.push_back(no_route_text(*device));
+        for (std::size_t i = 0; i < no_route_table->size(); ++i)
+            if (i != text && (*no_route_table)[i].compare(texts.back()) == 0) {
+                analyse();
+                return;
+            }
+    }
+    // The devices point at the table's texts, which stay in place.
+    for (std::size_t i = 0; i < rewrites.size(); ++i)
+        (*no_route_table)[rewrites[i].first] = texts[i];
+    for (const auto& device : pelgram_devices)
+        device->forget_warning_texts();
+}
+
 void PelgramNetwork::collect_devices()
 {
+    // The devices that take part in Pelgram as the plan stands: a radio
+    // attached to a datalogger carries its traffic without being a Pelgram
+    // device of its own, as the role agent and the links see it too. One
+    // that was a Pelgram device before the change loses the warnings of
+    // that time as well.
     pelgram_devices.clear();
     for (const auto& station : get_model()->get_stations())
-        for (const auto& device : station->get_devices())
-            if (device->is_pelgram_device()) {
+        for (const auto& device : station->get_devices()) {
+            const bool node = device->is_pelgram_node();
+            if (node)
                 pelgram_devices.push_back(device);
+            if (node || device->is_pelgram_device())
                 device->clear_warnings();
-            }
+        }
 }
 
 namespace {
@@ -835,9 +906,14 @@ void PelgramNetwork::report_unrouted_pairs()
     // for the device at hand (its place plus one).
     std::vector<uint4> reached(count, 0);
     // The texts of the devices that some device does not reach (a route
-    // reaches both its ends), made before any device shares the table.
-    auto table = std::make_shared<std::vector<StrAsc>>();
-    std::vector<uint4> text_of(count, no_value);
+    // reaches both its ends), made before any device shares the table. The
+    // network keeps the table, which text names which device and how many
+    // devices share a text, so that a rename rewrites the texts in place.
+    no_route_table = std::make_shared<std::vector<StrAsc>>();
+    no_route_text_of.assign(count, no_value);
+    no_route_holders.clear();
+    auto& table = no_route_table;
+    std::vector<uint4>& text_of = no_route_text_of;
     {
         std::vector<StrAsc> texts(count);
         std::unordered_map<std::string_view, uint4> made;
@@ -867,7 +943,8 @@ void PelgramNetwork::report_unrouted_pairs()
     // hold too takes the table in that order less the texts of the devices
     // it reaches (and its own), named by those few alone rather than by a
     // walk of every device. Any other device walks the device list.
-    std::vector<uint4> holders(table->size(), 0);
+    std::vector<uint4>& holders = no_route_holders;
+    holders.assign(table->size(), 0);
     std::vector<bool> holds_first(count, false);
     for (std::size_t j = 0; j < count; ++j) {
         if (text_of[j] == no_value)

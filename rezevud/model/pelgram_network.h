@@ -182,6 +182,11 @@ public:
 
     void on_model_changed(Model& model) override;
     void on_load_end(Model& model) override;
+    // A rename changes no route: the messages that name the renamed
+    // devices are written again, without a pass.
+    void on_station_renamed(Model& model, const SharedPtr<Station>& station, const StrAsc& old_name) override;
+    void on_device_renamed(Model& model, const SharedPtr<Station>& station, const SharedPtr<DeviceBase>& device,
+                           const StrAsc& old_name) override;
 
     // Recomputes devices, links, routes, messages and activity intervals.
     void analyse();
@@ -238,6 +243,8 @@ private:
     void find_routes();
     void report_unrouted_pairs();
     void apply_activity_intervals();
+    // The messages naming the devices again, after a rename.
+    void rename_texts(const std::vector<const DeviceBase*>& renamed);
     // The routes and their index from what the pass found, once a pass.
     void make_routes() const;
 
@@ -280,6 +287,15 @@ private:
     // number, position in routes), sorted.
     std::unordered_map<const DeviceBase*, uint4> end_numbers;
     mutable std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
+    // Per pass: the messages about unreached devices, which the devices
+    // point into; each Pelgram device's text in it (no_value: every device
+    // reaches it) and how many devices have each text.
+    std::shared_ptr<std::vector<StrAsc>> no_route_table;
+    std::vector<uint4> no_route_text_of;
+    std::vector<uint4> no_route_holders;
+    // Per pass: whether the models added warnings of their own while their
+    // links were asked about.
+    bool link_warnings = false;
 };
 
 // The positions, in key order, of the routes whose key holds one of the

@@ -238,6 +238,42 @@ TEST(PelgramRoutes, EachDeviceHearsOfEveryUnreachedDeviceOnceInPlanOrder)
         EXPECT_EQ(warnings_of(each.device), each.warnings) << each.device.get_name().c_str();
 }
 
+// A rename changes no route: the messages name the renamed devices anew
+// without a pass over the plan; a text two devices share is made again by
+// one.
+TEST(PelgramRoutes, ARenameNamesTheDeviceAnewInEveryMessage)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(pelgram_logger_type);
+    TestDevice& c = plan.add(pelgram_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    const SharedPtr<PelgramLink> link = plan.network().get_links().at(0);
+    plan.stations[2]->set_name(StrAsc("Far & Away"));
+    c.set_name(StrAsc("Lone"));
+    a.set_name(StrAsc("First"));
+    EXPECT_EQ(warnings_of(a), std::vector<std::string>{"There is no Pelgram route to Far & Away:Lone"});
+    EXPECT_EQ(warnings_of(b), std::vector<std::string>{no_route(c)});
+    EXPECT_EQ(warnings_of(c), (std::vector<std::string>{"There is no Pelgram route to S1:First", no_route(b)}));
+    EXPECT_EQ(plan.network().get_links().at(0).get(), link.get()) << "the links of the last pass";
+    // A text added again after the rename is still known to the device.
+    c.add_warning(StrAsc(no_route(a).c_str()));
+    EXPECT_EQ(warnings_of(c).size(), 2u);
+
+    // Two devices of one name at one station share a text: renaming one
+    // of them parts it.
+    plan.stations.push_back(add_test_station(plan.model, {pelgram_logger_type, pelgram_logger_type}));
+    plan.stations.back()->set_name(StrAsc("S4"));
+    TestDevice& twin = device_at(*plan.stations.back(), 0);
+    TestDevice& other = device_at(*plan.stations.back(), 1);
+    twin.set_name(StrAsc("Twin"));
+    other.set_name(StrAsc("Twin"));
+    ASSERT_EQ(warnings_of(a).size(), 2u);
+    other.set_name(StrAsc("Other"));
+    EXPECT_EQ(warnings_of(a), (std::vector<std::string>{no_route(c), no_route(twin), no_route(other)}));
+    EXPECT_EQ(warnings_of(twin), (std::vector<std::string>{no_route(a), no_route(b), no_route(c), no_route(other)}));
+}
+
 // Seeded plans of loggers, some of one name at one station (one text for
 // two devices), linked at random: each device holds, in plan order and each
 // text once, the texts of the devices no route joins it to, reckoned here

@@ -249,6 +249,11 @@ TEST(DeviceSummary, NamesThatLookLikeMarkupShowAsText)
     plan.model.notify_changed();   // the agents work the plan again
     EXPECT_TRUE(has(describe(*plan.logger), "There is no Pelgram route to Far:&lt;i&gt;Lone&lt;/i&gt;"))
         << describe(*plan.logger);
+    // A model's own warning is plain text as well, escaped once.
+    plan.logger->add_warning("Check <b>both</b> & the rest");
+    const std::string warned = describe(*plan.logger);
+    EXPECT_TRUE(has(warned, "Check &lt;b&gt;both&lt;/b&gt; &amp; the rest")) << warned;
+    EXPECT_FALSE(has(warned, "&amp;lt;")) << warned;
 }
 
 // ---- the station's helpers -------------------------------------------------

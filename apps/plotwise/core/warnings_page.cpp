@@ -3,6 +3,7 @@
 #include "rezevud/model/model.h"
 
 #include <string>
+#include <vector>
 
 namespace Plotwise {
 
@@ -10,19 +11,28 @@ WarningsPageCount write_warnings_page(const Tev::Rezevud::Model& model, Tev::Htm
 {
     using Tev::Html::Text;
     WarningsPageCount count;
+    std::vector<StrAsc> port_warnings;
     for (const auto& station : model.get_stations()) {
         Tev::SharedPtr<Tev::Html::List> list;
-        for (const auto& device : station->get_devices())
-            for (const StrAsc* warning : device->get_warnings()) {
-                if (++count.total > max_texts)
-                    continue;
-                ++count.listed;
-                if (!list) {
-                    body.add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(station->get_name(), "b")));
-                    list = Tev::SharedPtr<Tev::Html::List>::make();
-                }
-                list->add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(*warning)));
+        // Warnings are plain text: escaped here, where they become HTML.
+        auto add = [&](const StrAsc& warning) {
+            if (++count.total > max_texts)
+                return;
+            ++count.listed;
+            if (!list) {
+                body.add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(station->get_name(), "b")));
+                list = Tev::SharedPtr<Tev::Html::List>::make();
             }
+            list->add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(warning)));
+        };
+        for (const auto& device : station->get_devices()) {
+            for (const StrAsc* warning : device->get_warnings())
+                add(*warning);
+            port_warnings.clear();
+            device->list_port_warnings(port_warnings);
+            for (const StrAsc& warning : port_warnings)
+                add(warning);
+        }
         if (list)
             body.add_tag(list);
     }

@@ -24,7 +24,7 @@ class MySerialPropertySheet : public PropertySheetBase {
 public:
     explicit MySerialPropertySheet(const Tev::Rezevud::PageRequest& request)
         : PropertySheetBase(request.parent, request.dialog, request.owner, request.title),
-          driver_code(request.driver_code)
+          layer(dynamic_cast<const Tev::Rezevud::ProtocolStackMember*>(request.owner)), driver_code(request.driver_code)
     {
         // Device paths are longer than the other system's port names: the
         // field takes the page's width.
@@ -65,7 +65,7 @@ public:
 
     bool validate(std::vector<Tev::StrAsc>& errors) override
     {
-        return Tev::Rezevud::validate_harvex_port(Tev::Gui::to_str_asc(selector->get_port()), errors);
+        return Tev::Rezevud::validate_harvex_port(Tev::Gui::to_str_asc(selector->get_port()), layer, errors);
     }
 
 private:
@@ -82,6 +82,9 @@ private:
         show_help("<p>" + Tev::Html::escape((*found)->install_usb_driver(), true) + "</p>");
     }
 
+    // The port's layer, whose server computer's other ports the name is
+    // checked against.
+    const Tev::Rezevud::ProtocolStackMember* layer;
     uint2 driver_code;
     Tev::Gui::Connect::SerialPortSelector* selector = nullptr;
     Tev::Gui::MyButton* install = nullptr;

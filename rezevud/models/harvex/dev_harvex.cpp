@@ -9,12 +9,16 @@
 #include "rezevud/framework/stored_secret.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/common/dialed_phone_stack_member.h"
 #include "rezevud/models/harvex/harvex_ports.h"
 #include "rezevud/models/harvex/harvex_todo_item.h"
 #include "transport/winsock.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -186,6 +190,52 @@ StrAsc DevHarvex::link_note(const ProtocolStack& own) const
     }
     default:
         return StrAsc();
+    }
+}
+
+void DevHarvex::list_port_warnings(std::vector<StrAsc>& out) const
+{
+    const LocalStringLoader& texts = harvex_texts();
+    auto station_of = [](const DeviceBase& device) {
+        return device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
+    };
+    // The linked serial and USB ports by name, in the device's order; two
+    // names are one port as the export finds its element (letter case
+    // aside).
+    std::vector<std::pair<const StrAsc*, const DeviceBase*>> ports;
+    for (const auto& stack : get_stacks()) {
+        const int4 type = stack->get_type_id();
+        const ProtocolStackMember* bottom = bottom_of(*stack);
+        const HarvexPortName* named = port_name_of(*stack);
+        const DeviceBase* partner = bottom != nullptr ? harvex_port_partner(*bottom) : nullptr;
+        if ((type == serial_port || type == usb_port) && named != nullptr && partner != nullptr &&
+            !named->get_port_name().empty())
+            ports.emplace_back(&named->get_port_name(), partner);
+    }
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (*ports[j].first == *ports[i].first) {
+                out.push_back(texts.format(44, {ports[i].first->c_str(), station_of(*ports[j].second).c_str(),
+                                                ports[j].second->get_name().c_str(),
+                                                station_of(*ports[i].second).c_str(),
+                                                ports[i].second->get_name().c_str()}));
+                break;
+            }
+    // A modem on a port calls the far ends of its phone links with the
+    // number each far end holds (the export's dial string).
+    for (const auto& [own, partner] : get_stack_links()) {
+        const int4 type = own->get_type_id();
+        const DeviceBase* modem = partner->get_device();
+        if ((type != serial_port && type != usb_port) || modem == nullptr || !modem->needs_dialling())
+            continue;
+        for (const auto& [modem_own, far] : modem->get_stack_links()) {
+            const auto* call = far->get_members().empty()
+                                   ? nullptr
+                                   : dynamic_cast<const DialedPhoneStackMember*>(far->get_members().front().get_rep());
+            const DeviceBase* called = far->get_device();
+            if (call != nullptr && called != nullptr && call->get_phone_number().empty())
+                out.push_back(texts.format(45, {station_of(*called).c_str(), called->get_name().c_str()}));
+        }
     }
 }
 

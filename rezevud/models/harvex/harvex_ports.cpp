@@ -248,12 +248,39 @@ StrAsc harvex_empty_port_error()
     return port_texts().get_string(8);
 }
 
-bool validate_harvex_port(const StrAsc& port_name, std::vector<StrAsc>& errors)
+const DeviceBase* harvex_port_partner(const ProtocolStackMember& layer)
 {
-    if (!port_name.empty())
+    const ProtocolStackMember* partner = nullptr;
+    if (const auto* serial = dynamic_cast<const MySerialPort*>(&layer))
+        partner = serial->get_partner();
+    else if (const auto* usb = dynamic_cast<const MyUsbPort*>(&layer))
+        partner = usb->get_partner();
+    return partner != nullptr ? partner->get_device() : nullptr;
+}
+
+bool validate_harvex_port(const StrAsc& port_name, const ProtocolStackMember* layer, std::vector<StrAsc>& errors)
+{
+    if (port_name.empty()) {
+        errors.push_back(harvex_empty_port_error());
+        return false;
+    }
+    const DeviceBase* server = layer != nullptr ? layer->get_device() : nullptr;
+    if (server == nullptr)
         return true;
-    errors.push_back(harvex_empty_port_error());
-    return false;
+    for (const auto& stack : server->get_stacks()) {
+        if (stack->get_members().empty())
+            continue;
+        const ProtocolStackMember* other = stack->get_members().front().get_rep();
+        const auto* named = dynamic_cast<const HarvexPortName*>(other);
+        const DeviceBase* holder = other != layer ? harvex_port_partner(*other) : nullptr;
+        // Letter case aside, as the export finds a port's element.
+        if (named == nullptr || holder == nullptr || named->get_port_name() != port_name)
+            continue;
+        const StrAsc station = holder->get_station() != nullptr ? holder->get_station()->get_name() : StrAsc();
+        errors.push_back(port_texts().format(43, {port_name.c_str(), station.c_str(), holder->get_name().c_str()}));
+        return false;
+    }
+    return true;
 }
 
 } // namespace Tev::Rezevud

@@ -123,7 +123,14 @@ StrAsc harvex_install_driver_label();
 StrAsc harvex_install_driver_help();
 StrAsc harvex_empty_port_error();
 
-// The page's check: text 8 for an empty port name.
-bool validate_harvex_port(const StrAsc& port_name, std::vector<StrAsc>& errors);
+// The device linked to a serial or USB layer of the server computer's
+// ports (null while the port has no link, or for another layer).
+const DeviceBase* harvex_port_partner(const ProtocolStackMember& layer);
+
+// The page's check of the name chosen for the port of layer: text 8 for an
+// empty name; text 43 for a name that another linked serial or USB port of
+// the same server computer holds (one port holds one device). Without a
+// layer only the first.
+bool validate_harvex_port(const StrAsc& port_name, const ProtocolStackMember* layer, std::vector<StrAsc>& errors);
 
 } // namespace Tev::Rezevud

@@ -114,22 +114,27 @@ bool NetlinkDevice::accepts_pelgram_link(const PelgramLink& link, const Protocol
     const bool rs232_served = rs232_server && rs232_server->get_join_count() > 0;
     const bool qrio_served = qrio_server && qrio_server->get_join_count() > 0;
     bool result = true;
+    // The dialled device nearest the far end, the one a call from here
+    // dials: the link is asked about from both of its ends, and either way
+    // names the same one.
+    const bool from_last = link.first_stack() == &own_end;
+    const auto& hops = link.get_stacks();
     const ProtocolStack* dialled = nullptr;
-    for (const ProtocolStack* hop : link.get_stacks())
-        if (hop != nullptr && hop->get_device() != nullptr && hop->get_device()->needs_dialling()) {
+    for (std::size_t i = 0; i < hops.size() && dialled == nullptr; ++i) {
+        const ProtocolStack* hop = hops[from_last ? hops.size() - 1 - i : i];
+        if (hop != nullptr && hop->get_device() != nullptr && hop->get_device()->needs_dialling())
             dialled = hop;
-            break;
-        }
+    }
     if (dialled != nullptr) {
         result = false;
         const DeviceBase* far = link.first_stack()->get_device();
         if (far == this)
             far = link.last_stack()->get_device();
         const Station* station = far->get_station();
-        // Program markup around names the user gave: the names are escaped.
-        const StrAsc station_name = Html::escape(station != nullptr ? station->get_name() : StrAsc(), true);
-        const StrAsc far_name = Html::escape(far->get_name(), true);
-        const StrAsc dialled_name = Html::escape(dialled->get_device()->get_name(), true);
+        // Plain text: the warnings pane and the summary escape it.
+        const StrAsc station_name = station != nullptr ? station->get_name() : StrAsc();
+        const StrAsc& far_name = far->get_name();
+        const StrAsc& dialled_name = dialled->get_device()->get_name();
         const LocalStringLoader& texts = netlink_texts(row);
         // The warning list is the analysis's record of the device, kept
         // while the plan's links are asked about.

@@ -72,10 +72,12 @@ TEST(WarningsPage, UnroutedPelgramDevicesListEachOtherUntilLinked)
     auto a = Rz::Testing::add_test_station(model, {Rz::Testing::routing_logger_type});
     a->set_name("A");
     auto b = Rz::Testing::add_test_station(model, {Rz::Testing::routing_logger_type});
-    b->set_name("B");
+    b->set_name("Far & Away");
     model.notify_changed();
     const std::string page = warnings_body(model);
-    EXPECT_NE(page.find("There is no Pelgram route to B:"), std::string::npos) << page;
+    // The name is escaped once, where the text becomes HTML.
+    EXPECT_NE(page.find("There is no Pelgram route to Far &amp; Away:"), std::string::npos) << page;
+    EXPECT_EQ(page.find("&amp;amp;"), std::string::npos) << page;
     EXPECT_NE(page.find("There is no Pelgram route to A:"), std::string::npos) << page;
     std::vector<SharedPtr<Rz::ProtocolStack>> mine, theirs;
     a->get_main_device()->list_free_stacks(mine);

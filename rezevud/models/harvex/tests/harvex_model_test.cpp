@@ -597,10 +597,64 @@ TEST_F(HarvexModel, APortsSnapshotCarriesItsNameAndMarksTheDevice)
     serial.write_properties(out);
     EXPECT_EQ(attr(out, u"com-port"), "/dev/ttyS1");
     std::vector<StrAsc> errors;
-    EXPECT_TRUE(validate_harvex_port("/dev/ttyS1", errors));
-    EXPECT_FALSE(validate_harvex_port("", errors));
+    EXPECT_TRUE(validate_harvex_port("/dev/ttyS1", &serial, errors));
+    EXPECT_FALSE(validate_harvex_port("", &serial, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(str(errors[0]), "A valid serial port device name must be entered");
+}
+
+// One port of the computer holds one device: the page refuses a name that
+// another linked port holds, and a plan that holds one twice all the same
+// (a file's) warns under the server.
+TEST_F(HarvexModel, APortNameIsForOneLinkedPortOnly)
+{
+    struct PortNamesCase {
+        const char* first;
+        int4 second_port;
+        const char* second;
+        bool shared;
+    };
+    const PortNamesCase cases[] = {
+        {"/dev/ttyUSB0", DevHarvex::serial_port, "/dev/ttyUSB0", true},
+        {"/dev/ttyUSB0", DevHarvex::usb_port, "/dev/ttyUSB0", true},
+        {"/dev/ttyUSB0", DevHarvex::serial_port, "/dev/ttyUSB1", false},
+        // The export finds a port's element by name without regard to case.
+        {"COM1", DevHarvex::serial_port, "com1", true},
+    };
+    for (const PortNamesCase& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        HarvexPlan here;
+        PolledLogger& hill = here.add_logger("Hill", "Logger1", 10);
+        PolledLogger& dale = here.add_logger("Dale", "Logger2", 11);
+        auto first = here.link_server(DevHarvex::serial_port, hill, polled_rs232_port);
+        auto second = here.link_server(c.second_port, dale,
+                                       c.second_port == DevHarvex::usb_port ? polled_usb_port : polled_rs232_port);
+        ASSERT_TRUE(first && second);
+        auto& first_name = dynamic_cast<HarvexPortName&>(*first->get_first()->get_members().front());
+        const ProtocolStackMember& second_layer = *second->get_first()->get_members().front();
+        first_name.set_port_name(c.first);
+        dynamic_cast<HarvexPortName&>(*second->get_first()->get_members().front()).set_port_name(c.second);
+
+        std::vector<StrAsc> errors;
+        EXPECT_EQ(validate_harvex_port(c.second, &second_layer, errors), !c.shared);
+        std::vector<StrAsc> warnings;
+        here.server->list_port_warnings(warnings);
+        if (!c.shared) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(str(errors[0]),
+                  std::string("The serial port ") + c.second + " is used by Hill:Logger1 already: choose another");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(str(warnings[0]), std::string("The serial port ") + c.second +
+                                        " is given to both Hill:Logger1 and Dale:Logger2: one port holds one device");
+        // The port's own name is no clash with itself.
+        errors.clear();
+        first_name.set_port_name("/dev/ttyS4");
+        EXPECT_TRUE(validate_harvex_port(c.second, &second_layer, errors));
+    }
 }
 
 TEST_F(HarvexModel, TheWholePlanKeepsPortsAddressesAndNames)

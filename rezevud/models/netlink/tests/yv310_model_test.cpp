@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,13 +100,21 @@ TEST_F(Yv310Model, ADialledPathThroughASerialPortWarnsOnceAndIsRefused)
                                netlink_stack(far, phone_port).get(), netlink_stack(near, phone_port).get(),
                                netlink_stack(near, rs232_port).get(), netlink_stack(link, S3::rs232).get()});
     ProtocolStack& rs232 = *netlink_stack(link, S3::rs232);
+    // The same path as the network link's own search finds it, from its
+    // end: the far modem is named whichever way the path runs.
+    PelgramLink::stacks_type reversed = dialled.get_stacks();
+    std::reverse(reversed.begin(), reversed.end());
+    const PelgramLink dialled_from_here(reversed);
     // The plan's own analysis has its say first.
     link.clear_warnings();
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < 3; ++run) {
         EXPECT_FALSE(link.accepts_pelgram_link(dialled, rs232));
+        EXPECT_FALSE(link.accepts_pelgram_link(dialled_from_here, rs232));
+    }
     ASSERT_EQ(link.get_warnings().size(), 1u);
+    // Plain text: the pane escapes it once.
     EXPECT_EQ(std::string(link.get_warnings()[0]->c_str()),
-              "This device cannot route to Dale:Logger because a Modem&lt;1&gt; must be dialed.\n"
+              "This device cannot route to Dale:Logger because a Modem<1> must be dialed.\n"
               "Consider using RS232 serial server link type");
 
     // The same path on the QR I/O port proposes its serial server.

@@ -484,6 +484,36 @@ TEST(PhoneModemMap, TwoDialledPathsFromTheServerGiveTwoPelgramPorts)
     EXPECT_EQ(names, (std::vector<std::string>{"pel-4001", "pel-4002"}));
 }
 
+// The server computer's warnings as it lists them.
+std::vector<std::string> server_port_warnings(const DevHarvex& server)
+{
+    std::vector<StrAsc> texts;
+    server.list_port_warnings(texts);
+    std::vector<std::string> out;
+    for (const StrAsc& text : texts)
+        out.emplace_back(text.c_str());
+    return out;
+}
+
+// A call the server makes through a modem on its port dials the number
+// the far end holds: while that is empty the server warns, whichever end
+// holds the only number.
+TEST(PhoneModemMap, ACallFromTheServerWithoutTheFarNumberIsWarnedOf)
+{
+    PhonePlan plan;
+    DevPhoneModem& base = plan.add_modem(M::generic, "Base");
+    DevPhoneModem& far = plan.add_modem(M::ym430, "Hill", "Modem1");
+    ASSERT_TRUE(plan.call(base, far));
+    EXPECT_EQ(server_port_warnings(*plan.server), std::vector<std::string>{}) << "no call of the server's yet";
+    ASSERT_TRUE(plan.link_server(DevHarvex::serial_port, base, M::rs232_port));
+    const std::vector<std::string> warned{"There is no phone number to call Hill:Modem1"};
+    EXPECT_EQ(server_port_warnings(*plan.server), warned);
+    dialled(*call_port(base, far)).set_phone_number("5551234");
+    EXPECT_EQ(server_port_warnings(*plan.server), warned) << "the base's own number is not dialled";
+    dialled(*call_port(far, base)).set_phone_number("5559876");
+    EXPECT_EQ(server_port_warnings(*plan.server), std::vector<std::string>{});
+}
+
 TEST(PhoneModemPlan, EveryTypeWithACallComesBackFromThePlan)
 {
     for (uint4 type : {M::ym410, M::ym430, M::ym560, M::generic, M::ym580}) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,43 @@ TEST(SsRadioRoles, WiringAndUnwiringSwitchRouterNodePagesAndLinks)
         EXPECT_EQ(pages.of(radio), std::vector<PageKind>{PageKind::pelgram});
         // The box survives the switch and counts again once wired.
         EXPECT_TRUE(radio.get_is_managed());
+    }
+}
+
+// Every warning of the plan as "station:device: text".
+std::vector<std::string> ss_warning_lines(const Model& model)
+{
+    std::vector<std::string> out;
+    for (const auto& station : model.get_stations())
+        for (const auto& device : station->get_devices())
+            for (const StrAsc* text : device->get_warnings())
+                out.push_back(std::string(station->get_name().c_str()) + ":" + device->get_name().c_str() + ": " +
+                              text->c_str());
+    return out;
+}
+
+// A radio wired to a logger carries the logger's traffic: the analysis
+// neither seeks routes to it nor leaves it the warnings of its time alone.
+TEST(SsRadioRoles, AWiredRadioIsNoRouteEndAndForgetsItsWarnings)
+{
+    for (const RoleCase& c : role_cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.wired);
+        SsPlan plan;
+        SsLogger& base = plan.add_logger("Base", 7);
+        SsLogger& far = plan.add_logger("Far", 8);
+        SpreadSpectrumRadio& near_radio = plan.add_radio(c.type, "Near", "Radio");
+        SpreadSpectrumRadio& far_radio = plan.add_radio(c.type, "Away", "Radio");
+        plan.link_radios(near_radio, far_radio);
+        const std::vector<std::string> alone = ss_warning_lines(plan.model);
+        EXPECT_NE(std::find(alone.begin(), alone.end(), "Near:Radio: There is no Pelgram route to Base:Logger"),
+                  alone.end());
+
+        ASSERT_TRUE(plan.link_logger(near_radio, ss_named_stack(near_radio, c.wired)->get_type_id(), base));
+        ASSERT_TRUE(plan.link_logger(far_radio, ss_named_stack(far_radio, c.wired)->get_type_id(), far));
+        EXPECT_EQ(ss_warning_lines(plan.model), std::vector<std::string>{});
+        const PelgramNetwork& network = plan.model.get_pelgram_network();
+        EXPECT_NE(network.find_route(&base, &far), network.get_routes().end());
+        EXPECT_EQ(network.get_pelgram_devices().size(), 2u);
     }
 }
 

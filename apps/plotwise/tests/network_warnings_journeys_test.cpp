@@ -1,0 +1,392 @@
+// Journeys through the planner's network warnings under Xvfb, on the
+// shipped device types as a new user places them: stations dropped from
+// the tools, peripherals dropped on them, links made with the link tool and
+// their pages answered. The warnings pane and the station summary are read
+// after each change; every state is saved as a screenshot and every menu
+// opened in it.
+#include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/dialogs/dlg_station_edits.h"
+#include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/panels/panel_station_summary.h"
+#include "apps/plotwise/panels/panel_warnings.h"
+#include "apps/plotwise/tests/frame_journey.h"
+#include "gui/connect/serial_port_selector.h"
+#include "gui/controls.h"
+#include "rezevud/framework/device_creator.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Testing::save_screenshot;
+using namespace std::chrono_literals;
+namespace Rz = Tev::Rezevud;
+
+// The shipped types the journeys place.
+constexpr uint4 harvex_tool_type = 28;
+constexpr uint4 kv2700x_tool_type = 97;
+constexpr uint4 kv380_tool_type = 3;
+constexpr uint4 jx263a_tool_type = 71;
+constexpr uint4 phone_modem_tool_type = 21;
+constexpr uint4 ym410_tool_type = 18;
+
+const char* const no_route = "There is no Pelgram route";
+
+class NetworkWarningJourneys : public Plotwise::Testing::FrameJourney {
+protected:
+    NetworkWarningJourneys() : FrameJourney("NetworkWarningJourneys::MessageWindow") {}
+    void SetUp() override
+    {
+        FrameJourney::SetUp();
+        open_roomy_frame();
+        canvas = frame->get_canvas();
+    }
+
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+    }
+    static wxPoint centre(const wxRect& r) { return r.GetPosition() + r.GetSize() / 2; }
+    MyStationShape* shape(const Rz::Station& station) const { return canvas->find_station_shape(station); }
+    const std::string& warnings() const { return frame->get_warnings()->get_page(); }
+    // The pane's page once the changes' notices have been heard.
+    std::string settled_warnings()
+    {
+        Tev::Testing::pump_for(250ms);
+        return warnings();
+    }
+
+    // The type's tool clicked at the window point; the new station's
+    // properties taken as they come. The new station.
+    SharedPtr<Rz::Station> place(uint4 type, wxPoint at)
+    {
+        const std::size_t before = frame->get_model()->get_stations().size();
+        menu(int(Rz::DeviceCreator::tool_of_type(type)));
+        Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok(
+            [](Plotwise::DlgProperties* dialog) { dialog->EndModal(wxID_OK); });
+        EXPECT_TRUE(input.move(canvas, at));
+        EXPECT_TRUE(input.click(canvas, at));
+        Tev::Testing::pump_until([&] { return frame->get_model()->get_stations().size() > before; }, 10s);
+        Tev::Testing::pump_for(300ms);
+        const auto& stations = frame->get_model()->get_stations();
+        EXPECT_EQ(stations.size(), before + 1) << "type " << type;
+        return stations.size() > before ? stations.back() : SharedPtr<Rz::Station>();
+    }
+
+    // Where every journey starts: a server computer and a KV2700X beside
+    // it, unlinked.
+    bool place_server_and_logger()
+    {
+        server = place(harvex_tool_type, {160, 160});
+        hill = place(kv2700x_tool_type, {460, 160});
+        return server && hill;
+    }
+
+    // Chooses the first entry of the list that holds part; false (with
+    // the entries) when none does.
+    static bool choose_entry(Tev::Gui::MyListBox* list, const std::string& part)
+    {
+        std::string entries;
+        for (unsigned i = 0; i < list->GetCount(); ++i) {
+            const std::string entry = list->GetString(i).utf8_string();
+            entries += entry + "; ";
+            if (entry.find(part) == std::string::npos)
+                continue;
+            list->SetSelection(int(i));
+            wxCommandEvent picked(wxEVT_LISTBOX, list->GetId());
+            picked.SetInt(int(i));
+            picked.SetEventObject(list);
+            list->ProcessWindowEvent(picked);
+            return true;
+        }
+        ADD_FAILURE() << "no entry with " << part << " among " << entries;
+        return false;
+    }
+    static void press(wxButton* button)
+    {
+        wxCommandEvent pressed(wxEVT_BUTTON, button->GetId());
+        pressed.SetEventObject(button);
+        button->ProcessWindowEvent(pressed);
+    }
+
+    // What the properties that a link asks for get: the serial port of the
+    // server computer's page that has none yet (the dialog shows the
+    // server's other ports too), then OK as a user presses it. The help
+    // pane's text when OK stayed greyed.
+    struct PortAnswer {
+        std::string port;
+        std::string refusal;
+        bool asked = false;
+    };
+    void answer_properties(Plotwise::DlgProperties* dialog, PortAnswer& answer)
+    {
+        answer.asked = true;
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* selector = dynamic_cast<Tev::Gui::Connect::SerialPortSelector*>(
+                    notebook->GetPage(i)->FindWindow(Plotwise::PageIds::harvex_port));
+                selector != nullptr && selector->get_port().empty())
+                selector->set_port(wxString::FromUTF8(answer.port), true);
+        Tev::Testing::pump_for(100ms);
+        save_screenshot(dialog, "link-properties-" + std::to_string(++properties_shown));
+        if (dialog->get_apply()->IsEnabled()) {
+            press(dialog->get_apply());
+            return;
+        }
+        answer.refusal = dialog->get_pane_text().c_str();
+        dialog->EndModal(wxID_CANCEL);
+    }
+
+    // The peripheral's tool dropped on the station, the link entry holding
+    // part chosen and its properties answered.
+    void drop_on(uint4 type, const Rz::Station& station, const std::string& part)
+    {
+        PortAnswer answer;
+        Tev::Testing::ModalDriver<DlgAddPeripheral> driver([&](DlgAddPeripheral* dialog) {
+            if (!choose_entry(dialog->get_link_list(), part)) {
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
+                [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
+            press(dialog->get_ok());
+            Tev::Testing::pump_for(100ms);
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        menu(int(Rz::DeviceCreator::tool_of_type(type)));
+        const wxPoint on = centre(shape(station)->get_window_rect());
+        ASSERT_TRUE(input.move(canvas, on));
+        ASSERT_TRUE(input.click(canvas, on));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
+        Tev::Testing::pump_for(300ms);
+    }
+
+    // The link tool dragged from one station to the other, the entry
+    // holding part chosen and the properties answered with the port.
+    PortAnswer link(const Rz::Station& from, const Rz::Station& to, const std::string& part,
+                    const std::string& port = "")
+    {
+        PortAnswer answer;
+        answer.port = port;
+        menu(ID_LINK_TOOL);
+        Tev::Testing::ModalDriver<DlgAddStationLink> driver([&](DlgAddStationLink* dialog) {
+            if (dialog->get_show_all()->IsEnabled() && !dialog->get_show_all()->GetValue()) {
+                dialog->get_show_all()->SetValue(true);
+                wxCommandEvent ticked(wxEVT_CHECKBOX, DlgAddStationLink::show_all_id);
+                ticked.SetEventObject(dialog->get_show_all());
+                dialog->get_show_all()->ProcessWindowEvent(ticked);
+            }
+            if (!choose_entry(dialog->get_link_list(), part)) {
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
+                [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
+            press(dialog->get_ok());
+            Tev::Testing::pump_for(100ms);
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        EXPECT_TRUE(input.drag(canvas, centre(shape(from)->get_window_rect()), centre(shape(to)->get_window_rect())));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
+        Tev::Testing::pump_for(300ms);
+        menu(ID_HAND_TOOL);
+        return answer;
+    }
+
+    // F2 on the selected station, the name typed and OK clicked.
+    void rename(const SharedPtr<Rz::Station>& station, const char* name)
+    {
+        canvas->set_selection(shape(*station), false);
+        Tev::Testing::pump_for(150ms);
+        Tev::Testing::ModalDriver<DlgRenameStation> driver([&](DlgRenameStation* dialog) {
+            dialog->get_text()->SetValue(wxString::FromUTF8(name));
+            Tev::Testing::pump_for(100ms);
+            EXPECT_TRUE(dialog->get_ok()->IsEnabled()) << name;
+            EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
+        });
+        ASSERT_TRUE(input.key(canvas, WXK_F2));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
+        Tev::Testing::pump_for(300ms);
+        EXPECT_EQ(std::string(station->get_name().c_str()), name);
+    }
+
+    // Selects the station: the summary shows it.
+    const std::string& summary_of(const SharedPtr<Rz::Station>& station)
+    {
+        frame->select_station(station, false);
+        Tev::Testing::pump_for(250ms);
+        return frame->get_summary()->get_page();
+    }
+
+    // Saves the state at two zooms and opens every menu in it.
+    void look(const std::string& shot)
+    {
+        Tev::Testing::pump_for(150ms);
+        save_screenshot(frame, shot);
+        menu(ID_ZOOM_OUT);
+        Tev::Testing::pump_for(150ms);
+        save_screenshot(frame, shot + "-zoomed-out");
+        menu(ID_ZOOM_IN);
+        Tev::Testing::MenuOpener opener(frame);
+        EXPECT_EQ(opener.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"})) << shot;
+    }
+
+    MyCanvas* canvas = nullptr;
+    Tev::Testing::UserInput input;
+    int properties_shown = 0;
+    SharedPtr<Rz::Station> server;
+    SharedPtr<Rz::Station> hill;
+};
+
+// A server computer cabled to a logger, radios dropped on that logger and
+// on another one and linked: every device reaches every other, as the
+// summary shows, and the pane warns of nothing.
+TEST_F(NetworkWarningJourneys, RadiosOnCabledLoggersLeaveNoRouteWarnings)
+{
+    ASSERT_TRUE(place_server_and_logger());
+    EXPECT_NE(settled_warnings().find(no_route), std::string::npos) << "two unlinked Pelgram devices";
+    const PortAnswer cable = link(*server, *hill, "RS-232", "ttyUSB0");
+    EXPECT_TRUE(cable.asked) << "the server's port page";
+    EXPECT_EQ(cable.refusal, "");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 1u);
+    EXPECT_EQ(settled_warnings().find(no_route), std::string::npos) << warnings();
+    look("cabled");
+
+    drop_on(jx263a_tool_type, *hill, "RS-232");
+    ASSERT_EQ(hill->get_devices().size(), 2u);
+    EXPECT_EQ(settled_warnings().find(no_route), std::string::npos) << warnings();
+    look("radio-on-the-cabled-logger");
+
+    const SharedPtr<Rz::Station> dale = place(kv380_tool_type, {460, 420});
+    ASSERT_TRUE(dale);
+    drop_on(jx263a_tool_type, *dale, "RS-232");
+    ASSERT_EQ(dale->get_devices().size(), 2u);
+    link(*hill, *dale, "Radio");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u);
+    const auto& radios = *frame->get_model()->get_links().back();
+    EXPECT_EQ(std::string(radios.get_first()->get_name().c_str()), "Radio");
+    EXPECT_EQ(std::string(radios.get_second()->get_name().c_str()), "Radio");
+    const std::string page = settled_warnings();
+    EXPECT_EQ(page.find(no_route), std::string::npos) << page;
+    // The summary routes the far logger to the server through the radios.
+    const std::string& summary = summary_of(dale);
+    EXPECT_NE(summary.find("Harvex_1:Harvex"), std::string::npos) << summary;
+    look("radio-link");
+}
+
+// The warnings name the stations as they are called now, and take in the
+// stations placed after a rename, as the summary does.
+TEST_F(NetworkWarningJourneys, WarningsFollowARenameAndTheStationsPlacedAfterIt)
+{
+    ASSERT_TRUE(place_server_and_logger());
+    EXPECT_NE(settled_warnings().find("There is no Pelgram route to KV2700X_1:KV2700X"), std::string::npos)
+        << warnings();
+    rename(hill, "Hill & Dale");
+    std::string page = settled_warnings();
+    EXPECT_NE(page.find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos) << page;
+    EXPECT_EQ(page.find("KV2700X_1"), std::string::npos) << page;
+    EXPECT_NE(summary_of(server).find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos)
+        << frame->get_summary()->get_page();
+    look("renamed");
+
+    const SharedPtr<Rz::Station> dale = place(kv380_tool_type, {460, 420});
+    ASSERT_TRUE(dale);
+    page = settled_warnings();
+    EXPECT_NE(page.find("There is no Pelgram route to KV380_1:KV380"), std::string::npos) << page;
+    EXPECT_NE(page.find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos) << page;
+    rename(server, "Office");
+    page = settled_warnings();
+    EXPECT_NE(page.find("<b>\nOffice\n</b>"), std::string::npos) << page;
+    EXPECT_NE(page.find("There is no Pelgram route to Office:Harvex"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Harvex_1"), std::string::npos) << page;
+    look("placed-after-the-renames");
+}
+
+// One serial port of the server computer holds one device: the page of a
+// second link refuses the port the first holds, and a plan that holds two
+// anyway warns under the server. A phone link whose far end has no number
+// to call warns until a number is entered.
+TEST_F(NetworkWarningJourneys, AServerPortHoldsOneDeviceAndAPhoneCallNeedsItsNumber)
+{
+    ASSERT_TRUE(place_server_and_logger());
+    EXPECT_EQ(link(*server, *hill, "RS-232", "ttyUSB0").refusal, "");
+    // A phone modem beside the server, dialling a modem on another logger.
+    const SharedPtr<Rz::Station> base = place(phone_modem_tool_type, {160, 420});
+    ASSERT_TRUE(base);
+    const PortAnswer second = link(*server, *base, "RS232", "ttyUSB0");
+    EXPECT_TRUE(second.asked);
+    EXPECT_NE(second.refusal.find("The serial port ttyUSB0 is used by KV2700X_1:KV2700X already"), std::string::npos)
+        << second.refusal;
+    EXPECT_EQ(frame->get_model()->get_links().size(), 1u) << "the refused page takes the link back";
+    EXPECT_EQ(link(*server, *base, "RS232", "ttyUSB1").refusal, "");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u);
+    EXPECT_EQ(settled_warnings().find("serial port"), std::string::npos) << warnings();
+    look("two-ports");
+
+    const SharedPtr<Rz::Station> dale = place(kv380_tool_type, {460, 420});
+    ASSERT_TRUE(dale);
+    drop_on(ym410_tool_type, *dale, "QR I/O");
+    ASSERT_EQ(dale->get_devices().size(), 2u);
+    link(*base, *dale, "Phone Link");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 3u);
+    std::string page = settled_warnings();
+    EXPECT_NE(page.find("There is no phone number to call KV380_1:YM410"), std::string::npos) << page;
+    EXPECT_NE(summary_of(server).find("There is no phone number to call KV380_1:YM410"), std::string::npos)
+        << frame->get_summary()->get_page();
+    look("phone-link-without-a-number");
+
+    // The far station's properties hold the call's page: its number clears
+    // the warning at once.
+    bool entered = false;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+            const wxWindowList& children = notebook->GetPage(i)->GetChildren();
+            for (auto it = children.begin(); it != children.end(); ++it) {
+                auto* label = dynamic_cast<wxStaticText*>(*it);
+                auto next = std::next(it);
+                if (label == nullptr || next == children.end() ||
+                    label->GetLabel().utf8_string().find("to Call KV380_1:YM410") == std::string::npos)
+                    continue;
+                if (auto* number = dynamic_cast<wxTextCtrl*>(*next)) {
+                    notebook->SetSelection(i);
+                    number->SetValue("555 1234");
+                    entered = true;
+                }
+            }
+        }
+        Tev::Testing::pump_for(100ms);
+        save_screenshot(dialog, "phone-number");
+        press(dialog->get_apply());
+    });
+    ASSERT_TRUE(input.double_click(canvas, centre(shape(*dale)->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, 10s));
+    EXPECT_TRUE(entered) << "the call's page";
+    page = settled_warnings();
+    EXPECT_EQ(page.find("phone number"), std::string::npos) << page;
+    EXPECT_EQ(summary_of(server).find("phone number"), std::string::npos) << frame->get_summary()->get_page();
+    look("phone-number-entered");
+}
+
+} // namespace
