@@ -637,7 +637,8 @@ void MyFrame::on_palette_key(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
     const bool enter = (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers();
-    if (!enter || !current_type || state != state_idle || !port_selector->get_text()->GetValue().Trim().Trim(false).empty()) {
+    const bool no_port = port_selector->get_text()->GetValue().Trim().Trim(false).empty();
+    if (!enter || !current_type || state != state_idle || !no_port) {
         event.Skip();
         return;
     }

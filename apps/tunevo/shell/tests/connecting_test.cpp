@@ -567,8 +567,8 @@ TEST_F(Connecting, OffLineApplySpeaksOfNoDeviceAndLeavingWithEditsAsksFirst)
     ASSERT_NE(logging, std::string::npos) << summary_text;
     const std::size_t value = summary_text.find("<pre>", logging) + 5;
     std::string shown = summary_text.substr(value, summary_text.find("</pre>", value) - value);
-    shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
-                shown.end());
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    shown.erase(std::remove_if(shown.begin(), shown.end(), blank), shown.end());
     EXPECT_EQ(shown, "True");
 
     // No drops the edits and leaves.
@@ -1163,8 +1163,33 @@ TEST_F(Connecting, TheReadmesTryItModelLoadsAsTheSe100)
     EXPECT_EQ(text_of(name->get_text()->GetValue()), "North Ridge");
     save_screenshot(frame, "try-it-se100");
 
+    // Read File: every value the summary changes is marked, a number too.
+    auto* gain = row<PanelSettingsEditor2::FloatEditor>("Gain");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(text_of(gain->get_status_control()->GetLabel()), "");
+    std::ofstream(work.path() / "south.xml")
+        << "<?xml version=\"1.0\"?>\n<device-config device-type=\"61\" major-version=\"2\" minor-version=\"2\" "
+           "model-no=\"SE100\" serial-no=\"1001\" timestamp=\"2026-01-01T00:00:00\">\n"
+           "  <setting id=\"2\" name=\"Station Name\"><component name=\"Station Name\" repeat-count=\"0\">South "
+           "Ridge</component></setting>\n"
+           "  <setting id=\"7\" name=\"Gain\"><component name=\"Gain\" repeat-count=\"0\">2.25</component></setting>\n"
+           "</device-config>\n";
+    Tev::Testing::ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse(
+        [&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+            browser->show_summary(browser->get_list()->FindString("south.xml"), true);
+            browser->EndModal(wxID_OK);
+        });
+    editor()->read_file();
+    ASSERT_TRUE(browse.saw_dialog());
+    ASSERT_TRUE(pump_until([&] { return row<PanelSettingsEditor2::FloatEditor>("Gain") != nullptr; }));
+    gain = row<PanelSettingsEditor2::FloatEditor>("Gain");
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    EXPECT_EQ(text_of(gain->get_text()->GetValue()), "2.25");
+    EXPECT_EQ(text_of(gain->get_status_control()->GetLabel()), "*");
+    EXPECT_EQ(text_of(name->get_status_control()->GetLabel()), "*");
+    save_screenshot(frame, "try-it-se100-read-file");
+
     // Its apply message has no title of its own: the box is the program's.
-    type_into(name->get_text(), "South Ridge");
     std::string question_title;
     Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) {
         question_title = text_of(box->GetTitle());
