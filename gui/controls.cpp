@@ -3,6 +3,7 @@
 #include "gui/desktop_fonts.h"
 #include "gui/toolkit_focus.h"
 #include "gui/wx_string.h"
+#include "platform/shared_library.h"
 #include "tunevo/settingcomp/comp_enum.h"
 #include "tunevo/settings/setting.h"
 
@@ -297,12 +298,26 @@ MyButton::MyButton(wxWindow* parent, wxWindowID id, const wxString& label, const
     report_focus(this);
 }
 
+void drop_button_picture(wxButton* button)
+{
+    // The toolkit asserts when a button that never had a picture is told to
+    // drop it; told, it forgets the picture but leaves it on the desktop's
+    // button, whose image is taken away here (the build has no GTK headers:
+    // the call is looked up in the GTK the toolkit has loaded).
+    if (!button->GetBitmap().IsOk())
+        return;
+    button->SetBitmap(wxNullBitmap);
+    using SetImage = void (*)(void*, void*);
+    static auto set_image = reinterpret_cast<SetImage>(Platform::loaded_symbol("gtk_button_set_image"));
+    if (set_image != nullptr && button->GetHandle() != nullptr)
+        set_image(button->GetHandle(), nullptr);
+    button->InvalidateBestSize();
+}
+
 bool show_find_face(wxButton* button)
 {
     if (desktop_fonts_have(0x1F50E)) {
-        // The toolkit asserts when a button that never had a picture is told to drop it.
-        if (button->GetBitmap().IsOk())
-            button->SetBitmap(wxNullBitmap);
+        drop_button_picture(button);
         button->SetLabel(wxString::FromUTF8("\xF0\x9F\x94\x8E"));
         return false;
     }

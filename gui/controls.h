@@ -131,6 +131,9 @@ public:
 // holds its picture in another way, which the toolkit cannot switch.
 // Returns whether the button took the picture.
 bool show_find_face(wxButton* button);
+// Takes a button's picture away, so that its text alone shows (the toolkit
+// alone keeps the picture on the desktop beside the text).
+void drop_button_picture(wxButton* button);
 
 // Always transparent and without a border, whatever style the caller gives.
 class MyCheckBox : public wxCheckBox {

@@ -11,10 +11,10 @@ namespace Tev::Gui {
 namespace {
 
 ScreenRect from_wx(const wxRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+wxRect to_wx(const ScreenRect& rect) { return wxRect(rect.x, rect.y, rect.width, rect.height); }
 
-} // namespace
-
-wxRect placed_on_displays(const wxRect& saved)
+// The displays attached now, the primary first.
+std::vector<DisplayArea> attached_displays()
 {
     std::vector<DisplayArea> displays;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
@@ -25,8 +25,16 @@ wxRect placed_on_displays(const wxRect& saved)
         else
             displays.push_back(area);
     }
-    const ScreenRect placed = placed_on_displays(from_wx(saved), displays);
-    return wxRect(placed.x, placed.y, placed.width, placed.height);
+    return displays;
+}
+
+} // namespace
+
+wxRect placed_on_displays(const wxRect& saved) { return to_wx(placed_on_displays(from_wx(saved), attached_displays())); }
+
+wxRect centred_on_primary_display(const wxSize& size)
+{
+    return to_wx(centred_on_primary(size.x, size.y, attached_displays()));
 }
 
 } // namespace Tev::Gui

@@ -547,6 +547,32 @@ bool unnamed_unsupported(int code) { return code == EOPNOTSUPP || code == EISDIR
 
 } // namespace
 
+std::string create_temporary_of(std::string_view path)
+{
+    const std::string native = native_path(path);
+    const std::size_t slash = native.rfind('/');
+    std::string temp = slash == std::string::npos ? "./." + native : native.substr(0, slash + 1) + "." +
+                                                                          native.substr(slash + 1);
+    temp += ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        capture_errno();
+        return {};
+    }
+    ::close(fd);
+    return temp;
+}
+
+void remove_stale_temporaries_of(std::string_view path)
+{
+    const std::string native = native_path(path);
+    const std::size_t slash = native.rfind('/');
+    if (slash == std::string::npos)
+        remove_stale_temporaries(".", native);
+    else
+        remove_stale_temporaries(native.substr(0, slash == 0 ? 1 : slash), native.substr(slash + 1));
+}
+
 bool replace_file(std::string_view path, std::string_view bytes)
 {
     std::string native = native_path(path);

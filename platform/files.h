@@ -117,6 +117,16 @@ std::string program_path();
 // left is removed by a later replace once unchanged for ten minutes.
 bool replace_file(std::string_view path, std::string_view bytes);
 
+// For writers that keep a temporary file open for long (an archive written
+// in parts): a new empty private file ".<name>.XXXXXX" beside path, made
+// exclusively, and its native path (empty, last error set, on failure).
+// Named as replace_file names its copies, so one that a killed writer left
+// goes with the next remove_stale_temporaries_of, or the next replace.
+std::string create_temporary_of(std::string_view path);
+// Removes the temporary files of path (".<name>.XXXXXX" beside it) that
+// have not changed for ten minutes; a live writer keeps touching its own.
+void remove_stale_temporaries_of(std::string_view path);
+
 namespace Testing {
 // Makes the next replace_file fail after writing this many bytes (tests only).
 void fail_next_replace_after(std::size_t bytes);

@@ -172,12 +172,7 @@ void SerialPortSelector::set_face(bool ip)
     Layout();
 }
 
-void SerialPortSelector::drop_picture()
-{
-    // The toolkit asserts when a button that never had a picture is told to drop it.
-    if (button->GetBitmap().IsOk())
-        button->SetBitmap(wxNullBitmap);
-}
+void SerialPortSelector::drop_picture() { drop_button_picture(button); }
 
 void SerialPortSelector::on_button(wxCommandEvent&)
 {

@@ -41,6 +41,17 @@ ScreenPoint centred_on(const ScreenRect& area, int width, int height)
     return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
 }
 
+ScreenRect centred_on_primary(int width, int height, const std::vector<DisplayArea>& displays)
+{
+    if (displays.empty())
+        return {0, 0, width, height};
+    const ScreenRect& area = displays.front().work_area;
+    const int fitted_width = std::min(width, std::max(area.width, 1));
+    const int fitted_height = std::min(height, std::max(area.height, 1));
+    const ScreenPoint corner = centred_on(area, fitted_width, fitted_height);
+    return {corner.x, corner.y, fitted_width, fitted_height};
+}
+
 ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<DisplayArea>& displays)
 {
     if (saved.width <= 0 || saved.height <= 0 || displays.empty())

@@ -44,4 +44,9 @@ ScreenPoint centred_on(const ScreenRect& area, int width, int height);
 // as saved.
 ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<DisplayArea>& displays);
 
+// Where a window of that size opens when no place was saved: centred on the
+// primary's work area, shrunk to it when larger. Without any display listed
+// the window keeps its size at the origin.
+ScreenRect centred_on_primary(int width, int height, const std::vector<DisplayArea>& displays);
+
 } // namespace Tev::Gui

@@ -96,6 +96,11 @@ HtmlMessageDialog::HtmlMessageDialog(wxWindow* parent, const wxString& message, 
             event.Skip();
     });
 
+    // A page without a title of its own leaves the box the title of the
+    // window it stands over: the program's, not a word about boxes.
+    if (wxWindow* top = parent != nullptr ? wxGetTopLevelParent(parent) : nullptr; top != nullptr)
+        if (!top->GetLabel().empty())
+            SetTitle(top->GetLabel());
     if (is_location)
         html->LoadPage(message);
     else

@@ -107,8 +107,10 @@ void BoolEditor::fill_items()
 
 void BoolEditor::show_value()
 {
-    if (choice != nullptr)
-        choice->select_by_data(component->get_int4() != 0 ? 1 : 0);
+    if (choice == nullptr)
+        return;
+    choice->select_by_data(component->get_int4() != 0 ? 1 : 0);
+    set_status(StrAsc(), false, false);
 }
 
 void BoolEditor::take_selection() { component->set_int4(choice->get_selected_data()); }
@@ -134,6 +136,7 @@ void EnumEditor::show_value()
     default: choice->select_by_data(component->get_int4()); break;
     }
     follow_read_only();
+    set_status(StrAsc(), false, false);
 }
 
 void EnumEditor::take_selection()
@@ -177,6 +180,7 @@ void ChoiceEditor::show_value()
         choice->SetSelection(place.index);
     }
     follow_read_only();
+    set_status(StrAsc(), false, false);
 }
 
 void ChoiceEditor::take_selection()
@@ -210,6 +214,7 @@ void FloatEditor::show_value()
     text->ChangeValue(make_wx_string(
         float_text(component->get_double(), component->get_digits(), Tev::get_language_locale(-1))));
     filling = false;
+    set_status(StrAsc(), false, false);
 }
 
 void FloatEditor::set_focus()
@@ -287,7 +292,6 @@ void IntegerEditor::show_value()
     if (spin == nullptr)
         return;
     const int8 value = component_value();
-    const bool was_unfit = unfit;
     filling = true;
     unfit = !spin->set_value(value);
     if (unfit)
@@ -296,7 +300,7 @@ void IntegerEditor::show_value()
     spin->Enable(!unfit);
     if (unfit)
         set_status(editor_strings().format(text_out_of_range, {get_name().c_str()}), false, false);
-    else if (was_unfit)
+    else
         set_status(StrAsc(), false, false);
 }
 
@@ -358,6 +362,7 @@ void AddressRowEditor<Control>::show_value()
     filling = true;
     text->ChangeValue(make_wx_string(StrAsc(shown.str().c_str())));
     filling = false;
+    set_status(StrAsc(), false, false);
 }
 
 template <typename Control>
@@ -469,6 +474,7 @@ void TimeStampEditor::show_value()
                               stamp.year()));
     time->set_time(stamp);
     filling = false;
+    set_status(StrAsc(), false, false);
 }
 
 void TimeStampEditor::set_focus()

@@ -210,6 +210,7 @@ void SsidEditor::show_value()
     if (text->GetValue() != value)
         text->ChangeValue(value);
     filling = false;
+    set_status(StrAsc(), false, false);
 }
 
 void SsidEditor::set_focus()

@@ -265,7 +265,15 @@ class Terminal(Device):
                 self.link.write(b"\x5A\xFE")
                 self.phase = "header"
         elif self.phase == "header":
-            if len(self.buf) >= 12:
+            # The header comes after the go mark C0 DE. A host whose synch
+            # byte this device answered late has sent it again, and its own
+            # answer to that then arrives here first: bytes before the mark
+            # are no part of the header.
+            mark = self.buf.find(b"\xC0\xDE")
+            if mark > 0:
+                say("event stray %s" % bytes(self.buf[:mark]).hex())
+                del self.buf[:mark]
+            if mark >= 0 and len(self.buf) >= 12:
                 head = bytes(self.buf[2:12])
                 del self.buf[:12]
                 code_le = int.from_bytes(head[8:10], "little")

@@ -8,6 +8,7 @@
 #include "standins/engine/server_script.h"
 #include "standins/engine/tcp_front.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
@@ -410,6 +411,31 @@ bool Engine::open_on_thread(StrAsc& error)
     }
 }
 
+namespace {
+
+// A word of a scenario line that starts with "./" names a file beside the
+// scenario, wherever the program was started.
+std::string beside_scenario(const std::string& line, const std::string& scenario)
+{
+    const std::size_t slash = scenario.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : scenario.substr(0, slash);
+    std::string resolved;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t word = line.find_first_not_of(" \t", at);
+        resolved += line.substr(at, (word == std::string::npos ? line.size() : word) - at);
+        if (word == std::string::npos)
+            break;
+        const std::size_t end = std::min(line.find_first_of(" \t", word), line.size());
+        const std::string text = line.substr(word, end - word);
+        resolved += text.rfind("./", 0) == 0 ? folder + text.substr(1) : text;
+        at = end;
+    }
+    return resolved;
+}
+
+} // namespace
+
 bool Engine::run_scenario(const std::string& path, StrAsc& error)
 {
     std::ifstream in(path);
@@ -425,6 +451,7 @@ bool Engine::run_scenario(const std::string& path, StrAsc& error)
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        line = beside_scenario(line, path);
         std::string reply = fronts->script->run(line);
         if (reply.rfind("ok", 0) != 0) {
             std::string reason = reply.rfind("error ", 0) == 0 ? reply.substr(6) : reply;

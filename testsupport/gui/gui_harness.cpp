@@ -399,31 +399,51 @@ void clear_clipboard()
     }
 }
 
-ForeignWindow foreign_window_state(const std::string& title)
+namespace {
+
+// The attributes of the top-level window with that title on the test's
+// display; false when none has it.
+bool foreign_window_attributes(const std::string& title, XWindowAttributes& found)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return ForeignWindow::absent;
-    ForeignWindow state = ForeignWindow::absent;
+        return false;
+    bool seen = false;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned i = 0; i < count && state == ForeignWindow::absent; ++i) {
+        for (unsigned i = 0; i < count && !seen; ++i) {
             char* name = nullptr;
             if (XFetchName(display, children[i], &name) == 0 || name == nullptr)
                 continue;
-            XWindowAttributes attributes;
-            if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0)
-                state = attributes.map_state == IsViewable ? ForeignWindow::shown : ForeignWindow::hidden;
+            seen = title == name && XGetWindowAttributes(display, children[i], &found) != 0;
             XFree(name);
         }
         if (children != nullptr)
             XFree(children);
     }
     XCloseDisplay(display);
-    return state;
+    return seen;
+}
+
+} // namespace
+
+ForeignWindow foreign_window_state(const std::string& title)
+{
+    XWindowAttributes attributes;
+    if (!foreign_window_attributes(title, attributes))
+        return ForeignWindow::absent;
+    return attributes.map_state == IsViewable ? ForeignWindow::shown : ForeignWindow::hidden;
+}
+
+wxRect foreign_window_rect(const std::string& title)
+{
+    XWindowAttributes attributes;
+    if (!foreign_window_attributes(title, attributes))
+        return wxRect();
+    return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
 }
 
 wxImage capture(wxWindow* w)

@@ -95,5 +95,9 @@ std::string save_screenshot(wxWindow* w, const std::string& name);
 // absent (no window has the title).
 enum class ForeignWindow { absent, hidden, shown };
 ForeignWindow foreign_window_state(const std::string& title);
+// Where that window stands on the display (the test's displays have no
+// window manager, so a top-level window is a child of the root); empty when
+// no window has the title.
+wxRect foreign_window_rect(const std::string& title);
 
 } // namespace Tev::Testing

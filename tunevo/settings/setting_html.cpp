@@ -11,7 +11,8 @@ using SettingComp::CompBase;
 namespace {
 
 // The component's readable text, or the placeholder of a password, escaped
-// for the page.
+// for the page. A yes-or-no value reads as the settings editor shows it
+// ("True"), not as its stored digit.
 StrAsc value_text(const CompBase& component, const std::locale& numbers)
 {
     if (component.is_password())
@@ -19,6 +20,10 @@ StrAsc value_text(const CompBase& component, const std::locale& numbers)
     OStrAscStream out;
     out.imbue(numbers);
     component.format(out, true);
+    if (component.get_desc()->get_component_type() == SettingComp::type_bool)
+        return Html::escape(SettingStrings::section().get_string(
+                                out.str() == StrAsc("0") ? SettingStrings::value_false : SettingStrings::value_true),
+                            false);
     return Html::escape(out.str(), false);
 }
 

@@ -15,6 +15,8 @@ const LocalStringLoader::EnglishRow english[] = {
      "%1% is the postfix, %2% the component's name"},
     {invalid_component_name, "Invalid component name", nullptr},
     {value_is_protected, "value is protected", "shown instead of a password"},
+    {value_true, "True", "a yes-or-no value that is set, as the settings editor shows it"},
+    {value_false, "False", "a yes-or-no value that is not set"},
     {0, nullptr, nullptr},
 };
 

@@ -21,6 +21,9 @@ enum : uint4 {
     expected_postfix = 4,         // %1% the postfix, %2% the component
     invalid_component_name = 5,
     value_is_protected = 7,
+    // Our own: a yes-or-no value as the settings editor shows it.
+    value_true = 101,
+    value_false = 102,
 };
 
 

@@ -156,17 +156,20 @@ StrAsc secret_text(const StoredSecret& secret, StrAsc& why)
 
 } // namespace
 
+StrAsc AppConfig::default_work_dir()
+{
+    StrAsc folder;
+    Tev::Win32::RegistryManager registry(product_name, product_version);
+    registry.read_work_dir(folder);
+    // The maker's default folder ("c:\Quorrel\...") is held, and so shown
+    // and offered in every dialog, as the folder it stands for here.
+    return StrAsc(Tev::Platform::native_path(folder.view()));
+}
+
 AppConfig::AppConfig(const StrAsc& working_directory)
     : data_collect_last_settings(new Tev::Xml::Element(Key::data_collect))
 {
-    work_dir = working_directory;
-    if (work_dir.length() == 0) {
-        Tev::Win32::RegistryManager registry(product_name, product_version);
-        registry.read_work_dir(work_dir);
-        // The maker's default folder ("c:\Quorrel\...") is held, and so shown
-        // and offered in every dialog, as the folder it stands for here.
-        work_dir = StrAsc(Tev::Platform::native_path(work_dir.view()));
-    }
+    work_dir = working_directory.length() != 0 ? working_directory : default_work_dir();
     if (work_dir.length() == 0 || (work_dir.last() != '\\' && work_dir.last() != '/'))
         Tev::add_path_separator(work_dir);
     update_library_dir();
@@ -220,6 +223,7 @@ void AppConfig::read_tree(Element& root)
     frame_y = int_of(*child(*screen, Key::y));
     frame_width = int_of(*child(*screen, Key::width));
     frame_height = int_of(*child(*screen, Key::height));
+    frame_place_read = true;
     if (has_child(*screen, Key::browser_x)) {
         browser_x = int_of(*child(*screen, Key::browser_x));
         browser_y = int_of(*child(*screen, Key::browser_y));

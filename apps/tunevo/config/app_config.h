@@ -69,6 +69,9 @@ public:
     // the registry store's "WorkDir" of the product, else the maker's default
     // folder), empties the view-files folder and loads the file.
     explicit AppConfig(const StrAsc& working_directory);
+    // The working directory a start without one uses (the registry store's,
+    // else the maker's default folder), in its native form.
+    static StrAsc default_work_dir();
     // Saves when changed.
     ~AppConfig();
     AppConfig(const AppConfig&) = delete;
@@ -157,6 +160,7 @@ public:
     int4 frame_height = 768;
     int4 frame_width = 1024;
     bool maximised = false;
+    bool frame_place_read = false;   // the frame's place came from the file
     StrAsc last_model{"Unknown"};
     int4 editor_sash_pos = -1;
     bool allow_sockets = false;

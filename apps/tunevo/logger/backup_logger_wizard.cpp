@@ -318,6 +318,7 @@ void output_page::on_page_changed(wxWizardEvent& event)
     connection.server = wizard->get_host().get_server();
     connection.manager = wizard->get_manager();
     connection.logger_name = wizard->get_logger().get_server_device_name();
+    connection.timer = wizard->get_host().get_timer();
     run.reset();
     run = std::make_unique<Tev::Tunevo::BackupRun>(*this, connection, wizard->get_file_name(),
                                                    wizard->get_selected_files());

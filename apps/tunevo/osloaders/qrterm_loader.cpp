@@ -276,6 +276,9 @@ void QrtermLoader::start(const SharedPtr<OsLoaderDriver>& new_driver, EventRecei
         throw std::invalid_argument(text(LoaderTexts::qrterm_invalid_method).c_str());
     OsLoaderBase::start(new_driver, new_client);
     retry_count = 0;
+    // A new dialogue: what the device said after the last one ended (a
+    // second answer to a reset sent again) answers nothing of this one.
+    received.pop_discard(received.size());
     status(LoaderTexts::qrterm_waiting_sync);
     if (method == method_direct) {
         begin_sync();

@@ -70,6 +70,10 @@ enum : uint4 {
     tcp_password_tip = 69,
     encryption_key_tip = 70,
     favourites = 71,
+    // Our own: what a greyed Backup item waits for.
+    backup_needs_logger = 101,
+    backup_needs_connection = 102,
+    backup_needs_settings = 103,
 };
 }
 

@@ -114,6 +114,18 @@ int width_with_all_shown(const wxSizer& sizer)
     return width;
 }
 
+// The keys of the File menu's items, shown beside their texts: Alt+M is the
+// frame's accelerator, Ctrl+Q the program's quit key.
+wxString file_item_label(int id, uint4 text)
+{
+    wxString label = frame_text(text);
+    if (id == MyFrame::id_offline_mode)
+        label += "\tAlt+M";
+    else if (id == MyFrame::id_exit)
+        label += "\tCtrl+Q";
+    return label;
+}
+
 } // namespace
 
 MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& services)
@@ -157,8 +169,8 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, WXK_TAB, id_next_page},
         {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_TAB, id_previous_page},
-        {wxACCEL_ALT, 'D', id_connect},
-        {wxACCEL_ALT, 'C', id_connect},
+        {wxACCEL_ALT, 'D', id_disconnect_key},
+        {wxACCEL_ALT, 'C', id_connect_key},
         {wxACCEL_NORMAL, WXK_F5, id_refresh_pages},
         {wxACCEL_ALT, 'M', id_offline_mode},
     };
@@ -192,6 +204,18 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_MENU, &MyFrame::on_refresh_pages, this, id_refresh_pages);
     Bind(wxEVT_BUTTON, &MyFrame::on_connect, this, id_connect);
     Bind(wxEVT_MENU, &MyFrame::on_connect, this, id_connect);
+    // The keys act as the button does once the key is handled: the pages a
+    // disconnect deletes may hold the key's own window. Alt+D only ever
+    // disconnects.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        const bool connects = event.GetId() == id_connect_key;
+        CallAfter([this, connects] {
+            if (!connects && state == state_idle)
+                return;
+            wxCommandEvent pressed(wxEVT_BUTTON, id_connect);
+            on_connect(pressed);
+        });
+    }, id_connect_key, id_disconnect_key);
     Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery)})
         Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
@@ -200,6 +224,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_MENU, &MyFrame::on_browse_config, this, id_browse_config);
     Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
+    Bind(wxEVT_IDLE, &MyFrame::label_backup_items, this);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
                    int(id_show_categories), int(id_store_logs)})
         Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_menu, this, id);
@@ -275,9 +300,9 @@ void MyFrame::create_menus()
     file->Append(id_print, frame_text(FrameText::print));
     file->Append(id_print_preview, frame_text(FrameText::print_preview));
     file->AppendSeparator();
-    file->Append(id_offline_mode, frame_text(FrameText::offline_mode_item));
+    file->Append(id_offline_mode, file_item_label(id_offline_mode, FrameText::offline_mode_item));
     file->AppendSeparator();
-    file->Append(id_exit, frame_text(FrameText::exit_app), frame_text(FrameText::exit_help));
+    file->Append(id_exit, file_item_label(id_exit, FrameText::exit_app), frame_text(FrameText::exit_help));
     menu_bar->Append(file, frame_text(FrameText::file_menu));
 
     if (languages.size() > 1) {
@@ -328,6 +353,7 @@ void MyFrame::create_controls()
     search->ShowCancelButton(true);
     search->Bind(wxEVT_KEY_DOWN, &MyFrame::on_search_key, this);
     palette = new Palette(panel, id_palette, 5);
+    palette->Bind(wxEVT_KEY_DOWN, &MyFrame::on_palette_key, this);
     connection_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::connection_type));
     wxFont bold = connection_type_label->GetFont();
     bold.SetWeight(wxFONTWEIGHT_BOLD);
@@ -560,7 +586,26 @@ void MyFrame::on_tool_selected(ToolSelectedEvent& event)
     }
 }
 
-void MyFrame::on_search_text(wxCommandEvent&) { fill_device_palette(false); }
+void MyFrame::on_search_text(wxCommandEvent&)
+{
+    fill_device_palette(false);
+    // The pages on the right are the type chosen in the list: one the search
+    // hides is left (its pages go and Connect waits for a choice), one it
+    // still lists stays chosen there. The search is off while connected.
+    if (!current_type || state != state_idle)
+        return;
+    const auto& tool = current_type->get_favourites_tool() ? current_type->get_favourites_tool()
+                                                           : current_type->get_palette_tool();
+    if (tool) {
+        palette->select_tool(tool.get_rep(), false);
+        palette->Refresh();
+        return;
+    }
+    delete_pages();
+    current_type->end_session();
+    current_type.clear();
+    connect_button->Disable();
+}
 
 namespace {
 
@@ -586,6 +631,19 @@ void MyFrame::on_search_key(wxKeyEvent& event)
         if (Tool* first = first_listed_tool(*palette))
             palette->select_tool(first, true);
     focus_palette();
+}
+
+void MyFrame::on_palette_key(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    const bool enter = (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers();
+    const bool no_port = port_selector->get_text()->GetValue().Trim().Trim(false).empty();
+    if (!enter || !current_type || state != state_idle || !no_port) {
+        event.Skip();
+        return;
+    }
+    // The type is chosen already (the list's keys choose as they move).
+    port_selector->get_text()->SetFocus();
 }
 
 void MyFrame::focus_palette()
@@ -1075,7 +1133,7 @@ void MyFrame::set_texts()
         {id_serial_port_test, FrameText::serial_port_test},
     };
     for (const auto& [id, text] : items)
-        menu_bar->SetLabel(id, frame_text(text));
+        menu_bar->SetLabel(id, file_item_label(id, text));
     menu_bar->SetHelpString(id_exit, frame_text(FrameText::exit_help));
     menu_bar->SetHelpString(id_about, frame_text(FrameText::about_help));
     label_new_version_menu();
@@ -1153,7 +1211,49 @@ Tev::Tunevo::MenuFacts MyFrame::menu_facts() const
     const Tev::SharedPtr<Device> type = current_type;
     facts.supports_backup = [type] { return type->supports_logger_backup(); };
     facts.has_summaries = [type] { return type->has_default_summaries(); };
+    facts.offers_backup = type && type->offers_logger_backup();
     return facts;
+}
+
+namespace {
+
+// A Backup item's text, with what it waits for while it is off.
+wxString backup_item_label(uint4 text, Tev::Tunevo::BackupNeed need)
+{
+    using Tev::Tunevo::BackupNeed;
+    wxString label = frame_text(text);
+    switch (need) {
+    case BackupNeed::nothing:
+        break;
+    case BackupNeed::logger_type:
+        label << " " << frame_text(FrameText::backup_needs_logger);
+        break;
+    case BackupNeed::connection:
+        label << " " << frame_text(FrameText::backup_needs_connection);
+        break;
+    case BackupNeed::settings_read:
+        label << " " << frame_text(FrameText::backup_needs_settings);
+        break;
+    }
+    return label;
+}
+
+} // namespace
+
+void MyFrame::label_backup_items(wxIdleEvent& event)
+{
+    event.Skip();
+    // Before the menu opens, not as it opens: the desktop sizes a menu to
+    // the texts it had when it was shown.
+    const Tev::Tunevo::BackupNeed need = backup_need(menu_facts());
+    const std::pair<int, uint4> items[] = {{id_back_up, FrameText::back_up_logger},
+                                           {id_restore, FrameText::restore_logger},
+                                           {id_data_recovery, FrameText::data_recovery}};
+    for (const auto& [id, text] : items) {
+        const wxString label = backup_item_label(text, need);
+        if (menu_bar->GetLabel(id) != label)
+            menu_bar->SetLabel(id, label);
+    }
 }
 
 void MyFrame::on_update_menu(wxUpdateUIEvent& event)

@@ -134,6 +134,10 @@ public:
         id_next_page = 10400,
         id_refresh_pages = 10401,
         id_connect = 5100,
+        // Alt+C: the Connect button's command; Alt+D: its Disconnect, and
+        // nothing while idle.
+        id_connect_key = 11628,
+        id_disconnect_key = 11629,
     };
 
     enum State : int { state_idle = 0, state_session = 1, state_search = 2, state_offline = 3 };
@@ -264,6 +268,11 @@ private:
     // Down in the search field moves into the list; Enter (or the search
     // button) makes the selected match, else the first, the current type.
     void on_search_key(wxKeyEvent& event);
+    // Enter in the list connects only once a port is given; without one it
+    // moves on to the port field.
+    void on_palette_key(wxKeyEvent& event);
+    // The Backup items' texts say what they wait for while they are off.
+    void label_backup_items(wxIdleEvent& event);
     void pick_search_match();
     void focus_palette();
     void on_direct(wxCommandEvent& event);

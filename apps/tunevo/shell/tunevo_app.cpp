@@ -4,6 +4,7 @@
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
+#include "apps/tunevo/shell/core/start_rules.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/window_placement.h"
@@ -12,7 +13,9 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
 #include <future>
+#include <string>
 
 MyApp& wxGetApp() { return *static_cast<MyApp*>(wxTheApp); }
 
@@ -47,14 +50,24 @@ bool MyApp::on_init()
         create_frame();
         return true;
     }
-    excluder.bind(new Tev::Win32::AppExcluder(this, StrAsc()));
+    // One Tunevo a working folder: a start of the same user with another
+    // home (another folder) runs beside the first.
+    const StrAsc folder = AppConfig::default_work_dir();
+    const std::string guard =
+        Tev::Tunevo::instance_guard_name(Tev::Win32::AppExcluder::program_name().to_string(), folder.to_string());
+    excluder.bind(new Tev::Win32::AppExcluder(this, StrAsc(guard.c_str())));
     excluder->start();
     if (excluder->is_first_instance()) {
         wxInitAllImageHandlers();
         create_frame();
         return true;
     }
-    // The guard has told the running instance, which comes to the front.
+    // The guard has told the running instance, which comes to the front
+    // (on its own display, which may not be this one).
+    std::fprintf(stderr,
+                 "Tunevo already runs on the working folder %s: its window was brought to the front, and this "
+                 "start ends. Start with -w FOLDER to run another Tunevo beside it.\n",
+                 folder.c_str());
     return false;
 }
 
@@ -69,9 +82,14 @@ void MyApp::create_frame()
         customisation = apply_customisation(options.customisation_file, *config);
 
     // A place saved on another display, or running off this one, is moved
-    // onto a display: the Connect button stays in reach.
-    const wxRect placed = Tev::Gui::placed_on_displays(
-        wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height));
+    // onto a display: the Connect button stays in reach. Without a saved
+    // place the frame opens centred, never where a window manager's
+    // cascade would put it.
+    const wxRect placed =
+        config->frame_place_read
+            ? Tev::Gui::placed_on_displays(
+                  wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height))
+            : Tev::Gui::centred_on_primary_display(wxSize(config->frame_width, config->frame_height));
 
     FrameServices services;
     services.timer = get_services().get_timer_ptr();
@@ -81,8 +99,10 @@ void MyApp::create_frame()
                        }).share();
     services.on_destroyed = [this] { on_frame_destroyed(); };
     frame = new MyFrame(config, services);
-    frame->Show();
+    // Placed before it is shown: a window manager places a window as it
+    // maps it, and may ignore a move that comes later.
     frame->SetSize(placed.x, placed.y, placed.width, placed.height, wxSIZE_AUTO);
+    frame->Show();
     if (config->maximised)
         frame->Maximize();
     SetExitOnFrameDelete(true);

@@ -2,10 +2,13 @@
 // registers what the program registers and reads the command line
 // ("write-strings" writes the English string files and ends there); then it
 // holds the socket start-up and, without "workdir", the single-instance
-// guard (a second start raises the first and ends), builds the
+// guard of the default working folder (a second start on that folder raises
+// the first, says so on standard error and ends; one on another folder
+// runs), builds the
 // configuration, applies the customisation archive, and shows the main
-// frame placed as it was left (centred on the first display when its
-// position lies on none). Once the frame is gone the process ends within a
+// frame placed as it was left (moved onto a display when it runs off every
+// one), or centred on the primary display when no place was saved, placed
+// before it is shown. Once the frame is gone the process ends within a
 // second even when the main loop does not.
 #pragma once
 

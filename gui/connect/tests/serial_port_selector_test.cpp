@@ -164,6 +164,7 @@ TEST_F(Selector, TheCheckBoxSwitchesTheFaceOnlyOnAChange)
     const wxString ip_tip = Tev::Gui::make_wx_string(common.get_string(Tev::Gui::common_choose_lan_device));
     EXPECT_EQ(selector->get_button()->GetToolTipText(), serial_tip);
     EXPECT_GE(selector->get_text()->GetSize().GetWidth(), 150);
+    const wxSize serial_face = selector->get_button()->GetBestSize();
 
     UserInput().click(selector->get_check(), wxPoint(6, selector->get_check()->GetSize().GetHeight() / 2));
     EXPECT_TRUE(selector->get_check_state());
@@ -180,6 +181,10 @@ TEST_F(Selector, TheCheckBoxSwitchesTheFaceOnlyOnAChange)
     selector->set_check_state(false);
     EXPECT_EQ(selector->get_button()->GetToolTipText(), serial_tip);
     EXPECT_EQ(selector->get_button()->GetLabel(), wxString(L"\u25BC"));
+    // The serial face alone again: no picture left beside the arrow.
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(selector->get_button()->GetBestSize(), serial_face);
+    save_screenshot(frame, "serial_face_again");
 
     selector->set_check_state(true);
     selector->enable_check(false);

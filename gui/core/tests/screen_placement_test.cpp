@@ -51,3 +51,12 @@ TEST(ScreenPlacement, CentringOnAnAreaRoundsTowardItsCorner)
     EXPECT_EQ(centred_on({0, 0, 1280, 1024}, 1281, 1025), (ScreenPoint{0, 0}));
     EXPECT_EQ(centred_on({100, 0, 800, 600}, 1000, 700), (ScreenPoint{0, -50}));
 }
+
+TEST(ScreenPlacement, AWindowWithoutASavedPlaceOpensCentredOnThePrimarysWorkArea)
+{
+    const std::vector<DisplayArea> displays = {{{0, 0, 1600, 900}, {0, 27, 1600, 873}},
+                                               {{-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1080}}};
+    EXPECT_EQ(centred_on_primary(1024, 768, displays), (ScreenRect{288, 79, 1024, 768}));
+    EXPECT_EQ(centred_on_primary(1024, 900, displays), (ScreenRect{288, 27, 1024, 873})) << "shrunk to the work area";
+    EXPECT_EQ(centred_on_primary(1024, 768, {}), (ScreenRect{0, 0, 1024, 768}));
+}

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -81,12 +82,29 @@ TEST(HtmlMessageDialog, EnterAnswersNoWhenNoIsTheDefault)
     EXPECT_EQ(result, wxID_NO);
 }
 
-TEST(HtmlMessageDialog, ThePagesTitleBecomesTheCaption)
+// The page's title, else the title of the window the box stands over.
+TEST(HtmlMessageDialog, ThePagesTitleBecomesTheCaptionElseTheProgramsWindowsTitle)
 {
     register_string_sections();
-    HtmlMessageDialog dialog(nullptr, "<html><head><title>Apply Settings</title></head><body>x</body></html>", false,
-                             wxString(), wxOK);
-    EXPECT_EQ(dialog.GetTitle(), "Apply Settings");
+    const wxString titled = "<html><head><title>Apply Settings</title></head><body>x</body></html>";
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Tunevo 2.25");
+    wxPanel* page = new wxPanel(frame);
+    struct CaptionCase {
+        const char* name;
+        wxWindow* parent;
+        wxString page;
+        const char* caption;
+    } const cases[] = {
+        {"a titled page", page, titled, "Apply Settings"},
+        {"a titled page, no parent", nullptr, titled, "Apply Settings"},
+        {"a plain page over a program's page", page, "<p>Apply now?</p>", "Tunevo 2.25"},
+        {"a plain page, no parent", nullptr, "<p>Apply now?</p>", "Message Box"},
+    };
+    for (const auto& c : cases) {
+        HtmlMessageDialog dialog(c.parent, c.page, false, wxString(), wxOK);
+        EXPECT_EQ(dialog.GetTitle(), c.caption) << c.name;
+    }
+    frame->Destroy();
 }
 
 TEST(HtmlMessageDialog, APictureByBareNameIsFoundUnderTheBaseFolder)

@@ -11,7 +11,7 @@ import zipfile
 CONTROL = """<control>
  <device model="Galecrest">
   <constants tab-name="Program Constants">
-   <program name="Main.CR1"/>
+   <program name="CPU:Main.CR1"/>
    <constant id="Rate" name="Scan rate (seconds)" type="long" min="1" max="3600" tab-name="Timing">
     <description><![CDATA[<p>How often the program scans its sensors.</p>]]></description>
     <validate>

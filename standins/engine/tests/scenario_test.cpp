@@ -86,4 +86,8 @@ TEST(Scenario, TheShippedPelgramLoggersStart)
                          TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt"});
     ASSERT_FALSE(standin.wait_for("port ").empty()) << "the scenario starts the server";
     EXPECT_EQ(typed(standin, "pelgram get-setting 4089 9 station-name"), "ok Creek");
+    // Its KV9 node read its model from the file beside the scenario,
+    // though the stand-in runs elsewhere: the station name "Summit".
+    EXPECT_EQ(typed(standin, "pelgram tunevo-value 4089 20 2").substr(0, 3), "ok ");
+    EXPECT_NE(typed(standin, "pelgram tunevo-value 4089 20 2").find("53756d6d6974"), std::string::npos);
 }

@@ -45,6 +45,9 @@ TEST(SettingHtml, SingleValuesAndTables)
     } cases[] = {
         {"single value", "<setting id='1' name='S'><enum name='Mode'><item name='On' value='1'/></enum></setting>", "1",
          "<pre>On</pre>"},
+        // A yes-or-no value as the editor shows it, not its digit.
+        {"set flag", "<setting id='1' name='S'><bool name='Logging'/></setting>", "1", "<pre>True</pre>"},
+        {"cleared flag", "<setting id='1' name='S'><bool name='Logging'/></setting>", "0", "<pre>False</pre>"},
         {"single hidden value", "<setting id='1' name='S'><line name='t' hidden='1'/></setting>", "x\n", ""},
         {"single password", "<setting id='1' name='S'><line name='pw' password='1'/></setting>", "secret\n",
          "<pre>value is protected</pre>"},

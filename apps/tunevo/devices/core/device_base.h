@@ -102,6 +102,9 @@ public:
     // customisation's child that names it. No customisation offers all.
     virtual bool is_included(const element_handle& customisation);
     virtual bool supports_logger_backup() const { return false; }
+    // Whether the type is one that backs its logger up once connected (what
+    // the frame's greyed Backup items say they wait for); asks no session.
+    virtual bool offers_logger_backup() const { return false; }
     virtual StrAsc get_recovery_conditions() const { return StrAsc(); }
     virtual bool has_config_protocol() const;
     // Whether the type serves a description of its model name (a type of a

@@ -75,6 +75,7 @@ public:
     bool is_program_file(const StrUni& file_name) const override;
     bool is_os_file(const StrUni& file_name) const override;
     bool supports_logger_backup() const override;
+    bool offers_logger_backup() const override { return true; }
     StrAsc get_recovery_conditions() const override;
     // The Pelgram logger's name, for the Manage OS page too.
     StrUni get_server_device_name() const override { return DevPelgramLogger::get_server_device_name(); }

@@ -43,6 +43,7 @@ const LocalStringLoader::EnglishRow backup_table[] = {
      "the rest into a second archive.",
      nullptr},
     {BackupText::not_started, "the retrieval could not start: %1%", "%1% is the reason"},
+    {BackupText::server_silent, "the server sent nothing for %1% seconds", "%1% is the time-out in seconds"},
     {0, nullptr, nullptr},
 };
 

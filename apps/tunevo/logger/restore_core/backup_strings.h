@@ -25,6 +25,7 @@ enum : uint4 {
     too_many_files = 101,
     too_many_bytes = 102,
     not_started = 103,
+    server_silent = 104,
 };
 } // namespace BackupText
 

@@ -4,6 +4,7 @@
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <wx/datetime.h>
@@ -162,6 +163,22 @@ StrAsc folder_of(const StrAsc& path)
     return folder.empty() ? StrAsc(".") : folder;
 }
 
+// A new temporary file of the archive (".<archive>.XXXXXX" beside it), the
+// folder made first; those a killed backup left are removed by the next
+// backup to that name once stale.
+StrAsc make_temporary_of(const StrAsc& path)
+{
+    try {
+        Tev::create_dir_path(folder_of(path));
+    } catch (const std::exception& e) {
+        fail(e);
+    }
+    const std::string made = Tev::Platform::create_temporary_of(path.view());
+    if (made.empty())
+        fail(errno);
+    return StrAsc(made.c_str());
+}
+
 } // namespace
 
 std::string backup_manifest(Xml::Element& summary_root, const std::vector<BackupFile>& files)
@@ -246,13 +263,13 @@ public:
 BackupArchiveWriter::BackupArchiveWriter(const StrAsc& path, const std::string& manifest) : path(path)
 {
     wxLogNull quiet;
-    std::FILE* file = nullptr;
-    try {
-        file = Tev::open_temp_file(folder_of(path), temporary, "w+b");
-    } catch (const Tev::Win32::OsException& e) {
-        fail(int(e.os_error()));
-    } catch (const std::exception& e) {
-        fail(e);
+    Tev::Platform::remove_stale_temporaries_of(path.view());
+    temporary = make_temporary_of(path);
+    std::FILE* file = Tev::open_file(temporary, StrAsc("w+b"));
+    if (file == nullptr) {
+        const int code = errno;
+        Tev::remove_file(temporary);
+        fail(code);
     }
     impl = std::make_unique<Impl>(file);
     try {
@@ -276,19 +293,7 @@ BackupArchiveWriter::~BackupArchiveWriter()
     }
 }
 
-StrAsc BackupArchiveWriter::make_part_file() const
-{
-    StrAsc name;
-    try {
-        std::FILE* file = Tev::open_temp_file(folder_of(path), name, "wb");
-        std::fclose(file);
-    } catch (const Tev::Win32::OsException& e) {
-        fail(int(e.os_error()));
-    } catch (const std::exception& e) {
-        fail(e);
-    }
-    return name;
-}
+StrAsc BackupArchiveWriter::make_part_file() const { return make_temporary_of(path); }
 
 void BackupArchiveWriter::compress_part(const StrAsc& entry_name, const StrAsc& source, const StrAsc& target)
 {

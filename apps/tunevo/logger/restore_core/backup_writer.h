@@ -9,7 +9,9 @@
 // takes its own name only when finished, so an old backup of that name
 // stays whole until the new one is. A file's bytes come from a finished
 // temporary file: a file that failed half way never enters the archive as
-// if it were complete.
+// if it were complete. Temporaries are named after the archive
+// (".<archive>.XXXXXX"); those a killed backup left go with the next backup
+// of that name once they have not changed for ten minutes.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/backup_rules.h"

@@ -120,6 +120,9 @@ void BackupRun::retrieve_next_file()
             throw SharedPtrException<Server>();
         receiver->start(this, Veyra::Device::FileReceiver::receive_sink_handle(sink),
                         connection.server->get_network_mapper().get_rep());
+        disarm_stall();
+        if (connection.timer)
+            stall_timer = connection.timer->arm(this, connection.stall_timeout);
     } catch (const std::exception& e) {
         // The server gone, or no room for the part file: as a failed file.
         view.log(texts.format(BackupText::failed,
@@ -134,8 +137,40 @@ void BackupRun::on_progress(Veyra::Device::FileReceiver* from, uint4 bytes_recei
     if (from != receiver.get_rep() || files_done >= files.size())
         return;
     const BackupFile& file = files[files_done];
+    if (connection.timer && stall_timer != 0)
+        connection.timer->reset(stall_timer);
     view.show_file(backup_strings().format(BackupText::retrieving, {file.name.c_str()}), bytes_received,
                    file.size > 0 ? uint8(file.size) : 1);
+}
+
+void BackupRun::on_one_shot_fired(uint4 id)
+{
+    if (id != stall_timer)
+        return;
+    stall_timer = 0;
+    if (!receiver || !writer)
+        return;
+    receiver.clear();
+    sink.clear();
+    fail_file(backup_strings().format(BackupText::server_silent,
+                                      {number((connection.stall_timeout + 999) / 1000).c_str()}));
+}
+
+void BackupRun::disarm_stall()
+{
+    if (connection.timer)
+        connection.timer->disarm(stall_timer);
+    stall_timer = 0;
+}
+
+void BackupRun::fail_file(const StrAsc& reason)
+{
+    const auto& texts = backup_strings();
+    view.log(texts.format(BackupText::failed, {reason.c_str()}));
+    view.log("\n");
+    // The files that came whole before still go in.
+    if (drain(true, false))
+        stop();
 }
 
 void BackupRun::on_complete(Veyra::Device::FileReceiver* from, uint4 outcome)
@@ -146,6 +181,7 @@ void BackupRun::on_complete(Veyra::Device::FileReceiver* from, uint4 outcome)
     const StrAsc failure = sink ? sink->get_failure() : StrAsc();
     receiver.clear();
     sink.clear();
+    disarm_stall();
     if (outcome != outcome_success || !failure.empty()) {
         StrAsc reason = failure;
         if (reason.empty()) {
@@ -153,11 +189,7 @@ void BackupRun::on_complete(Veyra::Device::FileReceiver* from, uint4 outcome)
             Veyra::Device::FileReceiver::format_outcome(text, outcome);
             reason = StrAsc(text.str().c_str());
         }
-        view.log(texts.format(BackupText::failed, {reason.c_str()}));
-        view.log("\n");
-        // The files that came whole before still go in.
-        if (drain(true, false))
-            stop();
+        fail_file(reason);
         return;
     }
     try {
@@ -290,6 +322,7 @@ void BackupRun::drop_part()
 
 void BackupRun::stop()
 {
+    disarm_stall();
     receiver.clear();
     sink.clear();
     drop_part();
@@ -307,6 +340,7 @@ void BackupRun::stop()
 
 void BackupRun::cancel()
 {
+    disarm_stall();
     receiver.clear();
     sink.clear();
     drop_part();

@@ -10,12 +10,18 @@
 // posted event and its entry is copied into the archive in listing order.
 // Everything else runs on the GUI thread; the receiver's callbacks reach the
 // run only while it lives, and it waits for its threads before it goes.
+//
+// A server that stops answering in the middle of a file would hold the run
+// for good: when nothing arrives for the stall time-out (on the timer
+// service; none given, no time-out) the file fails as a file the logger
+// refused does.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/backup_rules.h"
 #include "apps/tunevo/logger/restore_core/backup_writer.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/events.h"
+#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "veyra/device/file_transfer.h"
@@ -40,12 +46,16 @@ public:
     virtual void run_ended() = 0;
 };
 
-class BackupRun : public Veyra::Device::FileReceiverClient, public EventReceiver {
+class BackupRun : public Veyra::Device::FileReceiverClient, public OneShotClient, public EventReceiver {
 public:
+    static constexpr uint4 default_stall_timeout = 60000;
+
     struct Connection {
         Server* server = nullptr;   // the program's, which outlives the run
         SharedPtr<SettingsManager> manager;
         StrUni logger_name{u"logger"};
+        SharedPtr<OneShot> timer;
+        uint4 stall_timeout = default_stall_timeout;   // ms without a byte
     };
 
     BackupRun(BackupView& view, Connection connection, StrAsc file_name, std::vector<BackupFile> files);
@@ -63,6 +73,8 @@ public:
 
     void on_complete(Veyra::Device::FileReceiver* receiver, uint4 outcome) override;
     void on_progress(Veyra::Device::FileReceiver* receiver, uint4 bytes_received) override;
+    // The stall time-out.
+    void on_one_shot_fired(uint4 id) override;
     // A file deflated.
     void receive(SharedPtr<Event>& event) override;
 
@@ -87,6 +99,9 @@ private:
     void finish_when_done();
 
     void retrieve_next_file();
+    // A file that failed: logged, the files before it put in, the run ended.
+    void fail_file(const StrAsc& reason);
+    void disarm_stall();
     // Ends the run: the receive and the part file let go, the archive
     // finished (a failure to finish logged), the view told.
     void stop();
@@ -101,6 +116,7 @@ private:
     SharedPtr<PartSink> sink;
     StrAsc part;
     uint4 files_done = 0;
+    uint4 stall_timer = 0;
     bool all_received = false;
     std::deque<std::unique_ptr<Job>> jobs;
 };

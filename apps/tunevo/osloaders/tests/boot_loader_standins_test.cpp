@@ -139,9 +139,15 @@ TEST_F(BootLoaderStandins, TheBootTerminalSendsPaddedFragmentsTheDeviceChecks)
         int method;
         std::string knobs;
         std::string text;   // empty: success
+        uint4 early = 0;    // ms the clock moves at once, the device's answer still on its way
     };
     const std::vector<Case> cases = {
         {"powered up", QrtermLoader::method_direct, "", ""},
+        // The loader's 100 ms pass before the device answers, as on a loaded
+        // machine: the synch byte goes twice, and the host's answer to the
+        // device's synch comes before the header.
+        {"the synch sent again to a busy device", QrtermLoader::method_direct, "lag=400", "", 100},
+        {"the reset sent again to a busy device", QrtermLoader::method_reset, "lag=400", "", 300},
         {"from the terminal", QrtermLoader::method_terminal, "entry=prompt", ""},
         {"the terminal's four returns", QrtermLoader::method_terminal, "entry=cr4", ""},
         {"reset first", QrtermLoader::method_reset, "", ""},
@@ -160,6 +166,8 @@ TEST_F(BootLoaderStandins, TheBootTerminalSendsPaddedFragmentsTheDeviceChecks)
         SharedPtr<QrtermLoader> loader(new QrtermLoader(timer, c.method));
         loader->open(StrAsc(make_image("boot", {"--order", "be", "--code", "256", "--length", "2500"}).c_str()));
         start_over_standin(*loader);
+        if (c.early != 0)
+            advance(c.early);
         ASSERT_TRUE(run_to_end(2000, 130000)) << said();
         if (c.text.empty()) {
             EXPECT_TRUE(events.completes[0].succeeded) << events.completes[0].text;

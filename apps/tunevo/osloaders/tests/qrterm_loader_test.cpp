@@ -260,4 +260,24 @@ TEST_F(BootTerminal, TheResetReplyLeadsToTheSyncAndAWrongCodeEndsIt)
     EXPECT_THROW(unknown->start(held, &events), std::invalid_argument);
 }
 
+// A device that answered the reset twice (sent again while it was slow)
+// refuses the code twice: the refusal left over from that send is no answer
+// to the reset of the next one.
+TEST_F(BootTerminal, ARefusalLeftOverFromOneSendIsNoAnswerToTheNext)
+{
+    auto reply = Tev::Testing::reply_frame;
+    auto loader = opened({"--order", "be", "--code", "256", "--length", "3000"}, QrtermLoader::method_reset);
+    start(*loader);
+    answer(*loader, reply(147, 2) + reply(147, 2));
+    ASSERT_EQ(events.completes.size(), 1u);
+    EXPECT_EQ(events.completes[0].text, "The security code provided is wrong");
+
+    events.completes.clear();
+    loader->open(StrAsc(path.c_str()));
+    start(*loader);
+    answer(*loader, reply(147, 4));
+    EXPECT_EQ(loader->get_state(), QrtermLoader::state_sync);
+    EXPECT_TRUE(events.completes.empty()) << events.completes.front().text;
+}
+
 } // namespace

@@ -32,4 +32,15 @@ bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts)
     return false;
 }
 
+BackupNeed backup_need(const MenuFacts& facts)
+{
+    if (menu_item_enabled(StateMenuItem::back_up, facts))
+        return BackupNeed::nothing;
+    if (!facts.has_type || !facts.offers_backup)
+        return BackupNeed::logger_type;
+    if (facts.state != connection_session || !facts.has_session)
+        return BackupNeed::connection;
+    return BackupNeed::settings_read;
+}
+
 } // namespace Tev::Tunevo

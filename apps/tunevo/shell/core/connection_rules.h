@@ -40,8 +40,18 @@ struct MenuFacts {
     bool has_session = false;               // the type's configuration session exists
     std::function<bool()> supports_backup;  // the type backs loggers up
     std::function<bool()> has_summaries;    // the type offers default summaries
+    bool offers_backup = false;             // the type is one that backs up once connected
 };
 
 bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts);
+
+// What the Backup items wait for while they are off, said beside them.
+enum class BackupNeed {
+    nothing,         // they are on
+    logger_type,     // no type chosen, or one that backs up no logger
+    connection,      // a type that does, not connected
+    settings_read,   // connected, its settings not read yet
+};
+BackupNeed backup_need(const MenuFacts& facts);
 
 } // namespace Tev::Tunevo

@@ -45,6 +45,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -460,7 +461,7 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     EXPECT_EQ(frame->get_security_code(), 4321);
 }
 
-TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
+TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingWhileIdle)
 {
     // The SE100 with a second summary: the first has no label of its own.
     const std::filesystem::path library = work.path() / "library";
@@ -477,6 +478,11 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
 
     open(library.string());
     choose("SE100");
+    // Alt+D disconnects: with nothing to end it does nothing.
+    ASSERT_TRUE(input.key(frame, 'D', wxMOD_ALT));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
     std::vector<std::string> items;
     Tev::Testing::ModalDriver<DlgSelectSummary> pick([&](DlgSelectSummary* dialog) {
         for (unsigned i = 0; i < dialog->get_choice()->GetCount(); ++i)
@@ -497,7 +503,7 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell"})) << "no Send OS or terminal off line";
     save_screenshot(frame, "connecting-offline");
 
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(input.key(frame, 'D', wxMOD_ALT));
     ASSERT_TRUE(idle_again());
     EXPECT_EQ(text_of(frame->GetTitle()), "Tunevo 2.25");
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
@@ -556,6 +562,14 @@ TEST_F(Connecting, OffLineApplySpeaksOfNoDeviceAndLeavingWithEditsAsksFirst)
     EXPECT_EQ(summary_title, "The off-line settings are complete: save their summary to keep them.");
     EXPECT_EQ(summary_title.find("device"), std::string::npos);
     EXPECT_NE(summary_text.find("Bench copy"), std::string::npos) << summary_text;
+    // A yes-or-no setting reads as the editor shows it.
+    const std::size_t logging = summary_text.find("Logging Enabled");
+    ASSERT_NE(logging, std::string::npos) << summary_text;
+    const std::size_t value = summary_text.find("<pre>", logging) + 5;
+    std::string shown = summary_text.substr(value, summary_text.find("</pre>", value) - value);
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    shown.erase(std::remove_if(shown.begin(), shown.end(), blank), shown.end());
+    EXPECT_EQ(shown, "True");
 
     // No drops the edits and leaves.
     command(MyFrame::id_offline_mode);
@@ -1148,4 +1162,43 @@ TEST_F(Connecting, TheReadmesTryItModelLoadsAsTheSe100)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(text_of(name->get_text()->GetValue()), "North Ridge");
     save_screenshot(frame, "try-it-se100");
+
+    // Read File: every value the summary changes is marked, a number too.
+    auto* gain = row<PanelSettingsEditor2::FloatEditor>("Gain");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(text_of(gain->get_status_control()->GetLabel()), "");
+    std::ofstream(work.path() / "south.xml")
+        << "<?xml version=\"1.0\"?>\n<device-config device-type=\"61\" major-version=\"2\" minor-version=\"2\" "
+           "model-no=\"SE100\" serial-no=\"1001\" timestamp=\"2026-01-01T00:00:00\">\n"
+           "  <setting id=\"2\" name=\"Station Name\"><component name=\"Station Name\" repeat-count=\"0\">South "
+           "Ridge</component></setting>\n"
+           "  <setting id=\"7\" name=\"Gain\"><component name=\"Gain\" repeat-count=\"0\">2.25</component></setting>\n"
+           "</device-config>\n";
+    Tev::Testing::ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse(
+        [&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+            browser->show_summary(browser->get_list()->FindString("south.xml"), true);
+            browser->EndModal(wxID_OK);
+        });
+    editor()->read_file();
+    ASSERT_TRUE(browse.saw_dialog());
+    ASSERT_TRUE(pump_until([&] { return row<PanelSettingsEditor2::FloatEditor>("Gain") != nullptr; }));
+    gain = row<PanelSettingsEditor2::FloatEditor>("Gain");
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    EXPECT_EQ(text_of(gain->get_text()->GetValue()), "2.25");
+    EXPECT_EQ(text_of(gain->get_status_control()->GetLabel()), "*");
+    EXPECT_EQ(text_of(name->get_status_control()->GetLabel()), "*");
+    save_screenshot(frame, "try-it-se100-read-file");
+
+    // Its apply message has no title of its own: the box is the program's.
+    std::string question_title;
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) {
+        question_title = text_of(box->GetTitle());
+        save_screenshot(box, "try-it-se100-apply-question");
+        box->EndModal(wxID_YES);
+    });
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) { box->EndModal(wxID_OK); });
+    editor()->apply();
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(question.saw_dialog());
+    EXPECT_EQ(question_title, "Tunevo 2.25");
 }

@@ -167,6 +167,8 @@ TEST_F(TunevoLayout, EveryOfferedTypeKeepsItsControlsWholeAt1024By600)
     frame->SetSize(wxSize(1024, 600));
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(frame->GetSize(), wxSize(1024, 600)) << "the frame shrinks to a small screen";
+    // The port's button as Direct first shows it: the arrow alone.
+    const wxSize serial_button = frame->get_port_selector()->get_button()->GetBestSize();
     // Each type with the most rows it shows.
     std::string tallest;
     int most_rows = 0;
@@ -179,6 +181,11 @@ TEST_F(TunevoLayout, EveryOfferedTypeKeepsItsControlsWholeAt1024By600)
             frame->get_palette()->select_tool(tool.get_rep(), true);
             pump_for(std::chrono::milliseconds(50));
             ASSERT_TRUE(frame->get_current_type());
+            // A type without IP after one shown over IP: the magnifier the
+            // button showed for the address search is gone beside the arrow.
+            if (!frame->get_ip_button()->IsEnabled()) {
+                EXPECT_EQ(frame->get_port_selector()->get_button()->GetBestSize(), serial_button);
+            }
             ASSERT_NO_FATAL_FAILURE(show_most_rows());
             EXPECT_EQ(cut_controls(), std::vector<std::string>{});
             EXPECT_EQ(diagnostics.take(), std::vector<std::string>{}) << "the type's pages are laid out";

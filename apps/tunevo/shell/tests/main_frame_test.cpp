@@ -166,7 +166,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "Analyser/MFQ300A/MFQ400",
-                                   "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200", "Datalogger/UHM400 Series",
+                                   "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200",
                                    "Datalogger (Other)/HZ731 Series", "Datalogger (Other)/KV17X",
                                    "Datalogger (Other)/KV17X-PG",
                                    "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
@@ -176,7 +176,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
-                                   "Dataloggers/TORVEX 7", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
+                                   "Dataloggers/TORVEX 7", "Dataloggers/UHM400 Series", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
                                    "Interface/LF350",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
@@ -314,6 +314,9 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     open();
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u) << "one language: no Language menu";
+    // The File menu shows the keys of its items.
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode), "Off-line &Mode\tAlt+M");
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_exit), "E&xit\tCtrl+Q");
 
     // Tunevo's own Pelgram address, through the number dialog.
     Tev::Testing::ModalDriver<Gui::IntEntryDialog> number([](Gui::IntEntryDialog* dialog) {
@@ -543,7 +546,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     pump_for(std::chrono::milliseconds(100));
     EXPECT_EQ(menus->GetMenuLabel(0), "&Fichier");
     EXPECT_EQ(menus->GetMenuLabel(1), "&Langue");
-    EXPECT_EQ(menus->GetLabel(MyFrame::id_exit), "&Quitter");
+    EXPECT_EQ(menus->GetLabel(MyFrame::id_exit), "&Quitter\tCtrl+Q") << "the key stays beside the new text";
     EXPECT_TRUE(menus->IsChecked(MyFrame::id_language_first + 1));
     EXPECT_FALSE(menus->IsChecked(MyFrame::id_language_first));
     EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Directe");
@@ -711,6 +714,42 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     EXPECT_EQ(current_model(), "CM-200");
     EXPECT_EQ(std::string(config->last_model.c_str()), "CM-200");
     save_screenshot(frame, "search-enter-picks-the-match");
+
+    // Enter in the list with no port given moves on to the port field; it
+    // starts no connection.
+    frame->get_port_selector()->get_text()->ChangeValue("");
+    frame->get_palette()->SetFocus();
+    pump_until([&] { return frame->get_palette()->HasFocus(); });
+    ASSERT_TRUE(input.key(frame->get_palette(), WXK_RETURN));
+    pump_until([&] { return frame->get_port_selector()->get_text()->HasFocus(); });
+    EXPECT_TRUE(frame->get_port_selector()->get_text()->HasFocus());
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(current_model(), "CM-200");
+    save_screenshot(frame, "list-enter-without-a-port");
+
+    // A chosen type the search hides leaves the right-hand side with it:
+    // no pages, and Connect waits for a choice.
+    frame->get_search()->SetFocus();
+    frame->get_search()->SelectAll();
+    ASSERT_TRUE(input.type(frame->get_search(), "jx2"));
+    pump_until([&] { return current_model().empty(); });
+    EXPECT_EQ(current_model(), "");
+    EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u);
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+    save_screenshot(frame, "search-hides-the-chosen-type");
+    ASSERT_TRUE(input.key(frame->get_search(), WXK_RETURN));
+    pump_until([&] { return current_model() == "JX250"; });
+    EXPECT_EQ(current_model(), "JX250");
+    EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
+    // One the search still lists stays chosen, and marked in the list.
+    frame->get_search()->SetFocus();
+    frame->get_search()->SetInsertionPointEnd();
+    ASSERT_TRUE(input.type(frame->get_search(), "5"));
+    pump_until([&] { return tool_captions().size() == 1; });
+    EXPECT_EQ(current_model(), "JX250");
+    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_notebook()->GetPageCount(), 1u);
 }
 
 TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)

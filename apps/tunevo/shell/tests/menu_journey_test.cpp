@@ -121,6 +121,13 @@ TEST_P(TunevoMenusByType, EveryMenuOpensWhileIdleWithEachOfferedTypeChosen)
         const bool shot = model == "KV9 Series";
         EXPECT_EQ(open_menus(shot ? "kv9-options" : "", 2), tunevo_menus);
         EXPECT_FALSE(backup_enabled()) << "nothing to back up without a connection";
+        // A greyed item says what it waits for.
+        const std::string backup_label = frame->GetMenuBar()->GetLabel(MyFrame::id_back_up).utf8_string();
+        if (model == "KV9 Series") {
+            EXPECT_EQ(backup_label, "Back Up Datalogger... (connect to the datalogger first)");
+        } else if (model == "SE100") {
+            EXPECT_EQ(backup_label, "Back Up Datalogger... (for a current-series datalogger, such as the KV9 Series)");
+        }
         EXPECT_TRUE(enabled(MyFrame::id_own_address));
         EXPECT_TRUE(enabled(MyFrame::id_show_categories));
         EXPECT_EQ(enabled(MyFrame::id_offline_mode), frame->get_current_type()->has_default_summaries());

@@ -8,7 +8,12 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/logger/backup_logger_wizard.h"
+#include "apps/tunevo/logger/data_monitor_panel.h"
+#include "apps/tunevo/logger/file_control_panel.h"
+#include "apps/tunevo/logger/logger_control_panel.h"
 #include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/restore_core/backup_archive.h"
 #include "apps/tunevo/logger/program_constants_panel.h"
 #include "foundation/hex_text.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
@@ -21,6 +26,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -28,6 +34,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/wizard.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/testing.h>
@@ -171,6 +180,35 @@ class PelgramFrameWithLoggerPages : public PelgramFrame {
 protected:
     PelgramFrameWithLoggerPages() { register_logger_pages(); }
     ~PelgramFrameWithLoggerPages() override { DevPelgramLogger::set_logger_parts({}); }
+};
+
+// The README's way to try the logger pages and the backup: the stand-in's
+// loggers, the pages as the program registers them.
+class PelgramFrameWithScenarioPages : public PelgramFrame {
+protected:
+    PelgramFrameWithScenarioPages() : PelgramFrame(TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt")
+    {
+        register_logger_pages();
+    }
+    ~PelgramFrameWithScenarioPages() override { DevPelgramLogger::set_logger_parts({}); }
+
+    template <typename Page>
+    Page* shown_page()
+    {
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            if (auto* page = dynamic_cast<Page*>(frame->get_notebook()->GetPage(i))) {
+                frame->get_notebook()->SetSelection(i);
+                return page;
+            }
+        return nullptr;
+    }
+    static std::vector<std::string> column(wxListCtrl* list)
+    {
+        std::vector<std::string> items;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            items.push_back(list->GetItemText(row).utf8_string());
+        return items;
+    }
 };
 
 // A customisation that gives the Galecrest the program constants page.
@@ -455,3 +493,130 @@ TEST_F(PelgramFrame, ACurrentSeriesLoggerOffLineOpensItsDeploymentNotebook)
     pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "pelgram-frame-kvu-offline");
 }
+
+// Each logger page shows what the scenario's logger reports: its program,
+// its tables, its drive and files.
+TEST_F(PelgramFrameWithScenarioPages, EachLoggerPageShowsWhatTheScenariosLoggerReports)
+{
+    frame->get_port_selector()->set_port("COM1", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    const std::vector<std::string> pages = {"Logger Control", "Data Monitor", "Data Collection", "File Control",
+                                            "Setwell", "Terminal"};
+    ASSERT_TRUE(pump_until([&] { return page_titles() == pages; }, std::chrono::seconds(30))) << page_titles().size();
+
+    auto* control = shown_page<PanelLoggerControl>();
+    ASSERT_NE(control, nullptr);
+    auto* statistics = dynamic_cast<wxTextCtrl*>(control->FindWindow(PanelLoggerControl::id_statistics));
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_TRUE(pump_until([&] { return statistics->GetValue().Contains("CPU:Main.CR1"); }, std::chrono::seconds(20)))
+        << statistics->GetValue().utf8_string();
+    pump_for(std::chrono::milliseconds(300));
+    save_screenshot(frame, "scenario-logger-control");
+
+    auto* monitor = shown_page<PanelDataMonitor>();
+    ASSERT_NE(monitor, nullptr);
+    auto listed = [&] {
+        std::vector<std::string> items;
+        for (unsigned i = 0; i < monitor->get_table_list()->GetCount(); ++i)
+            items.push_back(monitor->get_table_list()->GetString(i).utf8_string());
+        return items;
+    };
+    EXPECT_TRUE(pump_until([&] { return listed().size() >= 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Hourly", "Public"}));
+    pump_for(std::chrono::milliseconds(300));
+    save_screenshot(frame, "scenario-data-monitor");
+
+    auto* files = shown_page<PanelFileControl>();
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(pump_until([&] { return !column(files->get_file_list()).empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(column(files->get_drive_list()), std::vector<std::string>{"CPU:"});
+    EXPECT_EQ(column(files->get_file_list()), (std::vector<std::string>{"Main.CR1", "Notes.txt"}));
+    EXPECT_TRUE(pump_until([&] { return files->get_stats_text()->GetValue().Contains("Running Program: CPU:Main.CR1"); },
+                           std::chrono::seconds(20)))
+        << files->get_stats_text()->GetValue().utf8_string();
+    pump_for(std::chrono::milliseconds(300));
+    save_screenshot(frame, "scenario-file-control");
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+}
+
+// The README's way to the Backup menu: the scenario's KV9 Series node,
+// reached at its address; the items are greyed with what they wait for
+// until its settings are read, and Back Up Datalogger then saves the
+// logger's files.
+TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu)
+{
+    frame->switch_device_type(u"KV9 Series");
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(frame->get_current_type()->get_model_name(), StrUni(u"KV9 Series"));
+    auto backup_label = [&] {
+        MenuOpener menus(frame);
+        EXPECT_TRUE(menus.open(1));
+        save_screenshot(frame, frame->get_state() == MyFrame::state_idle ? "kv9-backup-menu-idle"
+                                                                         : "kv9-backup-menu-connected");
+        EXPECT_TRUE(menus.close());
+        return frame->GetMenuBar()->GetLabel(MyFrame::id_back_up).utf8_string();
+    };
+    EXPECT_EQ(backup_label(), "Back Up Datalogger... (connect to the datalogger first)");
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
+
+    check_address_box();
+    frame->get_address_spin()->set_value(20);
+    frame->get_port_selector()->set_port("COM1", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    auto read = [&] {
+        const auto& type = frame->get_current_type();
+        if (!type || !type->get_connect_session())
+            return false;
+        try {
+            return type->supports_logger_backup();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(backup_label(), "Back Up Datalogger...");
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_restore));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_data_recovery));
+
+    std::string archive;
+    std::string log;
+    auto click = [&](wxWindow* button) {
+        return button != nullptr && input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+    };
+    ModalDriver<BackupLoggerWizard> driver([&](BackupLoggerWizard* wizard) {
+        auto* intro = dynamic_cast<BackupLoggerWizardHelpers::intro_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(intro, nullptr);
+        archive = (work.path() / "kv9-backup.zip").string();
+        intro->get_file_name_box()->SetValue(archive);
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* listing = dynamic_cast<BackupLoggerWizardHelpers::logger_files_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(listing, nullptr);
+        ASSERT_TRUE(pump_until([&] { return !listing->is_listing() && !listing->get_entries().empty(); },
+                               std::chrono::seconds(20)));
+        pump_for(std::chrono::milliseconds(300));
+        save_screenshot(wizard, "kv9-backup-scenario-files");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* output = dynamic_cast<BackupLoggerWizardHelpers::output_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(output, nullptr);
+        ASSERT_TRUE(pump_until([&] { return !output->is_running(); }, std::chrono::seconds(30)));
+        log = output->get_log()->GetValue().utf8_string();
+        pump_for(std::chrono::milliseconds(300));
+        save_screenshot(wizard, "kv9-backup-scenario-done");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+    });
+    frame->ProcessCommand(MyFrame::id_back_up);
+    ASSERT_TRUE(pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(20)));
+    EXPECT_NE(log.find("Retrieving CPU:Main.CR1...  success\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("The datalogger has been backed up."), std::string::npos) << log;
+    Tev::Tunevo::BackupArchive backup(archive);
+    EXPECT_NE(backup.find_entry(u"CPU_Main.CR1"), nullptr);
+    EXPECT_EQ(backup.settings_root()->get_attr_str(u"model-no").to_utf8().to_string(), "KV9 Series");
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+}
+

@@ -100,13 +100,19 @@ TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndBringsTheFirstBack)
     ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
     std::size_t registered = toolbar->line_count();
     ASSERT_TRUE(window_becomes(ForeignWindow::shown));
+    // A fresh start opens centred on the display (1280 by 1024), whole.
+    EXPECT_EQ(foreign_window_rect("Tunevo 2.25"), wxRect(128, 128, 1024, 768));
     // Hidden, as the launcher toolbar may leave it.
     EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
     ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
 
     auto second = start({});
     ASSERT_EQ(second.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_NE(second.get().exit_code, 0) << "the second start ends at once";
+    const ProcessResult ended = second.get();
+    EXPECT_NE(ended.exit_code, 0) << "the second start ends at once";
+    EXPECT_NE(ended.err.find("Tunevo already runs on the working folder " + dir.str() + "/data/Quorrel/Tunevo"),
+              std::string::npos)
+        << ended.err;
     EXPECT_TRUE(toolbar->find("register", registered).empty()) << "no second window joined the toolbar";
     EXPECT_TRUE(window_becomes(ForeignWindow::shown))
         << "the first instance comes to the front";
@@ -115,6 +121,30 @@ TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndBringsTheFirstBack)
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(first.get().exit_code, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data"));
+}
+
+// The same user's Tunevo with another home (another display, say) is no
+// second start of the first: its working folder differs, and it runs.
+TEST_F(TunevoProgram, AStartWithAnotherHomeRunsBesideTheFirst)
+{
+    auto first = start({});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    const std::size_t registered = toolbar->line_count();
+    const std::string other = dir.str() + "/other";
+    std::filesystem::create_directories(other + "/config");
+    std::future<ProcessResult> second = std::async(std::launch::async, [other] {
+        return run_process({"env", "XDG_CONFIG_HOME=" + other + "/config", "XDG_DATA_HOME=" + other + "/data",
+                            "TEV_REGISTRY_DIR=" + other + "/config", TEV_TUNEVO_PROGRAM});
+    });
+    EXPECT_FALSE(toolbar->wait_for("register Tunevo", registered, 60000).empty()) << "the second one runs";
+    EXPECT_EQ(ask("to 2 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const ProcessResult ended = second.get();
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    EXPECT_TRUE(std::filesystem::exists(other + "/data/Quorrel/Tunevo/2.25/sys/inifiles/Tunevo.xml")) << ended.err;
+    EXPECT_EQ(ask("to 1 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(first.get().exit_code, 0);
 }
 
 TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)

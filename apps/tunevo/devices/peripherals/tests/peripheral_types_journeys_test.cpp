@@ -81,7 +81,7 @@ TEST_F(PeripheralTypesJourney, EachListsOnlyWithItsDescriptionAndAnswersFromItsR
         {"DK72A", "DK72A Sonic Ranging Sensor", "Sensor", lib + "/dk72a/icon.png", {11}, {23}, "link_end"},
         {"MFQ300A/MFQ400", "MFQ300A/MFQ400 Trace Gas Analyser", "Analyser", lib + "/mfq300a/icon.png", {11, 53},
          {11, 53}, "logger"},
-        {"UHM400 Series", "UHM400 Series", "Datalogger", lib + "/uhm400/icon.png", {11, 36}, {23, 36}, "link_end"},
+        {"UHM400 Series", "UHM400 Series", "Dataloggers", lib + "/uhm400/icon.png", {11, 36}, {23, 36}, "link_end"},
     };
     Tev::Tunevo::LibraryManager library(lib.c_str());
     Tev::Tunevo::DeviceCatalogue<Device> catalogue;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -233,6 +236,40 @@ TEST_F(BackupWriter, AFailureToWriteNamesTheReasonAndLeavesTheOldArchiveWhole)
         }
     }
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// A backup killed while it writes leaves its temporaries beside the archive;
+// the next backup to that name removes them once they have lain unchanged
+// for ten minutes, as the configuration writers do, and leaves a live
+// writer's and every other file alone.
+TEST_F(BackupWriter, TheTemporariesOfAKilledBackupGoWithTheNextBackupOfThatName)
+{
+    std::ofstream(path("b.zip").to_string(), std::ios::binary) << "the old backup";
+    auto root = summary_root();
+    const std::string manifest = backup_manifest(*root, {listed("CPU:one")});
+    EXPECT_EXIT(
+        {
+            BackupArchiveWriter writer(path("b.zip"), manifest);
+            std::ofstream(writer.make_part_file().to_string(), std::ios::binary) << "half a file";
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    std::vector<std::string> left;
+    for (const auto& name : folder_names())
+        if (name != "b.zip")
+            left.push_back(name);
+    ASSERT_EQ(left.size(), 2u) << "the archive and the part file under their temporary names";
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(11);
+    for (const auto& name : left)
+        std::filesystem::last_write_time(work.path() / name, long_ago);
+    // Another backup of that name at work now, and another program's file.
+    std::ofstream(path(".b.zip.Live01").to_string()) << "being written";
+    std::ofstream(path("TEVa1b2c3").to_string()) << "not the backup's";
+    std::filesystem::last_write_time(work.path() / "TEVa1b2c3", long_ago);
+
+    BackupArchiveWriter(path("b.zip"), manifest).finish();
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{".b.zip.Live01", "TEVa1b2c3", "b.zip"}));
+    EXPECT_NE(read_file(path("b.zip").to_string()), "the old backup");
 }
 
 } // namespace

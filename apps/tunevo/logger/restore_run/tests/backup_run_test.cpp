@@ -68,11 +68,14 @@ protected:
 
     std::string archive_path() const { return (dir.path() / "out" / "KV9-backup.zip").string(); }
 
-    void start(const std::vector<BackupFile>& files, const std::string& path = std::string())
+    void start(const std::vector<BackupFile>& files, const std::string& path = std::string(),
+               uint4 stall_timeout = BackupRun::default_stall_timeout)
     {
         BackupRun::Connection connection;
         connection.server = server.get_rep();
         connection.manager = manager;
+        connection.timer = timer;
+        connection.stall_timeout = stall_timeout;
         run = std::make_unique<BackupRun>(view, connection, StrAsc((path.empty() ? archive_path() : path).c_str()),
                                           files);
         run->start();
@@ -231,6 +234,28 @@ TEST_F(BackupRunTest, CancelWhileAFileArrivesFinishesTheArchiveWithTheCompleteFi
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].first, "CPU_one");
     EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+}
+
+// A server that stops answering in the middle of a file: the run ends
+// after the stall time-out with the files before it, as at a failed file.
+TEST_F(BackupRunTest, AServerThatStopsAnsweringMidFileEndsTheRunAfterTheStallTimeOut)
+{
+    const std::vector<BackupFile> files{put("CPU:one", "first"), put("CPU:two", program), put("CPU:three", "x")};
+    ASSERT_EQ(engine.command("file-state logger CPU:two hold-after=2048"), "ok");
+    start(files, std::string(), 1500);
+    ASSERT_TRUE(await_end()) << view.log_text;
+    EXPECT_EQ(view.log_text.substr(view.log_text.find("Retrieving CPU:one")),
+              "Retrieving CPU:one...  success\n"
+              "Retrieving CPU:two... failed (the server sent nothing for 2 seconds)\n");
+    EXPECT_FALSE(run->is_running());
+    const auto found = entries(archive_path());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].first, "CPU_one");
+    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+    // The answer that comes after all reaches nothing.
+    ASSERT_EQ(engine.command("file-release logger CPU:two").substr(0, 2), "ok");
+    pump_for(300);
+    EXPECT_EQ(view.ended, 1);
 }
 
 } // namespace

@@ -71,6 +71,29 @@ TEST(ConnectionRules, StateMenuItemsInEachStateAskTheTypeOnlyWhereItsAnswerCount
     EXPECT_FALSE(menu_item_enabled(I::offline_mode, bare));
 }
 
+TEST(ConnectionRules, AnOffBackupItemSaysWhatItWaitsFor)
+{
+    struct NeedCase {
+        const char* name;
+        int state;
+        bool has_type, offers, has_session, settings_read;
+        BackupNeed need;
+    } const cases[] = {
+        {"no type", connection_idle, false, false, false, false, BackupNeed::logger_type},
+        {"a type without backups", connection_session, true, false, true, false, BackupNeed::logger_type},
+        {"a logger, idle", connection_idle, true, true, false, false, BackupNeed::connection},
+        {"a logger off line", connection_offline, true, true, true, false, BackupNeed::connection},
+        {"a logger, its pages being read", connection_session, true, true, true, false, BackupNeed::settings_read},
+        {"a logger whose session is still being built", connection_session, true, true, false, false,
+         BackupNeed::connection},
+        {"a logger read", connection_session, true, true, true, true, BackupNeed::nothing},
+    };
+    for (const NeedCase& c : cases) {
+        MenuFacts facts{c.state, c.has_type, c.has_session, [&] { return c.settings_read; }, {}, c.offers};
+        EXPECT_EQ(backup_need(facts), c.need) << c.name;
+    }
+}
+
 TEST(LoopbackRules, TheCountdownOverTheWindow)
 {
     struct Case {
