@@ -657,6 +657,7 @@ const Row goes_page_rows[] = {
      " the others 0 to 59).", nullptr},
     {28, "Self-Timed Offset is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
     {29, "Random TX Rate is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
+    {30, "Platform ID holds a character that is not a hexadecimal digit (0-9, A-F).", nullptr},
     {0, nullptr, nullptr},
 };
 
