@@ -397,6 +397,10 @@ const Row harvex_rows[] = {
     {40, "an unknown address", nullptr},
     {41, "Install Driver", nullptr},
     {42, "<p>Click this button to install the USB driver for the device.</p>", nullptr},
+    {43, "Could not connect to the Harvex server at %1%: nothing answers there. Check the address and that the "
+         "server runs and takes remote connections.",
+     "the address as typed"},
+    {44, "<p>Nothing was changed on the server: its network map is as it was.</p>", nullptr},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

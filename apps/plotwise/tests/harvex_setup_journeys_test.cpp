@@ -29,6 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <wx/button.h>
 
 #include <chrono>
@@ -197,7 +202,7 @@ TEST_F(HarvexSetupJourneys, ThePrefixRerendersTheMapAndConnectFollowsTheAddress)
             << harvex_text_of(dialog->get_map_page());
         EXPECT_NE(harvex_text_of(dialog->get_help_page()).find("Model Prefix"), std::string::npos);
         dialog->get_address_field()->SetValue("");
-        EXPECT_FALSE(dialog->get_connect_button()->IsEnabled());
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled()) << "an empty address is localhost";
         input.type(dialog->get_address_field(), "h");
         EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
         EXPECT_NE(harvex_text_of(dialog->get_help_page()).find("Server Address"), std::string::npos);
@@ -238,6 +243,55 @@ TEST_F(HarvexSetupJourneys, AHeldLockIsNamedAndTheFieldsComeBack)
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_NE(failure.find("locked by 'bob' under the 'Tool' application"), std::string::npos) << failure;
+    EXPECT_FALSE(item->is_done());
+}
+
+// Cancel on the confirmation says nothing was changed (no progress line
+// left behind); a port with nothing listening says that nothing answered
+// there; and an empty address connects to localhost.
+TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSaySo)
+{
+    std::vector<std::string> boxes;
+    // Each driver answers one box.
+    auto answer = [&](Tev::Gui::HtmlMessageDialog* box) {
+        boxes.push_back(harvex_text_of(box->GetTitle()) + "|" + harvex_text_of(box->get_html()->ToText()));
+        save_screenshot(box, "harvex_setup_box_" + std::to_string(boxes.size()));
+        box->EndModal(wxID_CANCEL);
+    };
+    ModalDriver<Tev::Gui::HtmlMessageDialog> confirmation(answer);
+    std::unique_ptr<ModalDriver<Tev::Gui::HtmlMessageDialog>> failure;
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    const std::string refused = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    std::string help_after_cancel;
+    const int result = follow([&](DlgHarvexSetup* dialog) {
+        set_address(dialog);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 1 && dialog->get_address_field()->IsEnabled(); }, 30s));
+        help_after_cancel = harvex_text_of(dialog->get_help_page());
+        save_screenshot(dialog, "harvex_setup_after_cancelled_confirmation");
+
+        dialog->get_address_field()->SetValue(wxString::FromUTF8(refused));
+        failure = std::make_unique<ModalDriver<Tev::Gui::HtmlMessageDialog>>(answer);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 2 && dialog->get_address_field()->IsEnabled(); }, 30s));
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
+    });
+    ::close(held);
+    EXPECT_EQ(result, wxID_CANCEL);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("Confirm Changes|", 0), 0u) << boxes[0];
+    EXPECT_EQ(help_after_cancel.find("Loading the network map"), std::string::npos) << help_after_cancel;
+    EXPECT_NE(help_after_cancel.find("Nothing was changed on the server"), std::string::npos) << help_after_cancel;
+    EXPECT_EQ(boxes[1].rfind("Save Failure|Could not connect to the Harvex server at " + refused + ": nothing answers there.", 0), 0u)
+        << boxes[1];
     EXPECT_FALSE(item->is_done());
 }
 
