@@ -216,6 +216,8 @@ void PanelTodoList::on_todo_item_relevance_changed(Model&, const SharedPtr<TodoI
     schedule_rebuild(true, true);
 }
 
+void PanelTodoList::on_properties_applied(Model&) { schedule_rebuild(true, true); }
+
 void PanelTodoList::on_hide_completed(wxCommandEvent&) { rebuild(true, true); }
 
 void PanelTodoList::on_item_toggled(wxCommandEvent& event)
