@@ -468,7 +468,7 @@ void MyFrame::build_panes()
                        .Caption(text(Plotwise::frame_caption_todo_list))
                        .Right()
                        .BestSize(todo_list->GetBestSize())
-                       .MinSize(50, 50)
+                       .MinSize(todo_list->GetMinSize())
                        .MaximizeButton(true),
                    wxAUI_INSERT_ROW);
     station_summary = new PanelStationSummary(this);
