@@ -8,6 +8,13 @@
 #include "tunevo/sessions/at_command_session.h"
 #include "tunevo/sessions/pelgram_session.h"
 
+#include "foundation/html.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -73,6 +80,7 @@ void LiveSetupController::connect(const Connection& connection)
     params.strict_states = true;
     params.texts = branch_texts();
     revert = connection.revert;
+    port_name = connection.port_name;
     applied.clear();
     branch.start(params);
 }
@@ -147,8 +155,27 @@ void LiveSetupController::on_failure(Tunevo::SettingsManager* from, int4 failure
         }
         return;
     }
+    // A device the engine reaches through the port itself: a port that
+    // cannot be opened is said so, not as a failed conversation.
+    if (failure == Tunevo::SettingsManager::failure_communication && !needs_pelgram_port(*desc))
+        if (const auto why = serial_port_open_failure(port_name)) {
+            report_failure(live_format(LiveText::port_unopenable,
+                                       {Html::escape(port_name, false).c_str(), Html::escape(StrAsc(why->c_str()), false).c_str()}));
+            return;
+        }
     report_failure(
         live_format(LiveText::read_failed, {Tunevo::SettingsManager::describe_failure(failure).c_str()}));
+}
+
+std::optional<std::string> serial_port_open_failure(const StrAsc& port)
+{
+    if (port.length() == 0)
+        return std::string("no port was chosen");
+    const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    ::close(fd);
+    return std::nullopt;
 }
 
 void LiveSetupController::receive(SharedPtr<Event>& event)

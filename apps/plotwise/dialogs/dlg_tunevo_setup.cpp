@@ -317,7 +317,12 @@ void DlgTunevoSetup::on_failed()
     port->Enable();
     baud->Enable();
     update_connect();
-    show_page(desc->get_connect_instructions());
+    // The dialog reaches a device through a serial port only.
+    show_page(desc->get_connect_instructions_noip());
+    // The error box took the focus with it: the keys (Escape, Enter) reach
+    // this dialog again.
+    Raise();
+    port->SetFocus();
 }
 
 bool DlgTunevoSetup::ask_security_code(uint2& code)

@@ -40,6 +40,8 @@
 #include "transport/uri.h"
 #include "transport/veyralib_loader.h"
 
+#include "testsupport/gui/window_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -293,6 +295,54 @@ TEST_F(LiveSetupJourneys, ADeviceOfAnotherTypeShowsTheErrorAndGivesTheControlsBa
     EXPECT_EQ(result, DlgTunevoSetup::id_cancel);
     EXPECT_NE(error_text.find("is not the same as the expected type, YV520 Series"), std::string::npos) << error_text;
     EXPECT_FALSE(item.is_done());
+}
+
+// On a desktop: the instructions offer only what the dialog has (a serial
+// port); a port that cannot be opened is said so; after the error box the
+// keys reach the dialog again, and Escape closes it.
+TEST_F(LiveSetupJourneys, APortThatCannotBeOpenedIsSaidSoAndEscapeClosesAfterTheErrorBox)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    auto& link = add_device(Tev::Rezevud::yv310_type_code, "Hill", "YV310_1");
+    const std::string missing = (dir / "ttyNOSUCH0").string();
+    std::string error_text;
+    ModalDriver<Tev::Gui::Connect::DlgDeviceCommError> error_driver([&](Tev::Gui::Connect::DlgDeviceCommError* shown) {
+        if (auto* setup = dynamic_cast<DlgTunevoSetup*>(shown->GetParent()))
+            error_text = text_of(setup->get_status());
+        save_screenshot(shown, "live_setup_port_cannot_be_opened");
+        shown->EndModal(wxID_OK);
+    });
+    std::string instructions;
+    std::string instructions_after;
+    const int result = follow(item_of(link), [&](DlgTunevoSetup* dialog) {
+        pump_until([] { return false; }, 200ms);
+        instructions = text_of(dialog->get_instructions()->ToText());
+        save_screenshot(dialog, "live_setup_opened");
+        set_port(dialog, missing);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return !error_text.empty() && dialog->get_connect_button()->IsEnabled(); },
+                               60s));
+        instructions_after = text_of(dialog->get_instructions()->ToText());
+        pump_until([] { return false; }, 300ms);
+        save_screenshot(dialog, "live_setup_after_the_port_failed");
+        // Escape as the user presses it next, wherever the focus went.
+        wxUIActionSimulator simulator;
+        simulator.KeyDown(WXK_ESCAPE);
+        simulator.KeyUp(WXK_ESCAPE);
+        EXPECT_TRUE(pump_until([dialog] { return !dialog->IsModal(); }, 5s)) << "Escape did not close the dialog";
+        if (dialog->IsModal())
+            dialog->EndModal(DlgTunevoSetup::id_cancel);
+    });
+    EXPECT_EQ(result, DlgTunevoSetup::id_cancel);
+    EXPECT_NE(error_text.find("The serial port " + missing + " cannot be opened (No such file or directory)"),
+              std::string::npos)
+        << error_text;
+    for (const std::string& shown : {instructions, instructions_after}) {
+        EXPECT_NE(shown.find("choose that port on the left"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("choose IP"), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(item_of(link).is_done());
 }
 
 TEST_F(LiveSetupJourneys, AForcedBaudChoiceComesBackEnabledAfterAFailure)
