@@ -29,6 +29,7 @@
 #include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
 #include "shapes/navigation.h"
 #include "shapes/tooltip_window.h"
@@ -1761,6 +1762,69 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     EXPECT_EQ(reset_text, "&F");
     EXPECT_FALSE(reset_enabled);
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+}
+
+// Each end of a link shows its own port's picture: the KV4700's serial
+// port that a phone modem sits on, the radio of a wireless sensor and of
+// its base, never a question mark or a serial port for a radio.
+TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
+{
+    using namespace Tev::Rezevud;
+    Plotwise::register_device_types();
+    start();
+    canvas = frame->get_canvas();
+    auto plan = Tev::SharedPtr<Model>::make();
+    std::vector<Tev::SharedPtr<DeviceLink>> links;
+    {
+        const Testing::QuietClients quiet(*plan);
+        auto place = [&](uint4 type, const char* name, double x, double y) {
+            auto station = Testing::add_test_station(*plan, {type});
+            station->set_name(name);
+            station->set_position(x, y);
+            return station;
+        };
+        auto logger = place(2, "Logger", 150, 150);
+        auto modem = place(18, "Modem", 330, 150);
+        auto base = place(55, "Base", 150, 330);
+        auto sensor = place(58, "Sensor", 330, 330);
+        for (auto [a, b] : {std::pair{logger, modem}, std::pair{base, sensor}}) {
+            std::vector<Tev::SharedPtr<ProtocolStack>> mine;
+            std::vector<Tev::SharedPtr<ProtocolStack>> theirs;
+            a->get_free_stacks(mine);
+            b->get_free_stacks(theirs);
+            std::vector<Tev::SharedPtr<DeviceLink>> candidates;
+            find_possible_links(candidates, mine, theirs);
+            ASSERT_FALSE(candidates.empty()) << a->get_name().c_str();
+            links.push_back(plan->add_link(candidates.front()->get_first(), candidates.front()->get_second()));
+        }
+    }
+    frame->install_model(StrAsc(), plan);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    const wxImage question = get_stack_image(-1);
+    const wxImage serial = get_stack_image(1);
+    const wxImage radio = get_stack_image(7);
+    MyStationLink* phone = canvas->find_link_shape(*links[0]);
+    MyStationLink* wireless = canvas->find_link_shape(*links[1]);
+    ASSERT_NE(phone, nullptr);
+    ASSERT_NE(wireless, nullptr);
+    for (const wxImage& end : {phone->start_image(), phone->end_image()}) {
+        EXPECT_FALSE(same(end, question)) << "a phone link's end shows a question mark";
+        EXPECT_TRUE(same(end, serial)) << "the modem's and the logger's serial ports";
+    }
+    for (const wxImage& end : {wireless->start_image(), wireless->end_image()}) {
+        EXPECT_FALSE(same(end, serial)) << "a wireless link's end shows a serial port";
+        EXPECT_TRUE(same(end, radio));
+    }
+    for (double zoom : {1.0, 2.0, 0.5}) {
+        canvas->set_zoom(zoom);
+        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        save_screenshot(frame, "link-ends-at-" + std::to_string(int(zoom * 100)));
+    }
+    frame->get_model()->set_changed(false);
 }
 
 // What the new station's properties dialog stores reaches the summary at
