@@ -388,6 +388,13 @@ TEST_F(LiveSetupJourneys, SaveWritesAPrivateFileAndShowsAWriteThatFails)
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(Tev::Testing::read_file(saved).find("device-config"), std::string::npos);
+    // The stylesheet travels with the file: beside it, named relatively.
+    EXPECT_NE(Tev::Testing::read_file(saved).find("<?xml-stylesheet type=\"text/xsl\" href=\"summary.xsl\"?>"),
+              std::string::npos)
+        << Tev::Testing::read_file(saved).substr(0, 200);
+    EXPECT_EQ(Tev::Testing::read_file(dir / "summary.xsl"),
+              Tev::Testing::read_file(std::string(TEV_SOURCE_DIR) + "/standins/device_library/en/v2/summary.xsl"));
+    EXPECT_EQ(Tev::Testing::read_file(saved).find(library.folder()), std::string::npos) << "a folder of this computer";
     EXPECT_NE(box.find("refused.xml"), std::string::npos) << box;
     EXPECT_TRUE(std::filesystem::is_directory(refused));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
