@@ -27,12 +27,10 @@
 #include "transport/uri.h"
 #include "veyra/harvex/network_locker.h"
 
+#include "testsupport/free_port.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <wx/button.h>
 
@@ -260,15 +258,9 @@ TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSa
     };
     ModalDriver<Tev::Gui::HtmlMessageDialog> confirmation(answer);
     std::unique_ptr<ModalDriver<Tev::Gui::HtmlMessageDialog>> failure;
-    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(held, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&at), &size), 0);
-    const std::string refused = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    // Bound and never listening: a connection is refused.
+    const Tev::Testing::RefusingTcpPort held;
+    const std::string refused = held.address();
     std::string help_after_cancel;
     const int result = follow([&](DlgHarvexSetup* dialog) {
         set_address(dialog);
@@ -284,7 +276,6 @@ TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSa
         EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
         click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
     });
-    ::close(held);
     EXPECT_EQ(result, wxID_CANCEL);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].rfind("Confirm Changes|", 0), 0u) << boxes[0];

@@ -18,12 +18,10 @@
 #include "veyra/harvex/network_locker.h"
 #include "veyra/tests/support/transaction_test.h"
 
+#include "testsupport/free_port.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -262,17 +260,9 @@ TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLoc
 // the address, not that a session was lost.
 TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
 {
-    // Bound and never listening: a connection is refused, and no other test
-    // takes the port meanwhile.
-    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(held, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&at), &size), 0);
-    const std::string address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    // Bound and never listening: a connection is refused.
+    const Tev::Testing::RefusingTcpPort held;
+    const std::string address = held.address();
     RecordingView view;
     HarvexExportForm typed = form("planner", "pw", false);
     typed.address = address.c_str();
@@ -281,7 +271,6 @@ TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
         export_run.connect(typed);
         EXPECT_TRUE(poll_until([&] { return view.ended; }, 60000));
     }
-    ::close(held);
     ASSERT_FALSE(view.events.empty());
     EXPECT_EQ(view.events.back(), "failure Could not connect to the Harvex server at " + address +
                                       ": nothing answers there. Check the address and that the server runs and "
