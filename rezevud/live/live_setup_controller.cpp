@@ -9,12 +9,11 @@
 #include "tunevo/sessions/pelgram_session.h"
 
 #include "foundation/html.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/last_error.h"
+#include "platform/serial_probe.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -169,13 +168,12 @@ void LiveSetupController::on_failure(Tunevo::SettingsManager* from, int4 failure
 
 std::optional<std::string> serial_port_open_failure(const StrAsc& port)
 {
-    if (port.length() == 0)
-        return std::string("no port was chosen");
-    const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::string(std::strerror(errno));
-    ::close(fd);
-    return std::nullopt;
+    const int error = Platform::probe_serial_port(port.to_string());
+    // A port another holder keeps (the engine's own) opens, as far as the
+    // user is concerned.
+    if (error == 0 || error == EBUSY)
+        return std::nullopt;
+    return Platform::system_error_text(std::uint32_t(error));
 }
 
 void LiveSetupController::receive(SharedPtr<Event>& event)
