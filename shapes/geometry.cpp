@@ -64,7 +64,7 @@ double clamp_zoom(double requested, double current)
 {
     if (!std::isfinite(requested))
         return current;
-    return std::max(requested, min_zoom);
+    return std::clamp(requested, min_zoom, max_zoom);
 }
 
 std::optional<double> fit_zoom(const wxSize& client, const Rect& extent)

@@ -72,10 +72,13 @@ Point to_model(const wxPoint& window, const Point& origin, double zoom);
 wxPoint to_drawing(const wxPoint& window, double zoom);
 wxRect drawing_to_window(const wxRect& drawing, double zoom);
 
-// The smallest zoom the canvas shows.
+// The smallest and the largest zoom the canvas shows: the largest is the
+// programs' highest zoom step (beyond it the toolkit's drawing coordinates
+// overflow).
 constexpr double min_zoom = 0.01;
-// The zoom to use for a requested one: at least min_zoom; a request that is
-// not a number or infinite keeps the current zoom.
+constexpr double max_zoom = 64.0;
+// The zoom to use for a requested one: between min_zoom and max_zoom; a
+// request that is not a number or infinite keeps the current zoom.
 double clamp_zoom(double requested, double current);
 // The zoom that fits the extent into the client area (the smaller of the two
 // ratios); nothing when the extent has no positive, finite width and height

@@ -12,9 +12,7 @@
 namespace Shapes {
 
 TooltipWindow::TooltipWindow(CanvasBase* canvas)
-    : wxFrame(canvas, wxID_ANY, "Shape ToolTip", wxDefaultPosition, wxDefaultSize,
-              wxFRAME_NO_TASKBAR | wxRESIZE_BORDER),
-      canvas(canvas)
+    : wxPopupWindow(canvas, wxBORDER_SIMPLE), canvas(canvas)
 {
     view = new Tev::Gui::MyHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxHW_SCROLLBAR_NEVER | wxSUNKEN_BORDER, "htmlwindow");
@@ -46,11 +44,11 @@ void TooltipWindow::show_for(const CanvasBase::ShapePtr& shape)
     view->SetPage(Tev::Gui::make_wx_string(page.c_str()));
     view->SetForegroundColour(foreground);
     fit_to_page();
-    // Shown afresh it lies above the other windows; raising a frame that is
-    // shown already would activate it and take the focus from the canvas.
+    // Shown afresh it lies above the other windows; a pop-up never takes
+    // the focus from the canvas.
     if (IsShown())
         Hide();
-    ShowWithoutActivating();
+    Show();
 }
 
 void TooltipWindow::fit_to_page()

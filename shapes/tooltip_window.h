@@ -1,17 +1,18 @@
 // The pop-up a canvas shows when the pointer rests over a shape: a small
-// frame with an HTML view holding what the shape writes about itself
-// (ShapeBase::describe), in the system's tool-tip colours. The canvas
-// decides when and where; showing it leaves the keyboard focus where it was.
+// pop-up window (no title bar, left alone by a window manager) with an HTML
+// view holding what the shape writes about itself (ShapeBase::describe), in
+// the system's tool-tip colours. The canvas decides when and where; showing
+// it leaves the keyboard focus where it was.
 #pragma once
 
 #include "gui/html_window.h"
 #include "shapes/canvas.h"
 
-#include <wx/frame.h>
+#include <wx/popupwin.h>
 
 namespace Shapes {
 
-class TooltipWindow : public wxFrame {
+class TooltipWindow : public wxPopupWindow {
 public:
     explicit TooltipWindow(CanvasBase* canvas);
 

@@ -8,6 +8,7 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_connection.h"
+#include "veyra/harvex/network_locker.h"
 #include "veyra/harvex/network_map_changer.h"
 
 #include <sstream>
@@ -36,6 +37,14 @@ HarvexAddress split_harvex_address(const StrAsc& text)
     return address;
 }
 
+StrAsc harvex_dialog_address(const StrAsc& typed)
+{
+    const std::string text(typed.c_str());
+    if (text.empty() || text.front() == ':')
+        return StrAsc(("localhost" + text).c_str());
+    return typed;
+}
+
 HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view)
     : server(server), item(item), view(view)
 {
@@ -59,6 +68,7 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
         router = SharedPtr<Messaging::Router>(
             new Messaging::Router(new Win32::SocketConnection(address.host, address.port)));
     form = new_form;
+    reached = Veyra::Harvex::MapExport::state_standby;
     auto next = std::make_unique<Veyra::Harvex::MapExport>();
     next->set_logon(StrUni(form.user, true), StrUni(form.password, true), u"Plotwise");
     next->set_planned_map(branch);
@@ -93,6 +103,7 @@ void HarvexExport::on_step(Veyra::Harvex::MapExport*, int step)
     default:
         return;
     }
+    reached = step;
     const StrAsc address = Html::escape(form.address, true);
     view.show_progress(export_texts().format(id, {address.c_str()}));
 }
@@ -112,6 +123,7 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
         // Let go of the lock at once: a dialog left open must not keep
         // other editors out.
         from->cancel();
+        view.show_progress(export_texts().format(47));
         view.on_stopped();
         return;
     }
@@ -126,8 +138,14 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
 void HarvexExport::on_finished(Veyra::Harvex::MapExport*, bool applied, const std::string& text)
 {
     if (!applied) {
+        std::ostringstream session_failed;
+        Veyra::Harvex::NetworkLocker::format_outcome(session_failed,
+                                                     Veyra::Harvex::NetworkLockerClient::outcome_session_failed, {}, {});
         if (text.empty())
             view.on_stopped();
+        else if (reached == Veyra::Harvex::MapExport::state_locking && text == session_failed.str())
+            // No session came up: nothing answered at the address.
+            view.show_failure(export_texts().format(46, {form.address.c_str()}));
         else
             view.show_failure(text.c_str());
         return;

@@ -54,6 +54,9 @@ struct HarvexAddress {
 // "h" and "h:0" give port 6789; brackets of an IPv6 address are dropped.
 // std::invalid_argument "No server address given" for one without a host.
 HarvexAddress split_harvex_address(const StrAsc& text);
+// The address the planner's export dialog connects to: a typed address
+// without a host ("", ":7000") is one of this computer, "localhost".
+StrAsc harvex_dialog_address(const StrAsc& typed);
 
 class HarvexExport : public Veyra::Harvex::MapExportClient {
 public:
@@ -87,6 +90,9 @@ private:
     std::unique_ptr<Veyra::Harvex::MapExport> flow;
     // Earlier flows, released only outside their own callbacks.
     std::unique_ptr<Veyra::Harvex::MapExport> spent;
+    // The step the run reached: a session that fails while still locking
+    // never reached the server.
+    int reached = 0;
 };
 
 } // namespace Tev::Rezevud

@@ -402,6 +402,10 @@ const Row harvex_rows[] = {
     {44, "The serial port %1% is given to both %2%:%3% and %4%:%5%: one port holds one device",
      "%1% is the port, %2%:%3% and %4%:%5% the stations and devices on it"},
     {45, "There is no phone number to call %1%:%2%", "%1% is the station, %2% the device the server dials"},
+    {46, "Could not connect to the Harvex server at %1%: nothing answers there. Check the address and that the "
+         "server runs and takes remote connections.",
+     "the address as typed"},
+    {47, "<p>Nothing was changed on the server: its network map is as it was.</p>", nullptr},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
@@ -662,6 +666,7 @@ const Row goes_page_rows[] = {
      " the others 0 to 59).", nullptr},
     {28, "Self-Timed Offset is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
     {29, "Random TX Rate is not a time: write it as hours:minutes:seconds (each 0 to 59).", nullptr},
+    {30, "Platform ID holds a character that is not a hexadecimal digit (0-9, A-F).", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -8,6 +8,12 @@
 #include "tunevo/sessions/at_command_session.h"
 #include "tunevo/sessions/pelgram_session.h"
 
+#include "foundation/html.h"
+#include "platform/last_error.h"
+#include "platform/serial_probe.h"
+
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -73,6 +79,7 @@ void LiveSetupController::connect(const Connection& connection)
     params.strict_states = true;
     params.texts = branch_texts();
     revert = connection.revert;
+    port_name = connection.port_name;
     applied.clear();
     branch.start(params);
 }
@@ -147,8 +154,26 @@ void LiveSetupController::on_failure(Tunevo::SettingsManager* from, int4 failure
         }
         return;
     }
+    // A device the engine reaches through the port itself: a port that
+    // cannot be opened is said so, not as a failed conversation.
+    if (failure == Tunevo::SettingsManager::failure_communication && !needs_pelgram_port(*desc))
+        if (const auto why = serial_port_open_failure(port_name)) {
+            report_failure(live_format(LiveText::port_unopenable,
+                                       {Html::escape(port_name, false).c_str(), Html::escape(StrAsc(why->c_str()), false).c_str()}));
+            return;
+        }
     report_failure(
         live_format(LiveText::read_failed, {Tunevo::SettingsManager::describe_failure(failure).c_str()}));
+}
+
+std::optional<std::string> serial_port_open_failure(const StrAsc& port)
+{
+    const int error = Platform::probe_serial_port(port.to_string());
+    // A port another holder keeps (the engine's own) opens, as far as the
+    // user is concerned.
+    if (error == 0 || error == EBUSY)
+        return std::nullopt;
+    return Platform::system_error_text(std::uint32_t(error));
 }
 
 void LiveSetupController::receive(SharedPtr<Event>& event)

@@ -26,6 +26,9 @@
 // and closes. Everything runs on the GUI thread.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -139,7 +142,14 @@ private:
     SharedPtr<Tunevo::ConfigSummary> applied;
     uint2 security_code = 0;
     bool revert = false;
+    // The port of the last connect: a session through it that fails to
+    // communicate is told whether the port itself cannot be opened.
+    StrAsc port_name;
     DeferredRelease released;
 };
+
+// Why the serial port cannot be opened here (the system's words), or
+// nothing when it opens.
+std::optional<std::string> serial_port_open_failure(const StrAsc& port);
 
 } // namespace Tev::Rezevud

@@ -51,6 +51,10 @@ const LocalStringLoader::EnglishRow setup_rows[] = {
     {30, "This device has security enabled.\nEnter the device security code:", nullptr},
     {31, "invalid value specified for \"%1%\".  You may need to update the device operating system.", nullptr},
     {32, "Pelgram Encryption Key", nullptr},
+    {33,
+     "<p>The serial port %1% cannot be opened (%2%).</p>\n<p>Choose the port the device is cabled to, and check "
+     "that no other program holds it.</p>",
+     "the port's name, the system's reason"},
     {0, nullptr, nullptr},
 };
 

@@ -45,6 +45,7 @@ enum : uint4 {
     security_prompt = 30,
     invalid_value = 31,
     encryption_key = 32,
+    port_unopenable = 33,
 };
 } // namespace LiveText
 

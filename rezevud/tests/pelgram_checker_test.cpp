@@ -239,7 +239,7 @@ TEST(PelgramChecker, ThePlanToolPrintsWhatTheCheckerPrints)
     Tev::Testing::TempDir dir;
     const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const std::string path = (dir / "plan.plw").string();
-    auto made = Tev::Testing::run_process({tool, "new", path, "--stations", "8", "--links", "9"});
+    auto made = Tev::Testing::run_process({tool, "new", path, "--models", "test", "--stations", "8", "--links", "9"});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     auto ours = Tev::Testing::run_process({tool, "analyse", path});
     ASSERT_EQ(ours.exit_code, 0) << ours.err;

@@ -328,7 +328,7 @@ TEST(PlanXml, PlanToolBuildsDumpsAndResaves)
     std::string first = (dir / "first.plw").string();
     std::string second = (dir / "second.plw").string();
     auto made = Tev::Testing::run_process(
-        {tool, "new", first, "--stations", "6", "--devices-per-station", "4", "--links", "7"});
+        {tool, "new", first, "--models", "test", "--stations", "6", "--devices-per-station", "4", "--links", "7"});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     // The planner's file form: a zip archive whose "model.xml" is the plan.
     auto listed = Tev::Testing::run_python("import sys, zipfile\n"

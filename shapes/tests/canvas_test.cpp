@@ -6,6 +6,7 @@
 #include "shapes/tooltip_window.h"
 
 #include "gui/html_window.h"
+#include "testsupport/gui/window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -514,6 +515,32 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
     pump_until([] { return false; }, std::chrono::milliseconds(400));
     EXPECT_FALSE(tip->IsShown()) << "tool tips switched off";
+}
+
+// On a desktop the tool tip is a pop-up: the window manager draws no title
+// bar or buttons around it, and the canvas keeps the focus.
+TEST_F(CanvasJourney, UnderAWindowManagerTheToolTipIsAPopUpWithoutATitleBar)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    frame->Raise();
+    canvas->set_tooltip_delay(150);
+    add_box(200, 150, 80, 40, "<b>Logger</b> on the hill");
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    TooltipWindow* tip = canvas->get_tooltip();
+    ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(20)));
+    settle();
+    const wxRect shown = tip->GetScreenRect();
+    const Tev::Testing::ScreenWindow on_screen = Tev::Testing::screen_window_at(
+        wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2));
+    ASSERT_TRUE(on_screen.found);
+    EXPECT_TRUE(on_screen.override_redirect) << "a window the window manager frames";
+    EXPECT_EQ(on_screen.rect, shown) << "the window manager drew around the tool tip";
+    EXPECT_EQ(wxWindow::FindFocus(), canvas);
+    wxRect around = shown;
+    around.Inflate(40);
+    Tev::Testing::save_screen_area(around, "tooltip-on-a-desktop");
 }
 
 TEST_F(CanvasJourney, PrintingRendersOnAMemoryPage)

@@ -111,7 +111,8 @@ TEST(Zoom, ClampAndFit)
         double requested, current, expected;
     };
     for (const Clamp& c : {Clamp{0.001, 1, 0.01}, Clamp{3, 1, 3}, Clamp{-5, 1, 0.01}, Clamp{0, 2, 0.01},
-                           Clamp{nan_value, 2, 2}, Clamp{infinity, 2, 2}, Clamp{-infinity, 2, 2}})
+                           Clamp{64, 1, 64}, Clamp{64.5, 1, 64}, Clamp{1e7, 1, 64}, Clamp{nan_value, 2, 2},
+                           Clamp{infinity, 2, 2}, Clamp{-infinity, 2, 2}})
         EXPECT_DOUBLE_EQ(clamp_zoom(c.requested, c.current), c.expected) << c.requested;
 
     struct Fit {

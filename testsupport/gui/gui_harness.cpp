@@ -452,13 +452,18 @@ wxImage capture(wxWindow* w)
     w->Refresh();
     w->Update();
     pump_for(std::chrono::milliseconds(250));
+    return capture_screen_area(w->GetScreenRect());
+}
+
+wxImage capture_screen_area(const wxRect& wanted)
+{
     // Read from the X server directly: a blit from the toolkit's screen
     // context shows the first picture it took again and again.
     static Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return wxImage();
     Window root = DefaultRootWindow(display);
-    wxRect area = w->GetScreenRect().Intersect(
+    wxRect area = wanted.Intersect(
         wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))));
     if (area.IsEmpty())
         return wxImage();
@@ -499,17 +504,28 @@ bool is_blank(const wxImage& image)
     return true;
 }
 
-std::string save_screenshot(wxWindow* w, const std::string& name)
+namespace {
+
+std::string save_picture(const wxImage& image, const std::string& name)
 {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(TEV_BINARY_DIR) / "screenshots";
     std::error_code error;
     fs::create_directories(folder, error);
     fs::path file = folder / (current_test_name() + "-" + name + ".png");
-    wxImage image = capture(w);
     if (!image.IsOk() || !image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG))
         return std::string();
     return file.string();
+}
+
+} // namespace
+
+std::string save_screenshot(wxWindow* w, const std::string& name) { return save_picture(capture(w), name); }
+
+std::string save_screen_area(const wxRect& area, const std::string& name)
+{
+    pump_for(std::chrono::milliseconds(250));
+    return save_picture(capture_screen_area(area), name);
 }
 
 } // namespace Tev::Testing

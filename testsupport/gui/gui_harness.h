@@ -89,6 +89,10 @@ bool is_blank(const wxImage& image);
 // Saves capture(w) as <build folder>/screenshots/<test suite>.<test>-<name>.png
 // and returns the path (empty when it could not be saved).
 std::string save_screenshot(wxWindow* w, const std::string& name);
+// The same of a part of the screen (a window with what a window manager drew
+// around it).
+wxImage capture_screen_area(const wxRect& area);
+std::string save_screen_area(const wxRect& area, const std::string& name);
 
 // How another program's top-level window with that title stands on the
 // test's X display, as a desktop sees it: shown (mapped), hidden, or

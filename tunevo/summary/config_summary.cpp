@@ -354,14 +354,16 @@ StrAsc ConfigSummary::stylesheet_url(const StrAsc& library_dir)
     return url.str();
 }
 
-void ConfigSummary::save_file(const StrAsc& file_name) const
+void ConfigSummary::save_file(const StrAsc& file_name) const { save_file(file_name, stylesheet_url(library->get_folder())); }
+
+void ConfigSummary::save_file(const StrAsc& file_name, const StrAsc& stylesheet_href) const
 {
     Xml::Element root{StrUni()};
     write(root);
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << "<?xml version=\"1.0\"?>\n"
-        << "<?xml-stylesheet type=\"text/xsl\" href=\"" << stylesheet_url(library->get_folder()) << "\"?>\n";
+        << "<?xml-stylesheet type=\"text/xsl\" href=\"" << stylesheet_href << "\"?>\n";
     root.output(out, true, 0, false, false);
     out << "\n\n";
     if (!Platform::replace_file(file_name.view(), out.str()))

@@ -87,6 +87,9 @@ public:
     // file is replaced in one step: when writing fails the old one is kept,
     // and Tev::Win32::OsException "Could not overwrite the file" is thrown.
     void save_file(const StrAsc& file_name) const;
+    // The same with the stylesheet instruction naming the given address (a
+    // stylesheet beside the file: "summary.xsl").
+    void save_file(const StrAsc& file_name, const StrAsc& stylesheet_href) const;
     // The stylesheet's file URL for a library folder.
     static StrAsc stylesheet_url(const StrAsc& library_dir);
 

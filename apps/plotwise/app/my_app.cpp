@@ -134,12 +134,7 @@ bool MyApp::on_init()
             services.arguments.push_back(argument);
         }
         services.on_destroyed = [this] { arm_exit_timer(); };
-        const wxRect placed = Tev::Gui::placed_on_displays(
-            wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height));
-        frame = new MyFrame(services, Plotwise::program_title, placed.GetPosition(), placed.GetSize());
-        if (config->maximized)
-            frame->Maximize(true);
-        frame->Show(true);
+        frame = show_main_frame(services);
     } catch (const std::exception& e) {
         show_box(Tev::Gui::make_wx_string(e.what()), app_wx_text(Plotwise::app_error));
         startup_exit_code = 1;

@@ -586,6 +586,10 @@ bool MyCanvas::handle_link_tool(wxMouseEvent& event, const wxPoint& at)
         action = pair->release(under);
     else if (event.Moving() || event.Dragging())
         action = pair->hover(under);
+    if (action == Plotwise::ToolAction::refused)
+        tell_status(Plotwise::refusal_text(pair->get_refusal()));
+    else if (event.LeftDown() && action != Plotwise::ToolAction::none)
+        tell_status(StrAsc());
     if (action == Plotwise::ToolAction::open_dialog && pair == &link_tool)
         open_link_dialog();
     else if (action == Plotwise::ToolAction::open_dialog)
@@ -656,12 +660,44 @@ bool MyCanvas::handle_device_tool(wxMouseEvent& event, const wxPoint& at)
         if (drop_station != nullptr) {
             if (drop_ok)
                 add_peripheral_at_drop(event.ControlDown());
+            else
+                refuse_drop(type, event.ControlDown());
         } else if (outline_ok) {
             place_station(at, event.ControlDown());
+        } else {
+            refuse_drop(type, event.ControlDown());
         }
         Refresh(false);
     }
     return true;
+}
+
+void MyCanvas::refuse_drop(uint4 type, bool keep_tool)
+{
+    StrAsc model_name;
+    try {
+        model_name = Tev::Rezevud::DeviceCreator::find(type).get_model_name();
+    } catch (const std::invalid_argument&) {
+    }
+    const auto& texts = Plotwise::section("MyFrame");
+    const StrAsc why = drop_station != nullptr
+                           ? texts.format(Plotwise::frame_drop_refused, {drop_station->get_name().c_str(), model_name.c_str()})
+                           : texts.format(Plotwise::frame_cannot_stand_alone, {model_name.c_str()});
+    // The gesture ends, as after a drop that was taken (Ctrl keeps the tool).
+    drop_station = nullptr;
+    drop_ok = false;
+    if (!keep_tool) {
+        set_tool(hand_tool);
+        if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this)))
+            frame->on_tool_changed(hand_tool);
+    }
+    tell_status(why);
+}
+
+void MyCanvas::tell_status(const StrAsc& text)
+{
+    if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar())
+        frame->SetStatusText(wxString::FromUTF8(text.c_str()));
 }
 
 void MyCanvas::add_peripheral_at_drop(bool keep_tool)

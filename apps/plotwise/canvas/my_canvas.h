@@ -175,6 +175,10 @@ private:
     bool handle_device_tool(wxMouseEvent& event, const wxPoint& at);
     void add_peripheral_at_drop(bool keep_tool);
     void place_station(const wxPoint& at, bool keep_tool);
+    // A device tool's release where nothing can be placed: says why.
+    void refuse_drop(uint4 type, bool keep_tool);
+    // The frame's status bar shows the text.
+    void tell_status(const StrAsc& text);
     void draw_device_tool(wxDC& dc);
     void open_link_dialog();
     void open_activity_dialog();

@@ -211,9 +211,11 @@ MyStationLink::Keys MyStationLink::take_keys(const Tev::Rezevud::DeviceLink& lin
     return {first, second};
 }
 
-wxImage MyStationLink::start_image() { return Tev::Rezevud::get_stack_image(link->get_first()->get_type_id()); }
+// The port kind the stack was built with (its connector), not its type id:
+// models number their ports' type ids in their own ways.
+wxImage MyStationLink::start_image() { return Tev::Rezevud::get_stack_image(link->get_first()->get_connector()); }
 
-wxImage MyStationLink::end_image() { return Tev::Rezevud::get_stack_image(link->get_second()->get_type_id()); }
+wxImage MyStationLink::end_image() { return Tev::Rezevud::get_stack_image(link->get_second()->get_connector()); }
 
 void MyStationLink::describe(std::ostream& out) { out << Plotwise::link_tooltip(*link).c_str(); }
 

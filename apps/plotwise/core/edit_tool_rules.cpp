@@ -90,24 +90,31 @@ ToolAction StationPairTool::press(Station* under)
     }
     if (!source) {
         if (!source_ok)
-            return ToolAction::none;
+            return refuse(*under, true);
         source = under;
         return ToolAction::redraw;
     }
-    if (!target_ok)
-        return ToolAction::none;
     if (under == source) {
         reset();
         return ToolAction::reset;
     }
+    if (!target_ok)
+        return refuse(*under, false);
     target = under;
     return ToolAction::open_dialog;
 }
 
 ToolAction StationPairTool::release(Station* under)
 {
-    if (!under)
+    if (!under) {
+        // A press on the first station dragged out to nothing: the gesture
+        // ends there.
+        if (source && !target) {
+            reset();
+            return ToolAction::reset;
+        }
         return ToolAction::none;
+    }
     hover(under);
     if (target || !source) {
         if (!source_candidate) {
@@ -116,11 +123,54 @@ ToolAction StationPairTool::release(Station* under)
         }
         return ToolAction::none;
     }
-    if (target_ok && under != source) {
-        target = under;
-        return ToolAction::open_dialog;
-    }
-    return ToolAction::none;
+    if (under == source)
+        return ToolAction::none;
+    if (!target_ok)
+        return refuse(*under, false);
+    target = under;
+    return ToolAction::open_dialog;
+}
+
+ToolAction StationPairTool::refuse(const Station& under, bool as_first)
+{
+    const Station* first = source;
+    std::optional<ToolRefusal> why = kind == Kind::link ? link_refusal(as_first ? under : *first, as_first ? nullptr : &under)
+                                                        : activity_refusal(under, as_first);
+    refusal = why.value_or(ToolRefusal{frame_link_cannot_link, &under, first});
+    // The gesture ends here: nothing follows the pointer any more.
+    reset();
+    return ToolAction::refused;
+}
+
+std::optional<ToolRefusal> link_refusal(const Station& first, const Station* second)
+{
+    if (!first.has_free_stacks())
+        return ToolRefusal{frame_link_no_free_port, &first, nullptr};
+    if (second == nullptr || second == &first)
+        return std::nullopt;
+    const Model* model = first.get_model();
+    if (model != nullptr && (model->find_link(first, *second) != model->get_links().end() ||
+                             model->find_link(*second, first) != model->get_links().end()))
+        return ToolRefusal{frame_link_already_linked, second, &first};
+    if (!second->has_free_stacks())
+        return ToolRefusal{frame_link_no_free_port, second, nullptr};
+    if (!first.can_link_to(*second))
+        return ToolRefusal{frame_link_cannot_link, second, &first};
+    return std::nullopt;
+}
+
+std::optional<ToolRefusal> activity_refusal(const Station& station, bool as_source)
+{
+    if (first_activity_party(station, as_source))
+        return std::nullopt;
+    return ToolRefusal{as_source ? frame_activity_no_source : frame_activity_no_target, &station, nullptr};
+}
+
+StrAsc refusal_text(const ToolRefusal& refusal)
+{
+    const char* name = refusal.station != nullptr ? refusal.station->get_name().c_str() : "";
+    const char* other = refusal.other != nullptr ? refusal.other->get_name().c_str() : "";
+    return section("MyFrame").format(refusal.text, {name, other});
 }
 
 void StationPairTool::reset()

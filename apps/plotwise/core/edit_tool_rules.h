@@ -19,14 +19,31 @@
 
 namespace Plotwise {
 
-// What the view does after the tool heard the pointer.
-enum class ToolAction { none, redraw, reset, open_dialog };
+// What the view does after the tool heard the pointer: refused ends the
+// gesture (the tool starts over) and get_refusal says why.
+enum class ToolAction { none, redraw, reset, open_dialog, refused };
+
+// Why a station was refused: the text (of the frame's section) and the
+// stations it names (the refused one first).
+struct ToolRefusal {
+    uint4 text = 0;
+    const Tev::Rezevud::Station* station = nullptr;
+    const Tev::Rezevud::Station* other = nullptr;
+};
+// Why the link tool refuses the station as a link's first end (second null)
+// or as its second end; nothing when it takes it.
+std::optional<ToolRefusal> link_refusal(const Tev::Rezevud::Station& first, const Tev::Rezevud::Station* second);
+// Why the activity tool refuses the station as a source or as a target.
+std::optional<ToolRefusal> activity_refusal(const Tev::Rezevud::Station& station, bool as_source);
+// The refusal's sentence: its text with the stations' names.
+StrAsc refusal_text(const ToolRefusal& refusal);
 
 // The link tool (stations that can be linked) and the activity tool (a
 // station with a device that may source activities, then one with a device
 // that may take them). A station is chosen by a press; the second by a
 // press or by the release of the press that chose the first, so dragging
-// from one station to another links them as two clicks do.
+// from one station to another links them as two clicks do; a release over
+// no station, or over one the tool refuses, ends the gesture.
 class StationPairTool {
 public:
     enum class Kind { link, activity };
@@ -40,6 +57,8 @@ public:
     ToolAction release(Tev::Rezevud::Station* under);
     // Forgets both stations and both candidates (the answers stay).
     void reset();
+    // Why the last press or release was refused.
+    const ToolRefusal& get_refusal() const { return refusal; }
 
     Tev::Rezevud::Station* get_source() const { return source; }
     Tev::Rezevud::Station* get_target() const { return target; }
@@ -61,6 +80,9 @@ private:
     bool target_ok = false;
     Tev::SharedPtr<Tev::Rezevud::DeviceBase> activity_source;
     Tev::SharedPtr<Tev::Rezevud::DeviceBase> activity_target;
+    ToolRefusal refusal;
+    // Keeps why the station is refused, as the first end or the second.
+    ToolAction refuse(const Tev::Rezevud::Station& under, bool as_first);
 };
 
 // The first device of the station that may source (as_source) or take

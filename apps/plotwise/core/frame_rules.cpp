@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace Plotwise {
@@ -100,6 +101,18 @@ StartupChoice choose_startup(const std::vector<StrAsc>& arguments, const std::ve
     else if (no_config_file_read)
         choice.kind = StartupChoice::getting_started;
     return choice;
+}
+
+StrAsc plan_dialog_folder(const std::vector<StrAsc>& recent_files, const StrAsc& documents_folder)
+{
+    if (!recent_files.empty() && recent_files.front().length() != 0) {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(std::filesystem::path(recent_files.front().c_str()), error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error))
+            return StrAsc(folder.string().c_str());
+    }
+    return documents_folder;
 }
 
 StrAsc server_library_name(const StrAsc& app_dir)

@@ -144,6 +144,21 @@ const Row frame_table[] = {
      "%1% could not be read from this plan and were left out, with their links and activities; saving the plan "
      "drops them.",
      "%1% lists the devices as station:device, separated by commas"},
+    {frame_rename_empty, "A station needs a name.", nullptr},
+    {frame_rename_characters, "A station name cannot hold any of / \" ^ : * ? < > | \\", nullptr},
+    {frame_rename_blank_end, "A station name cannot begin or end with a blank.", nullptr},
+    {frame_rename_own_name, "The station is named so already.", nullptr},
+    {frame_rename_in_use, "Another station of the plan has this name.", nullptr},
+    {frame_rename_device_refuses, "A device of the station cannot take this name.", nullptr},
+    {frame_link_no_free_port, "%1% has no free port for a link.", "%1% is the station name"},
+    {frame_link_already_linked, "%1% and %2% are already linked.", "%1% and %2% are station names"},
+    {frame_link_cannot_link, "%1% and %2% have no ports that can be linked.", "%1% and %2% are station names"},
+    {frame_activity_no_source, "%1% has no device that can start an activity.", "%1% is the station name"},
+    {frame_activity_no_target, "%1% has no device that can take an activity.", "%1% is the station name"},
+    {frame_drop_refused, "%1% cannot take a %2%: it has no free port for one.",
+     "%1% is the station name, %2% the device type's model"},
+    {frame_cannot_stand_alone, "A %1% cannot stand as a station: drop it on a station that takes it.",
+     "%1% is the device type's model"},
     {0, nullptr, nullptr},
 };
 

@@ -152,6 +152,22 @@ enum FrameText : uint4 {
     frame_background_caption,
     // The devices of a plan that did not load.
     frame_left_out_devices,
+    // Why the rename dialog's OK is greyed.
+    frame_rename_empty,
+    frame_rename_characters,
+    frame_rename_blank_end,
+    frame_rename_own_name,
+    frame_rename_in_use,
+    frame_rename_device_refuses,
+    // Why the link tool refused a press or a release.
+    frame_link_no_free_port,
+    frame_link_already_linked,
+    frame_link_cannot_link,
+    frame_activity_no_source,
+    frame_activity_no_target,
+    // Why a device tool placed nothing.
+    frame_drop_refused,
+    frame_cannot_stand_alone,
 };
 
 } // namespace Plotwise

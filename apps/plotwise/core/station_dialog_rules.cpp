@@ -1,5 +1,7 @@
 #include "apps/plotwise/core/station_dialog_rules.h"
 
+#include "apps/plotwise/core/plotwise_texts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -17,22 +19,26 @@ const char* const refused_name_characters = "/\"^:*?<>|\\";
 
 } // namespace
 
-bool is_acceptable_station_name(const Model& model, const Station& station, const StrAsc& name)
+std::optional<uint4> station_name_refusal(const Model& model, const Station& station, const StrAsc& name)
 {
     const std::size_t length = name.length();
     if (length == 0)
-        return false;
+        return frame_rename_empty;
     const char* bytes = name.c_str();
     for (std::size_t i = 0; i < length; ++i)
         if (std::strchr(refused_name_characters, bytes[i]) != nullptr && bytes[i] != '\0')
-            return false;
+            return frame_rename_characters;
     if (is_blank_byte(bytes[0]) || is_blank_byte(bytes[length - 1]))
-        return false;
+        return frame_rename_blank_end;
     // The station's own name counts: a rename to what it is changes nothing.
+    if (station.get_name() == name)
+        return frame_rename_own_name;
     if (model.has_station_named(name))
-        return false;
-    return std::all_of(station.get_devices().begin(), station.get_devices().end(),
-                       [&](const SharedPtr<DeviceBase>& device) { return device->is_valid_name(name); });
+        return frame_rename_in_use;
+    if (!std::all_of(station.get_devices().begin(), station.get_devices().end(),
+                     [&](const SharedPtr<DeviceBase>& device) { return device->is_valid_name(name); }))
+        return frame_rename_device_refuses;
+    return std::nullopt;
 }
 
 ActivityPartyChoice activity_party_choice(const Model& model, bool as_source, const DeviceBase* given)

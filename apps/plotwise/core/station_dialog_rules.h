@@ -13,6 +13,7 @@
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 
+#include <optional>
 #include <vector>
 
 namespace Plotwise {
@@ -20,9 +21,15 @@ namespace Plotwise {
 // Whether the station may be renamed to the UTF-8 name: not empty, none of
 // / " ^ : * ? < > | \, no white space first or last, no station of the plan
 // named so byte for byte (the station's own current name included), and
-// every device of the station accepts it.
-bool is_acceptable_station_name(const Tev::Rezevud::Model& model, const Tev::Rezevud::Station& station,
-                                const StrAsc& name);
+// every device of the station accepts it. The refusal is the text (of the
+// frame's section) saying why, the first check that fails.
+std::optional<uint4> station_name_refusal(const Tev::Rezevud::Model& model, const Tev::Rezevud::Station& station,
+                                          const StrAsc& name);
+inline bool is_acceptable_station_name(const Tev::Rezevud::Model& model, const Tev::Rezevud::Station& station,
+                                       const StrAsc& name)
+{
+    return !station_name_refusal(model, station, name);
+}
 
 // One item of a device choice: "Station:Device" and the device's id.
 struct ActivityPartyItem {

@@ -189,8 +189,9 @@ void DlgHarvexSetup::on_text_changed(wxCommandEvent& event)
 
 void DlgHarvexSetup::update_connect()
 {
-    if (address != nullptr && connect_button != nullptr)
-        connect_button->Enable(!address->GetValue().empty());
+    // An empty address is this computer's server.
+    if (connect_button != nullptr)
+        connect_button->Enable(!run || !run->is_running());
 }
 
 void DlgHarvexSetup::enable_fields(bool enabled)
@@ -207,10 +208,10 @@ void DlgHarvexSetup::enable_fields(bool enabled)
 
 void DlgHarvexSetup::on_connect(wxCommandEvent&)
 {
-    if (run->is_running() || address->GetValue().empty())
+    if (run->is_running())
         return;
     HarvexExportForm form;
-    form.address = make_str_asc(address->GetValue());
+    form.address = harvex_dialog_address(make_str_asc(address->GetValue()));
     form.user = make_str_asc(user->GetValue());
     form.password = make_str_asc(password->GetValue());
     form.remember = remember->GetValue();

@@ -7,6 +7,8 @@
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
@@ -92,6 +94,11 @@ DlgRenameStation::DlgRenameStation(wxWindow* parent, Tev::SharedPtr<Tev::Rezevud
                           wxDefaultSize, 0, wxDefaultValidator, "text");
     top->Add(text, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     top->SetItemMinSize(text, 200, -1);
+    // Room for the longest reason, so the dialog keeps its size.
+    reason = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, "reason");
+    reason->SetForegroundColour(wxColour(170, 0, 0));
+    top->AddSpacer(4);
+    top->Add(reason, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     Bind(wxEVT_TEXT, &DlgRenameStation::on_text_changed, this, name_text_id);
     ok = new wxButton(this, wxID_OK, station_edit_common_text(1));
     ok->Disable();
@@ -100,7 +107,17 @@ DlgRenameStation::DlgRenameStation(wxWindow* parent, Tev::SharedPtr<Tev::Rezevud
     buttons->AddSpacer(10);
     buttons->Add(new wxButton(this, wxID_CANCEL, station_edit_common_text(2)));
     top->Add(buttons, 0, wxALL, 10);
+    wxSize widest;
+    for (uint4 id : {Plotwise::frame_rename_empty, Plotwise::frame_rename_characters, Plotwise::frame_rename_blank_end,
+                     Plotwise::frame_rename_own_name, Plotwise::frame_rename_in_use,
+                     Plotwise::frame_rename_device_refuses}) {
+        const wxSize size = reason->GetTextExtent(Tev::Gui::make_wx_string(Plotwise::frame_text(id)));
+        widest.x = std::max(widest.x, size.x);
+        widest.y = std::max(widest.y, size.y);
+    }
+    reason->SetMinSize(widest + wxSize(4, 2));
     SetSizerAndFit(top);
+    check_name();
 }
 
 DlgRenameStation::~DlgRenameStation() { station = Tev::SharedPtr<Tev::Rezevud::Station>(); }
@@ -109,7 +126,13 @@ StrAsc DlgRenameStation::get_new_name() const { return Tev::Gui::make_str_asc(te
 
 void DlgRenameStation::on_text_changed(wxCommandEvent&)
 {
-    if (ok == nullptr)
-        return;
-    ok->Enable(Plotwise::is_acceptable_station_name(*model, *station, get_new_name()));
+    if (ok != nullptr)
+        check_name();
+}
+
+void DlgRenameStation::check_name()
+{
+    const auto refusal = Plotwise::station_name_refusal(*model, *station, get_new_name());
+    ok->Enable(!refusal);
+    reason->SetLabel(refusal ? Tev::Gui::make_wx_string(Plotwise::frame_text(*refusal)) : wxString());
 }

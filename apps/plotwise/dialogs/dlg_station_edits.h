@@ -53,9 +53,13 @@ public:
     StrAsc get_new_name() const;
     wxTextCtrl* get_text() const { return text; }
     wxButton* get_ok() const { return ok; }
+    // Why OK is greyed (empty while it is not).
+    wxStaticText* get_reason() const { return reason; }
 
 private:
     void on_text_changed(wxCommandEvent& event);
+    void check_name();
+    wxStaticText* reason = nullptr;
 
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     Tev::SharedPtr<Tev::Rezevud::Station> station;

@@ -17,6 +17,7 @@
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/model/station.h"
+#include "platform/files.h"
 #include "transport/uri.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -30,6 +31,7 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <string>
 
 namespace Tev::Rezevud {
 
@@ -281,7 +283,17 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
     if (result != wxID_OK)
         return;
     try {
-        summary->save_file(make_str_asc(dialog.GetPath()));
+        // The stylesheet goes beside the file, which then shows as a page
+        // wherever the two are taken (the library's folder is this
+        // computer's).
+        const std::filesystem::path file(dialog.GetPath().utf8_string());
+        const std::filesystem::path stylesheet =
+            std::filesystem::path(summary->get_library()->get_folder().c_str()) / "summary.xsl";
+        std::string content;
+        if (Platform::read_file(stylesheet.string(), content) &&
+            !Platform::replace_file((file.parent_path() / "summary.xsl").string(), content))
+            throw std::runtime_error("Could not write the stylesheet summary.xsl beside the file");
+        summary->save_file(make_str_asc(dialog.GetPath()), "summary.xsl");
     } catch (const std::exception& error) {
         // Nothing half-written is left: the file is replaced in one step.
         ModalDialogCounter counter;
@@ -317,7 +329,12 @@ void DlgTunevoSetup::on_failed()
     port->Enable();
     baud->Enable();
     update_connect();
-    show_page(desc->get_connect_instructions());
+    // The dialog reaches a device through a serial port only.
+    show_page(desc->get_connect_instructions_noip());
+    // The error box took the focus with it: the keys (Escape, Enter) reach
+    // this dialog again.
+    Raise();
+    port->SetFocus();
 }
 
 bool DlgTunevoSetup::ask_security_code(uint2& code)

@@ -27,6 +27,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/quit_key.h"
 #include "gui/tool_palette.h"
+#include "gui/window_placement.h"
 #include "rezevud/framework/device_creator.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_pictures.h"
@@ -35,11 +36,13 @@
 #include <wx/artprov.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/stdpaths.h>
 #include <wx/sizer.h>
 #include <wx/textentry.h>
 #include <wx/tooltip.h>
@@ -183,10 +186,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     model->set_changed(false);
     aui.Update();
 
-    std::vector<StrAsc> recent;
-    for (size_t i = 0; i < recent_files.GetCount(); ++i)
-        recent.push_back(Tev::Gui::make_str_asc(recent_files.GetHistoryFile(i)));
-    Plotwise::StartupChoice start = Plotwise::choose_startup(services.arguments, recent, config.no_config_file);
+    Plotwise::StartupChoice start =
+        Plotwise::choose_startup(services.arguments, recent_file_list(), config.no_config_file);
     // Without a help viewer the first start opens nothing; help says it is not installed.
     if (start.kind == Plotwise::StartupChoice::open_file)
         LoadFileEvent::create_and_post(this, start.file);
@@ -249,6 +250,21 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_paste_background, this, ID_PASTE_BACKGROUND);
     Bind(wxEVT_MENU_OPEN, &MyFrame::on_menu_open, this);
     Bind(wxEVT_MAXIMIZE, &MyFrame::on_maximize, this);
+    Bind(wxEVT_MOVE, &MyFrame::on_move, this);
+    restored_rect = wxRect(position, size);
+    restored_before = restored_rect;
+}
+
+MyFrame* show_main_frame(const FrameServices& services)
+{
+    const AppConfig& config = *services.config;
+    const wxRect placed =
+        Tev::Gui::placed_on_displays(wxRect(config.frame_x, config.frame_y, config.frame_width, config.frame_height));
+    auto* frame = new MyFrame(services, Plotwise::program_title, placed.GetPosition(), placed.GetSize());
+    if (config.maximized)
+        frame->Maximize(true);
+    frame->Show(true);
+    return frame;
 }
 
 MyFrame::~MyFrame()
@@ -452,7 +468,7 @@ void MyFrame::build_panes()
                        .Caption(text(Plotwise::frame_caption_todo_list))
                        .Right()
                        .BestSize(todo_list->GetBestSize())
-                       .MinSize(50, 50)
+                       .MinSize(todo_list->GetMinSize())
                        .MaximizeButton(true),
                    wxAUI_INSERT_ROW);
     station_summary = new PanelStationSummary(this);
@@ -626,13 +642,15 @@ void MyFrame::add_recent_file(const StrAsc& path)
     store_recent_files();
 }
 
-void MyFrame::store_recent_files()
+std::vector<StrAsc> MyFrame::recent_file_list() const
 {
     std::vector<StrAsc> history;
     for (size_t i = 0; i < recent_files.GetCount(); ++i)
         history.push_back(Tev::Gui::make_str_asc(recent_files.GetHistoryFile(i)));
-    config.store_recent_files(history);
+    return history;
 }
+
+void MyFrame::store_recent_files() { config.store_recent_files(recent_file_list()); }
 
 bool MyFrame::query_save()
 {
@@ -669,10 +687,12 @@ bool MyFrame::save(bool ask_for_name)
 bool MyFrame::choose_plan_file(bool save, wxString& path)
 {
     ModalDialogCounter counter;
+    const wxString folder = Tev::Gui::make_wx_string(Plotwise::plan_dialog_folder(
+        recent_file_list(), Tev::Gui::make_str_asc(wxStandardPaths::Get().GetDocumentsDir())));
     if (services.choose_plan_file)
-        return services.choose_plan_file(save, path) && !path.empty();
+        return services.choose_plan_file(save, folder, path) && !path.empty();
     wxFileDialog dialog(nullptr, text(save ? Plotwise::frame_choose_new_model_file : Plotwise::frame_choose_model_file),
-                        Tev::Gui::make_wx_string(config.work_dir), wxString(), "*.plw",
+                        folder, wxString(), "*.plw",
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
@@ -817,9 +837,8 @@ void MyFrame::on_close_window(wxCloseEvent& event)
     if (IsIconized())
         Iconize(false);
     config.maximized = IsMaximized();
-    if (config.maximized)
-        Maximize(false);
-    wxRect rect = GetRect();
+    remember_restored_rect();
+    const wxRect rect = restored_rect;
     config.frame_x = rect.x;
     config.frame_y = rect.y;
     config.frame_width = rect.width;
@@ -992,7 +1011,25 @@ void MyFrame::on_size(wxSizeEvent& event)
 {
     if (canvas != nullptr)
         canvas->update_background();
+    remember_restored_rect();
     event.Skip();
+}
+
+void MyFrame::on_move(wxMoveEvent& event)
+{
+    remember_restored_rect();
+    event.Skip();
+}
+
+void MyFrame::remember_restored_rect()
+{
+    if (IsMaximized() || IsIconized() || IsFullScreen())
+        return;
+    const wxRect now = GetRect();
+    if (now.IsEmpty() || now == restored_rect)
+        return;
+    restored_before = restored_rect;
+    restored_rect = now;
 }
 
 void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
@@ -1239,6 +1276,14 @@ void MyFrame::on_clear_background(wxCommandEvent&) { submit_background(wxImage()
 
 void MyFrame::on_maximize(wxMaximizeEvent& event)
 {
+    // The window manager's new size may come before its maximized state:
+    // a size that fills the display is no restored one.
+    if (IsMaximized()) {
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        if (restored_rect.width >= area.width && restored_rect.height >= area.height)
+            restored_rect = restored_before;
+    }
     // One re-layout for the maximized size; notices arriving before it ran
     // ask for no other.
     if (!maximize_layout_pending) {

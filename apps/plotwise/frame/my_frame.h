@@ -102,13 +102,19 @@ struct FrameServices {
     std::vector<StrAsc> arguments;
     // Called by the destructor (the application's exit timer).
     std::function<void()> on_destroyed;
-    // Asks for a plan file to open (save false) or to save to (save true);
-    // false when the user cancelled. Empty: the toolkit's file dialog.
-    std::function<bool(bool save, wxString& path)> choose_plan_file;
+    // Asks for a plan file to open (save false) or to save to (save true),
+    // starting in the folder; false when the user cancelled. Empty: the
+    // toolkit's file dialog.
+    std::function<bool(bool save, const wxString& folder, wxString& path)> choose_plan_file;
     // Asks for a background picture file; false or an empty path when the
     // user chose none. Empty: the toolkit's file selector.
     std::function<bool(wxString& path)> choose_background_file;
 };
+
+class MyFrame;
+// The program's main frame at the configuration's place and size, kept on
+// the displays, maximized when it was at the last close, shown.
+MyFrame* show_main_frame(const FrameServices& services);
 
 class MyFrame : public wxFrame, public Tev::ToolbarCommunicatorClient {
 public:
@@ -183,6 +189,7 @@ private:
     void restore_layout();
     void start_launcher();
     void store_recent_files();
+    std::vector<StrAsc> recent_file_list() const;
     void add_recent_file(const StrAsc& path);
     bool save(bool ask_for_name);
     void show_error(const wxString& caption, const wxString& sentence, const char* what);
@@ -270,6 +277,12 @@ private:
     bool paste_possible = false;
     bool maximize_layout_pending = false;
     uint4 maximize_layouts = 0;
+    // The frame's place and size while neither maximized nor iconized: what
+    // a close stores (un-maximizing reaches the window manager only later).
+    void on_move(wxMoveEvent& event);
+    void remember_restored_rect();
+    wxRect restored_rect;
+    wxRect restored_before;
 
     std::unique_ptr<Tev::ToolbarCommunicator> launcher;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;

@@ -3,6 +3,7 @@
 #include "apps/plotwise/commands/set_properties.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "foundation/html.h"
+#include "rezevud/model/model.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
@@ -117,6 +118,9 @@ bool DlgProperties::apply_directly()
 {
     try {
         Tev::Rezevud::apply_directly(pages);
+        // The views heard of the new object before its pages were stored.
+        if (model != nullptr)
+            model->notify_properties_applied();
         return true;
     } catch (const std::exception& error) {
         step_failure = failure_text(error);

@@ -46,7 +46,10 @@ PanelTodoList::PanelTodoList(wxWindow* parent)
     sizer->Add(hide_completed, 0, wxALL, 10);
     sizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     sizer->Add(description, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    sizer->SetItemMinSize(description, 300, 100);
+    // Both keep a few lines however small the pane: the frame holds the
+    // pane to this panel's least size, so the detail and its link stay.
+    sizer->SetItemMinSize(list, 300, 60);
+    sizer->SetItemMinSize(description, 300, 80);
     SetSizerAndFit(sizer);
     Bind(wxEVT_CHECKBOX, &PanelTodoList::on_hide_completed, this, hide_completed_id);
     Bind(wxEVT_CHECKLISTBOX, &PanelTodoList::on_item_toggled, this, task_list_id);
@@ -215,6 +218,8 @@ void PanelTodoList::on_todo_item_relevance_changed(Model&, const SharedPtr<TodoI
 {
     schedule_rebuild(true, true);
 }
+
+void PanelTodoList::on_properties_applied(Model&) { schedule_rebuild(true, true); }
 
 void PanelTodoList::on_hide_completed(wxCommandEvent&) { rebuild(true, true); }
 

@@ -84,6 +84,8 @@ public:
     {
     }
     void on_model_changed(Tev::Rezevud::Model&) override {}
+    // A device's properties may change its tasks.
+    void on_properties_applied(Tev::Rezevud::Model& model) override;
 
 private:
     void schedule_rebuild(bool resort, bool recollect);

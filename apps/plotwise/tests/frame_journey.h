@@ -56,18 +56,19 @@ protected:
     // The services' configuration and on_destroyed are the fixture's.
     MyFrame* open_frame(FrameServices frame_services = {}, wxSize size = wxDefaultSize)
     {
-        if (!config)
-            config = std::make_unique<AppConfig>(work());
-        frame_services.config = config.get();
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        if (!frame_services.choose_plan_file)
-            frame_services.choose_plan_file = [](bool, wxString&) { return false; };
+        fill_services(frame_services);
         frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
                             size.IsFullySpecified() ? size : wxSize(config->frame_width, config->frame_height));
         frame->Show();
-        EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
-        return frame;
+        return shown_frame();
+    }
+    // The frame as the program opens it (the configuration's place kept on
+    // the displays, maximized when it was closed so), shown.
+    MyFrame* open_program_frame(FrameServices frame_services = {})
+    {
+        fill_services(frame_services);
+        frame = show_main_frame(frame_services);
+        return shown_frame();
     }
     // The frame at the top left corner, with room for the canvas beside the
     // side panes, all on the screen.
@@ -106,6 +107,22 @@ protected:
     MyFrame* frame = nullptr;
 
 private:
+    void fill_services(FrameServices& frame_services)
+    {
+        if (!config)
+            config = std::make_unique<AppConfig>(work());
+        frame_services.config = config.get();
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        if (!frame_services.choose_plan_file)
+            frame_services.choose_plan_file = [](bool, const wxString&, wxString&) { return false; };
+    }
+    MyFrame* shown_frame()
+    {
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        return frame;
+    }
+
     std::string window_class;
 };
 

@@ -12,6 +12,7 @@
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/panels/my_tool_palette.h"
+#include "apps/plotwise/panels/panel_station_summary.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
@@ -28,6 +29,7 @@
 #include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
 #include "shapes/navigation.h"
 #include "shapes/tooltip_window.h"
@@ -37,18 +39,21 @@
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/window_manager.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/notebook.h>
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/zstream.h>
 #include <wx/srchctrl.h>
+#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -121,8 +126,9 @@ protected:
         FrameServices frame_services;
         frame_services.arguments = std::move(arguments);
         // The file dialog's answer: the next name queued, or Cancel.
-        frame_services.choose_plan_file = [this](bool save, wxString& chosen) {
+        frame_services.choose_plan_file = [this](bool save, const wxString& folder, wxString& chosen) {
             asked.push_back(save ? "save" : "open");
+            asked_in.push_back(folder.utf8_string());
             if (answers.empty())
                 return false;
             chosen = answers.front();
@@ -156,6 +162,7 @@ protected:
     // Set: the frame's size instead of the configuration's.
     wxSize frame_size = wxDefaultSize;
     std::vector<std::string> asked;
+    std::vector<std::string> asked_in;   // the folder each file question started in
 };
 
 TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
@@ -203,6 +210,86 @@ TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
     config->palette_config_version = "1.8";
     start();
     EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
+}
+
+// On a desktop: started, maximized and left, the next start is maximized
+// again and un-maximizing gives the place and size the frame had before,
+// not the maximized ones nor a size of the toolkit's.
+TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    open_program_frame();
+    const wxRect before = frame->GetRect();
+    EXPECT_EQ(before.GetSize(), wxSize(800, 600));
+    frame->Maximize(true);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
+        << frame->GetSize().x << " x " << frame->GetSize().y;
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    save_screenshot(frame, "maximized");
+    ASSERT_TRUE(exit_frame());
+
+    restart_config();
+    EXPECT_TRUE(config->maximized);
+    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
+    open_program_frame();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized(); }));
+    save_screenshot(frame, "started-maximized");
+    frame->Maximize(false);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize().x < 1000; }));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->GetSize(), before.GetSize());
+    EXPECT_NEAR(frame->GetPosition().x, before.x, 40);
+    EXPECT_NEAR(frame->GetPosition().y, before.y, 40);
+    save_screenshot(frame, "un-maximized");
+    {
+        // (A maximized frame leaves no corner to click a menu shut.)
+        Tev::Testing::MenuOpener opener(frame);
+        EXPECT_EQ(opener.open_each([](std::size_t) {}),
+                  (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+    }
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    EXPECT_FALSE(config->maximized);
+    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
+}
+
+// Open and Save As start in the folder of the plan last opened or saved
+// (also at the next start), before any in the documents folder: never the
+// process's own folder.
+TEST_F(PlotwiseFrame, OpenAndSaveAsStartInTheLastFolderUsed)
+{
+    make_fixtures();
+    const std::string documents = wxStandardPaths::Get().GetDocumentsDir().utf8_string();
+    ASSERT_NE(documents, fs::current_path().string()) << "the test cannot tell the two apart";
+    fs::create_directories(dir / "elsewhere");
+    fs::copy_file(dir / "with_view.plw", dir / "elsewhere" / "north.plw");
+    fs::create_directories(dir / "saved");
+    start();
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    };
+    command(wxID_OPEN);   // cancelled
+    answers.push_back((dir / "elsewhere" / "north.plw").string());
+    command(wxID_OPEN);
+    ASSERT_EQ(std::string(frame->get_file_name().c_str()), (dir / "elsewhere" / "north.plw").string());
+    command(wxID_SAVEAS);   // cancelled
+    answers.push_back((dir / "saved" / "south.plw").string());
+    command(wxID_SAVEAS);
+    ASSERT_TRUE(fs::exists(dir / "saved" / "south.plw"));
+    command(wxID_OPEN);   // cancelled
+    EXPECT_EQ(asked_in, (std::vector<std::string>{documents, documents, (dir / "elsewhere").string(),
+                                                   (dir / "elsewhere").string(), (dir / "saved").string()}));
+    ASSERT_TRUE(exit_frame());
+
+    restart_config();
+    asked_in.clear();
+    start();
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    command(wxID_OPEN);
+    EXPECT_EQ(asked_in, (std::vector<std::string>{(dir / "saved").string()}));
 }
 
 TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
@@ -512,6 +599,29 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 4.0);
     save_screenshot(frame, "zoom-typed");
 
+    // A zoom typed beyond the largest step is that step, on a plan of
+    // stations drawn at each: beyond it the toolkit asserts at each repaint.
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 3, 1, 2);
+    for (const char* typed : {"6400", "1000000000", "64000%"}) {
+        frame->get_zoom_box()->SelectAll();
+        ASSERT_TRUE(input.type(frame->get_zoom_box(), typed));
+        ASSERT_TRUE(input.key(frame->get_zoom_box(), WXK_RETURN));
+        frame->get_canvas()->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 64.0) << typed;
+        EXPECT_EQ(frame->get_zoom_box()->GetValue(), "6400%") << typed;
+    }
+    save_screenshot(frame, "zoom-typed-beyond-the-largest-step");
+    wxCommandEvent beyond(wxEVT_MENU, ID_ZOOM_IN);
+    frame->ProcessWindowEvent(beyond);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 64.0);
+    frame->get_zoom_box()->SelectAll();
+    ASSERT_TRUE(input.type(frame->get_zoom_box(), "100"));
+    ASSERT_TRUE(input.key(frame->get_zoom_box(), WXK_RETURN));
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 1.0);
+    save_screenshot(frame, "zoom-typed-back-to-100");
+    frame->get_model()->set_changed(false);
+
     // Ctrl+X in the zoom box cuts its text and leaves the program running.
     ASSERT_TRUE(Tev::Testing::focus(frame->get_zoom_box()));
     frame->get_zoom_box()->SelectAll();
@@ -567,12 +677,13 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
 TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
 {
     start();
-    // The tool builds its plans of the test device types: the planner
-    // knows them here as it will know the real models the tool comes to use.
+    // Of the test device types, which the planner knows here as the tests
+    // register them.
     Tev::Rezevud::Testing::register_test_types();
     const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const fs::path made = dir / "made-by-tool.plw";
-    auto written = Tev::Testing::run_process({tool, "new", made.string(), "--stations", "5", "--links", "4"});
+    auto written =
+        Tev::Testing::run_process({tool, "new", made.string(), "--models", "test", "--stations", "5", "--links", "4"});
     ASSERT_EQ(written.exit_code, 0) << written.err;
     {
         Tev::Testing::BoxRecorder boxes;
@@ -602,16 +713,16 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
               5);
 }
 
-// A plan the tool writes of real models opens in the planner as the program
-// registers its types (the fixture's Plotwise::register_device_types(),
-// no test types): a KV2700 a station, linked over the model's candidates.
+// A plan the tool writes with its default models opens in the planner as
+// the program registers its types (the fixture's
+// Plotwise::register_device_types(), no test types): a KV2700 a station,
+// linked over the model's candidates.
 TEST_F(PlotwiseFrame, ARealModelPlanWrittenByThePlanToolOpensAsTheProgramRegisters)
 {
     start();
     const std::string tool = TEV_BINARY_DIR "/rezevud/export/tools/rezevud-plan";
     const fs::path made = dir / "real-models.plw";
-    auto written =
-        Tev::Testing::run_process({tool, "new", made.string(), "--models", "real", "--stations", "4", "--links", "3"});
+    auto written = Tev::Testing::run_process({tool, "new", made.string(), "--stations", "4", "--links", "3"});
     ASSERT_EQ(written.exit_code, 0) << written.err;
     {
         Tev::Testing::BoxRecorder boxes;
@@ -636,11 +747,12 @@ TEST_F(PlotwiseFrame, ARealModelPlanWrittenByThePlanToolOpensAsTheProgramRegiste
     save_screenshot(frame, "tool-real-plan-open");
 
     // A usage error for a kind the tool does not know, or peripherals of a
-    // real-model station.
+    // real-model station, asked for or by default.
     EXPECT_EQ(Tev::Testing::run_process({tool, "new", made.string(), "--models", "other"}).exit_code, 2);
     EXPECT_EQ(Tev::Testing::run_process(
                   {tool, "new", made.string(), "--models", "real", "--devices-per-station", "2"}).exit_code,
               2);
+    EXPECT_EQ(Tev::Testing::run_process({tool, "new", made.string(), "--devices-per-station", "2"}).exit_code, 2);
 }
 
 // A tool that cannot act yet (the link and activity tools need two
@@ -1446,6 +1558,22 @@ TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "linked");
 
+    // Linked already: the release ends the gesture (nothing follows the
+    // pointer, no Escape needed) and the status bar says why.
+    // (Released on B's corner: the new line covers its centre.)
+    ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()),
+                           shape("B")->get_window_rect().GetTopLeft() + wxPoint(3, 3)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 1) << "no dialog for a refused link";
+    EXPECT_FALSE(canvas->get_link_tool().get_source()) << "the refused gesture ended at the release";
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "B and C are already linked.");
+    ASSERT_TRUE(input.move(canvas, empty_point()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "refused-link-ended");
+    ASSERT_TRUE(input.click(canvas, shape("B")->get_window_rect().GetTopLeft() + wxPoint(3, 3)));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "") << "a new gesture clears the reason";
+    menu_command(ID_HAND_TOOL);
+
     // Linked stations have nothing more to offer; the frame's command opens
     // the dialog with the selected station chosen.
     menu_command(ID_HAND_TOOL);
@@ -1588,6 +1716,11 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     Tev::Testing::pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(frame->get_model()->get_stations().size(), stations + 1);
     EXPECT_EQ(history.GetCommands().size(), steps + 1);
+    // The gesture ended at the release, saying why.
+    const wxString why = frame->GetStatusBar()->GetStatusText();
+    EXPECT_TRUE(why.StartsWith("A ") && why.Contains("cannot stand as a station")) << why;
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    save_screenshot(frame, "refused-placement-said");
 }
 
 // Placing a generic phone modem opens its page at once, the list's default
@@ -1629,6 +1762,102 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     EXPECT_EQ(reset_text, "&F");
     EXPECT_FALSE(reset_enabled);
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+}
+
+// Each end of a link shows its own port's picture: the KV4700's serial
+// port that a phone modem sits on, the radio of a wireless sensor and of
+// its base, never a question mark or a serial port for a radio.
+TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
+{
+    using namespace Tev::Rezevud;
+    Plotwise::register_device_types();
+    start();
+    canvas = frame->get_canvas();
+    auto plan = Tev::SharedPtr<Model>::make();
+    std::vector<Tev::SharedPtr<DeviceLink>> links;
+    {
+        const Testing::QuietClients quiet(*plan);
+        auto place = [&](uint4 type, const char* name, double x, double y) {
+            auto station = Testing::add_test_station(*plan, {type});
+            station->set_name(name);
+            station->set_position(x, y);
+            return station;
+        };
+        auto logger = place(2, "Logger", 150, 150);
+        auto modem = place(18, "Modem", 330, 150);
+        auto base = place(55, "Base", 150, 330);
+        auto sensor = place(58, "Sensor", 330, 330);
+        for (auto [a, b] : {std::pair{logger, modem}, std::pair{base, sensor}}) {
+            std::vector<Tev::SharedPtr<ProtocolStack>> mine;
+            std::vector<Tev::SharedPtr<ProtocolStack>> theirs;
+            a->get_free_stacks(mine);
+            b->get_free_stacks(theirs);
+            std::vector<Tev::SharedPtr<DeviceLink>> candidates;
+            find_possible_links(candidates, mine, theirs);
+            ASSERT_FALSE(candidates.empty()) << a->get_name().c_str();
+            links.push_back(plan->add_link(candidates.front()->get_first(), candidates.front()->get_second()));
+        }
+    }
+    frame->install_model(StrAsc(), plan);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    const wxImage question = get_stack_image(-1);
+    const wxImage serial = get_stack_image(1);
+    const wxImage radio = get_stack_image(7);
+    MyStationLink* phone = canvas->find_link_shape(*links[0]);
+    MyStationLink* wireless = canvas->find_link_shape(*links[1]);
+    ASSERT_NE(phone, nullptr);
+    ASSERT_NE(wireless, nullptr);
+    for (const wxImage& end : {phone->start_image(), phone->end_image()}) {
+        EXPECT_FALSE(same(end, question)) << "a phone link's end shows a question mark";
+        EXPECT_TRUE(same(end, serial)) << "the modem's and the logger's serial ports";
+    }
+    for (const wxImage& end : {wireless->start_image(), wireless->end_image()}) {
+        EXPECT_FALSE(same(end, serial)) << "a wireless link's end shows a serial port";
+        EXPECT_TRUE(same(end, radio));
+    }
+    for (double zoom : {1.0, 2.0, 0.5}) {
+        canvas->set_zoom(zoom);
+        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        save_screenshot(frame, "link-ends-at-" + std::to_string(int(zoom * 100)));
+    }
+    frame->get_model()->set_changed(false);
+}
+
+// What the new station's properties dialog stores reaches the summary at
+// once, without another selection: the direct apply tells the views.
+TEST_F(PlotwiseCanvas, ANewStationsPropertiesReachTheSummaryAtOnce)
+{
+    Plotwise::register_device_types();
+    open_canvas_plan();
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(21)));
+    bool typed = false;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount() && !typed; ++i)
+            if (auto* notes = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(Plotwise::PageIds::station_notes))) {
+                notebook->SetSelection(i);
+                notes->SetValue("Placed on the ridge");
+                typed = true;
+            }
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        save_screenshot(dialog, "new-station-notes");
+        dialog->EndModal(wxID_OK);
+    });
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.move(canvas, empty));
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(typed) << "no notes page";
+    PanelStationSummary* summary = frame->get_summary();
+    EXPECT_TRUE(Tev::Testing::pump_until(
+        [&] { return summary->get_page().find("Placed on the ridge") != std::string::npos; }, std::chrono::seconds(5)))
+        << summary->get_page();
+    save_screenshot(frame, "new-station-summary");
 }
 
 // Dropping a peripheral's tool on a station: the add-peripheral dialog lists

@@ -27,7 +27,10 @@
 #include "transport/uri.h"
 #include "veyra/harvex/network_locker.h"
 
+#include "testsupport/free_port.h"
+
 #include <gtest/gtest.h>
+
 
 #include <wx/button.h>
 
@@ -197,7 +200,7 @@ TEST_F(HarvexSetupJourneys, ThePrefixRerendersTheMapAndConnectFollowsTheAddress)
             << harvex_text_of(dialog->get_map_page());
         EXPECT_NE(harvex_text_of(dialog->get_help_page()).find("Model Prefix"), std::string::npos);
         dialog->get_address_field()->SetValue("");
-        EXPECT_FALSE(dialog->get_connect_button()->IsEnabled());
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled()) << "an empty address is localhost";
         input.type(dialog->get_address_field(), "h");
         EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
         EXPECT_NE(harvex_text_of(dialog->get_help_page()).find("Server Address"), std::string::npos);
@@ -238,6 +241,48 @@ TEST_F(HarvexSetupJourneys, AHeldLockIsNamedAndTheFieldsComeBack)
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_NE(failure.find("locked by 'bob' under the 'Tool' application"), std::string::npos) << failure;
+    EXPECT_FALSE(item->is_done());
+}
+
+// Cancel on the confirmation says nothing was changed (no progress line
+// left behind); a port with nothing listening says that nothing answered
+// there; and an empty address connects to localhost.
+TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSaySo)
+{
+    std::vector<std::string> boxes;
+    // Each driver answers one box.
+    auto answer = [&](Tev::Gui::HtmlMessageDialog* box) {
+        boxes.push_back(harvex_text_of(box->GetTitle()) + "|" + harvex_text_of(box->get_html()->ToText()));
+        save_screenshot(box, "harvex_setup_box_" + std::to_string(boxes.size()));
+        box->EndModal(wxID_CANCEL);
+    };
+    ModalDriver<Tev::Gui::HtmlMessageDialog> confirmation(answer);
+    std::unique_ptr<ModalDriver<Tev::Gui::HtmlMessageDialog>> failure;
+    // Bound and never listening: a connection is refused.
+    const Tev::Testing::RefusingTcpPort held;
+    const std::string refused = held.address();
+    std::string help_after_cancel;
+    const int result = follow([&](DlgHarvexSetup* dialog) {
+        set_address(dialog);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 1 && dialog->get_address_field()->IsEnabled(); }, 30s));
+        help_after_cancel = harvex_text_of(dialog->get_help_page());
+        save_screenshot(dialog, "harvex_setup_after_cancelled_confirmation");
+
+        dialog->get_address_field()->SetValue(wxString::FromUTF8(refused));
+        failure = std::make_unique<ModalDriver<Tev::Gui::HtmlMessageDialog>>(answer);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 2 && dialog->get_address_field()->IsEnabled(); }, 30s));
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("Confirm Changes|", 0), 0u) << boxes[0];
+    EXPECT_EQ(help_after_cancel.find("Loading the network map"), std::string::npos) << help_after_cancel;
+    EXPECT_NE(help_after_cancel.find("Nothing was changed on the server"), std::string::npos) << help_after_cancel;
+    EXPECT_EQ(boxes[1].rfind("Save Failure|Could not connect to the Harvex server at " + refused + ": nothing answers there.", 0), 0u)
+        << boxes[1];
     EXPECT_FALSE(item->is_done());
 }
 

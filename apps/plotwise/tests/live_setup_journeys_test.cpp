@@ -40,6 +40,8 @@
 #include "transport/uri.h"
 #include "transport/veyralib_loader.h"
 
+#include "testsupport/gui/window_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -295,6 +297,54 @@ TEST_F(LiveSetupJourneys, ADeviceOfAnotherTypeShowsTheErrorAndGivesTheControlsBa
     EXPECT_FALSE(item.is_done());
 }
 
+// On a desktop: the instructions offer only what the dialog has (a serial
+// port); a port that cannot be opened is said so; after the error box the
+// keys reach the dialog again, and Escape closes it.
+TEST_F(LiveSetupJourneys, APortThatCannotBeOpenedIsSaidSoAndEscapeClosesAfterTheErrorBox)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    auto& link = add_device(Tev::Rezevud::yv310_type_code, "Hill", "YV310_1");
+    const std::string missing = (dir / "ttyNOSUCH0").string();
+    std::string error_text;
+    ModalDriver<Tev::Gui::Connect::DlgDeviceCommError> error_driver([&](Tev::Gui::Connect::DlgDeviceCommError* shown) {
+        if (auto* setup = dynamic_cast<DlgTunevoSetup*>(shown->GetParent()))
+            error_text = text_of(setup->get_status());
+        save_screenshot(shown, "live_setup_port_cannot_be_opened");
+        shown->EndModal(wxID_OK);
+    });
+    std::string instructions;
+    std::string instructions_after;
+    const int result = follow(item_of(link), [&](DlgTunevoSetup* dialog) {
+        pump_until([] { return false; }, 200ms);
+        instructions = text_of(dialog->get_instructions()->ToText());
+        save_screenshot(dialog, "live_setup_opened");
+        set_port(dialog, missing);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return !error_text.empty() && dialog->get_connect_button()->IsEnabled(); },
+                               60s));
+        instructions_after = text_of(dialog->get_instructions()->ToText());
+        pump_until([] { return false; }, 300ms);
+        save_screenshot(dialog, "live_setup_after_the_port_failed");
+        // Escape as the user presses it next, wherever the focus went.
+        wxUIActionSimulator simulator;
+        simulator.KeyDown(WXK_ESCAPE);
+        simulator.KeyUp(WXK_ESCAPE);
+        EXPECT_TRUE(pump_until([dialog] { return !dialog->IsModal(); }, 5s)) << "Escape did not close the dialog";
+        if (dialog->IsModal())
+            dialog->EndModal(DlgTunevoSetup::id_cancel);
+    });
+    EXPECT_EQ(result, DlgTunevoSetup::id_cancel);
+    EXPECT_NE(error_text.find("The serial port " + missing + " cannot be opened (No such file or directory)"),
+              std::string::npos)
+        << error_text;
+    for (const std::string& shown : {instructions, instructions_after}) {
+        EXPECT_NE(shown.find("choose that port on the left"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("choose IP"), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(item_of(link).is_done());
+}
+
 TEST_F(LiveSetupJourneys, AForcedBaudChoiceComesBackEnabledAfterAFailure)
 {
     auto& link = add_device(Tev::Rezevud::yv310_type_code, "Hill", "YV310_1");
@@ -338,6 +388,13 @@ TEST_F(LiveSetupJourneys, SaveWritesAPrivateFileAndShowsAWriteThatFails)
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(Tev::Testing::read_file(saved).find("device-config"), std::string::npos);
+    // The stylesheet travels with the file: beside it, named relatively.
+    EXPECT_NE(Tev::Testing::read_file(saved).find("<?xml-stylesheet type=\"text/xsl\" href=\"summary.xsl\"?>"),
+              std::string::npos)
+        << Tev::Testing::read_file(saved).substr(0, 200);
+    EXPECT_EQ(Tev::Testing::read_file(dir / "summary.xsl"),
+              Tev::Testing::read_file(std::string(TEV_SOURCE_DIR) + "/standins/device_library/en/v2/summary.xsl"));
+    EXPECT_EQ(Tev::Testing::read_file(saved).find(library.folder()), std::string::npos) << "a folder of this computer";
     EXPECT_NE(box.find("refused.xml"), std::string::npos) << box;
     EXPECT_TRUE(std::filesystem::is_directory(refused));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -678,3 +678,35 @@ TEST_F(PaneJourneys, TheFramesBindingsReachTheirHandlers)
 }
 
 } // namespace
+
+// In a small window, and again after the program is started anew with the
+// layout it kept, the to-do list's detail box keeps a few lines with its
+// link, instead of being squashed out by the list.
+TEST_F(PaneJourneys, TheToDoDetailKeepsItsRoomInASmallWindowAndAfterReopening)
+{
+    frame->get_model()->set_changed(false);
+    ASSERT_TRUE(exit_frame());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "a small window" : "reopened");
+        config.reset();
+        config = std::make_unique<AppConfig>(work());
+        config->frame_width = 640;
+        config->frame_height = 480;
+        open_program_frame();
+        canvas = frame->get_canvas();
+        install({"North", "south"}, Rz::Testing::routing_logger_type);
+        add_task(*station("North")->get_main_device(), 1, "Program North");
+        add_task(*station("south")->get_main_device(), 1, "Program south");
+        frame->get_todo_list()->set_model(frame->get_model());
+        choose_task(0);
+        Tev::Testing::pump_for(300ms);
+        PanelTodoList* pane = frame->get_todo_list();
+        Tev::Gui::MyHtmlWindow* detail = pane->get_description();
+        EXPECT_GE(detail->GetClientSize().y, 3 * detail->GetCharHeight()) << "squashed";
+        EXPECT_TRUE(wxRect(pane->GetClientSize()).Contains(detail->GetRect())) << "cut off";
+        EXPECT_NE(pane->get_description_page().find("Program North"), std::string::npos);
+        look("todo-detail-" + std::string(run == 0 ? "small-window" : "reopened"));
+        frame->get_model()->set_changed(false);
+        ASSERT_TRUE(exit_frame());
+    }
+}

@@ -494,8 +494,10 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
         counted = is_modal_dialog_open();
         first_text = dialog->get_text()->GetValue();
         ok_at_first = dialog->get_ok()->IsEnabled();
+        EXPECT_EQ(dialog->get_reason()->GetLabel(), "The station is named so already.");
         Tev::Testing::pump_for(std::chrono::milliseconds(200));
         expect_whole(dialog);
+        EXPECT_EQ(dialog->get_reason()->GetLabel(), "The station is named so already.");
         save_screenshot(dialog, "rename-opened");
         EXPECT_TRUE(Tev::Testing::focus(dialog->get_text()));
         dialog->get_text()->SetInsertionPointEnd();
@@ -504,13 +506,28 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
         ok_with_letter = dialog->get_ok()->IsEnabled();
         EXPECT_EQ(dialog->get_text()->GetValue(), "A_1h");
         save_screenshot(dialog, "rename-one-more-letter");
-        for (const char* refused : {"", "B_3", "A_1", " North", "North ", "No:rth", "No/rth"}) {
+        EXPECT_EQ(dialog->get_reason()->GetLabel(), "") << "OK is enabled";
+        // Each refused name greys OK and the dialog says why.
+        const std::pair<const char*, const char*> refusals[] = {
+            {"", "A station needs a name."},
+            {"B_3", "Another station of the plan has this name."},
+            {"A_1", "The station is named so already."},
+            {" North", "A station name cannot begin or end with a blank."},
+            {"North ", "A station name cannot begin or end with a blank."},
+            {"No:rth", "A station name cannot hold any of / \" ^ : * ? < > | \\"},
+            {"No/rth", "A station name cannot hold any of / \" ^ : * ? < > | \\"},
+        };
+        for (const auto& [refused, why] : refusals) {
             dialog->get_text()->SetValue(wxString::FromUTF8(refused));
             if (dialog->get_ok()->IsEnabled())
                 refused_but_enabled.push_back(refused);
+            EXPECT_EQ(dialog->get_reason()->GetLabel().utf8_string(), why) << refused;
+            expect_whole(dialog);
         }
+        save_screenshot(dialog, "rename-refused-with-its-reason");
         dialog->get_text()->SetValue("North");
         EXPECT_TRUE(dialog->get_ok()->IsEnabled());
+        EXPECT_EQ(dialog->get_reason()->GetLabel(), "");
         save_screenshot(dialog, "rename-north");
         EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
     });

@@ -18,7 +18,10 @@
 #include "veyra/harvex/network_locker.h"
 #include "veyra/tests/support/transaction_test.h"
 
+#include "testsupport/free_port.h"
+
 #include <gtest/gtest.h>
+
 
 #include <string>
 #include <vector>
@@ -45,6 +48,11 @@ TEST(HarvexAddressSplit, NoPortOrPortZeroIsTheServersDefault)
     }
     EXPECT_THROW(split_harvex_address(""), std::invalid_argument);
     EXPECT_THROW(split_harvex_address(":7000"), std::invalid_argument);
+    // The dialog's empty address is this computer's server.
+    const std::pair<const char*, const char*> typed[] = {
+        {"", "localhost"}, {":7000", "localhost:7000"}, {"h", "h"}, {"h:7000", "h:7000"}, {"[::1]:7000", "[::1]:7000"}};
+    for (const auto& [text, address] : typed)
+        EXPECT_EQ(std::string(harvex_dialog_address(text).c_str()), address) << text;
 }
 
 class RecordingView : public HarvexExportView {
@@ -231,7 +239,11 @@ TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLoc
 
     RecordingView refusing;
     refusing.answer = false;
-    EXPECT_EQ(run(refusing, form("planner", "pw", true)).back(), "stopped");
+    const std::vector<std::string> heard = run(refusing, form("planner", "pw", true));
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.back(), "stopped");
+    EXPECT_EQ(heard[heard.size() - 2], "progress <p>Nothing was changed on the server: its network map is as it was.</p>")
+        << "the progress line is no longer the last word";
     expect_nothing_stored();
     // Another client locks at once.
     LockHolder next;
@@ -242,4 +254,26 @@ TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLoc
     locker.start(&next, new_router());
     ASSERT_TRUE(poll_until([&] { return !next.state.empty(); }, 60000));
     EXPECT_EQ(next.state, "locked");
+}
+
+// A port where nothing listens: the failure says that nothing answered at
+// the address, not that a session was lost.
+TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
+{
+    // Bound and never listening: a connection is refused.
+    const Tev::Testing::RefusingTcpPort held;
+    const std::string address = held.address();
+    RecordingView view;
+    HarvexExportForm typed = form("planner", "pw", false);
+    typed.address = address.c_str();
+    {
+        HarvexExport export_run(*server, *item, view);
+        export_run.connect(typed);
+        EXPECT_TRUE(poll_until([&] { return view.ended; }, 60000));
+    }
+    ASSERT_FALSE(view.events.empty());
+    EXPECT_EQ(view.events.back(), "failure Could not connect to the Harvex server at " + address +
+                                      ": nothing answers there. Check the address and that the server runs and "
+                                      "takes remote connections.");
+    expect_nothing_stored();
 }

@@ -1,8 +1,9 @@
 // rezevud-plan: builds, prints and rewrites plan documents.
-//   rezevud-plan new FILE [--models test|real] [--stations N] [--devices-per-station M] [--links K]
-//     test (the default): the test device types of rezevud/tests/support,
-//     which only the tests register; real: a KV2700 a station, linked over
-//     the model's own link candidates, a plan the planner opens.
+//   rezevud-plan new FILE [--models real|test] [--stations N] [--devices-per-station M] [--links K]
+//     real (the default): a KV2700 a station, linked over the model's own
+//     link candidates, a plan the planner opens; test: the test device types
+//     of rezevud/tests/support, which only the tests register (the only
+//     kind whose stations take --devices-per-station).
 //   rezevud-plan dump FILE
 //   rezevud-plan resave IN OUT
 //   rezevud-plan analyse FILE   (the Pelgram facts after one change, as the
@@ -55,7 +56,7 @@ namespace Test = Tev::Rezevud::Testing;
 
 int usage()
 {
-    std::cerr << "usage: rezevud-plan new FILE [--models test|real] [--stations N] [--devices-per-station M] "
+    std::cerr << "usage: rezevud-plan new FILE [--models real|test] [--stations N] [--devices-per-station M] "
                  "[--links K]\n"
                  "       rezevud-plan dump FILE\n"
                  "       rezevud-plan resave IN OUT\n"
@@ -346,7 +347,7 @@ int run(int argc, char** argv)
         uint4 stations = 3;
         uint4 devices = 2;
         uint4 links = 2;
-        bool real = false;
+        bool real = true;
         bool devices_given = false;
         for (int i = 3; i < argc; i += 2) {
             if (std::strcmp(argv[i], "--models") == 0 && i + 1 < argc) {

@@ -1,6 +1,8 @@
 #include "rezevud/models/goes/goes_page_rules.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace Tev::Rezevud {
 
@@ -84,6 +86,10 @@ GoesValidation goes_validate(const GoesPageValues& values)
         result.messages.push_back(21);
     if (length > 8)
         result.messages.push_back(22);
+    const std::string platform(values.platform_id.c_str());
+    // A pasted or stored text may hold what the field's filter keeps out.
+    if (!std::all_of(platform.begin(), platform.end(), is_platform_id_char))
+        result.messages.push_back(30);
     const uint4 id = platform_id_value(values.platform_id);
     if (id == 0 || id % 2 != 0)
         result.messages.push_back(23);

@@ -84,9 +84,10 @@ void NetlinkDevice::add_addressing_summary(NetlinkValues& values) const
     values.add({10});
     const IpInterface& ip = *get_ethernet();
     // Addresses are read in their dotted form, which refuses partial text.
-    // An empty address is a fixed one still to be entered: the component
-    // says what is wrong with it.
-    if (ip.get_address() != StrAsc("0.0.0.0")) {
+    // An address never entered is no static one: DHCP, as the interface's
+    // page writes an empty field ("0.0.0.0"); never a static 0.0.0.0.
+    const StrAsc& address = ip.get_address();
+    if (address.length() != 0 && address != StrAsc("0.0.0.0")) {
         values.add({12, 13, 14});
         values.formatted(12, ip.get_address(), true);
         values.formatted(13, ip.get_net_mask(), true);

@@ -21,6 +21,8 @@ using namespace Tev::Rezevud::Testing;
 using Plotwise::PlanPoint;
 using Plotwise::StationPairTool;
 using Plotwise::ToolAction;
+using Plotwise::link_refusal;
+using Plotwise::refusal_text;
 using Tev::SharedPtr;
 using Tev::StrAsc;
 
@@ -100,10 +102,11 @@ TEST_F(EditToolRules, LinkToolChoosesSourceThenTarget)
     Station& full = station("F", {device("X", {})});
 
     StationPairTool tool(StationPairTool::Kind::link);
-    // A station without a free port cannot start a link.
-    EXPECT_EQ(tool.press(&full), ToolAction::none);
+    // A station without a free port cannot start a link, and the tool says so.
+    EXPECT_EQ(tool.press(&full), ToolAction::refused);
     EXPECT_FALSE(tool.is_source_ok());
     EXPECT_EQ(tool.get_source(), nullptr);
+    EXPECT_STREQ(refusal_text(tool.get_refusal()).c_str(), "F has no free port for a link.");
 
     EXPECT_EQ(tool.press(&a), ToolAction::redraw);
     EXPECT_EQ(tool.get_source(), &a);
@@ -144,21 +147,59 @@ TEST_F(EditToolRules, LinkToolResets)
     EXPECT_EQ(tool.press(nullptr), ToolAction::reset);
     EXPECT_EQ(tool.get_source(), nullptr);
 
-    // A press on the source after hovering a valid target cancels ...
+    // A press on the source cancels, whatever was hovered.
+    for (Station* hovered : {&b, &c}) {
+        tool.press(&a);
+        tool.hover(hovered);
+        EXPECT_EQ(tool.press(&a), ToolAction::reset) << hovered->get_name().c_str();
+        EXPECT_EQ(tool.get_source(), nullptr);
+    }
+    // A station that cannot be linked, chosen by a press or by the release
+    // of the press on the source, ends the gesture and says why.
+    for (bool by_release : {false, true}) {
+        tool.press(&a);
+        tool.hover(&c);
+        EXPECT_FALSE(tool.is_target_ok());
+        EXPECT_EQ(by_release ? tool.release(&c) : tool.press(&c), ToolAction::refused);
+        EXPECT_EQ(tool.get_source(), nullptr) << "nothing follows the pointer any more";
+        EXPECT_EQ(tool.get_target(), nullptr);
+        EXPECT_STREQ(refusal_text(tool.get_refusal()).c_str(), "C and A have no ports that can be linked.");
+        EXPECT_EQ(tool.release(&c), ToolAction::none) << "a release after the refusal does nothing";
+    }
+    // A press on the source dragged out to nothing ends there too.
     tool.press(&a);
-    tool.hover(&b);
-    EXPECT_EQ(tool.press(&a), ToolAction::reset);
+    EXPECT_EQ(tool.release(nullptr), ToolAction::reset);
     EXPECT_EQ(tool.get_source(), nullptr);
-    // ... after hovering one that cannot be linked it does nothing, and that
-    // station cannot be chosen.
-    tool.press(&a);
-    tool.hover(&c);
-    EXPECT_FALSE(tool.is_target_ok());
-    EXPECT_EQ(tool.press(&a), ToolAction::none);
-    EXPECT_EQ(tool.press(&c), ToolAction::none);
-    EXPECT_EQ(tool.release(&c), ToolAction::none);
-    EXPECT_EQ(tool.get_source(), &a);
-    EXPECT_EQ(tool.get_target(), nullptr);
+    EXPECT_EQ(tool.release(nullptr), ToolAction::none);
+}
+
+TEST_F(EditToolRules, LinkRefusalsSayWhy)
+{
+    Station& a = station("A", {device("KV", {{"COM1", "rs232", 25}, {"COM2", "rs232", 25}})});
+    Station& b = station("B", {device("R", {{"RS-232", "rs232", 25}, {"RS-232b", "rs232", 25}})});
+    Station& c = station("C", {device("Q", {{"RF", "radio", 50}})});
+    Station& full = station("F", {device("X", {})});
+    // Linked once, A and B still have a free port each.
+    model.add_link(a.get_main_device()->get_stacks()[0], b.get_main_device()->get_stacks()[0]);
+    struct RefusalCase {
+        Station* first;
+        Station* second;
+        const char* said;   // empty: taken
+    };
+    const RefusalCase cases[] = {
+        {&full, nullptr, "F has no free port for a link."},
+        {&a, nullptr, ""},
+        {&a, &b, "B and A are already linked."},
+        {&b, &a, "A and B are already linked."},
+        {&a, &full, "F has no free port for a link."},
+        {&a, &c, "C and A have no ports that can be linked."},
+        {&a, &a, ""},
+    };
+    for (const RefusalCase& c : cases) {
+        const auto refusal = link_refusal(*c.first, c.second);
+        EXPECT_EQ(refusal ? std::string(refusal_text(*refusal).c_str()) : std::string(), c.said)
+            << c.first->get_name().c_str() << " " << (c.second ? c.second->get_name().c_str() : "-");
+    }
 }
 
 TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
@@ -172,7 +213,8 @@ TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
     StationPairTool tool(StationPairTool::Kind::activity);
     tool.hover(&none);
     EXPECT_FALSE(tool.is_source_ok());
-    EXPECT_EQ(tool.press(&none), ToolAction::none);
+    EXPECT_EQ(tool.press(&none), ToolAction::refused);
+    EXPECT_STREQ(refusal_text(tool.get_refusal()).c_str(), "N has no device that can start an activity.");
 
     EXPECT_EQ(tool.press(&a), ToolAction::redraw);
     ASSERT_TRUE(tool.get_activity_source());
@@ -180,7 +222,10 @@ TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
     tool.hover(&none);
     EXPECT_FALSE(tool.is_target_ok());
     EXPECT_FALSE(tool.get_activity_target());
-    EXPECT_EQ(tool.press(&none), ToolAction::none);
+    EXPECT_EQ(tool.press(&none), ToolAction::refused);
+    EXPECT_STREQ(refusal_text(tool.get_refusal()).c_str(), "N has no device that can take an activity.");
+    EXPECT_EQ(tool.get_source(), nullptr) << "the refusal ended the gesture";
+    EXPECT_EQ(tool.press(&a), ToolAction::redraw);
     EXPECT_EQ(tool.press(&b), ToolAction::open_dialog);
     EXPECT_EQ(tool.get_activity_target().get(), target.get());
     tool.reset();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -93,6 +94,31 @@ TEST(StartupFile, ArgumentThenRecentThenGettingStarted)
         StartupChoice choice = choose_startup(c.arguments, c.recent, c.no_config);
         EXPECT_EQ(choice.kind, c.kind);
         EXPECT_STREQ(choice.file.c_str(), c.file);
+    }
+}
+
+TEST(PlanDialogFolder, TheLastPlansFolderElseTheDocuments)
+{
+    Tev::Testing::TempDir dir;
+    const std::string plans = (dir / "plans").string();
+    std::filesystem::create_directories(plans);
+    struct FolderCase {
+        std::vector<std::string> recent;
+        std::string expected;
+    };
+    const FolderCase cases[] = {
+        {{plans + "/north.plw", "/elsewhere/a.plw"}, plans},
+        {{plans + "/not-yet-saved.plw"}, plans},   // the file need not exist, its folder does
+        {{(dir / "gone" / "north.plw").string(), plans + "/north.plw"}, "/home/user/Documents"},
+        {{""}, "/home/user/Documents"},
+        {{}, "/home/user/Documents"},
+    };
+    for (const FolderCase& c : cases) {
+        std::vector<StrAsc> recent;
+        for (const std::string& file : c.recent)
+            recent.push_back(StrAsc(file.c_str()));
+        EXPECT_EQ(std::string(plan_dialog_folder(recent, "/home/user/Documents").c_str()), c.expected)
+            << (c.recent.empty() ? std::string("no recent file") : c.recent.front());
     }
 }
 

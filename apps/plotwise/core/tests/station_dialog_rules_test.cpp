@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,40 +65,44 @@ protected:
     SharedPtr<DeviceBase> plain;
 };
 
-TEST_F(StationDialogRules, ARenameTakesOnlyANameThePlanAndTheDevicesAccept)
+TEST_F(StationDialogRules, ARenameTakesOnlyANameThePlanAndTheDevicesAcceptAndSaysWhyNot)
 {
+    constexpr std::nullopt_t accepted = std::nullopt;
     struct RenameCase {
         const char* what;
         std::string name;
-        bool accepted;
+        std::optional<uint4> refusal;   // the text saying why
     } cases[] = {
-        {"empty", "", false},
-        {"slash", "North/Site", false},
-        {"double quote", "North\"Site", false},
-        {"caret", "North^Site", false},
-        {"colon", "North:Site", false},
-        {"asterisk", "North*Site", false},
-        {"question mark", "North?Site", false},
-        {"less-than", "North<Site", false},
-        {"greater-than", "North>Site", false},
-        {"vertical bar", "North|Site", false},
-        {"backslash", "North\\Site", false},
-        {"leading blank", " North", false},
-        {"trailing blank", "North ", false},
-        {"trailing tab", "North\t", false},
-        {"another station's name", "A_1", false},
-        {"the station's own name", "S_2", false},
-        {"a name a device refuses", Tev::Rezevud::Testing::placed_server_refused_name, false},
-        {"two words", "North Site", true},
-        {"one more letter", "S_2x", true},
-        {"case differs from another's", "a_1", true},
-        {"non-ASCII", "N\xc3\xb6rdlingen", true},
-        {"the same bytes as another's accented name", "Caf\xc3\xa9", false},
-        {"another spelling of that accent, other bytes", "Cafe\xcc\x81", true},
+        {"empty", "", Plotwise::frame_rename_empty},
+        {"slash", "North/Site", Plotwise::frame_rename_characters},
+        {"double quote", "North\"Site", Plotwise::frame_rename_characters},
+        {"caret", "North^Site", Plotwise::frame_rename_characters},
+        {"colon", "North:Site", Plotwise::frame_rename_characters},
+        {"asterisk", "North*Site", Plotwise::frame_rename_characters},
+        {"question mark", "North?Site", Plotwise::frame_rename_characters},
+        {"less-than", "North<Site", Plotwise::frame_rename_characters},
+        {"greater-than", "North>Site", Plotwise::frame_rename_characters},
+        {"vertical bar", "North|Site", Plotwise::frame_rename_characters},
+        {"backslash", "North\\Site", Plotwise::frame_rename_characters},
+        {"leading blank", " North", Plotwise::frame_rename_blank_end},
+        {"trailing blank", "North ", Plotwise::frame_rename_blank_end},
+        {"trailing tab", "North\t", Plotwise::frame_rename_blank_end},
+        {"a bad character and a blank end", " North/Site", Plotwise::frame_rename_characters},
+        {"another station's name", "A_1", Plotwise::frame_rename_in_use},
+        {"the station's own name", "S_2", Plotwise::frame_rename_own_name},
+        {"a name a device refuses", Tev::Rezevud::Testing::placed_server_refused_name,
+         Plotwise::frame_rename_device_refuses},
+        {"two words", "North Site", accepted},
+        {"one more letter", "S_2x", accepted},
+        {"case differs from another's", "a_1", accepted},
+        {"non-ASCII", "N\xc3\xb6rdlingen", accepted},
+        {"the same bytes as another's accented name", "Caf\xc3\xa9", Plotwise::frame_rename_in_use},
+        {"another spelling of that accent, other bytes", "Cafe\xcc\x81", accepted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Plotwise::is_acceptable_station_name(model, *s, StrAsc(c.name.c_str())), c.accepted);
+        EXPECT_EQ(Plotwise::station_name_refusal(model, *s, StrAsc(c.name.c_str())), c.refusal);
+        EXPECT_EQ(Plotwise::is_acceptable_station_name(model, *s, StrAsc(c.name.c_str())), !c.refusal);
     }
     // Only the server refuses its reserved name: a logger station takes it.
     EXPECT_TRUE(Plotwise::is_acceptable_station_name(model, *a, Tev::Rezevud::Testing::placed_server_refused_name));

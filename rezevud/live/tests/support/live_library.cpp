@@ -57,6 +57,10 @@ LiveLibrary::LiveLibrary()
               "<a href=\"?cmd=install-usb-driver\">driver</a>.</p></body></html>");
     dir.write("lib/yv520/notes.html", "<html><body>notes</body></html>");
     dir.write("lib/yv310/connect.html", "<html><body><h3>YV310</h3><p>Cable the RS-232 port.</p></body></html>");
+    dir.write("lib/summary.xsl", Tev::Testing::read_file(std::string(fixture_dir) + "/summary.xsl"));
+    // The shipped page of a connection without IP, as the program shows it.
+    dir.write("lib/yv310/connect-noip.html",
+              Tev::Testing::read_file(std::string(fixture_dir) + "/yv310/connect-noip.html"));
     library.bind(new Tunevo::LibraryManager(StrAsc(folder().c_str())));
     set_summary_library(library);
 }

@@ -338,8 +338,11 @@ TEST(GoesPageRules, ChecksReportTheirMessagesInOrder)
         {"A1B2C3D41", 60, 0, 60, {22, 23}},
         {"FFFFFFFFFF0", 60, 0, 60, {22, 23}},   // beyond 32 bits reads as the largest, odd
         {"", 60, 0, 60, {21, 23}},
-        {"g0000002", 60, 0, 60, {23}},   // nothing parses: 0
-        {"0000002g", 60, 0, 60, {}},     // the leading part parses
+        {"g0000002", 60, 0, 60, {30, 23}},   // nothing parses: 0
+        {"0000002g", 60, 0, 60, {30}},       // the leading part parses
+        {"1200000G", 60, 0, 60, {30}},
+        {"12 34568", 60, 0, 60, {30}},
+        {"1234568\xc3", 60, 0, 60, {30}},
         {"A1B2C3D4", 59, 0, 60, {24}},
         {"A1B2C3D4", 60, 60, 60, {25}},
         {"A1B2C3D4", 60, 59, 60, {}},

@@ -171,11 +171,11 @@ TEST_F(Yv520Summary, EthernetAddressing)
     EXPECT_EQ(lines(), (std::vector<std::string>{"5=Auto", "8=disable", "10=disable", "12=192.168.1.20",
                                                  "13=255.255.0.0", "14=192.168.1.1", "16=12", "17=6785",
                                                  "27=Pelgram", "35=Disable"}));
-    // An address not yet entered is a fixed one, not DHCP.
+    // An address never entered is DHCP, as the page writes an empty field,
+    // never a static 0.0.0.0.
     set_address("");
-    const std::vector<std::string> empty = lines();
-    EXPECT_EQ(std::vector<std::string>(empty.begin(), empty.begin() + 4),
-              (std::vector<std::string>{"5=Auto", "8=disable", "10=disable", "12=0.0.0.0"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5=Auto", "8=disable", "10=enable", "16=12", "17=6785",
+                                                 "27=Pelgram", "35=Disable"}));
 }
 
 TEST_F(Yv520Summary, AMistypedAddressFailsNamingTheSetting)

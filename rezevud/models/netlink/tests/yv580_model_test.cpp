@@ -289,12 +289,12 @@ TEST_F(Yv580Summary, Addressing)
     EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=2", "81=Field", "82=abcde", "10=disable",
                                                  "12=192.168.1.20", "13=255.255.0.0", "14=192.168.1.1", "16=12",
                                                  "17=6785", "27=Pelgram", "35=Disable"}));
-    // An address not yet entered is a fixed one, not DHCP.
+    // An address never entered is DHCP, never a static 0.0.0.0.
     set_address("");
     const std::vector<std::string> empty = lines();
     ASSERT_GE(empty.size(), 6u);
-    EXPECT_EQ(empty[4], "10=disable");
-    EXPECT_EQ(empty[5], "12=0.0.0.0");
+    EXPECT_EQ(empty[4], "10=enable");
+    EXPECT_EQ(empty[5], "16=12");
 }
 
 TEST_F(Yv580Summary, PortsTheClientAndRates)
