@@ -13,6 +13,7 @@
 #include "rezevud/model/station.h"
 
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 
 #include <vector>
 
