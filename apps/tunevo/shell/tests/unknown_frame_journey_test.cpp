@@ -1,0 +1,85 @@
+// The Unknown type on Tunevo's real main frame, connected to a device on a
+// pty: its one session page is the server's terminal on the port, which
+// sends what is typed (in capitals) and shows what comes back; Disconnect
+// gives the identification page back. Every menu is opened in each state;
+// screenshots go to <build>/screenshots.
+#include "apps/tunevo/devices/server_terminal.h"
+#include "apps/tunevo/devices/unknown/unknown_device.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
+#include "gui/terminal_control.h"
+#include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace unknown_frame_journey {
+
+class UnknownFrame : public FrameJourney {
+protected:
+    void open_menus(const std::string& shot)
+    {
+        save_screenshot(frame, shot);
+        MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
+    }
+    static std::string shown(const TerminalControl& control)
+    {
+        std::string text;
+        for (const std::string& line : control.get_lines().get_lines())
+            text += line;
+        return text;
+    }
+};
+
+} // namespace unknown_frame_journey
+
+using unknown_frame_journey::UnknownFrame;
+
+TEST_F(UnknownFrame, ConnectOpensTheTerminalOnThePort)
+{
+    start_device_file(true, device_model_path("basic.json"));
+    ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
+    open();
+    choose("Unknown");
+    EXPECT_NE(find_page<Unknown::IdentifyPanel>(), nullptr);
+    type_port(pty_path);
+    open_menus("unknown-frame-chosen");
+
+    // A report instead of the terminal is read and closed.
+    std::string report;
+    ModalDriver<wxDialog> error_box([&](wxDialog* box) {
+        report = box->GetTitle().utf8_string();
+        box->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return find_page<PanelTermEmu>() != nullptr || error_box.saw_dialog(); },
+                           std::chrono::seconds(30)));
+    ASSERT_FALSE(error_box.saw_dialog()) << report;
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"Terminal"});
+    auto* page = find_page<PanelTermEmu>();
+    EXPECT_TRUE(page->get_all_caps()->GetValue());
+    EXPECT_TRUE(page->get_all_caps()->IsEnabled());
+    EXPECT_FALSE(page->get_echo()->GetValue());
+    EXPECT_TRUE(page->get_echo()->IsEnabled());
+    TerminalControl* control = page->get_control();
+    EXPECT_TRUE(pump_until([&] { return control->is_started(); }, std::chrono::seconds(10)))
+        << "the terminal keeps running from the start";
+
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "at"));
+    EXPECT_TRUE(pump_until([&] { return shown(*control) == "AT"; }, std::chrono::seconds(10))) << shown(*control);
+    open_menus("unknown-frame-terminal");
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    ASSERT_TRUE(pump_until([&] { return find_page<Unknown::IdentifyPanel>() != nullptr; }, std::chrono::seconds(10)));
+    open_menus("unknown-frame-disconnected");
+}
