@@ -61,10 +61,13 @@ private:
 
 // One network heard: its signal (int2) and channel (uint1) as the device
 // stores them.
+// One network of the scan-result setting as the device stores it: its name
+// ("net" and its channel), signal, channel and an encryption flag.
 std::string heard(int signal, int channel)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04x%02x", unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
+    char text[32];
+    std::snprintf(text, sizeof text, "6e6574%02x00%04x%02x00", 0x30 + unsigned(channel) % 10,
+                  unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
     return text;
 }
 
