@@ -132,11 +132,12 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
         wxWindow* made = nullptr;
         const int id = int(control.control_id);
         switch (control.kind) {
+        // Wide enough for a station name or an operating-system version.
         case Rules::ControlKind::text:
-            made = new Tev::Gui::MyTextCtrl(parent, id, wxString());
+            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1));
             break;
         case Rules::ControlKind::read_only_text:
-            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1), wxTE_READONLY);
             break;
         case Rules::ControlKind::choice:
             made = new Tev::Gui::MyChoice(parent, id);

@@ -6,12 +6,18 @@
 #include "apps/tunevo/devices/vibrating_wire/diagnose_panel.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
+#include "gui/connect/comm_error_dialog.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/spin_ctrl.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,4 +85,59 @@ TEST_F(Bz410Frame, TheKv9AndTheZjmOffLineGetTheirVibratingWirePages)
         EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
         open_menus(std::string("vw-offline-") + c.model);
     }
+}
+
+namespace bz410_frame_journey {
+
+// The engine stand-in on the scenario README gives, run from the top of the
+// source tree as README says.
+class Bz410Scenario : public Bz410Frame {
+protected:
+    Bz410Scenario() : was(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(TEV_SOURCE_DIR);
+        setenv("TEV_STANDIN_SCENARIO", TEV_SOURCE_DIR "/standins/engine/scenarios/bz410_interface.txt", 1);
+    }
+    ~Bz410Scenario() override
+    {
+        destroy_frame();
+        unsetenv("TEV_STANDIN_SCENARIO");
+        std::filesystem::current_path(was);
+    }
+    std::filesystem::path was;
+};
+
+} // namespace bz410_frame_journey
+
+using bz410_frame_journey::Bz410Scenario;
+
+TEST_F(Bz410Scenario, TheStandinInterfaceIsFoundAndItsDeploymentPageOpens)
+{
+    open();
+    choose("BZ410 Series");
+    type_port("/dev/ttyBZ410");
+    open_menus("bz410-scenario-chosen");
+    ModalDriver<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog* prompt) {
+        prompt->value = 4321;
+        prompt->get_spin()->set_value(4321);
+        prompt->EndModal(wxID_OK);
+    });
+    std::string report;
+    ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
+        report = box->GetTitle().utf8_string();
+        save_screenshot(box, "bz410-scenario-report");
+        box->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    auto deployment = [&] { return find_page<DeploymentKit::DeploymentFlow>(); };
+    const bool loaded =
+        pump_until([&] { return (deployment() != nullptr && deployment()->is_loaded()) || error_box.saw_dialog(); },
+                   std::chrono::seconds(90));
+    pump_for(std::chrono::milliseconds(300));
+    save_screenshot(frame, "bz410-scenario-connected");
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(error_box.saw_dialog()) << report;
+    EXPECT_EQ(page_titles().front(), "Deployment");
+    EXPECT_TRUE(deployment()->IsEnabled());
+    open_menus("bz410-scenario-deployment");
 }
