@@ -7,6 +7,7 @@
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
 #include "apps/tunevo/devices/common/deployment_flow.h"
+#include "apps/tunevo/devices/unknown/unknown_device.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/spin_ctrl.h"
@@ -140,4 +141,21 @@ TEST_F(Bz410Scenario, TheStandinInterfaceIsFoundAndItsDeploymentPageOpens)
     EXPECT_EQ(page_titles().front(), "Deployment");
     EXPECT_TRUE(deployment()->IsEnabled());
     open_menus("bz410-scenario-deployment");
+}
+
+TEST_F(Bz410Scenario, IdentifyOnTheUnknownPageSwitchesToTheBz410Series)
+{
+    open();
+    choose("Unknown");
+    type_port("/dev/ttyBZ410");
+    // The code a Connect's prompt took (Identify asks for none: a wrong one
+    // ends it saying that the code was refused).
+    frame->set_security_code(4321);
+    auto* page = find_page<Unknown::IdentifyPanel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return current_model() == "BZ410 Series"; }, std::chrono::seconds(90)))
+        << "the page says: " << page->get_status().utf8_string();
+    pump_for(std::chrono::milliseconds(200));
+    open_menus("bz410-scenario-identified");
 }
