@@ -83,3 +83,47 @@ TEST_F(UnknownFrame, ConnectOpensTheTerminalOnThePort)
     ASSERT_TRUE(pump_until([&] { return find_page<Unknown::IdentifyPanel>() != nullptr; }, std::chrono::seconds(10)));
     open_menus("unknown-frame-disconnected");
 }
+
+TEST_F(UnknownFrame, IdentifySwitchesToTheModelFoundAtTheRateItAnswered)
+{
+    open();
+    choose("Unknown");
+    type_port("/dev/ttyIDENTIFY");
+    ::Tunevo::Testing::EngineControls engine;
+    // A KV9 Series that answers at 115200 baud only.
+    ASSERT_EQ(engine.command("identify link_end 4 0 63 115200"), "ok");
+    auto* page = find_page<Unknown::IdentifyPanel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return current_model() == "KV9 Series"; }, std::chrono::seconds(120)))
+        << "the page says: " << page->get_status().utf8_string();
+    pump_for(std::chrono::milliseconds(200));
+    auto* rates = frame->get_baud_choice();
+    EXPECT_EQ(rates->GetStringSelection().utf8_string(), "115200") << "the rate the device answered at";
+    EXPECT_TRUE(rates->IsEnabled());
+    open_menus("unknown-frame-identified");
+}
+
+TEST_F(UnknownFrame, IdentifyThatHearsNothingGivesTheChosenRateBack)
+{
+    open();
+    choose("Unknown");
+    type_port("/dev/ttyIDENTIFY");
+    auto* rates = frame->get_baud_choice();
+    ASSERT_NE(rates->FindString("9600"), wxNOT_FOUND);
+    rates->SetStringSelection("9600");
+    wxCommandEvent chosen(wxEVT_CHOICE, rates->GetId());
+    chosen.SetEventObject(rates);
+    rates->GetEventHandler()->ProcessEvent(chosen);
+    auto* page = find_page<Unknown::IdentifyPanel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return !page->is_identifying(); }, std::chrono::seconds(120)));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(page->get_status().utf8_string(),
+              Unknown::unknown_strings().get_string(Unknown::unknown_no_answer).c_str());
+    EXPECT_EQ(rates->GetStringSelection().utf8_string(), "9600") << "not the last rate tried";
+    EXPECT_TRUE(rates->IsEnabled());
+    EXPECT_EQ(config->get_baud_rate(), 9600u);
+    open_menus("unknown-frame-no-answer");
+}
