@@ -69,6 +69,7 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     browse = new wxButton(this, id_browse, wxS("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                           wxDefaultValidator, wxS("button"));
     password = new MyPasswordCtrl(this, id_password);
+    password->get_show_box()->SetLabel(text(yv5xx_show));
     label(this, grid, yv5xx_wifi_status);
     grid->Add(status, 1, wxEXPAND);
     label(this, grid, yv5xx_wifi_configuration);
