@@ -123,21 +123,11 @@ TEST_F(Bz410Scenario, TheStandinInterfaceIsFoundAndItsDeploymentPageOpens)
         prompt->get_spin()->set_value(4321);
         prompt->EndModal(wxID_OK);
     });
-    std::string report;
-    ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
-        report = box->GetTitle().utf8_string();
-        save_screenshot(box, "bz410-scenario-report");
-        box->EndModal(wxID_OK);
-    });
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     auto deployment = [&] { return find_page<DeploymentKit::DeploymentFlow>(); };
-    const bool loaded =
-        pump_until([&] { return (deployment() != nullptr && deployment()->is_loaded()) || error_box.saw_dialog(); },
-                   std::chrono::seconds(90));
-    pump_for(std::chrono::milliseconds(300));
+    const std::string report =
+        connect_until([&] { return deployment() != nullptr && deployment()->is_loaded(); }, std::chrono::seconds(90));
     save_screenshot(frame, "bz410-scenario-connected");
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(error_box.saw_dialog()) << report;
+    ASSERT_EQ(report, "");
     EXPECT_EQ(page_titles().front(), "Deployment");
     EXPECT_TRUE(deployment()->IsEnabled());
     open_menus("bz410-scenario-deployment");

@@ -54,15 +54,7 @@ TEST_F(UnknownFrame, ConnectOpensTheTerminalOnThePort)
     open_menus("unknown-frame-chosen");
 
     // A report instead of the terminal is read and closed.
-    std::string report;
-    ModalDriver<wxDialog> error_box([&](wxDialog* box) {
-        report = box->GetTitle().utf8_string();
-        box->EndModal(wxID_OK);
-    });
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    ASSERT_TRUE(pump_until([&] { return find_page<PanelTermEmu>() != nullptr || error_box.saw_dialog(); },
-                           std::chrono::seconds(30)));
-    ASSERT_FALSE(error_box.saw_dialog()) << report;
+    ASSERT_EQ(connect_until([&] { return find_page<PanelTermEmu>() != nullptr; }), "");
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Terminal"});
     auto* page = find_page<PanelTermEmu>();
     EXPECT_TRUE(page->get_all_caps()->GetValue());

@@ -124,18 +124,9 @@ TEST_F(Yv310Frame, TheStandinModelOpensItsPages)
     open();
     choose("YV310");
     type_port(pty_path);
-    std::string report;
-    ModalDriver<wxDialog> error_box([&](wxDialog* box) {
-        report = box->GetTitle().utf8_string();
-        box->EndModal(wxID_OK);
-    });
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    const bool loaded = pump_until([&] { return (panel() != nullptr && panel()->is_loaded()) || error_box.saw_dialog(); },
-                                   std::chrono::seconds(30));
-    pump_for(std::chrono::milliseconds(200));
+    const std::string report = connect_until([&] { return panel() != nullptr && panel()->is_loaded(); });
     save_screenshot(frame, "yv310-frame-standin-loaded");
-    ASSERT_TRUE(loaded);
-    ASSERT_FALSE(error_box.saw_dialog()) << report;
+    ASSERT_EQ(report, "");
     EXPECT_TRUE(panel()->IsEnabled());
     EXPECT_TRUE(panel()->get_notebook()->IsEnabled());
     open_menus("yv310-frame-standin");

@@ -153,16 +153,7 @@ TEST_F(Yv580Frame, TheStandinModelsOpenTheirPages)
         open();
         choose(row.type);
         type_port(pty_path);
-        std::string report;
-        ModalDriver<wxDialog> error_box([&](wxDialog* box) {
-            report = box->GetTitle().utf8_string();
-            box->EndModal(wxID_OK);
-        });
-        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-        ASSERT_TRUE(pump_until([&] { return (panel() != nullptr && panel()->is_loaded()) || error_box.saw_dialog(); },
-                               std::chrono::seconds(60)));
-        ASSERT_FALSE(error_box.saw_dialog()) << report;
-        pump_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(connect_until([&] { return panel() != nullptr && panel()->is_loaded(); }), "");
         EXPECT_EQ(page_titles().front(), "Deployment");
         EXPECT_TRUE(panel()->IsEnabled());
         auto* page = wifi();
