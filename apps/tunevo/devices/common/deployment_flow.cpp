@@ -167,8 +167,9 @@ void DeploymentFlow::cancel()
     if (asks_before_cancel && manager->has_changes()) {
         namespace Texts = PanelSettingsEditor2;
         ModalDialogCounter counted;
-        wxMessageDialog question(this, make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_apply_changes)),
-                                 make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_cancel_title)),
+        const auto& said = Texts::editor_strings();
+        wxMessageDialog question(this, make_wx_string(said.get_string(Texts::text_confirm_apply_changes)),
+                                 make_wx_string(said.get_string(Texts::text_confirm_cancel_title)),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
         switch (question.ShowModal()) {
         case wxID_YES:

@@ -371,8 +371,8 @@ void PortsSubPanel::on_range_text(wxCommandEvent&)
 
 void PortsSubPanel::on_add_range(wxCommandEvent&)
 {
-    PortsSubPanelHelpers::RangeEdit edit =
-        PortsSubPanelHelpers::plan_range_edit(ranges, selected_range, uint2(begin->get_value()), uint2(end->get_value()));
+    PortsSubPanelHelpers::RangeEdit edit = PortsSubPanelHelpers::plan_range_edit(
+        ranges, selected_range, uint2(begin->get_value()), uint2(end->get_value()));
     if (!edit.applies)
         return;
     // A change that would join other rows goes only with the user's consent.

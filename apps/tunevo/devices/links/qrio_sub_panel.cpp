@@ -37,7 +37,8 @@ QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
         case id_modbus_timeout: row.control = new MySpinCtrl(this, row.id, 100, 10000, 100); break;
         default: row.control = new MySpinCtrl(this, row.id, 0, 65535, 0); break;
         }
-        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::qrio, row.label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::qrio, row.label)), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(row.control, 0);
     }
     sizer->Add(grid, 0, wxEXPAND | wxALL, 10);

@@ -51,7 +51,8 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
             break;
         default: row.control = new MySpinCtrl(this, row.id, 0, 65535, 0); break;
         }
-        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::rs232, row.label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::rs232, row.label)), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(row.control, 0, flags);
     }
     sizer->Add(grid, 1, wxALL, 10);

@@ -28,8 +28,8 @@ DlgUserFileSettings::DlgUserFileSettings(wxWindow* parent, const std::filesystem
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const Tev::StrAsc where = Tev::SettingFile::quoted(path);
-    auto* explained = new wxStaticText(
-        this, wxID_ANY, make_wx_string(UserFile::editor_strings().format(UserFile::text_settings_explained, {where.c_str()})));
+    const Tev::StrAsc explanation = UserFile::editor_strings().format(UserFile::text_settings_explained, {where.c_str()});
+    auto* explained = new wxStaticText(this, wxID_ANY, make_wx_string(explanation));
     explained->Wrap(480);
     sizer->Add(explained, 0, wxALL, 10);
 

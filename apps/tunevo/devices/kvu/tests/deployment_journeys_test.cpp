@@ -565,7 +565,8 @@ TEST_F(KvuPortsJourney, RangeEditsReachTheNeighboursSetting)
         std::string stored;
     } cases[] = {
         {"change 5-25 joins 20-30 when the user agrees", PortsSubPanel::id_add, 5, 25, wxID_YES, {"5-30"}, "(5, 30)"},
-        {"change 5-25 refused keeps both", PortsSubPanel::id_add, 5, 25, wxID_NO, {"1-10", "20-30"}, "(1, 10) (20, 30)"},
+        {"change 5-25 refused keeps both", PortsSubPanel::id_add, 5, 25, wxID_NO, {"1-10", "20-30"},
+         "(1, 10) (20, 30)"},
         {"change 2-3 within its row", PortsSubPanel::id_add, 2, 3, 0, {"2-3", "20-30"}, "(2, 3) (20, 30)"},
         {"add 11-19 merges all", PortsSubPanel::id_add, 11, 19, 0, {"1-30"}, "(1, 30)"},
         {"remove 5-25 cuts the middle out", PortsSubPanel::id_remove, 5, 25, 0, {"1-4", "26-30"}, "(1, 4) (26, 30)"},
