@@ -4,6 +4,7 @@
 #include "foundation/byte_scrambler.h"
 #include "foundation/exceptions.h"
 #include "foundation/setting_file.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <string>
@@ -86,10 +87,7 @@ uint4 level_of_digits(const StrAsc& digits)
 
 } // namespace
 
-Passwd::Settings Passwd::Settings::load()
-{
-    return load(SettingFile::locate(file_variable, file_name));
-}
+Passwd::Settings Passwd::Settings::load() { return load(location()); }
 
 Passwd::Settings Passwd::Settings::load(const std::filesystem::path& path)
 {
@@ -128,6 +126,52 @@ Passwd::Settings Passwd::Settings::load(const std::filesystem::path& path)
     if (!have_seed)
         settings_refused(path, "gives no seed");
     return settings;
+}
+
+std::filesystem::path Passwd::Settings::location() { return SettingFile::locate(file_variable, file_name); }
+
+Passwd::Settings Passwd::Settings::from_entries(const StrAsc& administrator, const StrAsc& seed)
+{
+    Settings settings;
+    const std::string_view name = trimmed(administrator.view());
+    if (!usable_administrator(name))
+        throw MsgExcept("The administrator's user name must be one word the dataloggers can hold: no spaces, "
+                        "colons or control characters.");
+    settings.administrator = StrAsc(name);
+    if (!SettingFile::parse_uint2(trimmed(seed.view()), settings.seed))
+        throw MsgExcept("The seed must be a number from 0 to 65535 (or 0x and hexadecimal digits).");
+    return settings;
+}
+
+void Passwd::Settings::create_file(const std::filesystem::path& path) const
+{
+    auto refused = [&path](const char* problem) {
+        StrAsc message("The settings file ");
+        message += SettingFile::quoted(path);
+        message += " ";
+        message += problem;
+        message += ".";
+        throw MsgExcept(message);
+    };
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        refused("exists already and is left as it is");
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        if (!std::filesystem::create_directories(folder, error))
+            refused("cannot be written: its folder cannot be made");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+    std::string text = "# What datalogger user files need: the administrator's user name and the seed of the\n"
+                       "# password scrambling, as the dataloggers have them.\n";
+    text += "administrator ";
+    text += administrator.c_str();
+    text += "\nseed " + std::to_string(seed) + "\n";
+    const bool written = Platform::replace_file(path.string(), text);
+    SettingFile::wipe(text.data(), text.size());
+    if (!written)
+        refused("cannot be written");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
 }
 
 Passwd::Passwd(const StrAsc& initial_password) : Passwd(initial_password, Settings::load()) {}

@@ -66,6 +66,17 @@ public:
         // cannot be read or lacks a value.
         static Settings load();
         static Settings load(const std::filesystem::path& path);
+        // Where load() looks (the file need not exist).
+        static std::filesystem::path location();
+
+        // Settings from what a user typed, checked as a file's lines are;
+        // throws MsgExcept saying which value cannot be used.
+        static Settings from_entries(const StrAsc& administrator, const StrAsc& seed);
+        // Starts the settings file with these values: its folder made for the
+        // user alone when missing, the file readable and writable by the user
+        // alone. Throws MsgExcept naming the file when one is there already
+        // (it is never replaced) or it cannot be written.
+        void create_file(const std::filesystem::path& path) const;
     };
 
     static constexpr const char* default_realm = "Default Realm";

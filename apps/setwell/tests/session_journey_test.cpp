@@ -79,17 +79,17 @@ protected:
         EXPECT_EQ(launcher->find("error", before), "") << line;
     }
 
-    // Setwell on the stand-in's station Ridge, its rows read; the Retry
-    // Level row.
-    void open_ridge(DlgSession*& dialog, PanelSettingsEditor2::IntegerEditor*& retry)
+    // Setwell on the stand-in's station Ridge, its rows read; the Net
+    // Address row.
+    void open_ridge(DlgSession*& dialog, PanelSettingsEditor2::IntegerEditor*& net)
     {
         start_server();
         ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
         dialog = dialog_of("Ridge");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(await_rows(*dialog));
-        retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-        ASSERT_NE(retry, nullptr);
+        net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+        ASSERT_NE(net, nullptr);
     }
 
     Tev::Testing::UserInput input;
@@ -111,9 +111,9 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     ASSERT_TRUE(await_rows(*dialog));
     pump_for(std::chrono::milliseconds(200));
     save_screenshot(dialog, "editing");
-    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
-    type_into(retry->get_spin()->get_text(), "3");
+    auto* net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    type_into(net->get_spin()->get_text(), "3");
     ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
 
     // Cancel keeps editing, with the change in place.
@@ -126,7 +126,7 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     EXPECT_FALSE(dialog->IsShown()) << "hidden while the device saves";
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(loop_ends, 1);
-    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
 
     // The placement and the sash are kept for the server and station.
     app().release_program();
@@ -142,9 +142,9 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
 TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
 {
     DlgSession* dialog = nullptr;
-    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
-    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
-    type_into(retry->get_spin()->get_text(), "3");
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    type_into(net->get_spin()->get_text(), "3");
     wxButton* apply = dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
     ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(pump_until([&] { return apply->IsEnabled(); }));
@@ -163,7 +163,7 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     pump_for(std::chrono::milliseconds(500));
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos) << message_of(*dialog);
     save_screenshot(dialog, "committed");
-    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
 }
 
 // A station that does not answer (the server's tries at its first request
@@ -192,9 +192,9 @@ TEST_F(SetwellJourney, AStationThatDoesNotAnswerSaysWhyAndCanBeClosed)
 TEST_F(SetwellJourney, EscapeClosesTheDialog)
 {
     DlgSession* dialog = nullptr;
-    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
-    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
-    ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
     save_screenshot(dialog, "before-escape");
     input.key(dialog, WXK_ESCAPE);
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)))
@@ -204,10 +204,10 @@ TEST_F(SetwellJourney, EscapeClosesTheDialog)
 TEST_F(SetwellJourney, CtrlQClosesTheStationsWindowsWhereverTheFocusIs)
 {
     DlgSession* dialog = nullptr;
-    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
-    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
-    ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
-    input.key(retry->get_spin()->get_text(), 'Q', wxMOD_CONTROL);
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    input.key(net->get_spin()->get_text(), 'Q', wxMOD_CONTROL);
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)))
         << "Ctrl+Q did not close the station's window";
 }
@@ -215,12 +215,12 @@ TEST_F(SetwellJourney, CtrlQClosesTheStationsWindowsWhereverTheFocusIs)
 TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
 {
     DlgSession* dialog = nullptr;
-    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
-    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
-    type_into(retry->get_spin()->get_text(), "2");
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    type_into(net->get_spin()->get_text(), "2");
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 01") << "nothing was written";
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 05") << "nothing was written";
 }
 
 TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)

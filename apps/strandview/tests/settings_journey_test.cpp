@@ -82,11 +82,11 @@ protected:
 
     void type_into(wxWindow* field, const std::string& text) { PanelSettingsEditor2::Testing::type_into(input, field, text); }
 
-    void change_retry_level(SettingsDialog& dialog, const std::string& value)
+    void change_net_address(SettingsDialog& dialog, const std::string& value)
     {
-        auto* retry = row(dialog, "Retry Level");
-        ASSERT_NE(retry, nullptr);
-        type_into(retry->get_spin()->get_text(), value);
+        auto* net = row(dialog, "Net Address");
+        ASSERT_NE(net, nullptr);
+        type_into(net->get_spin()->get_text(), value);
         EXPECT_TRUE(pump_until([&] { return dialog.get_button(button_apply)->IsEnabled(); }));
     }
 
@@ -113,7 +113,7 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     pump_for(std::chrono::milliseconds(200));
     save_screenshot(dialog, "read");
 
-    change_retry_level(*dialog, "3");
+    change_net_address(*dialog, "3");
     EXPECT_TRUE(dialog->get_button(button_apply_close)->IsEnabled());
     auto* first_manager = dialog->get_manager().get_rep();
     {
@@ -127,20 +127,20 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Settings committed successfully.") != std::string::npos; },
                            std::chrono::seconds(30)))
         << message_of(*dialog);
-    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 03");
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 6"), "ok 03");
     ASSERT_TRUE(pump_until([&] { return dialog->get_manager().get_rep() != first_manager; })) << "read again";
     ASSERT_TRUE(await_rows(*dialog));
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos);
     save_screenshot(dialog, "committed");
 
     // Apply && Close: saved, not read again, and the dialog goes.
-    change_retry_level(*dialog, "2");
+    change_net_address(*dialog, "2");
     Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> again(
         [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
     press(*dialog, button_apply_close);
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
                            std::chrono::seconds(30)));
-    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 02");
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 6"), "ok 02");
 }
 
 TEST_F(NodeSettings, ARefusedCodeIsAskedForAndTriedAgain)
@@ -173,7 +173,7 @@ TEST_F(NodeSettings, ClosingWhileACommitRunsWaitsForIt)
     SettingsDialog* dialog = edit_settings(7);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(await_rows(*dialog));
-    change_retry_level(*dialog, "3");
+    change_net_address(*dialog, "3");
     // The node's answers come slowly: the commit outlasts the close.
     server_command("fault 522 delay 3000");
     Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
@@ -187,7 +187,7 @@ TEST_F(NodeSettings, ClosingWhileACommitRunsWaitsForIt)
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
                            std::chrono::seconds(30)));
     server_command("fault 522 none");
-    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 03");
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 6"), "ok 03");
 }
 
 TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
@@ -201,10 +201,10 @@ TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
     ASSERT_TRUE(await_rows(*dialog));
 
     // Enter in a field does nothing; on Cancel it cancels.
-    auto* retry = row(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
-    retry->get_spin()->get_text()->SetFocus();
-    ASSERT_TRUE(input.key(retry->get_spin()->get_text(), WXK_RETURN));
+    auto* net = row(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    net->get_spin()->get_text()->SetFocus();
+    ASSERT_TRUE(input.key(net->get_spin()->get_text(), WXK_RETURN));
     pump_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(dialog->IsShown());
     dialog->get_button(button_cancel)->SetFocus();

@@ -11,6 +11,7 @@
 #include "rezevud/live/tests/support/browse_library.h"
 #include "rezevud/live/tests/support/live_fixture.h"
 #include "rezevud/live/tests/support/live_library.h"
+#include "tunevo/settingcomp/comp_string.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,9 @@ public:
         ++picks;
         offered = ssid->get_formatted().c_str();
         std::ostringstream listed;
-        manager->get_setting(86)->format(listed, false);
+        // The networks the SSID picks from, as its description names them.
+        const auto& desc = dynamic_cast<const Tev::Tunevo::SettingComp::CompSsidDesc&>(*ssid->get_desc());
+        manager->get_setting(desc.get_pick_id())->format(listed, false);
         networks = listed.str();
         if (pick.empty())
             return false;

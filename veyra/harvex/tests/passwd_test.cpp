@@ -345,6 +345,61 @@ TEST(PasswdSettings, TheFileNamedByTheEnvironmentServesANewUserFileAndItsAbsence
     }
 }
 
+TEST(PasswdSettings, AStartedFileHoldsWhatTheUserTypedReadableByTheUserAlone)
+{
+    Tev::Testing::TempDir dir;
+    const struct {
+        const char* what;
+        const char* administrator;
+        const char* seed;
+        std::string error;   // part of the refusal; empty when taken
+        uint2 value;
+    } entries[] = {
+        {"decimal", "keeper", "42", "", 42},
+        {"hexadecimal, spaces around", " boss ", " 0xA5c3", "", 0xA5C3},
+        {"no name", "", "1", "administrator", 0},
+        {"a name with a space", "kee per", "1", "administrator", 0},
+        {"a name with a colon", "kee:per", "1", "administrator", 0},
+        {"no seed", "keeper", "", "seed", 0},
+        {"a seed too large", "keeper", "65536", "seed", 0},
+        {"a seed that is no number", "keeper", "12ab", "seed", 0},
+    };
+    int index = 0;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.what);
+        if (!e.error.empty()) {
+            try {
+                Passwd::Settings::from_entries(e.administrator, e.seed);
+                ADD_FAILURE() << "taken";
+            } catch (const Tev::MsgExcept& refused) {
+                EXPECT_NE(std::string(refused.what()).find(e.error), std::string::npos) << refused.what();
+            }
+            continue;
+        }
+        // The file and its folder are made; load reads back what was typed.
+        const std::filesystem::path path = dir / ("made-" + std::to_string(index++)) / "tev" / "logger-user-file";
+        Passwd::Settings::from_entries(e.administrator, e.seed).create_file(path);
+        const Passwd::Settings read = Passwd::Settings::load(path);
+        std::string typed = e.administrator;
+        std::erase(typed, ' ');
+        EXPECT_EQ(read.administrator.to_string(), typed);
+        EXPECT_EQ(read.seed, e.value);
+        using std::filesystem::perms;
+        EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
+        EXPECT_EQ(std::filesystem::status(path.parent_path()).permissions() & perms::all, perms::owner_all);
+    }
+
+    // A file that is there is never replaced.
+    const std::filesystem::path kept = dir.write("kept", "administrator chief\nseed 7\n");
+    try {
+        Passwd::Settings::from_entries("other", "1").create_file(kept);
+        ADD_FAILURE() << "replaced";
+    } catch (const Tev::MsgExcept& refused) {
+        EXPECT_NE(std::string(refused.what()).find(kept.string()), std::string::npos) << refused.what();
+    }
+    EXPECT_EQ(Tev::Testing::read_file(kept), "administrator chief\nseed 7\n");
+}
+
 // ---- the Python reference ----
 
 std::string reference_script() { return std::string(TEV_TEST_DIR) + "/peers/user_file_reference.py"; }

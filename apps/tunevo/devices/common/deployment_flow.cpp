@@ -164,6 +164,26 @@ void DeploymentFlow::cancel()
 {
     if (!IsEnabled())
         return;
+    if (asks_before_cancel && manager->has_changes()) {
+        namespace Texts = PanelSettingsEditor2;
+        ModalDialogCounter counted;
+        const auto& said = Texts::editor_strings();
+        wxMessageDialog question(this, make_wx_string(said.get_string(Texts::text_confirm_apply_changes)),
+                                 make_wx_string(said.get_string(Texts::text_confirm_cancel_title)),
+                                 wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+        switch (question.ShowModal()) {
+        case wxID_YES:
+            // Saved at once, without the apply question; the end report keeps
+            // the summary stored last.
+            Disable();
+            manager->start_commit();
+            return;
+        case wxID_NO:
+            break;
+        default:
+            return;
+        }
+    }
     // Asked now: the manager forgets its changes before it reports the end.
     changes_at_cancel = manager->has_changes();
     Disable();

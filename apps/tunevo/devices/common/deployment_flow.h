@@ -5,7 +5,8 @@
 // editor page still working), holds the session at the first edit (the
 // frame's other pages go, Connect goes off), and carries the buttons: Apply
 // through the commit question with a snapshot for the end report, Cancel
-// without reboot, Factory Defaults, Read File through the configuration
+// without reboot (asking first, for a panel that asks, whether to apply the
+// changes instead), Factory Defaults, Read File through the configuration
 // browser, Summary; and the frame's print and preview commands, each from a
 // fresh summary. The end of the session goes to the frame with the type's
 // texts; a failing handler's exception is shown, not thrown through the
@@ -116,7 +117,10 @@ protected:
     bool reload();
 
     void apply();
+    // With changes, a panel that asks before it drops them (ask_before_cancel)
+    // offers Yes (apply them instead), No (drop them) and Cancel (keep editing).
     void cancel();
+    void ask_before_cancel() { asks_before_cancel = true; }
     void factory_defaults();
     void read_file();
     void summary_dialog();
@@ -150,6 +154,7 @@ private:
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
     bool reverting = false;
     bool changes_at_cancel = false;
+    bool asks_before_cancel = false;
     bool joined = false;
 };
 

@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/dialogs/user_file/logger_passwd_editor.h"
+#include "apps/tunevo/dialogs/user_file/user_file_settings_dialog.h"
 #include "apps/tunevo/server/server.h"
 #include "veyra/modal_dialog_counter.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
@@ -16,6 +17,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 using Tev::SharedPtr;
@@ -346,11 +348,23 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
         return;
     }
     Tev::Passwd::Settings settings;
+    const std::filesystem::path settings_file = Tev::Passwd::Settings::location();
     try {
-        settings = Tev::Passwd::Settings::load();
+        settings = Tev::Passwd::Settings::load(settings_file);
     } catch (const std::exception& error) {
-        tell(wxString::FromUTF8(error.what()));
-        return;
+        std::error_code absent;
+        if (std::filesystem::exists(settings_file, absent)) {
+            tell(wxString::FromUTF8(error.what()));
+            return;
+        }
+        // A new installation: the user may start the file with the values of
+        // the dataloggers (none is built in).
+        DlgUserFileSettings start(this, settings_file);
+        start.CentreOnParent();
+        ModalDialogCounter counter;
+        if (start.ShowModal() != wxID_OK)
+            return;
+        settings = start.get_settings();
     }
     // The logger's station name is the realm a new file starts with.
     StrAsc realm;

@@ -6,8 +6,10 @@
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -359,8 +361,8 @@ void PortsSubPanel::on_range_deselected(wxListEvent&) { selected_range = -1; }
 
 void PortsSubPanel::on_range_text(wxCommandEvent&)
 {
-    const auto state =
-        PortsSubPanelHelpers::range_buttons(ranges, uint2(begin->get_value()), uint2(end->get_value()));
+    const auto state = PortsSubPanelHelpers::range_buttons(ranges, selected_range, uint2(begin->get_value()),
+                                                           uint2(end->get_value()));
     add_button->Enable(state.add_enabled);
     remove_button->Enable(state.remove_enabled);
     if (state.add_enabled)
@@ -369,8 +371,19 @@ void PortsSubPanel::on_range_text(wxCommandEvent&)
 
 void PortsSubPanel::on_add_range(wxCommandEvent&)
 {
-    if (!PortsSubPanelHelpers::add_or_change_range(ranges, uint2(begin->get_value()), uint2(end->get_value())))
+    PortsSubPanelHelpers::RangeEdit edit = PortsSubPanelHelpers::plan_range_edit(
+        ranges, selected_range, uint2(begin->get_value()), uint2(end->get_value()));
+    if (!edit.applies)
         return;
+    // A change that would join other rows goes only with the user's consent.
+    if (edit.needs_consent()) {
+        ModalDialogCounter counting;
+        wxMessageDialog question(this, make_wx_string(PortsSubPanelHelpers::join_question(edit)),
+                                 port_text(ports_join_caption), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+        if (question.ShowModal() != wxID_YES)
+            return;
+    }
+    ranges = std::move(edit.ranges);
     store_neighbours();
     add_button->Disable();
     remove_button->Enable();

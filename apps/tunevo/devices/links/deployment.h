@@ -60,6 +60,10 @@ public:
     virtual void on_setting_changed(SubPanelBase* page);
     virtual void set_help(const StrAsc& text, bool is_file);
     virtual void add_sub_panel(SubPanelBase* page);
+    // Whether this is the YV520/YV580 panel: the pages it shares with the
+    // YV581 then show that panel's texts and its Pelgram/TCP password's
+    // confirmation.
+    virtual bool is_yv5xx_panel() const { return false; }
     // Every page checked again and the red block rebuilt, without an edit
     // (a page's own message came or went).
     void recheck_pages() { update_state(); }

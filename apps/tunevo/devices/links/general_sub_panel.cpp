@@ -155,8 +155,7 @@ void GeneralSubPanel::load_controls()
     for (const wxString& name : absent) {
         if (!said.empty())
             said += wxS("\n");
-        wxString entry = make_wx_string(general_strings().format(general_setting_missing, {to_str_asc(name).c_str()}));
-        said += entry;
+        said += make_wx_string(missing_setting_text(to_str_asc(name)));
     }
     missing->SetLabel(said);
     Layout();

@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/devices/links/core/link_rules.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/yv5xx_rules.h"
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/address_ctrls.h"
@@ -22,8 +23,6 @@ namespace DevYv {
 
 namespace yv_network {
 
-wxString network_text(uint4 id) { return make_wx_string(network_strings().get_string(id)); }
-
 StrAsc row_label(uint4 text, uint4 row)
 {
     return network_strings().format(text, {std::to_string(row + 1).c_str()});
@@ -31,15 +30,15 @@ StrAsc row_label(uint4 text, uint4 row)
 
 } // namespace yv_network
 
-using yv_network::network_text;
-
 NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployment)
 {
     using namespace Tev::Gui;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* pelgram = new wxStaticBoxSizer(wxHORIZONTAL, this, network_text(network_pelgram));
+    auto* pelgram = new wxStaticBoxSizer(wxHORIZONTAL, this, page_text(SharedPage::network, network_pelgram));
     wxWindow* box = pelgram->GetStaticBox();
-    auto label = [](wxWindow* parent, uint4 id) { return new wxStaticText(parent, wxID_ANY, network_text(id)); };
+    auto label = [this](wxWindow* parent, uint4 id) {
+        return new wxStaticText(parent, wxID_ANY, page_text(SharedPage::network, id));
+    };
     pelgram_address = new MySpinCtrl(box, id_pelgram_address, 1, 4094, 1);
     service_port = new MySpinCtrl(box, id_service_port, 1, 65535, default_client_port);
     password = new MyPasswordCtrl(box, id_password);
@@ -51,17 +50,25 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     grid->Add(service_port, 0);
     grid->Add(label(box, network_password), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     grid->Add(password, 1, wxEXPAND);
+    password->get_show_box()->SetLabel(page_text(SharedPage::network, network_show));
+    if (deployment->is_yv5xx_panel()) {
+        // That panel asks for the password twice; only the first is stored.
+        confirm = new MyTextCtrl(box, id_confirm, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+        grid->Add(new wxStaticText(box, wxID_ANY, make_wx_string(yv5xx_strings().get_string(yv5xx_pelgram_confirm))),
+                  0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(confirm, 1, wxEXPAND);
+    }
     pelgram->Add(grid, 1, wxALL, 5);
 
-    auto* clients = new wxStaticBoxSizer(wxHORIZONTAL, box, network_text(network_clients));
+    auto* clients = new wxStaticBoxSizer(wxHORIZONTAL, box, page_text(SharedPage::network, network_clients));
     wxWindow* clients_box = clients->GetStaticBox();
-    auto* table = new wxFlexGridSizer(2, 10, 10);
+    auto* table = new wxFlexGridSizer(2, 10, 5);
     table->AddGrowableCol(0);
     table->Add(label(clients_box, network_client_address), 0);
     table->Add(label(clients_box, network_client_port), 0);
     for (uint4 row = 0; row < client_row_count; ++row) {
         client_addresses[row] = new MyTextCtrl(clients_box, int(id_client_address_first + row), wxString(),
-                                               wxDefaultPosition, wxSize(130, -1));
+                                               wxDefaultPosition, wxSize(105, -1));
         client_ports[row] =
             new MySpinCtrl(clients_box, int(id_client_port_first + row), 1, 65535, default_client_port);
         table->Add(client_addresses[row], 0, wxEXPAND);
@@ -84,11 +91,12 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_TEXT, &NetworkSubPanel::on_spin, this, id_pelgram_address, id_service_port);
     Bind(wxEVT_TEXT, &NetworkSubPanel::on_password, this, id_password);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_password, this, id_confirm);
     Bind(wxEVT_TEXT, &NetworkSubPanel::on_client, this, id_client_address_first, id_clients_last);
     Bind(wxEVT_CHOICE, &NetworkSubPanel::on_choice, this, id_telnet, id_icmp);
 }
 
-wxString NetworkSubPanel::get_title() { return network_text(network_title); }
+wxString NetworkSubPanel::get_title() { return page_text(SharedPage::network, network_title); }
 
 void NetworkSubPanel::load_controls()
 {
@@ -108,6 +116,10 @@ void NetworkSubPanel::load_controls()
     password->get_text_part()->ChangeValue(password_setting ? make_wx_string(typed_text(*password_setting))
                                                             : wxString());
     password->Enable(!password_setting.is_null());
+    if (confirm != nullptr) {
+        confirm->ChangeValue(password->get_text_part()->GetValue());
+        confirm->Enable(!password_setting.is_null());
+    }
     for (uint4 row = 0; row < client_row_count; ++row) {
         client_address_settings[row] = get_setting(key_client_address_first + row);
         client_port_settings[row] = get_setting(key_client_port_first + row);
@@ -137,6 +149,8 @@ void NetworkSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& message
 {
     for (const auto& [id, message] : refused)
         messages.push_back(message);
+    if (confirm != nullptr && password_setting && confirm->GetValue() != password->get_text_part()->GetValue())
+        messages.push_back(plain_message(yv5xx_strings().get_string(yv5xx_pelgram_mismatch)));
     update_enabled_controls();
 }
 
@@ -161,10 +175,15 @@ void NetworkSubPanel::on_spin(wxCommandEvent& event)
     deployment->on_setting_changed(this);
 }
 
-void NetworkSubPanel::on_password(wxCommandEvent&)
+void NetworkSubPanel::on_password(wxCommandEvent& event)
 {
     if (loading || !password_setting)
         return;
+    if (event.GetId() == id_confirm) {
+        // Only compared: the check says whether the two differ.
+        deployment->on_setting_changed(this);
+        return;
+    }
     // The reason a password was refused never repeats the password.
     note(id_password, network_strings().get_string(network_password),
          store_text(to_str_asc(password->get_text_part()->GetValue()), *password_setting));
@@ -213,7 +232,7 @@ void NetworkSubPanel::on_control_focus(wxCommandEvent& event)
         setting = address_setting;
     else if (id == id_service_port)
         setting = port_setting;
-    else if (id == id_password || id == id_show)
+    else if (id == id_password || id == id_show || id == id_confirm)
         setting = password_setting;
     else if (id >= id_client_address_first && id <= id_clients_last)
         setting = client_address_settings[0];

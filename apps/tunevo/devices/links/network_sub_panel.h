@@ -38,7 +38,8 @@ public:
         id_clients_last = 10313,
         id_telnet = 10314,
         id_icmp = 10315,
-        id_focus_last = 10316,
+        id_confirm = 10317,   // the YV520/YV580 panel's password confirmation
+        id_focus_last = 10318,
     };
 
     explicit NetworkSubPanel(Deployment* deployment);
@@ -48,6 +49,8 @@ public:
     void check_settings(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyPasswordCtrl* get_password() const { return password; }
+    // The password's confirmation; none on the YV581's notebook.
+    Tev::Gui::MyTextCtrl* get_confirm() const { return confirm; }
 
 private:
     void update_enabled_controls();
@@ -61,6 +64,7 @@ private:
     Tev::Gui::MySpinCtrl* pelgram_address = nullptr;
     Tev::Gui::MySpinCtrl* service_port = nullptr;
     Tev::Gui::MyPasswordCtrl* password = nullptr;
+    Tev::Gui::MyTextCtrl* confirm = nullptr;
     std::array<Tev::Gui::MyTextCtrl*, client_row_count> client_addresses{};
     std::array<Tev::Gui::MySpinCtrl*, client_row_count> client_ports{};
     Tev::Gui::MyChoice* telnet = nullptr;

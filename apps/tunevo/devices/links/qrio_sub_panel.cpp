@@ -16,14 +16,6 @@ using Tev::Gui::make_wx_string;
 
 namespace DevYv {
 
-namespace yv_qrio {
-
-wxString qrio_text(uint4 id) { return make_wx_string(qrio_strings().get_string(id)); }
-
-} // namespace yv_qrio
-
-using yv_qrio::qrio_text;
-
 QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
 {
     using namespace Tev::Gui;
@@ -45,7 +37,8 @@ QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
         case id_modbus_timeout: row.control = new MySpinCtrl(this, row.id, 100, 10000, 100); break;
         default: row.control = new MySpinCtrl(this, row.id, 0, 65535, 0); break;
         }
-        grid->Add(new wxStaticText(this, wxID_ANY, qrio_text(row.label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::qrio, row.label)), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(row.control, 0);
     }
     sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
@@ -58,7 +51,7 @@ QrioSubPanel::QrioSubPanel(Deployment* deployment) : SubPanelBase(deployment)
         Bind(wxEVT_TEXT, &QrioSubPanel::on_spin, this, id);
 }
 
-wxString QrioSubPanel::get_title() { return qrio_text(qrio_title); }
+wxString QrioSubPanel::get_title() { return page_text(SharedPage::qrio, qrio_title); }
 
 void QrioSubPanel::load_controls()
 {

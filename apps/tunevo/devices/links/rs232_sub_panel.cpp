@@ -21,14 +21,6 @@ using Tev::Gui::to_str_asc;
 
 namespace DevYv {
 
-namespace yv_rs232 {
-
-wxString rs232_text(uint4 id) { return make_wx_string(rs232_strings().get_string(id)); }
-
-} // namespace yv_rs232
-
-using yv_rs232::rs232_text;
-
 Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
 {
     using namespace Tev::Gui;
@@ -59,19 +51,20 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
             break;
         default: row.control = new MySpinCtrl(this, row.id, 0, 65535, 0); break;
         }
-        grid->Add(new wxStaticText(this, wxID_ANY, rs232_text(row.label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(SharedPage::rs232, row.label)), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(row.control, 0, flags);
     }
     sizer->Add(grid, 1, wxALL, 10);
 
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, rs232_text(rs232_neighbours));
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(SharedPage::rs232, rs232_neighbours));
     // The box's controls are the page's: GTK measures a box by the room its
     // own children last had, which keeps it wider than they need.
     wxWindow* inside = this;
     neighbours = new MyListCtrl(inside, id_neighbours, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    neighbours->InsertColumn(0, rs232_text(rs232_begin), wxLIST_FORMAT_LEFT, 60);
-    neighbours->InsertColumn(1, rs232_text(rs232_end), wxLIST_FORMAT_LEFT, 60);
+    neighbours->InsertColumn(0, page_text(SharedPage::rs232, rs232_begin), wxLIST_FORMAT_LEFT, 60);
+    neighbours->InsertColumn(1, page_text(SharedPage::rs232, rs232_end), wxLIST_FORMAT_LEFT, 60);
     neighbours->SetMinSize(wxSize(neighbours->GetColumnWidth(0) + neighbours->GetColumnWidth(1) + 40, 120));
     box->Add(neighbours, 1, wxEXPAND | wxALL, 10);
     begin = new MySpinCtrl(inside, id_begin, 1, 3999, 1);
@@ -81,8 +74,8 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     bounds->AddStretchSpacer();
     bounds->Add(end, 0);
     box->Add(bounds, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    add = new MyButton(inside, id_add, rs232_text(rs232_add));
-    remove = new MyButton(inside, id_remove, rs232_text(rs232_remove));
+    add = new MyButton(inside, id_add, page_text(SharedPage::rs232, rs232_add));
+    remove = new MyButton(inside, id_remove, page_text(SharedPage::rs232, rs232_remove));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(add, 0);
     buttons->AddStretchSpacer();
@@ -101,7 +94,7 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_BUTTON, &Rs232SubPanel::on_remove, this, id_remove);
 }
 
-wxString Rs232SubPanel::get_title() { return rs232_text(rs232_title); }
+wxString Rs232SubPanel::get_title() { return page_text(SharedPage::rs232, rs232_title); }
 
 uint4 Rs232SubPanel::begin_value() const { return uint4(begin->get_value()); }
 uint4 Rs232SubPanel::end_value() const { return uint4(end->get_value()); }
@@ -119,7 +112,7 @@ void Rs232SubPanel::load_controls()
     error_text = StrAsc();
     ranges_refused = StrAsc();
     refused.clear();
-    add->SetLabel(rs232_text(rs232_add));
+    add->SetLabel(page_text(SharedPage::rs232, rs232_add));
     refresh_range_list();
     loading = false;
     update_enabled_controls();
@@ -218,7 +211,7 @@ void Rs232SubPanel::on_range_selected(wxListEvent& event)
     const auto range = editor.select(int(event.GetIndex()));
     if (editor.get_selected() < 0)
         return;
-    add->SetLabel(rs232_text(rs232_change));
+    add->SetLabel(page_text(SharedPage::rs232, rs232_change));
     begin->show_stored(range.first);
     end->show_stored(range.last);
     update_enabled_controls();
@@ -229,7 +222,7 @@ void Rs232SubPanel::on_range_deselected(wxListEvent&)
     if (loading || refreshing)
         return;
     editor.deselect();
-    add->SetLabel(rs232_text(rs232_add));
+    add->SetLabel(page_text(SharedPage::rs232, rs232_add));
 }
 
 void Rs232SubPanel::on_add(wxCommandEvent&)
@@ -249,7 +242,7 @@ void Rs232SubPanel::on_add(wxCommandEvent&)
     }
     ranges_refused = StrAsc();
     if (!editor.reads_change())
-        add->SetLabel(rs232_text(rs232_add));
+        add->SetLabel(page_text(SharedPage::rs232, rs232_add));
     refresh_range_list();
     store_ranges();
     deployment->on_setting_changed(this);
@@ -261,7 +254,7 @@ void Rs232SubPanel::on_remove(wxCommandEvent&)
         return;
     editor.remove(begin_value(), end_value());
     ranges_refused = StrAsc();
-    add->SetLabel(rs232_text(rs232_add));
+    add->SetLabel(page_text(SharedPage::rs232, rs232_add));
     refresh_range_list();
     store_ranges();
     deployment->on_setting_changed(this);

@@ -164,4 +164,9 @@ wxString shown_text(const SubPanelBase::setting_handle& setting)
     return Tev::Gui::make_wx_string(value);
 }
 
+wxString SubPanelBase::page_text(SharedPage page, uint4 id) const
+{
+    return Tev::Gui::make_wx_string(shared_page_text(page, id, deployment->is_yv5xx_panel()));
+}
+
 } // namespace DevYv

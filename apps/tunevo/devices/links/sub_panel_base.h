@@ -5,6 +5,8 @@
 // notebook, which checks every page again.
 #pragma once
 
+#include "apps/tunevo/devices/links/core/link_texts.h"
+
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/setting.h"
@@ -47,6 +49,8 @@ public:
     void show_setting_help(const setting_handle& setting);
 
     Deployment* get_deployment() const { return deployment; }
+    // A shared page's text as the panel it is on shows it.
+    wxString page_text(SharedPage page, uint4 id) const;
 
 protected:
     Deployment* deployment;

@@ -51,6 +51,7 @@ NewWifiSubPanel::NewWifiSubPanel(Deployment* deployment) : SubPanelBase(deployme
     browse = new wxButton(this, id_browse, wxS("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                           wxDefaultValidator, wxS("button"));
     password = new MyPasswordCtrl(this, id_password);
+    password->get_show_box()->SetLabel(wifi_text(wifi_show));
     mode_button = new MyChoice(this, id_mode_button);
     row(this, wifi_configuration, configuration);
     row(this, wifi_network_name, network_name, browse);
@@ -63,6 +64,7 @@ NewWifiSubPanel::NewWifiSubPanel(Deployment* deployment) : SubPanelBase(deployme
     auto* eap_grid = new wxFlexGridSizer(2, 10, 5);
     eap_user = new MyTextCtrl(box, id_eap_user, wxString(), wxDefaultPosition, wxSize(180, -1));
     eap_password = new MyPasswordCtrl(box, id_eap_password);
+    eap_password->get_show_box()->SetLabel(wifi_text(wifi_show));
     eap_method = new MyChoice(box, id_eap_method);
     for (auto [label, control] : {std::pair<uint4, wxWindow*>{wifi_eap_user, eap_user},
                                   std::pair<uint4, wxWindow*>{wifi_eap_password, eap_password},

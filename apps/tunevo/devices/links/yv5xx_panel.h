@@ -38,6 +38,7 @@ public:
 
     // The help window's page: the file it shows, empty for a text.
     wxString get_help_location() const;
+    bool is_yv5xx_panel() const override { return true; }
 
 protected:
     void after_read_failure() override;

@@ -69,6 +69,7 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     browse = new wxButton(this, id_browse, wxS("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                           wxDefaultValidator, wxS("button"));
     password = new MyPasswordCtrl(this, id_password);
+    password->get_show_box()->SetLabel(text(yv5xx_show));
     label(this, grid, yv5xx_wifi_status);
     grid->Add(status, 1, wxEXPAND);
     label(this, grid, yv5xx_wifi_configuration);
@@ -104,18 +105,24 @@ Yv5xxWifiSubPanel::Yv5xxWifiSubPanel(Deployment* deployment) : SubPanelBase(depl
     }
     advanced->Add(more, 0, wxALL, 5);
     sizer->Add(advanced, 0, wxALL, 10);
-    SetSizerAndFit(sizer);
+    // The settings the device lacks, named below the fields they leave off.
+    missing = new wxStaticText(this, wxID_ANY, wxString());
+    missing->SetForegroundColour(*wxRED);
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(sizer, 0, wxEXPAND);
+    page->Add(missing, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(page);
 
     const uint4 own = yv5xx_own_keys;
     rows = {
-        {id_configuration, {key_wifi_configuration, configuration, {}}},
-        {id_ssid, {key_network_name, ssid, {}}},
-        {id_password, {key_wifi_password, password, {}}},
-        {id_channel, {own + yk_wifi_channel, channel, {}}},
-        {id_tx_power, {own + yk_tx_power, tx_power, {}}},
-        {id_low_power_mode, {own + yk_low_power_mode, low_power_mode, {}}},
-        {id_low_power_interval, {own + yk_low_power_interval, low_power_interval, {}}},
-        {id_low_power_on_time, {own + yk_low_power_on_time, low_power_on_time, {}}},
+        {id_configuration, {key_wifi_configuration, configuration, yv5xx_wifi_configuration, {}}},
+        {id_ssid, {key_network_name, ssid, yv5xx_ssid, {}}},
+        {id_password, {key_wifi_password, password, yv5xx_wifi_password, {}}},
+        {id_channel, {own + yk_wifi_channel, channel, yv5xx_channel, {}}},
+        {id_tx_power, {own + yk_tx_power, tx_power, yv5xx_tx_power, {}}},
+        {id_low_power_mode, {own + yk_low_power_mode, low_power_mode, yv5xx_low_power_mode, {}}},
+        {id_low_power_interval, {own + yk_low_power_interval, low_power_interval, yv5xx_low_power_interval, {}}},
+        {id_low_power_on_time, {own + yk_low_power_on_time, low_power_on_time, yv5xx_low_power_on_time, {}}},
     };
 
     Bind(wxEVT_COMMAND_SET_FOCUS, &Yv5xxWifiSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
@@ -141,11 +148,16 @@ void Yv5xxWifiSubPanel::load_controls()
 {
     loading = true;
     const uint1 minor = device->get_settings_minor_version();
+    wxString absent;
     for (auto& [id, row] : rows) {
         row.setting = get_setting(row.key);
         row.control->Enable(!row.setting.is_null());
-        if (!row.setting)
+        if (!row.setting) {
+            if (!absent.empty())
+                absent += wxS("\n");
+            absent += make_wx_string(missing_setting_text(yv5xx_strings().get_string(row.label)));
             continue;
+        }
         if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control)) {
             load_choice_for_minor(*choice, *row.setting, minor);
         } else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control)) {
@@ -174,8 +186,12 @@ void Yv5xxWifiSubPanel::load_controls()
     suggest->Enable(rows[id_channel].setting.is_null() ? false : true);
     status_setting = get_setting(key_wifi_status);
     update_status();
+    missing->SetLabel(absent);
+    Layout();
     loading = false;
 }
+
+wxString Yv5xxWifiSubPanel::get_missing_text() const { return missing->GetLabel(); }
 
 void Yv5xxWifiSubPanel::update_status() { status->ChangeValue(yv5xx_wifi_page::shown(status_setting)); }
 

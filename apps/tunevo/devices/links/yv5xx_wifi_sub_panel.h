@@ -5,7 +5,8 @@
 // channel dialog), TX power and the low-power mode with its interval and on
 // time. The password and Show apply unless the configuration is the second;
 // the channel unless it is the first; the low-power times unless also the
-// low-power mode is its second; an ad-hoc WEP network needs a WEP key.
+// low-power mode is its second; an ad-hoc WEP network needs a WEP key. A
+// field whose setting the device lacks stays off and is named on the page.
 #pragma once
 
 #include "apps/tunevo/devices/links/sub_panel_base.h"
@@ -19,6 +20,7 @@ class MySpinCtrl;
 class MyTextCtrl;
 } // namespace Tev::Gui
 class wxButton;
+class wxStaticText;
 
 namespace DevYv {
 
@@ -50,11 +52,14 @@ public:
     // The channel dialog's OK: the channel goes into the spin and the
     // setting as a typed edit does, only when it differs.
     void take_channel(int channel);
+    // What the page says of the settings the device lacks.
+    wxString get_missing_text() const;
 
 private:
     struct Row {
         uint4 key;
         wxWindow* control;
+        uint4 label;   // the field's label, which names it when the device lacks its setting
         setting_handle setting;
     };
     void on_control_focus(wxCommandEvent& event);
@@ -76,6 +81,7 @@ private:
     Tev::Gui::MyPasswordCtrl* password = nullptr;
     Tev::Gui::MySpinCtrl* channel = nullptr;
     wxButton* suggest = nullptr;
+    wxStaticText* missing = nullptr;
     Tev::Gui::MyChoice* tx_power = nullptr;
     Tev::Gui::MyChoice* low_power_mode = nullptr;
     Tev::Gui::MySpinCtrl* low_power_interval = nullptr;

@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/server/server.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/html_window.h"
@@ -29,6 +30,15 @@ wxWindow* DevUnknown::create_description_panel(wxNotebook* notebook, DeviceHost&
     const auto config = host.get_config();
     host.select_baud_rate(config ? config->get_baud_rate() : 9600, true);
     return new IdentifyPanel(notebook, host, server);
+}
+
+void DevUnknown::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
+                                       bool, const StrAsc&)
+{
+    notebook->DeleteAllPages();
+    auto* terminal = new PanelTermEmu(notebook, host, server, u"link_end", true);
+    terminal->set_options(true, true, false, true);
+    notebook->AddPage(terminal, text(unknown_terminal), true);
 }
 
 IdentifyPanel::IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server)

@@ -4,7 +4,8 @@
 // DeviceIdentifier (a Pelgram logger's settings read through the server's
 // router on the link's Pelgram port, as the Pelgram logger types reach
 // theirs); the page shows its progress, cancels it and ends by switching
-// the frame to the type found, or with a text.
+// the frame to the type found, or with a text. Connected, the type opens no
+// settings session: its one page is the server's terminal on the port.
 #pragma once
 
 #include "apps/tunevo/devices/device.h"
@@ -27,6 +28,10 @@ public:
     bool needs_description() const override { return false; }
     // The identification page, with the stored rate in the enabled choice.
     wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+    // The terminal on the path's end, kept running; typed letters in
+    // capitals, no local echo.
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
 };
 
 class IdentifyPanel : public wxPanel, public Tev::EventReceiver, private DeviceIdentifier::Host {

@@ -8,14 +8,11 @@
 #include "gui/common_strings.h"
 #include "foundation/exceptions.h"
 #include "gui/controls.h"
-#include "gui/settings_editor/core/editor_texts.h"
-#include "veyra/modal_dialog_counter.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/settingcomp/comp_base.h"
 
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -76,7 +73,6 @@ private:
     void on_edit(wxCommandEvent& event);
     void on_focus(wxCommandEvent& event);
     void on_step(wxCommandEvent& event);
-    void on_cancel(wxCommandEvent& event);
 
     wxNotebook* pages = nullptr;
     std::map<uint4, SharedPtr<Setting>> settings;
@@ -132,11 +128,12 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
         wxWindow* made = nullptr;
         const int id = int(control.control_id);
         switch (control.kind) {
+        // Wide enough for a station name or an operating-system version.
         case Rules::ControlKind::text:
-            made = new Tev::Gui::MyTextCtrl(parent, id, wxString());
+            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1));
             break;
         case Rules::ControlKind::read_only_text:
-            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+            made = new Tev::Gui::MyTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1), wxTE_READONLY);
             break;
         case Rules::ControlKind::choice:
             made = new Tev::Gui::MyChoice(parent, id);
@@ -157,8 +154,8 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
     help_window->SetPage(bz_text(54));
 
     Bind(wxEVT_MENU, &DeploymentPanel::on_step, this, bz410_previous_page, bz410_next_page);
-    // Bound after the kit's handler, so it runs first and takes the click.
-    Bind(wxEVT_BUTTON, &DeploymentPanel::on_cancel, this, DevBz4xx::id_cancel);
+    // Cancel with changes asks whether to apply them instead.
+    ask_before_cancel();
     Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, 5999, 6027);
     Bind(wxEVT_TEXT, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
     Bind(wxEVT_CHOICE, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
@@ -323,32 +320,6 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
         break;
     }
     show_help();
-}
-
-void DeploymentPanel::on_cancel(wxCommandEvent&)
-{
-    if (!IsEnabled() || !manager->has_changes()) {
-        cancel();
-        return;
-    }
-    namespace Texts = PanelSettingsEditor2;
-    ModalDialogCounter counted;
-    wxMessageDialog question(this, make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_apply_changes)),
-                             make_wx_string(Texts::editor_strings().get_string(Texts::text_confirm_cancel_title)),
-                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
-    switch (question.ShowModal()) {
-    case wxID_YES:
-        // Saved at once, without the apply question; the end report keeps
-        // the summary stored last.
-        Disable();
-        manager->start_commit();
-        break;
-    case wxID_NO:
-        cancel();
-        break;
-    default:
-        break;
-    }
 }
 
 void DeploymentPanel::on_step(wxCommandEvent& event)

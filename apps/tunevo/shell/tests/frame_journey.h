@@ -10,10 +10,13 @@
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "gui/app_base.h"
+#include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
+#include "gui/html_window.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/pty.h"
@@ -188,6 +191,23 @@ protected:
             auto* editor = find_page<PanelSettingsEditor2::SettingsEditor>();
             return editor != nullptr && !editor->get_editors().empty();
         }, std::chrono::seconds(60)));
+    }
+
+    // Clicks Connect and waits until ready() holds. A report the frame shows
+    // instead is closed and its text returned (empty: ready).
+    std::string connect_until(const std::function<bool()>& ready, std::chrono::seconds wait = std::chrono::seconds(60))
+    {
+        std::string report;
+        ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
+            report = box->get_report_window()->ToText().utf8_string();
+            box->EndModal(wxID_OK);
+        });
+        EXPECT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        const bool reached = pump_until([&] { return ready() || error_box.saw_dialog(); }, wait);
+        pump_for(std::chrono::milliseconds(200));
+        if (report.empty() && !reached)
+            report = "nothing came";
+        return report;
     }
 
     // A command to the stand-in and its answer line ("ok ...", "value ...").

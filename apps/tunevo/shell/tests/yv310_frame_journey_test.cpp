@@ -116,3 +116,18 @@ TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsReportedAndConnectComesBack)
     EXPECT_EQ(panel(), nullptr) << "the session's pages went";
     open_menus("yv310-frame-hung-up");
 }
+
+TEST_F(Yv310Frame, TheStandinModelOpensItsPages)
+{
+    // The model README starts the stand-in with.
+    start_device_file(true, device_model_path("yv310.json"));
+    open();
+    choose("YV310");
+    type_port(pty_path);
+    const std::string report = connect_until([&] { return panel() != nullptr && panel()->is_loaded(); });
+    save_screenshot(frame, "yv310-frame-standin-loaded");
+    ASSERT_EQ(report, "");
+    EXPECT_TRUE(panel()->IsEnabled());
+    EXPECT_TRUE(panel()->get_notebook()->IsEnabled());
+    open_menus("yv310-frame-standin");
+}

@@ -131,3 +131,43 @@ TEST_F(Yv580Frame, TheChannelTypedOnTheWifiPageIsAppliedAndTheDialogRunsBesideTh
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled()) << "Connect comes back";
     open_menus("yv580-frame-applied");
 }
+
+TEST_F(Yv580Frame, TheStandinModelsOpenTheirPages)
+{
+    // The models a user starts the stand-in with, as README says; the
+    // YV580 without an SSID setting keeps that field off and says why.
+    const struct {
+        const char* model;
+        const char* type;
+        bool wifi;
+        bool has_ssid;
+    } models[] = {
+        {"yv580.json", "YV580", true, true},
+        {"yv580_no_ssid.json", "YV580", true, false},
+        {"yv520.json", "YV520 Series", false, false},
+    };
+    for (const auto& row : models) {
+        SCOPED_TRACE(row.model);
+        const std::string name = std::string(row.model).substr(0, std::string(row.model).find('.'));
+        start_device_file(true, device_model_path(row.model));
+        open();
+        choose(row.type);
+        type_port(pty_path);
+        ASSERT_EQ(connect_until([&] { return panel() != nullptr && panel()->is_loaded(); }), "");
+        EXPECT_EQ(page_titles().front(), "Deployment");
+        EXPECT_TRUE(panel()->IsEnabled());
+        auto* page = wifi();
+        ASSERT_EQ(page != nullptr, row.wifi);
+        if (page != nullptr) {
+            show(page);
+            EXPECT_EQ(page->FindWindow(Yv5xxWifiSubPanel::id_ssid)->IsEnabled(), row.has_ssid);
+            EXPECT_EQ(page->FindWindow(Yv5xxWifiSubPanel::id_browse)->IsEnabled(), row.has_ssid)
+                << "the SSID picks from the networks the scan heard";
+            EXPECT_EQ(page->get_missing_text().utf8_string(),
+                      row.has_ssid ? "" : "The device has no setting for \"SSID\": the field cannot be edited here.");
+        }
+        open_menus("yv580-frame-standin-" + name);
+        destroy_frame();
+        device.reset();
+    }
+}

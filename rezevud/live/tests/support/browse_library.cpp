@@ -6,14 +6,14 @@ namespace Tev::Rezevud::Testing {
 
 BrowseLibrary::BrowseLibrary(const std::string& protocol)
 {
-    std::string yv580 = Tev::Testing::read_file(TEV_SOURCE_DIR "/rezevud/models/netlink/tests/library/yv580.dd");
-    const std::string given = "config-protocol=\"tunevo\"";
-    std::string wanted = "config-protocol=\"" + protocol + "\"";
+    std::string yv580 = Tev::Testing::read_file(TEV_SOURCE_DIR "/standins/device_library/en/v2/yv580.dd");
+    std::string wanted = " config-protocol=\"" + protocol + "\"";
     if (protocol == "pelgram")
         wanted += " config-baud-rate=\"" + std::to_string(pelgram_baud_rate) + "\"";
-    const std::size_t at = yv580.find(given);
+    const std::string element = "<device-description";
+    const std::size_t at = yv580.find(element);
     if (at != std::string::npos)
-        yv580.replace(at, given.size(), wanted);
+        yv580.insert(at + element.size(), wanted);
     dir.write("lib/yv580.dd", yv580);
     dir.write("lib/yv520.dd", Tev::Testing::read_file(TEV_SOURCE_DIR "/standins/device_library/en/v2/yv520.dd"));
     library.bind(new Tunevo::LibraryManager(StrAsc((dir / "lib").string().c_str())));

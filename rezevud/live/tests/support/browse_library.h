@@ -1,5 +1,5 @@
-// The device library of the Wi-Fi browse's tests: the planner's YV580
-// description (its SSID 81 picks from the networks of 86), configured over
+// The device library of the Wi-Fi browse's tests: the shipped YV580
+// description (its SSID 81 picks from the networks of 91), configured over
 // the protocol asked ("tunevo", "pelgram" with a configuration baud rate,
 // or another), beside the fixture library's YV520 (another type the device
 // may turn out to be). A folder of its own: the shared fixtures stay as the

@@ -31,7 +31,6 @@ const Tev::LocalStringLoader::EnglishRow network_table[] = {
     {network_password_mismatch, "The FTP password does not match its confirmation value.", nullptr},
     {network_https, "HTTPS Enabled", nullptr},
     {network_more_clients, "%1% more clients are kept", nullptr},
-    {network_user_file_later, "The user file editor is not available in this version.", nullptr},
     {network_user_file_needs, "The user file cannot be edited without %1%.", nullptr},
     {0, nullptr, nullptr},
 };

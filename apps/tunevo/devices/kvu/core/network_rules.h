@@ -32,7 +32,6 @@ enum NetworkText : uint4 {
     network_password_mismatch = 17,
     network_https = 18,
     network_more_clients = 19,
-    network_user_file_later = 20,
     network_user_file_needs = 21,
 };
 // The section "DevKvu::NetworkSubPanel".

@@ -1,5 +1,8 @@
 #include "apps/tunevo/devices/kvu/core/ports_rules.h"
 
+#include "apps/tunevo/devices/common/core/range_rows.h"
+#include "apps/tunevo/devices/kvu/core/ports_texts.h"
+
 #include <string>
 #include <vector>
 
@@ -94,21 +97,55 @@ StrAsc neighbours_text(const Tev::RangeList& ranges)
     return StrAsc(text.c_str());
 }
 
-RangeButtons range_buttons(const Tev::RangeList& ranges, uint2 begin, uint2 end)
+RangeButtons range_buttons(const Tev::RangeList& ranges, int4 selected_row, uint2 begin, uint2 end)
 {
     if (end < begin)
         return {false, false, false};
     const bool overlaps = ranges.overlaps(begin, end);
-    return {true, overlaps, overlaps};
+    bool changes = false;
+    if (selected_row >= 0 && std::size_t(selected_row) < ranges.size()) {
+        const auto row = DeploymentKit::range_row(ranges, std::size_t(selected_row));
+        changes = Tev::RangeList::ranges_overlap(row.first, row.last, begin, end);
+    }
+    return {true, changes, overlaps};
 }
 
-bool add_or_change_range(Tev::RangeList& ranges, uint2 begin, uint2 end)
+RangeEdit plan_range_edit(const Tev::RangeList& ranges, int4 selected_row, uint2 begin, uint2 end)
 {
+    RangeEdit edit;
     if (end < begin)
-        return false;
-    ranges.remove_overlapping(begin, end);
-    ranges.add_range(begin, end);
-    return true;
+        return edit;
+    edit.applies = true;
+    edit.typed = {begin, end};
+    edit.is_change = range_buttons(ranges, selected_row, begin, end).add_is_change;
+    // An add replaces no row: the new range only joins the ones it meets.
+    const std::size_t row = edit.is_change ? std::size_t(selected_row) : ranges.size();
+    DeploymentKit::RangeRowChange change = DeploymentKit::change_range_row(ranges, row, begin, end);
+    edit.ranges = std::move(change.ranges);
+    edit.result = change.result;
+    if (edit.is_change) {
+        edit.changed = DeploymentKit::range_row(ranges, row);
+        edit.joined = std::move(change.merged);
+    }
+    return edit;
+}
+
+StrAsc range_text(const Tev::RangeList::Range& range)
+{
+    return StrAsc((std::to_string(range.first) + "-" + std::to_string(range.last)).c_str());
+}
+
+StrAsc join_question(const RangeEdit& edit)
+{
+    std::string others;
+    for (const auto& range : edit.joined) {
+        if (!others.empty())
+            others += ", ";
+        others += range_text(range).c_str();
+    }
+    return ports_strings().format(ports_join_question,
+                                  {range_text(edit.typed).c_str(), others.c_str(), range_text(edit.changed).c_str(),
+                                   range_text(edit.result).c_str()});
 }
 
 bool remove_addresses(Tev::RangeList& ranges, uint2 begin, uint2 end)

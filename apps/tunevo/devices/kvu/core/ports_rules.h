@@ -7,6 +7,7 @@
 #include "foundation/range_list.h"
 
 #include <span>
+#include <vector>
 
 namespace DevKvu::PortsSubPanelHelpers {
 
@@ -35,18 +36,38 @@ bool offers_port(bool has_baud_rate, bool has_beacon, bool has_verify, bool has_
 // The ranges as the neighbours setting reads them: "(1, 10)(20, 30)".
 StrAsc neighbours_text(const Tev::RangeList& ranges);
 
-// The range editor's buttons for the Begin and End values.
+// The range editor's buttons for the Begin and End values, with the list's
+// selected row (-1: none). The button changes that row when Begin..End
+// overlaps its range, else it adds Begin..End.
 struct RangeButtons {
     bool add_enabled;
     bool add_is_change;   // labelled "Change Range" rather than "Add Range"
     bool remove_enabled;
 };
-RangeButtons range_buttons(const Tev::RangeList& ranges, uint2 begin, uint2 end);
+RangeButtons range_buttons(const Tev::RangeList& ranges, int4 selected_row, uint2 begin, uint2 end);
 
-// Add or change: every stored range the new one overlaps goes whole, then the
-// new one is added (merged with ranges it touches). Remove cuts the
-// addresses out. Both do nothing, and answer false, when End is below Begin.
-bool add_or_change_range(Tev::RangeList& ranges, uint2 begin, uint2 end);
+// What Add or Change Range would do. Add merges Begin..End with the ranges it
+// overlaps or touches (no address goes). Change takes out the selected row's
+// range and adds Begin..End; other rows it would join are listed, and the
+// change waits for the user's consent to join them.
+struct RangeEdit {
+    bool applies = false;           // End is not below Begin
+    bool is_change = false;
+    Tev::RangeList ranges;          // the list afterwards
+    std::vector<Tev::RangeList::Range> joined;   // other rows a change joins
+    Tev::RangeList::Range typed{0, 0};           // Begin..End
+    Tev::RangeList::Range changed{0, 0};         // the selected row's range before
+    Tev::RangeList::Range result{0, 0};          // the row Begin..End becomes
+    bool needs_consent() const { return is_change && !joined.empty(); }
+};
+RangeEdit plan_range_edit(const Tev::RangeList& ranges, int4 selected_row, uint2 begin, uint2 end);
+// The question a change that joins other rows asks.
+StrAsc join_question(const RangeEdit& edit);
+// A range as the list and the question show it: "5-25".
+StrAsc range_text(const Tev::RangeList::Range& range);
+
+// Remove cuts the addresses out; it does nothing, and answers false, when
+// End is below Begin.
 bool remove_addresses(Tev::RangeList& ranges, uint2 begin, uint2 end);
 
 } // namespace DevKvu::PortsSubPanelHelpers

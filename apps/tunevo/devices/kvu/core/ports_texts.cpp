@@ -34,6 +34,11 @@ const Tev::LocalStringLoader::EnglishRow ports_table[] = {
      "changed when you select\nan item in the addresses list box.</p>",
      nullptr},
     {ports_not_available, "N/A", nullptr},
+    {ports_join_question,
+     "The range %1% overlaps or touches %2%, which would join it.  Change the selected range %3% to %1% and keep "
+     "%4%?",
+     nullptr},
+    {ports_join_caption, "Change Range", nullptr},
     {0, nullptr, nullptr},
 };
 

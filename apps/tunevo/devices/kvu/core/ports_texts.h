@@ -24,6 +24,9 @@ enum PortsText : uint4 {
     ports_configuration = 14,
     ports_neighbours_help = 15,
     ports_not_available = 16,
+    // The program's own: Change Range asks before it joins other rows.
+    ports_join_question = 101,
+    ports_join_caption = 102,
 };
 const Tev::LocalStringLoader& ports_strings();
 

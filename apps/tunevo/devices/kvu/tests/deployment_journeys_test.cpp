@@ -555,16 +555,21 @@ TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
 
 TEST_F(KvuPortsJourney, RangeEditsReachTheNeighboursSetting)
 {
+    // The list opens on 1-10 and 20-30 with its first row selected.
     struct Case {
         const char* name;
         int button;
         int begin, end;
+        int answer;   // to the question whether to join other rows; 0: none is asked
         std::vector<std::string> rows;
         std::string stored;
     } cases[] = {
-        {"change 5-25 replaces both", PortsSubPanel::id_add, 5, 25, {"5-25"}, "(5, 25)"},
-        {"add 11-19 merges all", PortsSubPanel::id_add, 11, 19, {"1-30"}, "(1, 30)"},
-        {"remove 5-25 cuts the middle out", PortsSubPanel::id_remove, 5, 25, {"1-4", "26-30"}, "(1, 4) (26, 30)"},
+        {"change 5-25 joins 20-30 when the user agrees", PortsSubPanel::id_add, 5, 25, wxID_YES, {"5-30"}, "(5, 30)"},
+        {"change 5-25 refused keeps both", PortsSubPanel::id_add, 5, 25, wxID_NO, {"1-10", "20-30"},
+         "(1, 10) (20, 30)"},
+        {"change 2-3 within its row", PortsSubPanel::id_add, 2, 3, 0, {"2-3", "20-30"}, "(2, 3) (20, 30)"},
+        {"add 11-19 merges all", PortsSubPanel::id_add, 11, 19, 0, {"1-30"}, "(1, 30)"},
+        {"remove 5-25 cuts the middle out", PortsSubPanel::id_remove, 5, 25, 0, {"1-4", "26-30"}, "(1, 4) (26, 30)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,21 +578,33 @@ TEST_F(KvuPortsJourney, RangeEditsReachTheNeighboursSetting)
         ASSERT_EQ(listed(), (std::vector<std::string>{"1-10", "20-30"}));
         spin_to(PortsSubPanel::id_begin, c.begin);
         spin_to(PortsSubPanel::id_end, c.end);
-        press_range(c.button);
+        if (c.answer != 0) {
+            EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "Change Range");
+            wxTEST_DIALOG(press_range(c.button),
+                          wxExpectModal<wxMessageDialog>(c.answer).Describe("whether to join the other row"));
+        } else {
+            press_range(c.button);
+        }
         EXPECT_EQ(listed(), c.rows);
         EXPECT_EQ(neighbours_setting(9), c.stored);
-        EXPECT_TRUE(apply_enabled());
+        if (c.answer != wxID_NO) {
+            EXPECT_TRUE(apply_enabled());
+        }
     }
     save_screenshot(frame, "kvu-ports-ranges");
 
-    // The buttons follow Begin and End.
+    // The buttons follow Begin and End; the selected row is 1-4.
     spin_to(PortsSubPanel::id_begin, 5);
     spin_to(PortsSubPanel::id_end, 3);
     EXPECT_FALSE(ports->get_add_button()->IsEnabled());
     EXPECT_FALSE(ports->get_remove_button()->IsEnabled());
+    spin_to(PortsSubPanel::id_begin, 3);
     spin_to(PortsSubPanel::id_end, 27);
     EXPECT_TRUE(ports->get_add_button()->IsEnabled());
-    EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "Change Range");
+    EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "Change Range") << "it meets the selected row";
+    EXPECT_TRUE(ports->get_remove_button()->IsEnabled());
+    spin_to(PortsSubPanel::id_begin, 22);
+    EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "   Add Range   ") << "another row than the selected one";
     EXPECT_TRUE(ports->get_remove_button()->IsEnabled());
     spin_to(PortsSubPanel::id_begin, 10);
     spin_to(PortsSubPanel::id_end, 20);

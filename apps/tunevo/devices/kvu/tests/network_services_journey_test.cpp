@@ -4,10 +4,12 @@
 // the logger. Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/dialogs/user_file/logger_passwd_editor.h"
+#include "apps/tunevo/dialogs/user_file/user_file_settings_dialog.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <wx/testing.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -97,17 +100,20 @@ TEST_F(KvuNetworkJourney, EditUserFileOpensTheEditorOnTheLoggerAndKeepsTheHideFl
     // The main frame gives its pages the server the connection runs through.
     host.server = server.get_rep();
 
-    // Without the deployment's settings file the user is told which is missing.
-    const std::string missing = (work.path() / "no-such-settings").string();
-    setenv(Passwd::Settings::file_variable, missing.c_str(), 1);
+    // A settings file that is there but cannot be used is named.
+    const std::string unusable = work.write("unusable-settings", "administrator chief\n").string();
+    std::filesystem::permissions(unusable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    setenv(Passwd::Settings::file_variable, unusable.c_str(), 1);
     std::string said;
     wxTEST_DIALOG(press_edit(network), OnShown<wxMessageDialog>([&](wxMessageDialog& box) {
                       said = box.GetMessage().utf8_string();
                       return int(wxID_OK);
                   }));
-    EXPECT_NE(said.find("no-such-settings"), std::string::npos) << said;
+    EXPECT_NE(said.find("unusable-settings"), std::string::npos) << said;
+    EXPECT_NE(said.find("gives no seed"), std::string::npos) << said;
 
     const std::string settings = work.write("logger-user-file", "administrator chief\nseed 0x2B5D\n").string();
+    std::filesystem::permissions(settings, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     setenv(Passwd::Settings::file_variable, settings.c_str(), 1);
     StrAsc station;
     kvu().get_setting(2)->format_component(station, 0);
@@ -124,6 +130,66 @@ TEST_F(KvuNetworkJourney, EditUserFileOpensTheEditorOnTheLoggerAndKeepsTheHideFl
     EXPECT_FALSE(shown_hide) << "the connection's flag";
     EXPECT_EQ(realm, station.to_string().empty() ? std::string(Passwd::default_realm) : station.to_string());
     EXPECT_TRUE(host.config->get_hide_tevpasswd()) << "written back whatever the result";
+}
+
+TEST_F(KvuNetworkJourney, WithoutItsSettingsFileTheUserFileEditorOffersToStartOne)
+{
+    open(DevKvu::Model::kv2700x, 67, "KV2700X.Std.3.1");
+    host.server = server.get_rep();
+    // A new installation: the file the settings would come from is not there.
+    const std::filesystem::path missing = work.path() / "config" / "tev" / "logger-user-file";
+    setenv(Passwd::Settings::file_variable, missing.c_str(), 1);
+    UserInput input;
+    auto click_ok = [&](DlgUserFileSettings* box) {
+        wxWindow* ok = box->FindWindow(wxID_OK);
+        ASSERT_TRUE(ok->IsEnabled());
+        ASSERT_TRUE(input.click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+    };
+
+    // Cancel writes nothing and opens no editor.
+    ModalDriver<DlgUserFileSettings> declined([&](DlgUserFileSettings* box) {
+        EXPECT_FALSE(box->FindWindow(wxID_OK)->IsEnabled()) << "nothing is filled in";
+        EXPECT_TRUE(box->get_administrator()->GetValue().IsEmpty());
+        EXPECT_TRUE(box->get_seed()->GetValue().IsEmpty());
+        save_screenshot(box, "kvu-network-user-file-settings");
+        box->EndModal(wxID_CANCEL);
+    });
+    press_edit(network);
+    EXPECT_TRUE(declined.saw_dialog());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A seed that is no number is said and the dialog stays; then the values
+    // the user types start the file and the editor opens on them.
+    ModalDriver<DlgUserFileSettings> started([&](DlgUserFileSettings* box) {
+        ASSERT_TRUE(input.type(box->get_administrator(), "chief"));
+        ASSERT_TRUE(input.type(box->get_seed(), "12ab"));
+        click_ok(box);
+        ASSERT_TRUE(pump_until([&] { return !box->get_problem().IsEmpty(); }, std::chrono::seconds(5)));
+        EXPECT_NE(box->get_problem().utf8_string().find("seed"), std::string::npos);
+        save_screenshot(box, "kvu-network-user-file-settings-refused");
+        EXPECT_TRUE(box->IsModal());
+        box->get_seed()->SelectAll();
+        ASSERT_TRUE(input.type(box->get_seed(), "0x2B5D"));
+        click_ok(box);
+    });
+    std::string administrator;
+    ModalDriver<DlgLoggerPasswdEditor> editor([&](DlgLoggerPasswdEditor* shown) {
+        for (const auto& account : shown->get_user_file().get_accounts())
+            if (account.access_level == Passwd::access_all)
+                administrator = account.user_name.to_string();
+        shown->EndModal(wxID_CANCEL);
+    });
+    press_edit(network);
+    EXPECT_TRUE(started.saw_dialog());
+    EXPECT_TRUE(pump_until([&] { return editor.saw_dialog(); }, std::chrono::seconds(30)));
+    unsetenv(Passwd::Settings::file_variable);
+    ASSERT_TRUE(std::filesystem::exists(missing));
+    EXPECT_EQ(std::filesystem::status(missing).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const Passwd::Settings read = Passwd::Settings::load(missing);
+    EXPECT_EQ(read.administrator.to_string(), "chief");
+    EXPECT_EQ(read.seed, 0x2B5D);
+    EXPECT_EQ(administrator, "chief") << "the editor's default file names the administrator typed";
 }
 
 TEST_F(KvuNetworkJourney, TheHttpsBoxComesWithTheModelAndWaitsForTheTlsSettings)

@@ -174,4 +174,12 @@ StrAsc general_status_text(const Setting* wifi_status, const Setting* network_st
     return StrAsc(text.c_str(), uint4(text.size()));
 }
 
+StrAsc missing_setting_text(const StrAsc& label)
+{
+    std::string name(label.c_str());
+    while (!name.empty() && (name.back() == ':' || name.back() == ' '))
+        name.pop_back();
+    return general_strings().format(general_setting_missing, {name.c_str()});
+}
+
 } // namespace DevYv

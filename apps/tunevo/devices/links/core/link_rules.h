@@ -122,4 +122,8 @@ StrAsc general_status_text(const Tev::Tunevo::Setting* wifi_status, const Tev::T
 // A setting's formatted (plain) text without its trailing line break.
 StrAsc setting_plain_text(const Tev::Tunevo::Setting& setting);
 
+// What a page says of a field whose setting the device lacks, the field
+// named by its label (without the label's closing colon).
+StrAsc missing_setting_text(const StrAsc& label);
+
 } // namespace DevYv

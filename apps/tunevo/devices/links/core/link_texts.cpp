@@ -440,6 +440,69 @@ const LocalStringLoader& yv520_strings()
     return *section;
 }
 
+const LocalStringLoader& shared_page_strings(SharedPage page)
+{
+    switch (page) {
+    case SharedPage::rs232: return rs232_strings();
+    case SharedPage::qrio: return qrio_strings();
+    default: return network_strings();
+    }
+}
+
+uint4 yv5xx_text_for(SharedPage page, uint4 own_id)
+{
+    struct Counterpart {
+        SharedPage page;
+        uint4 own;
+        uint4 yv5xx;
+    };
+    static constexpr Counterpart counterparts[] = {
+        {SharedPage::rs232, rs232_title, yv5xx_rs232},
+        {SharedPage::rs232, rs232_configuration, yv5xx_rs232_configuration},
+        {SharedPage::rs232, rs232_baud_rate, yv5xx_baud_rate},
+        {SharedPage::rs232, rs232_service_port, yv5xx_rs232_service_port},
+        {SharedPage::rs232, rs232_beacon, yv5xx_rs232_beacon},
+        {SharedPage::rs232, rs232_verify, yv5xx_rs232_verify},
+        {SharedPage::rs232, rs232_modbus_timeout, yv5xx_modbus_timeout},
+        {SharedPage::rs232, rs232_client_address, yv5xx_serial_client_address},
+        {SharedPage::rs232, rs232_client_port, yv5xx_serial_client_port},
+        {SharedPage::rs232, rs232_neighbours, yv5xx_neighbours},
+        {SharedPage::rs232, rs232_begin, yv5xx_begin},
+        {SharedPage::rs232, rs232_end, yv5xx_end},
+        {SharedPage::rs232, rs232_add, yv5xx_add},
+        {SharedPage::rs232, rs232_change, yv5xx_change},
+        {SharedPage::rs232, rs232_remove, yv5xx_remove},
+        {SharedPage::qrio, qrio_title, yv5xx_qrio},
+        {SharedPage::qrio, qrio_configuration, yv5xx_qrio_configuration},
+        {SharedPage::qrio, qrio_service_port, yv5xx_qrio_service_port},
+        {SharedPage::qrio, qrio_sdc_address, yv5xx_sdc_address},
+        {SharedPage::qrio, qrio_beacon, yv5xx_qrio_beacon},
+        {SharedPage::qrio, qrio_verify, yv5xx_qrio_verify},
+        {SharedPage::qrio, qrio_modbus_timeout, yv5xx_modbus_timeout},
+        {SharedPage::network, network_title, yv5xx_network_services},
+        {SharedPage::network, network_pelgram, yv5xx_pelgram},
+        {SharedPage::network, network_pelgram_address, yv5xx_pelgram_address},
+        {SharedPage::network, network_service_port, yv5xx_pelgram_port},
+        {SharedPage::network, network_password, yv5xx_pelgram_password},
+        {SharedPage::network, network_show, yv5xx_show},
+        {SharedPage::network, network_clients, yv5xx_clients},
+        {SharedPage::network, network_client_address, yv5xx_client_address},
+        {SharedPage::network, network_client_port, yv5xx_client_port},
+        {SharedPage::network, network_telnet, yv5xx_telnet},
+        {SharedPage::network, network_icmp, yv5xx_icmp},
+    };
+    for (const Counterpart& row : counterparts)
+        if (row.page == page && row.own == own_id)
+            return row.yv5xx;
+    return 0;
+}
+
+Tev::StrAsc shared_page_text(SharedPage page, uint4 own_id, bool yv5xx_panel)
+{
+    const uint4 counterpart = yv5xx_panel ? yv5xx_text_for(page, own_id) : 0;
+    return counterpart != 0 ? yv5xx_strings().get_string(counterpart) : shared_page_strings(page).get_string(own_id);
+}
+
 void register_link_sections()
 {
     base_strings();

@@ -227,6 +227,16 @@ enum Yv5xxText : uint4 {
 };
 const Tev::LocalStringLoader& yv5xx_strings();
 
+// The pages the YV520/YV580 panel shares with the YV581 notebook, and a
+// shared page's text as each panel shows it: the page's own section for the
+// YV581, the "YV5xx Deployment" text that stands for it on the YV520/YV580
+// panel (the page's own where that section has none).
+enum class SharedPage { rs232, qrio, network };
+const Tev::LocalStringLoader& shared_page_strings(SharedPage page);
+// The "YV5xx Deployment" id for a shared page's own text id; 0 for none.
+uint4 yv5xx_text_for(SharedPage page, uint4 own_id);
+Tev::StrAsc shared_page_text(SharedPage page, uint4 own_id, bool yv5xx_panel);
+
 enum Yv310Text : uint4 { yv310_deployment = 1, yv310_security_code = 2 };
 const Tev::LocalStringLoader& yv310_strings();
 

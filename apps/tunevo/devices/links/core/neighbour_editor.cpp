@@ -1,8 +1,7 @@
 #include "apps/tunevo/devices/links/core/neighbour_editor.h"
 
+#include "apps/tunevo/devices/common/core/range_rows.h"
 #include "tunevo/settingcomp/comp_scalar.h"
-
-#include <iterator>
 
 namespace DevYv {
 
@@ -83,7 +82,7 @@ RangeList::Range NeighbourEditor::select(int row)
     change_label = true;
     add_allowed = false;
     remove_allowed = true;
-    return *std::next(ranges.begin(), row);
+    return DeploymentKit::range_row(ranges, std::size_t(row));
 }
 
 void NeighbourEditor::deselect()
@@ -96,12 +95,9 @@ NeighbourEditor::Outcome NeighbourEditor::add_or_change(uint4 begin, uint4 end)
 {
     if (end < begin)
         return Outcome::ignored;
-    RangeList changed = ranges;
-    if (selected >= 0 && std::size_t(selected) < ranges.size()) {
-        const RangeList::Range old = *std::next(ranges.begin(), selected);
-        changed.remove_range(old.first, old.last);
-    }
-    changed.add_range(begin, end);
+    // Without a selected row nothing is replaced: Begin..End is added.
+    const std::size_t row = selected >= 0 ? std::size_t(selected) : ranges.size();
+    RangeList changed = DeploymentKit::change_range_row(ranges, row, begin, end).ranges;
     if (changed.size() > limit)
         return Outcome::too_many;
     ranges = changed;

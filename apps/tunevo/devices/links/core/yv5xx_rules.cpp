@@ -149,13 +149,14 @@ Yv5xxWifiRules yv5xx_wifi_rules(int configuration, int low_power, const std::str
 std::vector<HeardNetwork> heard_networks(const Setting& scan_results)
 {
     std::vector<HeardNetwork> heard;
+    // A repeat starts with the network's name; its signal and channel follow.
     const uint4 per_repeat = uint4(scan_results.get_desc().get_components().size());
-    if (per_repeat < 2)
+    if (per_repeat < 3)
         return heard;
-    for (uint4 k = 0; k + 1 < scan_results.size(); k += per_repeat) {
+    for (uint4 k = 0; k + 2 < scan_results.size(); k += per_repeat) {
         try {
-            const int signal = int(int2(scan_results.get_comp_int4(k)));
-            const int channel = int(scan_results.get_comp_int4(k + 1));
+            const int signal = int(int2(scan_results.get_comp_int4(k + 1)));
+            const int channel = int(scan_results.get_comp_int4(k + 2));
             heard.push_back({signal, channel});
         } catch (const std::exception&) {
             // A repeat that does not hold two numbers tells nothing.

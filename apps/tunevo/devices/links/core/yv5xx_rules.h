@@ -115,8 +115,8 @@ struct HeardNetwork {
 };
 
 // The scan-result setting's repeats: component 1 of a repeat the signal (a
-// 16-bit signed number), component 2 the channel. A repeat whose two
-// components are not numbers is skipped.
+// 16-bit signed number), component 2 the channel (component 0 names the
+// network). A repeat whose two components are not numbers is skipped.
 std::vector<HeardNetwork> heard_networks(const Tev::Tunevo::Setting& scan_results);
 
 struct ChannelSuggestion {

@@ -427,7 +427,7 @@ TEST_F(LinkJourney, AnotherMajorVersionResolvesNoKeyAndTheGeneralPageSaysWhatIsM
     EXPECT_FALSE(enabled(GeneralSubPanel::id_bridge_mode));
     EXPECT_FALSE(enabled(GeneralSubPanel::id_ip_address));
     const std::string said = dynamic_cast<wxStaticText*>(find(GeneralSubPanel::id_missing))->GetLabel().utf8_string();
-    EXPECT_NE(said.find("\"Bridge Mode:\""), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Bridge Mode\""), std::string::npos) << said;
     EXPECT_NE(said.find("\"DNS Servers\""), std::string::npos) << said;
     // The other pages meet no setting either: their controls stay off.
     EXPECT_FALSE(enabled_on(page<Rs232SubPanel>(), Rs232SubPanel::id_configuration));

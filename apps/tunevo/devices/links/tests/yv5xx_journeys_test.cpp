@@ -31,11 +31,16 @@
 #include <sstream>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -61,10 +66,13 @@ private:
 
 // One network heard: its signal (int2) and channel (uint1) as the device
 // stores them.
+// One network of the scan-result setting as the device stores it: its name
+// ("net" and its channel), signal, channel and an encryption flag.
 std::string heard(int signal, int channel)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04x%02x", unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
+    char text[32];
+    std::snprintf(text, sizeof text, "6e6574%02x00%04x%02x00", 0x30 + unsigned(channel) % 10,
+                  unsigned(signal) & 0xFFFFu, unsigned(channel) & 0xFFu);
     return text;
 }
 
@@ -775,4 +783,91 @@ TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
     ASSERT_TRUE(await_report());
     EXPECT_EQ(host.reasons(), std::vector<std::string>{"The setting changes were saved"});
     EXPECT_NE(requests().find("set 12 0a090807"), std::string::npos);
+}
+
+namespace yv5xx_texts_journey {
+
+// Every label, box title, column and button text on a window and below it.
+void gather_texts(wxWindow* window, std::vector<std::string>& texts)
+{
+    if (auto* list = dynamic_cast<wxListCtrl*>(window)) {
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, item);
+            texts.push_back(item.GetText().utf8_string());
+        }
+    } else if (dynamic_cast<wxStaticText*>(window) != nullptr || dynamic_cast<wxStaticBox*>(window) != nullptr ||
+               dynamic_cast<wxButton*>(window) != nullptr || dynamic_cast<wxCheckBox*>(window) != nullptr) {
+        texts.push_back(window->GetLabel().utf8_string());
+    }
+    for (wxWindow* child : window->GetChildren())
+        gather_texts(child, texts);
+}
+
+} // namespace yv5xx_texts_journey
+
+TEST_F(Yv5xxJourney, TheSharedPagesShowThePanelsOwnTextsAndThePasswordIsConfirmed)
+{
+    open_loaded("YV580");
+    if (HasFatalFailure())
+        return;
+    wxNotebook* book = deployment()->get_notebook();
+    EXPECT_EQ(pages(), (std::vector<std::string>{"YV580", "Wi-Fi", "RS-232", "QR I/O", "Network Services"}));
+    // The texts of the panel's own section that the pages it shares with the
+    // YV581 notebook show in its place.
+    const struct {
+        const char* page;
+        std::vector<DevYv::Yv5xxText> texts;
+    } shown[] = {
+        {"RS-232",
+         {DevYv::yv5xx_rs232_configuration, DevYv::yv5xx_baud_rate, DevYv::yv5xx_rs232_service_port,
+          DevYv::yv5xx_rs232_beacon, DevYv::yv5xx_rs232_verify, DevYv::yv5xx_modbus_timeout,
+          DevYv::yv5xx_serial_client_address, DevYv::yv5xx_serial_client_port, DevYv::yv5xx_neighbours,
+          DevYv::yv5xx_begin, DevYv::yv5xx_end, DevYv::yv5xx_add, DevYv::yv5xx_remove}},
+        {"QR I/O",
+         {DevYv::yv5xx_qrio_configuration, DevYv::yv5xx_qrio_service_port, DevYv::yv5xx_sdc_address,
+          DevYv::yv5xx_qrio_beacon, DevYv::yv5xx_qrio_verify, DevYv::yv5xx_modbus_timeout}},
+        {"Network Services",
+         {DevYv::yv5xx_pelgram, DevYv::yv5xx_pelgram_address, DevYv::yv5xx_pelgram_port,
+          DevYv::yv5xx_pelgram_password, DevYv::yv5xx_pelgram_confirm, DevYv::yv5xx_show, DevYv::yv5xx_clients,
+          DevYv::yv5xx_client_address, DevYv::yv5xx_client_port, DevYv::yv5xx_telnet, DevYv::yv5xx_icmp}},
+        {"Wi-Fi", {DevYv::yv5xx_show}},
+    };
+    for (const auto& page : shown) {
+        SCOPED_TRACE(page.page);
+        wxWindow* found = nullptr;
+        for (std::size_t index = 0; index < book->GetPageCount(); ++index)
+            if (book->GetPageText(index).utf8_string() == page.page)
+                found = book->GetPage(index);
+        ASSERT_NE(found, nullptr);
+        std::vector<std::string> texts;
+        yv5xx_texts_journey::gather_texts(found, texts);
+        for (DevYv::Yv5xxText id : page.texts) {
+            const std::string text = DevYv::yv5xx_strings().get_string(id).c_str();
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << id << " \"" << text << "\"";
+        }
+    }
+
+    // The Pelgram/TCP password is typed twice; while the two differ the red
+    // block says so and Apply stays off, and only the first is written.
+    auto* network = DeviceTesting::find_page<DevYv::NetworkSubPanel>(book);
+    ASSERT_NE(network, nullptr);
+    ASSERT_NE(network->get_confirm(), nullptr);
+    book->SetSelection(std::size_t(book->FindPage(network)));
+    pump_for(std::chrono::milliseconds(100));
+    const std::string mismatch = "setting is different from its confirmation value";
+    Testing::focus(network->get_password()->get_text_part());
+    network->get_password()->get_text_part()->SetValue("new-secret");
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find(mismatch), std::string::npos);
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
+    EXPECT_EQ(value_of(18), "new-secret");
+    save_screenshot(frame, "yv5xx-network-confirm-differs");
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_confirm, "new-secret");
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(std::string(deployment()->get_message_block().c_str()).find(mismatch), std::string::npos);
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
+    EXPECT_EQ(value_of(18), "new-secret") << "the confirmation writes nothing";
+    save_screenshot(frame, "yv5xx-network-confirmed");
 }

@@ -43,6 +43,7 @@ bool DeviceIdentifier::start(const std::vector<std::string>& entries, std::size_
     retired_managers.clear();
     rates = entries;
     selected = at;
+    start_index = at;
     over_ip = ip;
     link_code = over_ip ? path_ip : path_serial;
     start_rate = rate_of(rates, selected);
@@ -78,9 +79,21 @@ void DeviceIdentifier::cancel()
 {
     if (stage == idle)
         return;
+    // Cancelled before anything answered: the rates tried told nothing.
+    if (stage == protocol)
+        restore_start_rate();
     Result result;
     result.text = identify_text(unknown_cancelled);
     finish(result);
+}
+
+void DeviceIdentifier::restore_start_rate()
+{
+    if (selected == start_index)
+        return;
+    selected = start_index;
+    rate = start_rate == 0 ? 9600 : start_rate;
+    host.select_rate(selected, rate);
 }
 
 void DeviceIdentifier::on_status(Veyra::Device::ProtocolIdentifier*, uint4 status)
@@ -112,6 +125,7 @@ void DeviceIdentifier::on_complete(Veyra::Device::ProtocolIdentifier*, uint4 out
         }
         result.kind = IdentifyStep::end;
         result.text = identify_text(unknown_no_answer);
+        restore_start_rate();
         break;
     case IdentifyStep::pelgram:
         host.show_status(next.text);

@@ -8,7 +8,8 @@
 // names it while the server searches for neighbours; a settings manager
 // reads it, and its description names the model. It ends with a text, a
 // model name or the connection's failure. The caller's page shows its
-// progress and cancels it.
+// progress and cancels it. An identification that heard nothing (or was
+// cancelled before anything answered) selects the rate it started at again.
 #pragma once
 
 #include "apps/tunevo/devices/unknown/core/identify_rules.h"
@@ -121,11 +122,14 @@ private:
     // Lets the Pelgram stage's clients go: most end from inside their own
     // report, so they are released once that has returned.
     void retire_clients();
+    // Back to the rate the identification started at, when it tried others.
+    void restore_start_rate();
 
     Host& host;
     Stage stage = idle;
     std::vector<std::string> rates;
     std::size_t selected = 0;
+    std::size_t start_index = 0;
     uint4 start_rate = 0;
     uint4 rate = 0;
     bool over_ip = false;

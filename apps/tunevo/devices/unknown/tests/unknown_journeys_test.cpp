@@ -80,9 +80,10 @@ TEST_F(IdentifyJourney, ASilentDeviceIsTriedAtEachRateBeforeTheAdvice)
     EXPECT_EQ(host.facilitator_titles, (std::vector<std::string>{"identify the device type"}));
     host.selected_rates.clear();
     ASSERT_TRUE(pump_until([&] { return !page()->is_identifying(); }, std::chrono::seconds(120)));
-    EXPECT_EQ(host.selected_rates, (std::vector<uint4>{1200, 115200, 38400}));
-    EXPECT_FALSE(host.baud_enabled) << "the choice stays as the identification left it until Connect";
-    EXPECT_EQ(host.config->get_baud_rate(), 38400u);
+    // Silent at every rate: the rate the user had chosen comes back.
+    EXPECT_EQ(host.selected_rates, (std::vector<uint4>{1200, 115200, 38400, 9600}));
+    EXPECT_EQ(host.baud_rate, 9600u);
+    EXPECT_EQ(host.config->get_baud_rate(), 9600u);
     EXPECT_EQ(status(), text(Unknown::unknown_no_answer));
     EXPECT_EQ(label(), "&Identify Datalogger Type");
     EXPECT_TRUE(host.controls_enabled);

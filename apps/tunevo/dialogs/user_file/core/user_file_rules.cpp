@@ -76,6 +76,15 @@ const LocalStringLoader::EnglishRow editor_table[] = {
      nullptr},
     {text_read_failed, "The file \"%1%\" could not be read.", nullptr},
     {text_write_failed, "The file \"%1%\" could not be written.", nullptr},
+    {text_settings_title, "Start the User File Settings", nullptr},
+    {text_settings_explained,
+     "Datalogger user files need the user name under which your dataloggers know their administrator and the "
+     "starting value of their password scrambling (0 to 65535, or 0x and hexadecimal digits), and no file gives "
+     "them yet.  Nothing is filled in for you: type the values your dataloggers use, and they are kept in %1%, "
+     "readable by you alone.",
+     nullptr},
+    {text_settings_administrator, "Administrator:", nullptr},
+    {text_settings_seed, "Seed:", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -61,6 +61,11 @@ enum EditorText : uint4 {
     text_initial_password = 101,
     text_read_failed = 102,
     text_write_failed = 103,
+    // The settings file a new installation starts (DlgUserFileSettings).
+    text_settings_title = 104,
+    text_settings_explained = 105,
+    text_settings_administrator = 106,
+    text_settings_seed = 107,
 };
 // The section "DlgLoggerPasswdEditor" (project "tunevo", version "2.38").
 const Tev::LocalStringLoader& editor_strings();

@@ -115,43 +115,77 @@ TEST(KvuPorts, RangeEditsAndTheirButtons)
     EXPECT_EQ(ranges_of(one_to_ten_and_twenty_to_thirty()), "(1, 10)(20, 30)");
     EXPECT_EQ(ranges_of(Tev::RangeList()), "");
 
+    // Over 1-10 and 20-30. Change acts on the selected row alone; the rows
+    // it would join are named and wait for the user's consent.
     struct Edit {
         const char* what;
-        bool add;   // else remove
+        int4 selected;
+        uint2 begin, end;
+        bool applies, is_change;
+        const char* ranges;
+        std::vector<std::string> joined;
+    } edits[] = {
+        {"change the first row across the second", 0, 5, 25, true, true, "(5, 30)", {"20-30"}},
+        {"change the second row across the first", 1, 5, 25, true, true, "(1, 25)", {"1-10"}},
+        {"change one row within itself", 0, 2, 3, true, true, "(2, 3)(20, 30)", {}},
+        {"change a row to meet the next", 0, 5, 19, true, true, "(5, 30)", {"20-30"}},
+        {"add the gap with a row selected", 0, 11, 19, true, false, "(1, 30)", {}},
+        {"add apart", 0, 40, 50, true, false, "(1, 10)(20, 30)(40, 50)", {}},
+        {"add across both without a selection", -1, 5, 25, true, false, "(1, 30)", {}},
+        {"a selection beyond the list adds", 7, 5, 25, true, false, "(1, 30)", {}},
+        {"End below Begin", 0, 9, 8, false, false, "", {}},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const RangeEdit edit = plan_range_edit(one_to_ten_and_twenty_to_thirty(), e.selected, e.begin, e.end);
+        EXPECT_EQ(edit.applies, e.applies);
+        EXPECT_EQ(edit.is_change, e.is_change);
+        if (!e.applies)
+            continue;
+        EXPECT_EQ(ranges_of(edit.ranges), e.ranges);
+        std::vector<std::string> joined;
+        for (const auto& range : edit.joined)
+            joined.push_back(range_text(range).c_str());
+        EXPECT_EQ(joined, e.joined);
+        EXPECT_EQ(edit.needs_consent(), !e.joined.empty());
+    }
+    const RangeEdit across = plan_range_edit(one_to_ten_and_twenty_to_thirty(), 0, 5, 25);
+    EXPECT_EQ(std::string(join_question(across).c_str()),
+              "The range 5-25 overlaps or touches 20-30, which would join it.  Change the selected range 1-10 to "
+              "5-25 and keep 5-30?");
+
+    struct Removal {
         uint2 begin, end;
         bool applied;
         const char* ranges;
-    } edits[] = {
-        {"change across both", true, 5, 25, true, "(5, 25)"},
-        {"add the gap", true, 11, 19, true, "(1, 30)"},
-        {"add apart", true, 40, 50, true, "(1, 10)(20, 30)(40, 50)"},
-        {"change one", true, 2, 3, true, "(2, 3)(20, 30)"},
-        {"remove across both", false, 5, 25, true, "(1, 4)(26, 30)"},
-        {"remove inside one", false, 22, 24, true, "(1, 10)(20, 21)(25, 30)"},
-        {"remove all", false, 1, 3999, true, ""},
-        {"add with End below Begin", true, 9, 8, false, "(1, 10)(20, 30)"},
-        {"remove with End below Begin", false, 9, 8, false, "(1, 10)(20, 30)"},
+    } removals[] = {
+        {5, 25, true, "(1, 4)(26, 30)"},
+        {22, 24, true, "(1, 10)(20, 21)(25, 30)"},
+        {1, 3999, true, ""},
+        {9, 8, false, "(1, 10)(20, 30)"},
     };
-    for (const Edit& e : edits) {
+    for (const Removal& r : removals) {
         Tev::RangeList ranges = one_to_ten_and_twenty_to_thirty();
-        const bool applied = e.add ? add_or_change_range(ranges, e.begin, e.end) : remove_addresses(ranges, e.begin, e.end);
-        EXPECT_EQ(applied, e.applied) << e.what;
-        EXPECT_EQ(ranges_of(ranges), e.ranges) << e.what;
+        EXPECT_EQ(remove_addresses(ranges, r.begin, r.end), r.applied) << r.begin << " to " << r.end;
+        EXPECT_EQ(ranges_of(ranges), r.ranges) << r.begin << " to " << r.end;
     }
 
+    // The button changes the selected row when Begin..End overlaps it.
     struct Buttons {
+        int4 selected;
         uint2 begin, end;
         bool add, change, remove;
     } buttons[] = {
-        {5, 4, false, false, false}, {25, 22, false, false, false}, {5, 25, true, true, true},
-        {10, 10, true, true, true},  {11, 19, true, false, false},  {31, 40, true, false, false},
-        {19, 20, true, true, true},
+        {0, 5, 4, false, false, false},   {0, 25, 22, false, false, false}, {0, 5, 25, true, true, true},
+        {1, 5, 25, true, true, true},     {-1, 5, 25, true, false, true},   {0, 10, 10, true, true, true},
+        {1, 10, 10, true, false, true},   {0, 11, 19, true, false, false},  {0, 31, 40, true, false, false},
+        {0, 19, 20, true, false, true},
     };
     const Tev::RangeList ranges = one_to_ten_and_twenty_to_thirty();
     for (const Buttons& b : buttons) {
-        const RangeButtons state = range_buttons(ranges, b.begin, b.end);
+        const RangeButtons state = range_buttons(ranges, b.selected, b.begin, b.end);
         EXPECT_EQ(std::vector<bool>({state.add_enabled, state.add_is_change, state.remove_enabled}),
                   std::vector<bool>({b.add, b.change, b.remove}))
-            << b.begin << " to " << b.end;
+            << "row " << b.selected << ", " << b.begin << " to " << b.end;
     }
 }

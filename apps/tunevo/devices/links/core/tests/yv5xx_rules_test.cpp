@@ -188,8 +188,9 @@ TEST_F(Yv580Catalogue, TheScanResultsAreReadRepeatByRepeat)
 {
     auto results = setting(91);
     EXPECT_TRUE(heard_networks(*results).empty());
-    results->read_formatted_str("-67\n6\n-40\n1\n-32768\n14\n32767\n200\n", true);
-    ASSERT_EQ(results->size(), 8u);
+    // Name, signal, channel, encryption a repeat.
+    results->read_formatted_str("Lab\n-67\n6\n0\nField\n-40\n1\n1\nFar\n-32768\n14\n0\nNear\n32767\n200\n1\n", true);
+    ASSERT_EQ(results->size(), 16u);
     const std::vector<HeardNetwork> expected = {{-67, 6}, {-40, 1}, {-32768, 14}, {32767, 200}};
     EXPECT_EQ(heard_networks(*results), expected);
     // Absurd signals and channels neither crash nor enter the table.
@@ -199,7 +200,7 @@ TEST_F(Yv580Catalogue, TheScanResultsAreReadRepeatByRepeat)
     EXPECT_EQ(suggestion.channel, 9);
     // The catalogue 1 setting reads the same.
     auto older = setting(91, 1);
-    older->read_formatted_str("-55\n11\n", true);
+    older->read_formatted_str("Hill\n-55\n11\n0\n", true);
     EXPECT_EQ(heard_networks(*older), (std::vector<HeardNetwork>{{-55, 11}}));
 }
 

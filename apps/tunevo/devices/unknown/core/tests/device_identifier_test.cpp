@@ -151,8 +151,12 @@ TEST_P(Identification, EachAnswerEndsTheStageItsWay)
         ASSERT_EQ(host.paths.size(), row.rates.size());
         EXPECT_EQ(host.paths.front(), std::vector<uint4>{row.ip ? path_ip : path_serial});
         if (row.rates.size() == 4) {
-            EXPECT_EQ(host.rates, (std::vector<uint4>{1200, 115200, 38400}));
-            EXPECT_EQ(host.selected, 2u) << "38400 stays selected";
+            // Nothing heard at any rate: the rate it started at comes back;
+            // a device that answered keeps the rate it answered at.
+            const bool heard = row.text != none;
+            EXPECT_EQ(host.rates, heard ? (std::vector<uint4>{1200, 115200, 38400})
+                                        : (std::vector<uint4>{1200, 115200, 38400, 9600}));
+            EXPECT_EQ(host.selected, heard ? 2u : 1u);
         }
     }
 }
