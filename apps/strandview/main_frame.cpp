@@ -804,8 +804,10 @@ void MyFrame::on_close_window(wxCloseEvent&)
         return;
     if (modal_login != nullptr) {
         // The dialog is the frame's child but not the frame's to delete: it
-        // ends first, and the frame closes once its caller has returned.
-        modal_login->EndModal(DlgLogin::id_cancel);
+        // ends first, and the frame closes once its caller has returned (a
+        // request repeated before then finds it ended already).
+        if (modal_login->IsModal())
+            modal_login->EndModal(DlgLogin::id_cancel);
         CallAfter([this] { Close(true); });
         return;
     }
