@@ -189,6 +189,33 @@ void MyCanvas::place_navigation()
         navigation->Move(place.x, place.y);
 }
 
+ViewRect MyCanvas::fit_area()
+{
+    wxRect pad;
+    for (wxWindowID id : {pad_toggle_id, scroll_up_id, scroll_left_id, fit_id, scroll_right_id, scroll_down_id})
+        if (wxWindow* button = get_pad_button(id); button && button->IsShown())
+            pad.Union(wxRect(button->GetPosition(), button->GetSize()));
+    const wxSize view = GetClientSize();
+    const Shapes::Rect extent = get_extent();
+    return graph_area(view.x, view.y, fit_margin, {pad.x, pad.y, pad.width, pad.height}, extent.width, extent.height);
+}
+
+void MyCanvas::zoom_to_fit()
+{
+    const ViewRect area = fit_area();
+    if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), get_extent()))
+        set_zoom(*fitted);
+}
+
+void MyCanvas::centre_content()
+{
+    const ViewRect area = fit_area();
+    const Shapes::Point centre = get_extent().centre();
+    const double zoom = get_zoom();
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom,
+                             centre.y - (area.y + area.height / 2.0) / zoom});
+}
+
 // ---- Connection ------------------------------------------------------------------------
 
 bool MyCanvas::log_on_automatically() { return services.logins->automatic; }
@@ -1053,11 +1080,11 @@ bool MyCanvas::read_plain_layout()
     if (fit_pending && !model.nodes().empty()) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
-        wxSize client = GetClientSize();
-        if (extent.width * get_zoom() > client.x || extent.height * get_zoom() > client.y) {
-            // A margin all round, so no node touches the canvas's edge.
-            wxSize inside(client.x - 2 * fit_margin, client.y - 2 * fit_margin);
-            if (auto fitted = Shapes::fit_zoom(inside, extent)) {
+        // A margin all round, so no node touches the canvas's edge, and
+        // none under the pan pad.
+        const ViewRect area = fit_area();
+        if (extent.width * get_zoom() > area.width || extent.height * get_zoom() > area.height) {
+            if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
                 set_zoom(*fitted);
                 centre_content();
                 damaged = GetClientRect();

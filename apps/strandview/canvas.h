@@ -27,6 +27,7 @@
 #include "apps/strandview/core/canvas_connection.h"
 #include "apps/strandview/core/graph_model.h"
 #include "apps/strandview/core/layout_files.h"
+#include "apps/strandview/core/view_rules.h"
 #include "foundation/events.h"
 #include "foundation/login_manager.h"
 #include "foundation/one_shot.h"
@@ -146,6 +147,10 @@ public:
     void draw(wxDC& dc) override;
     // Moves the navigation window off the pinned nodes (core/view_rules.h).
     void place_navigation();
+    // The pad's Fit and the first layout's fit show the graph clear of the
+    // pan pad (core/view_rules.h, graph_area).
+    void zoom_to_fit() override;
+    void centre_content() override;
     StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.
@@ -257,6 +262,8 @@ public:
 
 private:
     void write_graph_attributes();
+    // Where the graph is fitted and centred in the view.
+    ViewRect fit_area();
     void on_mouse_event(wxMouseEvent& event);
     void on_context_menu_key(wxContextMenuEvent& event);
     void selection_changed();
