@@ -108,6 +108,10 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fit_navigation_to_view();
+    });
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { on_node_command(event.GetId()); }, command_reset_node,
          command_verify_routing);
 }
@@ -187,6 +191,30 @@ void MyCanvas::place_navigation()
     const ViewRect place = navigation_place(view.x, view.y, size.x, size.y, pinned);
     if (navigation->GetPosition() != wxPoint(place.x, place.y))
         navigation->Move(place.x, place.y);
+}
+
+void MyCanvas::show_navigation(bool expanded)
+{
+    navigation_wanted = expanded;
+    CanvasBase::show_navigation(expanded && navigation_room);
+}
+
+void MyCanvas::on_view_options_changed()
+{
+    // The user's click on the navigation window's toggle is the new wish;
+    // a click on the pad's leaves it.
+    if (is_navigation_shown() != (navigation_wanted && navigation_room))
+        navigation_wanted = is_navigation_shown();
+}
+
+void MyCanvas::fit_navigation_to_view()
+{
+    const wxSize view = GetClientSize();
+    const bool room = navigation_has_room(view.x, view.y, Shapes::Navigation::expanded_size);
+    if (room == navigation_room)
+        return;
+    navigation_room = room;
+    CanvasBase::show_navigation(navigation_wanted && room);
 }
 
 ViewRect MyCanvas::fit_area()

@@ -130,8 +130,12 @@ public:
     void set_origin(const Shapes::Point& origin) override;
     void set_origin(double x, double y) { set_origin(Shapes::Point{x, y}); }
     void show_nav_window(bool show) { show_navigation(show); }
+    // The navigation window as the user wants it, shown folded while the
+    // view has no room for it (core/view_rules.h, navigation_has_room).
+    void show_navigation(bool expanded) override;
+    void on_view_options_changed() override;
     void show_pan_buttons(bool show) { show_scroll_pad(show); }
-    bool nav_window_shown() const { return is_navigation_shown(); }
+    bool nav_window_shown() const { return navigation_wanted; }
     bool pan_buttons_shown() const { return is_pad_shown(); }
     void unlock_all();
     // Selection: the node selected last and the one before it are cyan and
@@ -262,6 +266,9 @@ public:
 
 private:
     void write_graph_attributes();
+    // Folds or unfolds the navigation window when the view's room for it
+    // comes or goes.
+    void fit_navigation_to_view();
     // Where the graph is fitted and centred in the view.
     ViewRect fit_area();
     void on_mouse_event(wxMouseEvent& event);
@@ -320,6 +327,10 @@ private:
     bool routers_started = false;
     std::size_t routers_added_seen = 0;
     bool fit_pending = false;
+    // The navigation window as the user wants it, and whether the view has
+    // room for it expanded.
+    bool navigation_wanted = true;
+    bool navigation_room = true;
     bool started = false;
     int connects = 0;
     int passes = 0;

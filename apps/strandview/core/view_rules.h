@@ -84,6 +84,14 @@ struct ViewRect {
 ViewRect graph_area(int view_width, int view_height, int margin, const ViewRect& pad, double extent_width,
                     double extent_height);
 
+// Whether a view of that size has room for the navigation window expanded
+// (of that size, square): twice its size each way. A smaller view shows it
+// folded, so that the graph stays in sight.
+inline bool navigation_has_room(int view_width, int view_height, int size)
+{
+    return view_width >= 2 * size && view_height >= 2 * size;
+}
+
 // Where the navigation window of that size goes in a view of that size: the
 // first of the bottom-right, top-right and bottom-left corners (the pan pad
 // keeps the top left) where it covers none of the pinned nodes; when each
