@@ -1,0 +1,140 @@
+#include "testsupport/gui/window_manager.h"
+
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace Tev::Testing {
+
+namespace {
+
+// True once a window manager says on the root window that it runs.
+bool manager_announced(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool present = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return present;
+}
+
+} // namespace
+
+WindowManager::WindowManager()
+{
+    if (!have_program("openbox")) {
+        failure = "openbox is missing (Debian package openbox; ./test.sh installs it)";
+        return;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        failure = "no X display";
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words{"openbox", "--sm-disable"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t started = -1;
+    if (posix_spawnp(&started, "openbox", &actions, nullptr, argv.data(), environ) != 0)
+        started = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (started <= 0) {
+        failure = "openbox could not be started";
+        XCloseDisplay(display);
+        return;
+    }
+    pid = started;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!manager_announced(display) && std::chrono::steady_clock::now() < until && is_process_alive(pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool announced = manager_announced(display);
+    XCloseDisplay(display);
+    if (!announced) {
+        failure = "openbox did not take the screen within 20 s";
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        return;
+    }
+    // The toolkit learns of the manager from the root window's properties.
+    pump_for(std::chrono::milliseconds(200));
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ScreenWindow screen_window_at(const wxPoint& point)
+{
+    ScreenWindow found;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        // Children come bottom first: the last that holds the point is on top.
+        for (unsigned i = count; i-- > 0 && !found.found;) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            const wxRect rect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                              attributes.height + 2 * attributes.border_width);
+            if (!rect.Contains(point))
+                continue;
+            found.found = true;
+            found.rect = rect;
+            found.override_redirect = attributes.override_redirect != 0;
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+} // namespace Tev::Testing

@@ -1,0 +1,40 @@
+// A window manager on the test's X display, for journeys that check what a
+// user meets on a desktop (maximizing, a window's decorations): the private
+// Xvfb of each test has none. Started by a test, stopped when it ends.
+#pragma once
+
+#include <string>
+
+#include <wx/gdicmn.h>
+
+namespace Tev::Testing {
+
+class WindowManager {
+public:
+    // Starts openbox on $DISPLAY and waits until it manages the screen;
+    // check running() (error() says why it is not).
+    WindowManager();
+    // Ends it and waits for it; the windows it framed stay.
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return pid > 0; }
+    const std::string& error() const { return failure; }
+
+private:
+    int pid = -1;
+    std::string failure;
+};
+
+// The topmost shown window of the screen (a child of the root: under a
+// window manager, the frame it drew around a program's window) that holds
+// the point given in screen coordinates; found false when none does.
+struct ScreenWindow {
+    bool found = false;
+    wxRect rect;                       // on the screen, with its border
+    bool override_redirect = false;    // a pop-up the window manager leaves alone
+};
+ScreenWindow screen_window_at(const wxPoint& point);
+
+} // namespace Tev::Testing
