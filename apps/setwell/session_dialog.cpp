@@ -62,8 +62,16 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     const wxRect area = wxDisplay(0u).GetClientArea();
     const Rect placed =
         place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
-    SetSize(Tev::Gui::placed_on_displays(wxRect(placed.x, placed.y, placed.width < 0 ? best.x : placed.width,
-                                                placed.height < 0 ? best.y : placed.height)));
+    const wxRect given = Tev::Gui::placed_on_displays(
+        wxRect(placed.x, placed.y, placed.width < 0 ? best.x : placed.width, placed.height < 0 ? best.y : placed.height));
+    SetSize(given);
+    if (!params.maximised)
+        given_place = given;
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !shown_at)
+            shown_at = std::chrono::steady_clock::now();
+    });
     if (params.maximised)
         Maximize(true);
     // The rows get the larger part of the editor until the user moves the sash.
@@ -303,14 +311,26 @@ void DlgSession::store_placement(const wxSize& size)
     app.get_config()->set_session_params(at.x, at.y, size.x, size.y, IsMaximized(), session->key);
 }
 
+void DlgSession::keep_given_place()
+{
+    if (!given_place || !shown_at)
+        return;
+    const wxRect wanted = *given_place;
+    given_place.reset();
+    if (GetRect() != wanted && std::chrono::steady_clock::now() - *shown_at < placing_time && !IsMaximized())
+        SetSize(wanted);
+}
+
 void DlgSession::on_size(wxSizeEvent& event)
 {
-    store_placement(event.GetSize());
+    keep_given_place();
+    store_placement(GetSize());
     event.Skip();
 }
 
 void DlgSession::on_move(wxMoveEvent& event)
 {
+    keep_given_place();
     store_placement(GetSize());
     event.Skip();
 }

@@ -19,7 +19,9 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace PanelSettingsEditor2 {
 class SettingsEditor;
@@ -78,6 +80,9 @@ private:
     void on_move(wxMoveEvent& event);
     void on_logon_timer(wxTimerEvent& event);
     void store_placement(const wxSize& size);
+    // Puts the dialog back at the place it was given when the window
+    // manager's first report after the showing says it is elsewhere.
+    void keep_given_place();
     void show_text(const StrAsc& text);
     void show_close_button();
     // The user's edits that never reached the station are lost only when
@@ -98,6 +103,14 @@ private:
     wxTimer logon_timer;
     bool closing = false;
     bool destroying = false;
+    // The place and size the dialog was given, until the window manager has
+    // reported where it shows it: a window manager may place a program's
+    // first window itself, and the toolkit learns its frame only then. How
+    // long after the showing a report counts as that one (later moves are
+    // the user's).
+    std::optional<wxRect> given_place;
+    std::optional<std::chrono::steady_clock::time_point> shown_at;
+    static constexpr std::chrono::seconds placing_time{10};
     wxButton* close_button = nullptr;
     wxButton* try_again_button = nullptr;
     // The user changed settings that have not been saved or discarded: a

@@ -108,6 +108,10 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fit_navigation_to_view();
+    });
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { on_node_command(event.GetId()); }, command_reset_node,
          command_verify_routing);
 }
@@ -187,6 +191,57 @@ void MyCanvas::place_navigation()
     const ViewRect place = navigation_place(view.x, view.y, size.x, size.y, pinned);
     if (navigation->GetPosition() != wxPoint(place.x, place.y))
         navigation->Move(place.x, place.y);
+}
+
+void MyCanvas::show_navigation(bool expanded)
+{
+    navigation_wanted = expanded;
+    CanvasBase::show_navigation(expanded && navigation_room);
+}
+
+void MyCanvas::on_view_options_changed()
+{
+    // The user's click on the navigation window's toggle is the new wish;
+    // a click on the pad's leaves it.
+    if (is_navigation_shown() != (navigation_wanted && navigation_room))
+        navigation_wanted = is_navigation_shown();
+}
+
+void MyCanvas::fit_navigation_to_view()
+{
+    const wxSize view = GetClientSize();
+    const bool room = navigation_has_room(view.x, view.y, Shapes::Navigation::expanded_size);
+    if (room == navigation_room)
+        return;
+    navigation_room = room;
+    CanvasBase::show_navigation(navigation_wanted && room);
+}
+
+ViewRect MyCanvas::fit_area()
+{
+    wxRect pad;
+    for (wxWindowID id : {pad_toggle_id, scroll_up_id, scroll_left_id, fit_id, scroll_right_id, scroll_down_id})
+        if (wxWindow* button = get_pad_button(id); button && button->IsShown())
+            pad.Union(wxRect(button->GetPosition(), button->GetSize()));
+    const wxSize view = GetClientSize();
+    const Shapes::Rect extent = get_extent();
+    return graph_area(view.x, view.y, fit_margin, {pad.x, pad.y, pad.width, pad.height}, extent.width, extent.height);
+}
+
+void MyCanvas::zoom_to_fit()
+{
+    const ViewRect area = fit_area();
+    if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), get_extent()))
+        set_zoom(*fitted);
+}
+
+void MyCanvas::centre_content()
+{
+    const ViewRect area = fit_area();
+    const Shapes::Point centre = get_extent().centre();
+    const double zoom = get_zoom();
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom,
+                             centre.y - (area.y + area.height / 2.0) / zoom});
 }
 
 // ---- Connection ------------------------------------------------------------------------
@@ -1053,11 +1108,11 @@ bool MyCanvas::read_plain_layout()
     if (fit_pending && !model.nodes().empty()) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
-        wxSize client = GetClientSize();
-        if (extent.width * get_zoom() > client.x || extent.height * get_zoom() > client.y) {
-            // A margin all round, so no node touches the canvas's edge.
-            wxSize inside(client.x - 2 * fit_margin, client.y - 2 * fit_margin);
-            if (auto fitted = Shapes::fit_zoom(inside, extent)) {
+        // A margin all round, so no node touches the canvas's edge, and
+        // none under the pan pad.
+        const ViewRect area = fit_area();
+        if (extent.width * get_zoom() > area.width || extent.height * get_zoom() > area.height) {
+            if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
                 set_zoom(*fitted);
                 centre_content();
                 damaged = GetClientRect();

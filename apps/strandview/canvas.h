@@ -27,6 +27,7 @@
 #include "apps/strandview/core/canvas_connection.h"
 #include "apps/strandview/core/graph_model.h"
 #include "apps/strandview/core/layout_files.h"
+#include "apps/strandview/core/view_rules.h"
 #include "foundation/events.h"
 #include "foundation/login_manager.h"
 #include "foundation/one_shot.h"
@@ -129,8 +130,12 @@ public:
     void set_origin(const Shapes::Point& origin) override;
     void set_origin(double x, double y) { set_origin(Shapes::Point{x, y}); }
     void show_nav_window(bool show) { show_navigation(show); }
+    // The navigation window as the user wants it, shown folded while the
+    // view has no room for it (core/view_rules.h, navigation_has_room).
+    void show_navigation(bool expanded) override;
+    void on_view_options_changed() override;
     void show_pan_buttons(bool show) { show_scroll_pad(show); }
-    bool nav_window_shown() const { return is_navigation_shown(); }
+    bool nav_window_shown() const { return navigation_wanted; }
     bool pan_buttons_shown() const { return is_pad_shown(); }
     void unlock_all();
     // Selection: the node selected last and the one before it are cyan and
@@ -146,6 +151,10 @@ public:
     void draw(wxDC& dc) override;
     // Moves the navigation window off the pinned nodes (core/view_rules.h).
     void place_navigation();
+    // The pad's Fit and the first layout's fit show the graph clear of the
+    // pan pad (core/view_rules.h, graph_area).
+    void zoom_to_fit() override;
+    void centre_content() override;
     StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.
@@ -257,6 +266,11 @@ public:
 
 private:
     void write_graph_attributes();
+    // Folds or unfolds the navigation window when the view's room for it
+    // comes or goes.
+    void fit_navigation_to_view();
+    // Where the graph is fitted and centred in the view.
+    ViewRect fit_area();
     void on_mouse_event(wxMouseEvent& event);
     void on_context_menu_key(wxContextMenuEvent& event);
     void selection_changed();
@@ -313,6 +327,10 @@ private:
     bool routers_started = false;
     std::size_t routers_added_seen = 0;
     bool fit_pending = false;
+    // The navigation window as the user wants it, and whether the view has
+    // room for it expanded.
+    bool navigation_wanted = true;
+    bool navigation_room = true;
     bool started = false;
     int connects = 0;
     int passes = 0;

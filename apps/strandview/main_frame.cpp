@@ -127,6 +127,11 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
         event.Skip();
     };
     Bind(wxEVT_SIZE, note_placement);
+    // The pane manager has laid the panes out for the new size by now.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fit_docks();
+    });
     Bind(wxEVT_MOVE, note_placement);
     Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
         SendSizeEvent(wxSEND_EVENT_POST);
@@ -134,6 +139,7 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     });
     SendSizeEvent();
     panes.Update();
+    fit_docks();
     UpdateWindowUI();
 }
 
@@ -294,7 +300,7 @@ void MyFrame::build_panes()
                                   .Caption(frame_text(frame_nodes_caption))
                                   .Left()
                                   .BestSize(list_panel->GetSize())
-                                  .MinSize(50, 50));
+                                  .MinSize(least_pane_size, least_pane_size));
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
         node_list->set_sort_by_name(event.IsChecked());
         node_list->rebuild();
@@ -339,12 +345,15 @@ void MyFrame::build_panes()
     log_column->Add(log_grid, 1, wxEXPAND | wxALL, 10);
     log_column->Add(buttons, 0);
     log_panel->SetSizerAndFit(log_column);
+    // Its first size is the pane's best; a smaller pane shrinks the grid
+    // (which scrolls) instead of spilling the buttons over its neighbours.
+    log_grid->SetMinSize(wxSize(least_pane_size, least_pane_size / 2));
     panes.AddPane(log_panel, wxAuiPaneInfo()
                                  .Name(pane_log)
                                  .Caption(frame_text(frame_log_caption))
                                  .Right()
                                  .BestSize(log_panel->GetSize())
-                                 .MinSize(50, 50));
+                                 .MinSize(least_pane_size, least_pane_size));
     // Buttons in a pane deliver to the frame only through their panel.
     buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { save_log(); }, id_save_log);
     buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { clear_log(); }, id_clear_log);
@@ -366,6 +375,44 @@ void MyFrame::show_pane(const char* name, bool show)
         return;
     pane.Show(show);
     panes.Update();
+}
+
+void MyFrame::fit_docks()
+{
+    const wxSize client = GetClientSize();
+    wxAuiDockInfoArray& docks = panes.docks();
+    bool changed = false;
+    for (bool across : {true, false}) {
+        // Across: the docks left and right of the graph share the width;
+        // else those above and below share what the toolbar and the status
+        // bar leave of the height.
+        int extent = across ? client.x : client.y;
+        std::vector<wxAuiDockInfo*> side;
+        std::vector<int> wanted;
+        for (std::size_t i = 0; i < docks.GetCount(); ++i) {
+            wxAuiDockInfo& dock = docks.Item(i);
+            if (dock.IsVertical() != across || dock.panes.IsEmpty())
+                continue;
+            if (dock.fixed || dock.toolbar) {
+                extent -= dock.size;
+                continue;
+            }
+            DockSizes& sizes = dock_sizes[{dock.dock_direction, dock.dock_layer, dock.dock_row}];
+            if (dock.size != sizes.set)
+                sizes.wanted = dock.size;
+            side.push_back(&dock);
+            wanted.push_back(sizes.wanted);
+        }
+        const std::vector<int> fitted = fitted_pane_sizes(extent, wanted, least_pane_size);
+        for (std::size_t i = 0; i < side.size(); ++i) {
+            wxAuiDockInfo& dock = *side[i];
+            changed = changed || dock.size != fitted[i];
+            dock.size = fitted[i];
+            dock_sizes[{dock.dock_direction, dock.dock_layer, dock.dock_row}].set = fitted[i];
+        }
+    }
+    if (changed)
+        panes.Update();
 }
 
 bool MyFrame::pane_shown(const char* name)
@@ -410,6 +457,7 @@ void MyFrame::restore_default_view()
     canvas->set_scale(1.0);
     canvas->set_origin(0.0, 0.0);
     panes.LoadPerspective(default_layout, true);
+    fit_docks();
     canvas->schedule_layout();
     UpdateWindowUI();
 }
@@ -706,6 +754,7 @@ void MyFrame::apply_server_configuration()
         panes.LoadPerspective(default_layout, true);
     SendSizeEvent();
     panes.Update();
+    fit_docks();
 }
 
 void MyFrame::connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client)
@@ -804,8 +853,10 @@ void MyFrame::on_close_window(wxCloseEvent&)
         return;
     if (modal_login != nullptr) {
         // The dialog is the frame's child but not the frame's to delete: it
-        // ends first, and the frame closes once its caller has returned.
-        modal_login->EndModal(DlgLogin::id_cancel);
+        // ends first, and the frame closes once its caller has returned (a
+        // request repeated before then finds it ended already).
+        if (modal_login->IsModal())
+            modal_login->EndModal(DlgLogin::id_cancel);
         CallAfter([this] { Close(true); });
         return;
     }

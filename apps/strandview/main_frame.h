@@ -23,7 +23,9 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class wxAuiToolBar;
@@ -45,6 +47,13 @@ namespace Strandview {
 
 class ComponentList;
 class MyCanvas;
+
+// The pane manager with its docks in reach, for the frame to size those
+// beside the graph (MyFrame::fit_docks).
+class FramePanes : public wxAuiManager {
+public:
+    wxAuiDockInfoArray& docks() { return m_docks; }
+};
 
 class MyFrame : public wxFrame,
                 public Tev::ToolbarCommunicatorClient,
@@ -173,14 +182,20 @@ private:
     void on_router_choice();
     void zoom_to(double scale);
     void show_pane(const char* name, bool show);
+    // Shrinks the docks beside the graph when the frame leaves the graph less
+    // than a third of its room, and gives them back their sizes when it grows.
+    void fit_docks();
     bool pane_shown(const char* name);
     void on_update_ui(wxUpdateUIEvent& event);
     void on_close_window(wxCloseEvent& event);
     void on_char_hook(wxKeyEvent& event);
     void on_about();
 
+    // The least width and height of the node list's and the log's panes.
+    static constexpr int least_pane_size = 50;
+
     Services services;
-    wxAuiManager panes;
+    FramePanes panes;
     wxMenu* file_menu = nullptr;
     wxMenu* view_menu = nullptr;
     wxMenu* network_menu = nullptr;
@@ -215,6 +230,13 @@ private:
     uint4 router_menu_timer = 0;
     bool closing = false;
     wxDialog* modal_login = nullptr;
+    // Per dock beside the graph (direction, layer, row): the size the user
+    // or a loaded layout gave it and the size fit_docks set last.
+    struct DockSizes {
+        int wanted = 0;
+        int set = 0;
+    };
+    std::map<std::tuple<int, int, int>, DockSizes> dock_sizes;
     // The frame's placement when neither maximised nor iconised.
     wxRect normal_placement;
 };

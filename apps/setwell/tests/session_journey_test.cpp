@@ -10,6 +10,7 @@
 #include "tunevo/summary/config_summary.h"
 #include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/window_manager.h"
 #include "testsupport/process.h"
 
 #include <wx/button.h>
@@ -135,6 +136,58 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     xml << in.rdbuf();
     EXPECT_NE(xml.str().find("name=\"localhost_Ridge\""), std::string::npos) << xml.str();
     EXPECT_NE(xml.str().find("sash-pos="), std::string::npos) << xml.str();
+}
+
+// On a desktop with a window manager (which places a program's first window
+// itself unless told again once it shows), the station's window comes back
+// where and as large as it was saved, start after start (it once opened at
+// the screen's corner and lost the frame's size at each start); a place on
+// no display is moved onto the screen.
+TEST_F(SetwellJourney, UnderAWindowManagerTheSavedPlaceComesBackStartAfterStart)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    start_server();
+    auto place_text = [](const wxRect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    };
+    struct SavedPlace {
+        const char* name;
+        wxRect saved;
+        wxRect shown;
+    };
+    const SavedPlace places[] = {
+        {"saved", {200, 10, 902, 985}, {200, 10, 902, 985}},
+        {"off every display", {5000, 3000, 700, 600}, {290, 212, 700, 600}},
+    };
+    for (const SavedPlace& place : places) {
+        SCOPED_TRACE(place.name);
+        std::filesystem::create_directories(config_file().parent_path());
+        std::ofstream(config_file()) << "<setwell><session name=\"localhost_Ridge\" width=\"" << place.saved.width
+                                     << "\" height=\"" << place.saved.height << "\" pos-x=\"" << place.saved.x
+                                     << "\" pos-y=\"" << place.saved.y << "\" maximised=\"false\"/></setwell>\n";
+        for (int start_number = 1; start_number <= 2; ++start_number) {
+            SCOPED_TRACE("start " + std::to_string(start_number));
+            ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+            DlgSession* dialog = dialog_of("Ridge");
+            ASSERT_NE(dialog, nullptr);
+            // The frame the window manager drew, as the screen shows it.
+            auto framed = [&] { return Tev::Testing::screen_window_at(dialog->GetScreenPosition() + wxPoint(40, 40)); };
+            EXPECT_TRUE(pump_until([&] { return framed().found && framed().rect == place.shown; }, std::chrono::seconds(10)))
+                << place_text(framed().rect);
+            save_screenshot(dialog, std::string("placed-") + (place.saved.x < 5000 ? "saved-" : "off-display-") +
+                                        std::to_string(start_number));
+            wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO).Optional());
+            ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+            app().release_program();
+            Setwell::AppConfig config(work_dir().string().c_str());
+            auto params = config.find_session_params("localhost_Ridge");
+            ASSERT_TRUE(params);
+            EXPECT_EQ(place_text(wxRect(params->x, params->y, params->width, params->height)), place_text(place.shown))
+                << "as saved";
+        }
+    }
 }
 
 // Apply commits the change and, once the station's settings are read

@@ -8,10 +8,7 @@ CanvasConnection::CanvasConnection(CanvasConnectionHost& host, OneShot* timer) :
 
 CanvasConnection::~CanvasConnection()
 {
-    disarm(connect_id);
-    disarm(tracking_id);
-    disarm(logon_id);
-    closing = true;
+    set_closing();
     if (timer)
         timer->remove_client(this);
 }
@@ -33,6 +30,8 @@ void CanvasConnection::start()
 
 void CanvasConnection::connect()
 {
+    if (closing)
+        return;
     if (host.log_on_automatically() || connected_once) {
         open_session(false);
         return;
@@ -43,6 +42,8 @@ void CanvasConnection::connect()
 
 void CanvasConnection::open_session(bool with_client)
 {
+    if (closing)
+        return;
     try {
         host.begin_session(with_client);
         immediate_failures = 0;
@@ -93,6 +94,15 @@ void CanvasConnection::stop_timers()
     disarm(connect_id);
     disarm(tracking_id);
     disarm(logon_id);
+}
+
+void CanvasConnection::set_closing()
+{
+    closing = true;
+    stop_timers();
+    disarm(layout_id);
+    disarm(socket_id);
+    disarm(sweep_id);
 }
 
 void CanvasConnection::schedule_layout()

@@ -93,7 +93,9 @@ public:
     // Step of a ConnectEvent: with a logged-on client, or connect().
     void open_session(bool with_client);
     void stop_timers();
-    void set_closing() { closing = true; }
+    // The frame is going: every timer is disarmed and nothing starts again (no
+    // log-on dialog over a frame about to be deleted).
+    void set_closing();
     void clear_connected_once() { connected_once = false; }
     // The graph was cleared: no layout is scheduled until tracking starts.
     void graph_cleared() { network_started = false; }

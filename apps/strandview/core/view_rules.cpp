@@ -2,6 +2,7 @@
 
 #include "foundation/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <stdexcept>
@@ -101,6 +102,44 @@ StrAsc selected_router(const RouterList& routers)
     if (routers.selection < 0 || routers.selection >= int(routers.names.size()))
         return routers.names.front();
     return routers.names[std::size_t(routers.selection)];
+}
+
+std::vector<int> fitted_pane_sizes(int extent, const std::vector<int>& wanted, int least)
+{
+    long long total = 0;
+    for (int size : wanted)
+        total += std::max(size, least);
+    const long long room = std::max(0, extent - extent / 3);
+    std::vector<int> sizes;
+    for (int size : wanted) {
+        const long long own = std::max(size, least);
+        sizes.push_back(int(total <= room ? own : std::max<long long>(least, own * room / total)));
+    }
+    return sizes;
+}
+
+ViewRect graph_area(int view_width, int view_height, int margin, const ViewRect& pad, double extent_width,
+                    double extent_height)
+{
+    const ViewRect inside{margin, margin, view_width - 2 * margin, view_height - 2 * margin};
+    if (pad.width <= 0 || pad.height <= 0 || pad.x + pad.width <= inside.x || pad.y + pad.height <= inside.y)
+        return inside;
+    // The pad's edge and the margin again beside it.
+    const int right = pad.x + pad.width + margin;
+    const int below = pad.y + pad.height + margin;
+    const ViewRect beside{right, inside.y, inside.x + inside.width - right, inside.height};
+    const ViewRect under{inside.x, below, inside.width, inside.y + inside.height - below};
+    // The scale the graph would be fitted at (a graph without extent: the
+    // area's own size).
+    const bool sized = extent_width > 0 && extent_height > 0;
+    auto shown = [&](const ViewRect& r) {
+        if (r.width <= 0 || r.height <= 0)
+            return 0.0;
+        return sized ? std::min(r.width / extent_width, r.height / extent_height) : double(r.width) * r.height;
+    };
+    if (shown(beside) <= 0 && shown(under) <= 0)
+        return inside;
+    return shown(beside) >= shown(under) ? beside : under;
 }
 
 ViewRect navigation_place(int view_width, int view_height, int width, int height,

@@ -61,6 +61,14 @@ bool remove_router(RouterList& routers, const StrAsc& name);
 // The selected name; the first when none is selected; empty for an empty list.
 StrAsc selected_router(const RouterList& routers);
 
+// The sizes of the panes docked beside the graph along one direction of the
+// frame (left and right, or above and below) in a frame of that extent: as
+// each wants while the graph keeps a third of the extent, else all shrunk in
+// proportion to what they want, never below the least size. A frame made
+// small thus keeps its graph, and the panes come back to their sizes when it
+// grows again.
+std::vector<int> fitted_pane_sizes(int extent, const std::vector<int>& wanted, int least);
+
 // A rectangle in the graph view's window pixels.
 struct ViewRect {
     int x = 0;
@@ -68,6 +76,21 @@ struct ViewRect {
     int width = 0;
     int height = 0;
 };
+
+// Where a graph of that extent (at scale 1) is fitted and centred in a view
+// of that size: inside the margin and clear of the pan pad (an empty
+// rectangle while it is hidden), right of the pad or below it, whichever
+// shows the graph larger; the whole inside when neither leaves room.
+ViewRect graph_area(int view_width, int view_height, int margin, const ViewRect& pad, double extent_width,
+                    double extent_height);
+
+// Whether a view of that size has room for the navigation window expanded
+// (of that size, square): twice its size each way. A smaller view shows it
+// folded, so that the graph stays in sight.
+inline bool navigation_has_room(int view_width, int view_height, int size)
+{
+    return view_width >= 2 * size && view_height >= 2 * size;
+}
 
 // Where the navigation window of that size goes in a view of that size: the
 // first of the bottom-right, top-right and bottom-left corners (the pan pad

@@ -265,6 +265,70 @@ TEST_F(MainFrame, TheLogsLinesReadWholeAtItsWidthAndKeepTheirTimes)
     EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
 }
 
+// Where a window lies in the frame's client area.
+wxRect rect_in_frame(wxFrame* frame, wxWindow* window)
+{
+    return wxRect(frame->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+}
+
+// The shown windows inside the window that stick out of the rectangle, named.
+void windows_outside(wxFrame* frame, wxWindow* window, const wxRect& inside, std::vector<std::string>& out)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        const wxRect at = rect_in_frame(frame, child);
+        if (!at.IsEmpty() && !inside.Contains(at))
+            out.push_back(child->GetName().utf8_string() + " \"" + child->GetLabel().utf8_string() + "\" at " +
+                          std::to_string(at.x) + "," + std::to_string(at.y) + " " + std::to_string(at.width) + "x" +
+                          std::to_string(at.height));
+        windows_outside(frame, child, inside, out);
+    }
+}
+
+// Made small (480 x 320), the frame keeps a third of its width for the graph,
+// each pane keeps its controls inside it and no pane lies over another (the
+// log pane once drew over the graph and the status bar over the log's
+// buttons); at its default size again each pane has its size back.
+TEST_F(MainFrame, MadeSmallThePanesKeepApartAndHoldTheirControls)
+{
+    ASSERT_TRUE(start());
+    wxAuiManager& panes = frame->get_pane_manager();
+    const char* const names[] = {"toolbar", "canvas", "node-list", "log-window", "statusbar"};
+    auto pane_rects = [&] {
+        std::vector<wxRect> rects;
+        for (const char* name : names)
+            rects.push_back(rect_in_frame(frame, panes.GetPane(name).window));
+        return rects;
+    };
+    const std::vector<wxRect> at_default = pane_rects();
+    for (wxSize size : {wxSize(480, 320), wxSize(880, 560)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        frame->SetSize(size);
+        ASSERT_TRUE(pump_until([&] { return frame->GetSize() == size; }));
+        pump_for(std::chrono::milliseconds(200));
+        const std::vector<wxRect> rects = pane_rects();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects[i].Intersects(rects[j])) << names[i] << " and " << names[j];
+            // The toolbar leaves out the tools it has no room for; the
+            // canvas's own windows (pad, overview) are clipped by it.
+            if (i < 2)
+                continue;
+            std::vector<std::string> outside;
+            windows_outside(frame, panes.GetPane(names[i]).window, rects[i], outside);
+            EXPECT_EQ(outside, std::vector<std::string>{}) << names[i];
+        }
+        EXPECT_GE(rects[1].width, frame->GetClientSize().x / 3 - 10) << "the graph's third";
+        Tev::Testing::save_screenshot(frame, "panes-" + std::to_string(size.x));
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
+    }
+    const std::vector<wxRect> again = pane_rects();
+    for (std::size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i], at_default[i]) << names[i];
+}
+
 TEST_F(MainFrame, ViewSwitchesShowAndHidePanesAndTheDefaultComesBack)
 {
     ASSERT_TRUE(start());

@@ -672,3 +672,56 @@ TEST_F(Graph, AWorkFolderThatCannotBeMadeEndsTheStartWithItsMessage)
 }
 
 } // namespace
+
+namespace {
+
+// The graph fitted to the view (the first layout's fit, and the pad's Fit at
+// the default size and at 480 x 320) shows every node clear of the pan pad,
+// which once covered the server node's label, and of the navigation window,
+// which a view too small for it shows folded until the view grows again.
+TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    canvas().set_tooltips_enabled(false);
+    wxRect pad;
+    for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id, MyCanvas::fit_id,
+                          MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
+        pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
+    auto nodes_clear = [&](const std::string& state) {
+        canvas().Refresh();
+        pump_for(std::chrono::milliseconds(100));
+        Tev::Testing::save_screenshot(frame, "pad-clear-" + state);
+        const wxRect view(wxPoint(0, 0), canvas().GetClientSize());
+        Shapes::Navigation* overview = canvas().get_navigation();
+        const wxRect overview_rect(overview->GetPosition(), overview->GetSize());
+        for (const auto& node : canvas().get_model().nodes()) {
+            const wxRect box = canvas().find_node(node.record.address)->get_window_rect();
+            EXPECT_FALSE(box.Intersects(pad)) << node.record.address << " " << state;
+            EXPECT_FALSE(box.Intersects(overview_rect)) << node.record.address << " " << state;
+            EXPECT_TRUE(view.Contains(box)) << node.record.address << " " << state;
+        }
+    };
+    nodes_clear("first-layout");
+    auto press_fit = [&] {
+        wxCommandEvent fit(wxEVT_BUTTON, MyCanvas::fit_id);
+        fit.SetEventObject(canvas().get_pad_button(MyCanvas::fit_id));
+        canvas().GetEventHandler()->ProcessEvent(fit);
+    };
+    canvas().set_scale(2.0);
+    press_fit();
+    nodes_clear("fit");
+    frame->SetSize(480, 320);
+    ASSERT_TRUE(pump_until([&] { return frame->GetSize() == wxSize(480, 320); }));
+    pump_for(std::chrono::milliseconds(200));
+    press_fit();
+    nodes_clear("fit-480");
+    EXPECT_FALSE(canvas().get_navigation()->is_expanded());
+    EXPECT_TRUE(canvas().nav_window_shown()) << "the user's wish stays, and is saved";
+    frame->SetSize(880, 560);
+    ASSERT_TRUE(pump_until([&] { return canvas().get_navigation()->is_expanded(); }));
+    Tev::Testing::save_screenshot(frame, "pad-clear-grown");
+}
+
+} // namespace

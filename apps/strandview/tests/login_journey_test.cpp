@@ -7,6 +7,7 @@
 #include "gui/combo_box.h"
 #include "gui/controls.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -377,6 +378,34 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
     EXPECT_EQ(canvas.get_connection_timers().tracking_timer(), 0u);
     EXPECT_EQ(frame->get_router_choice()->GetCount(), 0u);
     Tev::Testing::save_screenshot(frame, "idle-after-cancel");
+}
+
+// The launcher's close (or the window's) as the program starts: before the
+// first connect has shown the log-on dialog, and while the dialog shows.
+// The frame goes with its configuration saved, and no dialog is left over a
+// frame being deleted.
+TEST_F(LogOn, AFrameClosedBeforeOrDuringTheFirstLogOnGoesWithItsConfiguration)
+{
+    Strandview::MyCanvas::offline = false;
+    for (bool during_dialog : {false, true}) {
+        SCOPED_TRACE(during_dialog ? "closed during the dialog" : "closed before the dialog");
+        fs::remove_all(config_dir());
+        bool dialog_seen = false;
+        Tev::Testing::ModalDriver<DlgLogin> driver([&](DlgLogin* dialog) {
+            dialog_seen = true;
+            Tev::Testing::save_screenshot(dialog, "closed-during-log-on");
+            app().get_frame()->Close(false);
+        });
+        ASSERT_TRUE(app().start_program("strandview"));
+        if (!during_dialog)
+            app().get_frame()->Close(false);
+        EXPECT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::seconds(20)));
+        EXPECT_EQ(dialog_seen, during_dialog);
+        end_frame();
+        // What the program's exit lets go of writes the configuration.
+        app().release_program();
+        EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+    }
 }
 
 } // namespace

@@ -284,4 +284,22 @@ TEST_F(Connection, StopTimersDisarmsConnectAndTrackingRetry)
     EXPECT_EQ(take(), Calls{"layout@40000"});
 }
 
+// The frame closed before its first connect fired, or while a reconnect or
+// a retry was armed: nothing the connection does afterwards reaches the
+// canvas, above all no log-on dialog over a frame about to be deleted.
+TEST_F(Connection, OnceClosingNothingReachesTheCanvasAgain)
+{
+    host.automatic = false;
+    connection.start();
+    connection.removal_deferred();
+    connection.set_closing();
+    advance(40000);
+    connection.connect();
+    connection.open_session(true);
+    EXPECT_EQ(take(), Calls{});
+    for (uint4 timer : {connection.connect_timer(), connection.layout_timer(), connection.sweep_timer(),
+                        connection.tracking_timer(), connection.socket_timer(), connection.logon_timer()})
+        EXPECT_EQ(timer, 0u);
+}
+
 } // namespace

@@ -181,6 +181,66 @@ TEST(RouterRules, ARouterIsListedOnceAndTheListHasAnEnd)
     EXPECT_EQ(added.names.size(), Strandview::max_routers);
 }
 
+// The panes beside the graph in frames of 880 and 480 pixels: a third of
+// the frame stays the graph's.
+TEST(PaneSizes, ThePanesGiveWayOnlyWhenTheGraphWouldGetLessThanAThird)
+{
+    struct PaneCase {
+        const char* name;
+        int extent;
+        std::vector<int> wanted;
+        std::vector<int> sizes;
+    };
+    const PaneCase cases[] = {
+        {"both as wanted in the default frame", 880, {262, 252}, {262, 252}},
+        {"exactly two thirds", 900, {300, 300}, {300, 300}},
+        {"shrunk in proportion in a small frame", 480, {262, 252}, {163, 156}},
+        {"one pane alone", 480, {400}, {320}},
+        {"never below the least size", 150, {262, 252}, {50, 50}},
+        {"a wish below the least size counts as the least", 480, {10, 100}, {50, 100}},
+        {"no panes", 480, {}, {}},
+        {"no room at all", 0, {262}, {50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Strandview::fitted_pane_sizes(c.extent, c.wanted, 50), c.sizes);
+    }
+}
+
+// The pan pad (92 x 92 at the top left) in views of several shapes, with a
+// 20-pixel margin, for a tall graph (200 x 400) and a wide one (400 x 100).
+TEST(GraphArea, AFittedGraphStaysClearOfThePad)
+{
+    using Strandview::ViewRect;
+    struct AreaCase {
+        const char* name;
+        int width;
+        int height;
+        ViewRect pad;
+        double graph_width;
+        double graph_height;
+        ViewRect area;
+    };
+    const ViewRect pad{2, 2, 92, 92};
+    const AreaCase cases[] = {
+        {"tall graph, tall view: right of the pad", 340, 460, pad, 200, 400, {114, 20, 206, 420}},
+        {"wide graph, tall view: below the pad", 340, 460, pad, 400, 100, {20, 114, 300, 326}},
+        {"wide graph, wide view: below the pad", 800, 460, pad, 800, 100, {20, 114, 760, 326}},
+        {"wide graph, low view: right of the pad", 800, 260, pad, 400, 100, {114, 20, 666, 220}},
+        {"tall graph, small view: below the pad", 176, 224, pad, 200, 400, {20, 114, 136, 90}},
+        {"no extent: the larger room", 340, 460, pad, 0, 0, {20, 114, 300, 326}},
+        {"pad hidden: the whole inside", 340, 460, {}, 200, 400, {20, 20, 300, 420}},
+        {"only the toggle, inside the margin", 340, 460, {2, 2, 14, 14}, 200, 400, {20, 20, 300, 420}},
+        {"no room beside or below: the whole inside", 120, 120, pad, 200, 400, {20, 20, 80, 80}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewRect area = Strandview::graph_area(c.width, c.height, 20, c.pad, c.graph_width, c.graph_height);
+        EXPECT_EQ(std::vector<int>({area.x, area.y, area.width, area.height}),
+                  std::vector<int>({c.area.x, c.area.y, c.area.width, c.area.height}));
+    }
+}
+
 // The navigation window (150 x 150 in a 600 x 400 view) leaves its corner
 // for the next free one when a pinned node lies under it.
 TEST(NavigationPlace, NeverOverAPinnedNodeWhileACornerIsFree)
