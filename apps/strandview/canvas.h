@@ -76,7 +76,7 @@ class MyCanvas : public Shapes::CanvasBase,
                  public Veyra::Device::SettingSetterClient,
                  public CanvasConnectionHost {
 public:
-    static constexpr uint4 layout_limit_ms = 30000;
+    static constexpr uint4 layout_limit_ms = default_layout_limit_ms;
     static constexpr int font_points = 12;
     // Pixels kept free round a graph zoomed to fit.
     static constexpr int fit_margin = 20;
@@ -107,7 +107,11 @@ public:
     void stop_timers() { connection.stop_timers(); }
     void set_closing() { connection.set_closing(); }
     void clear_connected_once() { connection.clear_connected_once(); }
-    void schedule_layout() { connection.schedule_layout(); }
+    // Asks for a layout pass: the layout timer's, restarted by each request,
+    // and one started at once when the window next has nothing else to do
+    // (no more reports waiting), so that the graph is not laid out later
+    // than the timer would lay it out.
+    void schedule_layout();
     void start_tracking()
     {
         if (!offline)
@@ -250,6 +254,8 @@ public:
     int connect_events() const { return connects; }
     // Layout passes ended (laid out or failed).
     int layout_passes() const { return passes; }
+    // The passes begun as soon as the window was idle, in the timer's place.
+    int idle_layout_passes() const { return idle_passes; }
     // How many "router added" notices the routers enumerator has brought.
     std::size_t router_notices() const { return routers_added_seen; }
     // Position changes of a node shape reach the model and the configuration.
@@ -323,6 +329,11 @@ private:
     unsigned layout_graph = 0;
     unsigned graph_generation = 0;
     bool layout_again = false;
+    // A pass wanted as soon as the window is idle (schedule_layout).
+    bool idle_pass_wanted = false;
+    bool idle_bound = false;
+    int idle_passes = 0;
+    void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
     CanvasConnection connection;
 };

@@ -87,10 +87,17 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 
     // Changes made on the server mid-run.
     passes_before = canvas().layout_passes();
+    const int idle_before = canvas().idle_layout_passes();
     server_command("pelgram drop-node 4094 20");
     server_command("pelgram drop-link 4094 7 20");
     EXPECT_TRUE(logged("link deleted from 7 to 20"));
     ASSERT_TRUE(tracked(5)) << "the leaf went with its link";
+    // Laid out as soon as no more reports waited, in the layout timer's
+    // place: half a second on, the timer lays nothing out again.
+    EXPECT_GT(canvas().idle_layout_passes(), idle_before);
+    const int passes_now = canvas().layout_passes();
+    Tev::Testing::pump_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(canvas().layout_passes(), passes_now) << "one pass for the changes";
     server_command("pelgram link 4094 9 4 1 12 5 0 300");
     EXPECT_TRUE(logged("link changed from 9(router) to 12(leaf) from 250 to 300 msec"));
     passes_before = canvas().layout_passes();
