@@ -454,7 +454,7 @@ void MyCanvas::apply(const GraphChanges& changes)
     if (changes.arm_sweep)
         connection.removal_deferred();
     if (changes.layout)
-        schedule_layout();
+        schedule_reported_layout();
     Refresh(true);
 }
 
@@ -614,7 +614,7 @@ MyLink* MyCanvas::find_link(uint2 a, uint2 b)
 void MyCanvas::set_show_metrics(bool show)
 {
     show_metrics = show;
-    schedule_layout();
+    connection.schedule_layout();
     Refresh(true);
 }
 
@@ -1062,11 +1062,13 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     return damaged;
 }
 
-void MyCanvas::schedule_layout()
+void MyCanvas::schedule_reported_layout()
 {
     connection.schedule_layout();
-    // Only while the timer would lay the graph out (tracking runs).
-    if (connection.layout_timer() == 0)
+    // Only while the timer would lay the graph out (tracking runs), and not
+    // for a network's first layout: that one waits for the timer, as the
+    // window may still be settling while the first reports come in.
+    if (connection.layout_timer() == 0 || laid_out_graph != graph_generation)
         return;
     idle_pass_wanted = true;
     if (!idle_bound) {
@@ -1160,6 +1162,8 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         redraw = false;
     }
     layout_lock.reset();
+    if (layout_graph == graph_generation)
+        laid_out_graph = graph_generation;
     ++passes;
     if (redraw)
         Refresh(true);

@@ -107,11 +107,7 @@ public:
     void stop_timers() { connection.stop_timers(); }
     void set_closing() { connection.set_closing(); }
     void clear_connected_once() { connection.clear_connected_once(); }
-    // Asks for a layout pass: the layout timer's, restarted by each request,
-    // and one started at once when the window next has nothing else to do
-    // (no more reports waiting), so that the graph is not laid out later
-    // than the timer would lay it out.
-    void schedule_layout();
+    void schedule_layout() { connection.schedule_layout(); }
     void start_tracking()
     {
         if (!offline)
@@ -329,9 +325,17 @@ private:
     unsigned layout_graph = 0;
     unsigned graph_generation = 0;
     bool layout_again = false;
-    // A pass wanted as soon as the window is idle (schedule_layout).
+    // The network's reports ask for a layout pass: the layout timer's,
+    // restarted by each, and one started at once when the window next has
+    // nothing else to do (no more reports waiting), so that the graph is not
+    // laid out later than the timer would lay it out. (The user's own
+    // changes wait for the timer, as they always did.)
+    void schedule_reported_layout();
+    // A pass wanted as soon as the window is idle.
     bool idle_pass_wanted = false;
     bool idle_bound = false;
+    // The graph (graph_generation) a pass last ended for.
+    unsigned laid_out_graph = ~0u;
     int idle_passes = 0;
     void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
