@@ -56,17 +56,8 @@ int main(int argc, char** argv)
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     // --loggers=N (again for more): only those sizes.
     std::vector<std::size_t> sizes;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument.rfind("--loggers=", 0) == 0)
-            sizes.push_back(std::size_t(std::atoi(argument.c_str() + 10)));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    if (sizes.empty())
-        sizes = {200, 1000, 1600};
+    for (int count : Tev::Testing::take_sizes(argc, argv, "--loggers=", {200, 1000, 1600}))
+        sizes.push_back(std::size_t(count));
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;

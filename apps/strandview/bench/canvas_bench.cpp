@@ -153,18 +153,7 @@ int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     // --nodes=N (again for more): only those sizes.
-    std::vector<int> sizes;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument.rfind("--nodes=", 0) == 0)
-            sizes.push_back(std::atoi(argument.c_str() + 8));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    if (sizes.empty())
-        sizes = {50, 500, 2000};
+    const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {50, 500, 2000});
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
