@@ -42,10 +42,15 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
     auto mark = [&dc](const wxImage& picture, wxBitmap& bitmap, const wxPoint& at) {
         if (!picture.IsOk())
             return;
+        const wxPoint corner(static_cast<int>(at.x - picture.GetWidth() * 0.5),
+                             static_cast<int>(at.y - picture.GetHeight() * 0.5));
+        // Nothing of an end far off the view would show (a plan of
+        // thousands of links drew every end at every paint).
+        if (drawable(dc, wxRect(corner, picture.GetSize())).IsEmpty())
+            return;
         if (!bitmap.IsOk())
             bitmap = wxBitmap(picture);
-        dc.DrawBitmap(bitmap, static_cast<int>(at.x - picture.GetWidth() * 0.5),
-                      static_cast<int>(at.y - picture.GetHeight() * 0.5), true);
+        dc.DrawBitmap(bitmap, corner, true);
     };
     mark(start_picture, start_bitmap, p1);
     mark(end_picture, end_bitmap, p2);
