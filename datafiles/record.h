@@ -76,7 +76,9 @@ public:
     // The values' to_double readings in their order (0 for a value without
     // one), the first `room` of them; answers the count of values. A run of
     // singles or doubles that to_double reads itself is widened in one loop,
-    // without a call a value.
+    // without a call a value. A reader that takes every value of a record as
+    // a number should call this, not to_double value by value: over a whole
+    // file of singles it takes a fraction of the time.
     std::size_t get_doubles(double* out, std::size_t room) const;
 
     void set_stamp(const Tev::ZirDate& value) { stamp = value; }

@@ -779,6 +779,16 @@ int set_no_delay(SocketHandle socket, bool on)
     return set_int_option(socket, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
 }
 
+bool has_no_delay(SocketHandle socket)
+{
+    int value = 0;
+    int read = on_descriptor(socket, [&](int fd) {
+        socklen_t size = sizeof value;
+        return getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size);
+    });
+    return read == 0 && value != 0;
+}
+
 std::uint32_t resolve(const std::string& host, const std::string& service, ResolveFlags flags,
                       std::vector<RawSocketAddress>& addresses)
 {

@@ -115,6 +115,9 @@ int set_listen_address_reuse(SocketHandle socket);
 // Sends small segments at once instead of holding them for an
 // acknowledgement (a server answering one message at a time wants it).
 int set_no_delay(SocketHandle socket, bool on);
+// Whether small segments go at once (set_no_delay); false when the socket
+// cannot tell.
+bool has_no_delay(SocketHandle socket);
 
 // One resolved address.
 struct RawSocketAddress {

@@ -248,6 +248,12 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
     Refresh(false);
 }
 
+void CanvasBase::sort_deferred_shapes()
+{
+    if (unsorted)
+        sort_shapes();
+}
+
 void CanvasBase::remove_shape(ShapeBase* shape)
 {
     auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });

@@ -101,6 +101,8 @@ public:
     // sort of the whole list; with defer_sort it goes at the end and the next
     // add without it sorts the list.
     virtual void add_shape(const ShapePtr& shape, bool defer_sort = false);
+    // Sorts the shapes added with defer_sort now; nothing when none waits.
+    void sort_deferred_shapes();
     virtual void remove_shape(ShapeBase* shape);
     // Makes the shape (empty: none) the selected one. A new selection takes
     // its draw order less one and the previous one its default back, with

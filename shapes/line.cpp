@@ -38,14 +38,22 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
     wxPoint p1 = start_point();
     wxPoint p2 = end_point();
     dc.DrawLine(p1, p2);
-    auto mark = [&dc](const wxImage& picture, const wxPoint& at) {
+    // Each end's bitmap is made at its first drawing, not at every one.
+    auto mark = [&dc](const wxImage& picture, wxBitmap& bitmap, const wxPoint& at) {
         if (!picture.IsOk())
             return;
-        dc.DrawBitmap(wxBitmap(picture), static_cast<int>(at.x - picture.GetWidth() * 0.5),
-                      static_cast<int>(at.y - picture.GetHeight() * 0.5), true);
+        const wxPoint corner(static_cast<int>(at.x - picture.GetWidth() * 0.5),
+                             static_cast<int>(at.y - picture.GetHeight() * 0.5));
+        // Nothing of an end far off the view would show (a plan of
+        // thousands of links drew every end at every paint).
+        if (drawable(dc, wxRect(corner, picture.GetSize())).IsEmpty())
+            return;
+        if (!bitmap.IsOk())
+            bitmap = wxBitmap(picture);
+        dc.DrawBitmap(bitmap, corner, true);
     };
-    mark(start_picture, p1);
-    mark(end_picture, p2);
+    mark(start_picture, start_bitmap, p1);
+    mark(end_picture, end_bitmap, p2);
     dc.SetPen(kept);
 }
 
@@ -70,6 +78,8 @@ void LineBase::load_end_images()
 {
     start_picture = start_image();
     end_picture = end_image();
+    start_bitmap = wxBitmap();
+    end_bitmap = wxBitmap();
 }
 
 } // namespace Shapes

@@ -7,6 +7,7 @@
 
 #include "shapes/shape.h"
 
+#include <wx/bitmap.h>
 #include <wx/image.h>
 
 namespace Shapes {
@@ -56,6 +57,8 @@ private:
     int end_key;
     wxImage start_picture;
     wxImage end_picture;
+    wxBitmap start_bitmap;
+    wxBitmap end_bitmap;
     int pen_style = wxPENSTYLE_SOLID;
 };
 

@@ -10,14 +10,6 @@
 
 namespace Shapes {
 
-namespace {
-
-// How far outside the window a body or label may reach and still be drawn
-// as it is: enough for rounded corners and pen widths.
-constexpr int draw_margin = 64;
-
-// What a shape may draw of a rectangle: all of it near the view, else only
-// the part near the view (the context's scale makes its units drawing units).
 wxRect drawable(wxDC& dc, const wxRect& rect)
 {
     wxSize size = dc.GetSize();
@@ -25,6 +17,9 @@ wxRect drawable(wxDC& dc, const wxRect& rect)
                    dc.DeviceToLogicalYRel(size.y));
     return drawable_part(rect, visible, draw_margin);
 }
+
+namespace {
+
 
 // Saves a context's pen and brush and puts them back.
 class PenAndBrush {
@@ -404,7 +399,11 @@ void BitmapShape::draw(wxDC& dc)
         return;
     }
     wxRect rect = get_drawing_rect();
-    dc.DrawBitmap(picture, rect.x + (rect.width - picture.GetWidth()) / 2, rect.y, true);
+    const wxPoint at(rect.x + (rect.width - picture.GetWidth()) / 2, rect.y);
+    // Nothing of a picture far off the view would show.
+    if (drawable(dc, wxRect(at, picture.GetSize())).IsEmpty())
+        return;
+    dc.DrawBitmap(picture, at, true);
 }
 
 void BitmapShape::draw_selected(wxDC& dc)

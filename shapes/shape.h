@@ -28,6 +28,15 @@ namespace Shapes {
 
 class CanvasBase;
 
+// How far outside the window a body or label may reach and still be drawn
+// as it is: enough for rounded corners and pen widths.
+constexpr int draw_margin = 64;
+
+// What a shape may draw of a rectangle: all of it near the view, else only
+// the part near the view (the context's scale makes its units drawing units);
+// empty when none of it is near.
+wxRect drawable(wxDC& dc, const wxRect& rect);
+
 class ShapeBase {
 public:
     struct Port {

@@ -49,6 +49,23 @@ inline RowOptions take_row_options(int& argc, char** argv)
     return options;
 }
 
+// The numbers of an option given as NAME=N (again for more: --nodes=50
+// --nodes=500), taken out of argv; `otherwise` when it is not given.
+inline std::vector<int> take_sizes(int& argc, char** argv, const std::string& name, std::vector<int> otherwise)
+{
+    std::vector<int> sizes;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.rfind(name, 0) == 0)
+            sizes.push_back(std::atoi(argument.c_str() + name.size()));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return sizes.empty() ? otherwise : sizes;
+}
+
 // Seconds one call of work takes.
 inline double time_call(const std::function<void()>& work)
 {

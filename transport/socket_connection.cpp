@@ -71,6 +71,8 @@ SocketConnection::SocketConnection(SocketHandle accepted)
         socket = invalid_socket;
         throw failure;
     }
+    // As the connecting side: each message goes out when written.
+    Platform::set_no_delay(socket, true);
 }
 
 SocketConnection::~SocketConnection()

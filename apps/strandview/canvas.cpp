@@ -536,7 +536,7 @@ void MyCanvas::apply(const GraphChanges& changes)
     if (changes.arm_sweep)
         connection.removal_deferred();
     if (changes.layout)
-        connection.schedule_layout();
+        schedule_reported_layout();
     Refresh(true);
 }
 
@@ -1163,6 +1163,34 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     return damaged;
 }
 
+void MyCanvas::schedule_reported_layout()
+{
+    connection.schedule_layout();
+    // Only while the timer would lay the graph out (tracking runs), and not
+    // for a network's first layout: that one waits for the timer, as the
+    // window may still be settling while the first reports come in.
+    if (connection.layout_timer() == 0 || laid_out_graph != graph_generation)
+        return;
+    idle_pass_wanted = true;
+    if (!idle_bound) {
+        Bind(wxEVT_IDLE, &MyCanvas::on_idle_layout, this);
+        idle_bound = true;
+    }
+}
+
+void MyCanvas::on_idle_layout(wxIdleEvent& event)
+{
+    event.Skip();
+    // Nothing else is arriving: the pass the timer would start half a
+    // second from now starts at once and takes the timer's place. During a
+    // pass the request waits for its end.
+    if (!idle_pass_wanted || layout_runner)
+        return;
+    connection.cancel_layout_timer();
+    ++idle_passes;
+    run_layout();
+}
+
 void MyCanvas::run_layout()
 {
     // One pass at a time: a change during a pass is laid out after it.
@@ -1171,6 +1199,8 @@ void MyCanvas::run_layout()
         return;
     }
     layout_again = false;
+    // This pass takes in every request so far.
+    idle_pass_wanted = false;
     start_layout_pass();
     // While dot works: the list needs the model only.
     frame->get_node_list()->rebuild(model);
@@ -1180,7 +1210,8 @@ void MyCanvas::start_layout_pass()
 {
     std::string output = work_folder + "temp.stv";
     std::string input = work_folder + "temp.dot";
-    uint4 limit = layout_limit_for_tests != 0 ? layout_limit_for_tests : layout_limit_ms;
+    uint4 limit =
+        layout_limit_for_tests != 0 ? layout_limit_for_tests : layout_limit_from(std::getenv("TEV_LAYOUT_LIMIT_MS"));
     // Another Strandview may be between writing and reading the same files.
     auto lock = std::make_unique<Tev::Platform::FileLock>(work_folder + "temp.lock", limit + 5000);
     if (!lock->held()) {
@@ -1225,7 +1256,8 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
                                    " could not be started (" + start_failure.c_str() + ").");
     } else if (ended.outcome != Outcome::outcome_ended) {
         layout_failed("time", "The graph was not laid out: the layout program " + program + " took longer than " +
-                                  std::to_string(layout_limit) + " ms and was stopped.");
+                                  std::to_string(layout_limit) +
+                                  " ms and was stopped (TEV_LAYOUT_LIMIT_MS gives it longer).");
     } else if (ended.exit_code != 0) {
         layout_failed("exit", "The graph was not laid out: the layout program " + program + " ended with code " +
                                   std::to_string(ended.exit_code) + ".");
@@ -1234,6 +1266,8 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         redraw = false;
     }
     layout_lock.reset();
+    if (layout_graph == graph_generation)
+        laid_out_graph = graph_generation;
     ++passes;
     if (redraw)
         Refresh(true);

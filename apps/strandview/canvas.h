@@ -77,7 +77,7 @@ class MyCanvas : public Shapes::CanvasBase,
                  public Veyra::Device::SettingSetterClient,
                  public CanvasConnectionHost {
 public:
-    static constexpr uint4 layout_limit_ms = 30000;
+    static constexpr uint4 layout_limit_ms = default_layout_limit_ms;
     static constexpr int font_points = 12;
     // Pixels kept free round a graph zoomed to fit.
     static constexpr int fit_margin = 20;
@@ -259,6 +259,8 @@ public:
     int connect_events() const { return connects; }
     // Layout passes ended (laid out or failed).
     int layout_passes() const { return passes; }
+    // The passes begun as soon as the window was idle, in the timer's place.
+    int idle_layout_passes() const { return idle_passes; }
     // How many "router added" notices the routers enumerator has brought.
     std::size_t router_notices() const { return routers_added_seen; }
     // Position changes of a node shape reach the model and the configuration.
@@ -346,6 +348,19 @@ private:
     unsigned layout_graph = 0;
     unsigned graph_generation = 0;
     bool layout_again = false;
+    // The network's reports ask for a layout pass: the layout timer's,
+    // restarted by each, and one started at once when the window next has
+    // nothing else to do (no more reports waiting), so that the graph is not
+    // laid out later than the timer would lay it out. (The user's own
+    // changes wait for the timer, as they always did.)
+    void schedule_reported_layout();
+    // A pass wanted as soon as the window is idle.
+    bool idle_pass_wanted = false;
+    bool idle_bound = false;
+    // The graph (graph_generation) a pass last ended for.
+    unsigned laid_out_graph = ~0u;
+    int idle_passes = 0;
+    void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
     CanvasConnection connection;
 };

@@ -109,19 +109,39 @@ void ComponentList::rebuild() { rebuild(canvas->get_model()); }
 
 void ComponentList::rebuild(const GraphModel& model)
 {
-    rebuilding = true;
-    Freeze();
-    DeleteAllItems();
-    if (!model.nodes().empty())
-        make_pictures();
-    long n = 0;
+    std::vector<Row> rows;
     for (std::size_t index : node_list_order(model, sort_by_name)) {
         const NodeRecord& record = model.nodes()[index].record;
-        long item = InsertItem(n++, wxString::FromUTF8(node_list_text(record, sort_by_name).c_str()),
-                               picture_of(node_picture_code(record)));
-        SetItemData(item, record.address);
+        rows.push_back({node_list_text(record, sort_by_name), node_picture_code(record), record.address});
     }
-    fit_column();
+    rebuilding = true;
+    Freeze();
+    if (!rows.empty())
+        make_pictures();
+    // What a rebuild always did: no item stays selected.
+    for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+         item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        SetItemState(item, 0, wxLIST_STATE_SELECTED);
+    // The items that stay as they were before and after the ones that
+    // differ are kept: after one change a pass makes one item again, not
+    // every item (thousands of them held the window up at each pass).
+    std::size_t head = 0;
+    while (head < rows.size() && head < shown.size() && rows[head] == shown[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < rows.size() - head && tail < shown.size() - head &&
+           rows[rows.size() - 1 - tail] == shown[shown.size() - 1 - tail])
+        ++tail;
+    const bool changed = head != rows.size() || rows.size() != shown.size();
+    for (std::size_t i = shown.size() - tail; i-- > head;)
+        DeleteItem(long(i));
+    for (std::size_t i = head; i < rows.size() - tail; ++i) {
+        long item = InsertItem(long(i), wxString::FromUTF8(rows[i].text.c_str()), picture_of(rows[i].picture));
+        SetItemData(item, rows[i].address);
+    }
+    shown = std::move(rows);
+    if (changed)
+        fit_column();
     Thaw();
     rebuilding = false;
 }

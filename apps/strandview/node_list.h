@@ -15,6 +15,8 @@
 #include <wx/listctrl.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace Strandview {
 
@@ -46,6 +48,14 @@ private:
 
     wxImageList pictures;
     std::map<int4, int> picture_index;
+    // The items as the last rebuild made them, in order.
+    struct Row {
+        std::string text;
+        int4 picture;
+        uint2 address;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> shown;
     MyCanvas* canvas;
     bool sort_by_name = false;
     bool rebuilding = false;

@@ -249,13 +249,21 @@ wxImage get_stack_image(int4 kind)
 {
     wait_for_small_pictures();
     ensure_image_handlers();
+    // Decoded once a kind: a link shape draws two for each link, and an
+    // image handed out shares its data until its holder changes it, which
+    // then makes its own copy.
+    static std::map<int4, wxImage> decoded;
+    auto found = decoded.find(kind);
+    if (found != decoded.end())
+        return found->second;
+    wxImage image;
     if (const char* name = stack_picture_name(kind))
-        if (const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name)) {
-            wxImage image = decode(*embedded);
-            if (image.IsOk())
-                return image;
-        }
-    return wxImage(question_mark_xpm);
+        if (const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name))
+            image = decode(*embedded);
+    if (!image.IsOk())
+        image = wxImage(question_mark_xpm);
+    decoded.emplace(kind, image);
+    return image;
 }
 
 bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type)

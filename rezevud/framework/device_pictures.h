@@ -3,9 +3,9 @@
 // PNG images (made at build time from pictures/pictures.txt) and decoded
 // with the toolkit's image handlers, which need no display.
 //
-// get_picture decodes a picture once and hands out the shared image from
-// then on; get_stack_image decodes a fresh one per call, as the link shapes
-// own what they are given. publish_device_pictures puts every device type's
+// get_picture and get_stack_image decode a picture once and hand out the
+// shared image from then on (a holder that changes its image gets a copy of
+// its own, as the toolkit's images do). publish_device_pictures puts every device type's
 // picture into the toolkit's in-memory file system, once per name, so that
 // HTML texts can show them as "memory:<name>".
 #pragma once
@@ -58,8 +58,8 @@ void prepare_small_pictures();
 // (and on that thread itself).
 void wait_for_small_pictures();
 
-// A new picture of a port kind: the picture of the kind, or a question mark
-// for a kind without one (14, 0 and every kind above 18 among them).
+// The picture of a port kind, or a question mark for a kind without one (14,
+// 0 and every kind above 18 among them).
 wxImage get_stack_image(int4 kind);
 
 // Whether the port kind has a picture of its own.

@@ -426,21 +426,33 @@ bool Model::is_bmp1_address_used(uint2 address) const
 
 int4 Model::new_attachment_id() const
 {
-    // The ids in use, gathered once: asking every stack about each candidate
-    // in turn made showing a plan of a thousand links take most of a minute.
-    // An id at or above the count of holders cannot be the lowest free one.
-    std::vector<int4> held;
-    for (const auto& station : stations)
-        for (const auto& device : station->get_devices())
-            for (const auto& stack : device->get_stacks())
-                held.push_back(stack->peek_attachment_id());
-    for (const auto& activity : activities)
-        held.push_back(activity->peek_attachment());
-    std::vector<bool> used(held.size() + 1, false);
-    for (int4 id : held)
-        if (id >= 0 && std::size_t(id) < used.size())
-            used[std::size_t(id)] = true;
-    return int4(std::find(used.begin(), used.end(), false) - used.begin());
+    std::vector<bool> gathered;
+    std::vector<bool>& used = replaying ? ids_held_in_replay : gathered;
+    if (!replaying || used.empty()) {
+        // The ids in use, gathered once: asking every stack about each
+        // candidate in turn made showing a plan of a thousand links take most
+        // of a minute. An id at or above the count of holders cannot be the
+        // lowest free one.
+        std::vector<int4> held;
+        for (const auto& station : stations)
+            for (const auto& device : station->get_devices())
+                for (const auto& stack : device->get_stacks())
+                    held.push_back(stack->peek_attachment_id());
+        for (const auto& activity : activities)
+            held.push_back(activity->peek_attachment());
+        used.assign(held.size() + 1, false);
+        for (int4 id : held)
+            if (id >= 0 && std::size_t(id) < used.size())
+                used[std::size_t(id)] = true;
+    }
+    const std::size_t found = std::size_t(std::find(used.begin(), used.end(), false) - used.begin());
+    if (replaying) {
+        // The asker keeps what it is given.
+        if (found + 1 >= used.size())
+            used.resize(found + 2, false);
+        used[found] = true;
+    }
+    return int4(found);
 }
 
 // ---- clients ----
@@ -453,6 +465,19 @@ void Model::add_client(ModelClient* client, bool replay, uint4 priority)
     clients.insert(pos, ClientEntry{priority, client, next_serial++});
     if (!replay)
         return;
+    // A replay inside another (a client adding one) keeps the outer's ids.
+    struct Replay {
+        const Model& model;
+        const bool outer;
+        explicit Replay(const Model& model) : model(model), outer(!model.replaying) { model.replaying = true; }
+        ~Replay()
+        {
+            if (!outer)
+                return;
+            model.replaying = false;
+            model.ids_held_in_replay.clear();
+        }
+    } replaying_now(*this);
     for (const auto& station : stations) {
         client->on_station_added(*this, station);
         for (const auto& device : station->get_devices())

@@ -229,6 +229,13 @@ private:
     // returns the activities left out.
     uint4 read_content(Xml::Element& element);
 
+    // While add_client replays the plan to a new client (the planner's view
+    // asks for an id at each link end it draws, and nothing else changes the
+    // plan meanwhile): the ids in use, gathered at the first ask, each id
+    // handed out marked, so the next ask needs no walk of every stack.
+    mutable bool replaying = false;
+    mutable std::vector<bool> ids_held_in_replay;
+
     SharedPtr<Xml::Element> app_info;
     stations_type stations;
     links_type links;

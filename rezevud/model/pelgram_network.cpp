@@ -256,6 +256,7 @@ void PelgramNetwork::on_load_end(Model& model)
 
 void PelgramNetwork::analyse()
 {
+    analysed = false;
     collect_devices();
     collect_links();
     // The warnings the device models added while their links were asked
@@ -266,6 +267,46 @@ void PelgramNetwork::analyse()
     find_routes();
     report_unrouted_pairs();
     apply_activity_intervals();
+    analysed = true;
+}
+
+void PelgramNetwork::on_activity_added(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+
+void PelgramNetwork::on_activity_removed(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+
+void PelgramNetwork::on_activity_changed(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+
+void PelgramNetwork::on_properties_applied(Model&) { analysed = false; }
+
+void PelgramNetwork::activity_changed(Model& model)
+{
+    // Devices, links, routes and their messages do not read the activities,
+    // and every change of those is analysed when it is heard, so a pass now
+    // would find what the last one found. But a device that leaves drops
+    // its activities before its own notice comes, applied properties are
+    // heard without a pass, and while a plan is read the other notices are
+    // not heard: then the whole pass runs. (A plan of 1,600 polled loggers
+    // took a third of a second a poll.)
+    if (is_loading() || !devices_unchanged()) {
+        on_model_changed(model);
+        return;
+    }
+    apply_activity_intervals();
+}
+
+bool PelgramNetwork::devices_unchanged() const
+{
+    if (!analysed)
+        return false;
+    std::size_t next = 0;
+    for (const auto& station : get_model()->get_stations())
+        for (const auto& device : station->get_devices())
+            if (device->is_pelgram_device()) {
+                if (next == pelgram_devices.size() || pelgram_devices[next].get() != device.get())
+                    return false;
+                ++next;
+            }
+    return next == pelgram_devices.size();
 }
 
 void PelgramNetwork::on_station_renamed(Model&, const SharedPtr<Station>& station, const StrAsc&)

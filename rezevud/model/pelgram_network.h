@@ -187,6 +187,14 @@ public:
     void on_station_renamed(Model& model, const SharedPtr<Station>& station, const StrAsc& old_name) override;
     void on_device_renamed(Model& model, const SharedPtr<Station>& station, const SharedPtr<DeviceBase>& device,
                            const StrAsc& old_name) override;
+    // An activity moves no device, link or route: of the analysis only the
+    // activity intervals can differ (activity_changed).
+    void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    // Runs nothing, as before; the next activity notice then runs the whole
+    // analysis, which sees what the properties changed.
+    void on_properties_applied(Model& model) override;
 
     // Recomputes devices, links, routes, messages and activity intervals.
     void analyse();
@@ -238,6 +246,11 @@ public:
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
 private:
+    // The activity intervals made again on the last pass's routes while its
+    // Pelgram devices are still the plan's; the whole analysis otherwise.
+    void activity_changed(Model& model);
+    bool devices_unchanged() const;
+    bool analysed = false;
     void collect_devices();
     void collect_links();
     void find_routes();

@@ -357,7 +357,10 @@ TEST(DevicePictures, PortKindsHaveTheirSizesAndTheRestAQuestionMark)
         EXPECT_EQ(picture.GetWidth(), row.width);
         EXPECT_EQ(picture.GetHeight(), row.height);
         EXPECT_EQ(has_stack_picture(row.kind), row.own);
-        EXPECT_FALSE(picture.IsSameAs(get_stack_image(row.kind))) << "each call decodes a fresh picture";
+        // A holder that paints on its picture paints on its own copy.
+        const unsigned char red = get_stack_image(row.kind).GetRed(0, 0);
+        picture.SetRGB(0, 0, static_cast<unsigned char>(red ^ 0xff), 0, 0);
+        EXPECT_EQ(get_stack_image(row.kind).GetRed(0, 0), red) << "the next holder's picture is as decoded";
     }
     // Kinds that share a picture show the same pixels.
     EXPECT_EQ(std::string((const char*)get_stack_image(5).GetData(), 24 * 24 * 3),

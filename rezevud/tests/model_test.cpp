@@ -576,6 +576,49 @@ TEST(PlanModelAttachments, ANewAttachmentIdFillsTheLowestGapFirst)
     }
 }
 
+// Takes an id at each link end as the planner's view does when it draws a
+// link, second end first.
+class DrawingClient : public ModelClient {
+public:
+    std::vector<int4> taken;
+    void on_link_added(Model&, const SharedPtr<Station>&, const SharedPtr<Station>&,
+                       const SharedPtr<DeviceLink>& link) override
+    {
+        taken.push_back(link->get_second()->get_attachment_id(true));
+        taken.push_back(link->get_first()->get_attachment_id(true));
+    }
+};
+
+TEST(PlanModelAttachments, AReplayHandsOutTheIdsAWalkWouldAndForgetsThemAfter)
+{
+    // Stacks hold 0 to 4; stations 1 and 3 go, leaving 1 and 3 free.
+    Model model;
+    std::vector<SharedPtr<Station>> held;
+    for (int4 id = 0; id < 5; ++id) {
+        held.push_back(add_test_station(model, {pelgram_logger_type}));
+        device_at(*held.back(), 0).get_stacks()[0]->get_attachment_id(true);
+    }
+    model.remove_station(*held[3]);
+    model.remove_station(*held[1]);
+    // Three links between new stations, none of whose stacks holds an id.
+    std::vector<SharedPtr<Station>> linked;
+    for (int i = 0; i < 6; ++i)
+        linked.push_back(add_test_station(model, {pelgram_logger_type}));
+    for (int i = 0; i < 6; i += 2)
+        ASSERT_TRUE(model.add_link(device_at(*linked[std::size_t(i)], 0).get_stacks()[0],
+                                   device_at(*linked[std::size_t(i) + 1], 0).get_stacks()[0]));
+
+    DrawingClient view;
+    model.add_client(&view, true, 10);
+    // The gaps first, then on from the highest held, each once.
+    EXPECT_EQ(view.taken, (std::vector<int4>{1, 3, 5, 6, 7, 8}));
+    // After the replay a freed id is found again, as the walk finds it.
+    model.remove_station(*held[2]);
+    EXPECT_EQ(model.new_attachment_id(), 2);
+    EXPECT_EQ(model.new_attachment_id(), 2) << "outside a replay nothing is kept";
+    model.remove_client(&view);
+}
+
 TEST(PlanModelChanges, FlagsAcrossModelStationsAndDevices)
 {
     Model model;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -644,6 +645,68 @@ TEST(PelgramActivities, AStackTakesTheLargestIntervalOfTheRoutesOverIt)
     EXPECT_EQ(a.get_stacks()[0]->get_activity_interval(), 120000u);
     EXPECT_EQ(b.get_stacks()[0]->get_activity_interval(), 120000u);
     EXPECT_EQ(lone.get_stacks()[0]->get_activity_interval(), 60000u) << "no route: unchanged";
+}
+
+// What the analysis leaves: every device's warnings, every stack's
+// activity interval and the routes' keys.
+std::vector<std::string> analysis_of(const Plan& plan)
+{
+    std::vector<std::string> out;
+    for (const auto& station : plan.model.get_stations())
+        for (const auto& device : station->get_devices()) {
+            for (const std::string& text : warnings_of(*device))
+                out.push_back(std::string(device->get_name().c_str()) + " warns " + text);
+            for (const auto& stack : device->get_stacks())
+                out.push_back(std::string(device->get_name().c_str()) + " stack " + std::to_string(stack->get_id()) +
+                              " interval " + std::to_string(stack->get_activity_interval()));
+        }
+    for (const auto& [key, route] : plan.network().get_routes())
+        out.push_back("route " + std::to_string(key));
+    return out;
+}
+
+TEST(PelgramActivities, AnActivityNoticeLeavesWhatTheWholeAnalysisWould)
+{
+    // a - link - c in a row, d alone; a polls c and d.
+    struct Case {
+        const char* what;
+        std::function<void(Plan&, std::vector<TestDevice*>&, std::vector<SharedPtr<ActivityBase>>&)> change;
+    } cases[] = {
+        {"an activity added",
+         [](Plan& plan, std::vector<TestDevice*>& d, std::vector<SharedPtr<ActivityBase>>&) {
+             plan.model.add_activity(activity(*d[2], *d[0], 900000));
+         }},
+        {"an activity removed",
+         [](Plan& plan, std::vector<TestDevice*>&, std::vector<SharedPtr<ActivityBase>>& polls) {
+             plan.model.remove_activity(*polls[0]);
+         }},
+        {"a device that leaves with its activities",
+         [](Plan& plan, std::vector<TestDevice*>& d, std::vector<SharedPtr<ActivityBase>>&) {
+             plan.stations[2]->remove_device(*d[2]);
+         }},
+        {"an activity after properties were applied",
+         [](Plan& plan, std::vector<TestDevice*>& d, std::vector<SharedPtr<ActivityBase>>&) {
+             d[2]->set_pelgram_address(uint2(d[2]->get_pelgram_address() + 100));
+             plan.model.notify_properties_applied();
+             plan.model.add_activity(activity(*d[2], *d[0], 700000));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plan plan;
+        std::vector<TestDevice*> d;
+        for (uint4 type : {activity_logger_type, network_link_type, activity_logger_type, activity_logger_type})
+            d.push_back(&plan.add(type));
+        plan.link(*d[0], rs232_port, *d[1], rs232_port);
+        plan.link(*d[1], net_port, *d[2], rs232_port);
+        std::vector<SharedPtr<ActivityBase>> polls{activity(*d[0], *d[2], 120000), activity(*d[0], *d[3], 300000)};
+        for (const auto& poll : polls)
+            plan.model.add_activity(poll);
+        c.change(plan, d, polls);
+        const std::vector<std::string> after_notice = analysis_of(plan);
+        plan.model.notify_changed();
+        EXPECT_EQ(after_notice, analysis_of(plan));
+    }
 }
 
 uint4 packet_size_of(TestDevice& logger)

@@ -245,18 +245,25 @@ private:
 // "row | <what>: first window | minimal frame program | ..." from rounds of
 // both starts, in turns.
 inline void print_first_window_row(std::ostream& out, const std::string& what,
-                                   const std::vector<std::string>& ours, const std::string& minimal_frame,
-                                   int rounds, double goal = 1.5)
+                                   const std::vector<std::string>& ours, const std::vector<std::string>& peer,
+                                   const std::string& peer_text, int rounds, double goal)
 {
-    if (time_first_window({minimal_frame}) < 0)
+    if (time_first_window(peer) < 0)
         return;
     // The warm-up starts also leave the display's cached visuals made, which
     // the toolkit's first client on a new display makes for every later one.
     // A start is short and the shared machine uneven: four times the rounds.
     auto started = time_pair(4 * rounds, [&] { return time_first_window(ours); },
-                             [&] { return time_first_window({minimal_frame}); });
-    print_row(out, what + ": first window, a fresh start", "the toolkit's minimal frame program started the same way",
-              started, Goal{goal});
+                             [&] { return time_first_window(peer); });
+    print_row(out, what + ": first window, a fresh start", peer_text, started, Goal{goal});
+}
+
+inline void print_first_window_row(std::ostream& out, const std::string& what,
+                                   const std::vector<std::string>& ours, const std::string& minimal_frame,
+                                   int rounds, double goal = 1.5)
+{
+    print_first_window_row(out, what, ours, {minimal_frame}, "the toolkit's minimal frame program started the same way",
+                           rounds, goal);
 }
 
 } // namespace Tev::Testing

@@ -185,6 +185,7 @@ TEST_F(SocketConnectionTest, ConnectByNameAndFrameWithABigEndianLength)
     EXPECT_EQ(round_trip(s, 77, std::string(5000, 'q')), "msg 1 77 " + hex_of(std::string(5000, 'q')));
     EXPECT_STREQ(connection->get_remote_address().c_str(), ("127.0.0.1:" + std::to_string(port)).c_str());
     EXPECT_FALSE(router->is_remote());
+    EXPECT_TRUE(Platform::has_no_delay(connection->get_socket())) << "each message goes out when written";
 }
 
 TEST_F(SocketConnectionTest, TheFirstAddressRefusingFallsThroughToTheNext)
@@ -716,6 +717,8 @@ TEST_F(SocketConnectionTest, AStubServesAConnectionOpenedTowardsUs)
     ASSERT_NE(socket_connection, nullptr);
     EXPECT_TRUE(socket_connection->is_server_side());
     EXPECT_TRUE(socket_connection->is_connected());
+    // As on the connecting side: an answer is not held for the peer's acknowledgement.
+    EXPECT_TRUE(Platform::has_no_delay(socket_connection->get_socket()));
 
     // A query on the first session hands the session over and is answered.
     std::size_t seen = peer->line_count();

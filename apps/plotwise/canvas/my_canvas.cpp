@@ -81,6 +81,9 @@ void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model, Plotwise
         set_origin(Shapes::Point{0, 0});
         set_zoom(1.0);
         clear_shapes();
+        station_shapes.clear();
+        link_shapes.clear();
+        activity_shapes.clear();
     }
     model = std::move(new_model);
     if (model) {
@@ -91,6 +94,7 @@ void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model, Plotwise
         }
         // Window priority: after the agents (0 to 2).
         model->add_client(this, true, 4294967295u);
+        sort_deferred_shapes();
         for (const auto& shape : get_shapes())
             if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
                 station->load_attachment_points();
@@ -184,10 +188,8 @@ bool MyCanvas::submit(wxCommand* command)
 
 Shapes::CanvasBase::ShapePtr MyCanvas::station_shape_ptr(const Tev::Rezevud::Station* station) const
 {
-    for (const auto& shape : get_shapes())
-        if (auto* found = dynamic_cast<MyStationShape*>(shape.get()); found != nullptr && found->get_station() == station)
-            return shape;
-    return ShapePtr();
+    auto found = station_shapes.find(station);
+    return found != station_shapes.end() ? found->second : ShapePtr();
 }
 
 MyStationShape* MyCanvas::find_station_shape(const Tev::Rezevud::Station& station) const
@@ -197,10 +199,47 @@ MyStationShape* MyCanvas::find_station_shape(const Tev::Rezevud::Station& statio
 
 MyStationLink* MyCanvas::find_link_shape(const Tev::Rezevud::DeviceLink& link) const
 {
-    for (const auto& shape : get_shapes())
-        if (auto* found = dynamic_cast<MyStationLink*>(shape.get()); found != nullptr && found->get_link() == &link)
-            return found;
-    return nullptr;
+    auto found = link_shapes.find(&link);
+    return found != link_shapes.end() ? found->second : nullptr;
+}
+
+MyActivityLink* MyCanvas::find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const
+{
+    auto found = activity_shapes.find(&activity);
+    return found != activity_shapes.end() ? found->second : nullptr;
+}
+
+void MyCanvas::add_shape(const ShapePtr& shape, bool defer_sort)
+{
+    // While a plan is installed or read, one sort at its end puts the shapes
+    // where placing each among the others would (a stable sort by order).
+    Shapes::CanvasBase::add_shape(shape, defer_sort || loading);
+    // The first shape of a station, link or activity is the one found, as
+    // a walk of the list found it.
+    if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
+        station_shapes.emplace(station->get_station().get(), shape);
+    else if (auto* link = dynamic_cast<MyStationLink*>(shape.get()))
+        link_shapes.emplace(link->get_link().get(), link);
+    else if (auto* activity = dynamic_cast<MyActivityLink*>(shape.get()))
+        activity_shapes.emplace(activity->get_activity().get(), activity);
+}
+
+void MyCanvas::remove_shape(Shapes::ShapeBase* shape)
+{
+    if (auto* station = dynamic_cast<MyStationShape*>(shape)) {
+        auto found = station_shapes.find(station->get_station().get());
+        if (found != station_shapes.end() && found->second.get() == shape)
+            station_shapes.erase(found);
+    } else if (auto* link = dynamic_cast<MyStationLink*>(shape)) {
+        auto found = link_shapes.find(link->get_link().get());
+        if (found != link_shapes.end() && found->second == link)
+            link_shapes.erase(found);
+    } else if (auto* activity = dynamic_cast<MyActivityLink*>(shape)) {
+        auto found = activity_shapes.find(activity->get_activity().get());
+        if (found != activity_shapes.end() && found->second == activity)
+            activity_shapes.erase(found);
+    }
+    Shapes::CanvasBase::remove_shape(shape);
 }
 
 void MyCanvas::paint_unless_loading()
@@ -268,14 +307,6 @@ void MyCanvas::on_link_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::R
     if (MyStationLink* shape = find_link_shape(*link))
         remove_shape(shape);
     paint_unless_loading();
-}
-
-MyActivityLink* MyCanvas::find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const
-{
-    for (const auto& shape : get_shapes())
-        if (auto* found = dynamic_cast<MyActivityLink*>(shape.get()); found != nullptr && found->get_activity() == &activity)
-            return found;
-    return nullptr;
 }
 
 void MyCanvas::on_activity_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
@@ -348,6 +379,7 @@ void MyCanvas::on_load_begin(Tev::Rezevud::Model&) { loading = true; }
 void MyCanvas::on_load_end(Tev::Rezevud::Model&)
 {
     loading = false;
+    sort_deferred_shapes();
     Refresh();
 }
 

@@ -20,6 +20,7 @@
 #include "shapes/canvas.h"
 
 #include <functional>
+#include <unordered_map>
 
 class MyStationShape;
 class MyStationLink;
@@ -96,6 +97,9 @@ public:
     MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
     MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
     MyActivityLink* find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const;
+    // Kept beside the shape list: the look-ups above find a shape by what it shows.
+    void add_shape(const ShapePtr& shape, bool defer_sort = false) override;
+    void remove_shape(Shapes::ShapeBase* shape) override;
 
     // The plan's notices.
     void on_station_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
@@ -198,6 +202,11 @@ private:
     bool outline_ok = false;
     void paint_unless_loading();
     ShapePtr station_shape_ptr(const Tev::Rezevud::Station* station) const;
+    // The shapes by what they show (a plan of a thousand stations looked
+    // each one up by walking every shape, for every link's two ends).
+    std::unordered_map<const Tev::Rezevud::Station*, ShapePtr> station_shapes;
+    std::unordered_map<const Tev::Rezevud::DeviceLink*, MyStationLink*> link_shapes;
+    std::unordered_map<const Tev::Rezevud::ActivityBase*, MyActivityLink*> activity_shapes;
     void show_pending_background();
 
     AppConfig& config;

@@ -7,6 +7,7 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/delete_commands.h"
+#include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
@@ -822,6 +823,85 @@ TEST_F(PlotwiseFrame, EveryMenuOpensOnTheEmptyPlanAndOnAPlanWithStations)
     frame->ProcessWindowEvent(station_list);
     EXPECT_EQ(open_menus("plan-view", 2), menus);
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
+}
+
+// The canvas finds a station's, link's or activity's shape by what it
+// shows, beside its list of shapes: through a station deleted with its
+// links and polls, its return by Undo and going again by Redo, an activity
+// taken away and put back, and another plan opened, each look-up gives the
+// shape a walk of the list finds, and nothing for what the plan no longer
+// holds.
+TEST_F(PlotwiseFrame, TheCanvasFindsEachShapeAsAWalkOfItsShapesWouldThroughEditsAndUndo)
+{
+    start();
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 5, 2, 4);
+    const fs::path plan = dir / "lookups.plw";
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), *frame->get_model(), Plotwise::ViewState{},
+                              Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    MyCanvas* canvas = frame->get_canvas();
+    auto check = [&](const char* state) {
+        SCOPED_TRACE(state);
+        auto& model = *frame->get_model();
+        std::size_t shown = 0;
+        for (const auto& shape : canvas->get_shapes()) {
+            if (auto* station = dynamic_cast<MyStationShape*>(shape.get())) {
+                EXPECT_EQ(canvas->find_station_shape(*station->get_station()), station);
+                ++shown;
+            } else if (auto* link = dynamic_cast<MyStationLink*>(shape.get())) {
+                EXPECT_EQ(canvas->find_link_shape(*link->get_link()), link);
+                ++shown;
+            } else if (auto* activity = dynamic_cast<MyActivityLink*>(shape.get())) {
+                EXPECT_EQ(canvas->find_activity_shape(*activity->get_activity()), activity);
+                ++shown;
+            }
+        }
+        for (const auto& station : model.get_stations())
+            EXPECT_NE(canvas->find_station_shape(*station), nullptr);
+        for (const auto& link : model.get_links())
+            EXPECT_NE(canvas->find_link_shape(*link), nullptr);
+        for (const auto& activity : model.get_activities())
+            EXPECT_NE(canvas->find_activity_shape(*activity), nullptr);
+        EXPECT_EQ(shown, model.get_stations().size() + model.get_links().size() + model.get_activities().size());
+    };
+    check("opened");
+    ASSERT_FALSE(frame->get_model()->get_activities().empty());
+    auto& commands = frame->get_command_processor();
+    auto model = frame->get_model();
+    // The station that ends the first activity goes with its lines.
+    const Tev::SharedPtr<Tev::Rezevud::ActivityBase> first = model->get_activities().front();
+    Tev::SharedPtr<Tev::Rezevud::Station> gone;
+    for (const auto& station : model->get_stations())
+        if (station.get() == first->get_target()->get_station())
+            gone = station;
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(commands.submit_checked(new Command::DeleteStation(model, gone, canvas)));
+    check("a station deleted");
+    EXPECT_EQ(canvas->find_station_shape(*gone), nullptr);
+    EXPECT_EQ(canvas->find_activity_shape(*first), nullptr);
+    ASSERT_TRUE(commands.Undo());
+    check("its deletion undone");
+    EXPECT_NE(canvas->find_station_shape(*gone), nullptr);
+    ASSERT_TRUE(commands.Redo());
+    check("deleted again");
+    ASSERT_TRUE(commands.Undo());
+    const Tev::SharedPtr<Tev::Rezevud::ActivityBase> poll = model->get_activities().back();
+    ASSERT_TRUE(commands.submit_checked(new Command::DeleteActivity(model, poll)));
+    check("an activity removed");
+    EXPECT_EQ(canvas->find_activity_shape(*poll), nullptr);
+    ASSERT_TRUE(commands.Undo());
+    check("the activity back");
+    // Another plan: nothing of the first is found.
+    frame->get_model()->set_changed(false);
+    Tev::Rezevud::Model other;
+    Tev::Rezevud::Testing::build_test_plan(other, 2, 1, 1);
+    const fs::path second = dir / "second.plw";
+    Plotwise::write_plan_file(StrAsc(second.string().c_str()), other, Plotwise::ViewState{},
+                              Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(second.string().c_str()));
+    check("another plan opened");
+    EXPECT_EQ(canvas->find_station_shape(*gone), nullptr);
+    EXPECT_EQ(canvas->find_activity_shape(*poll), nullptr);
 }
 
 // A plan's stations and links on the canvas: each at its station's place,

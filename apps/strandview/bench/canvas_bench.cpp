@@ -4,9 +4,16 @@
 // - a burst: every node's and link's report reaching the canvas, then the
 //   layout pass the layout timer would start, up to the laid-out graph
 //   drawn; against `dot -Tplain` alone on the same file (goal <= 1.1x);
+// - the same burst as a user meets it, while tracking runs: the pass comes
+//   of the reports themselves (the layout timer's, or sooner when nothing
+//   else arrives), against dot alone (goal <= 1.1x);
 // - one change: one link's report on the laid-out graph, through the real
 //   layout timer (500 ms after the report), up to the graph drawn again;
-//   against dot alone plus that 500 ms (goal <= 1.1x).
+//   against dot alone plus that 500 ms (goal <= 1.1x);
+// - from 500 nodes on, the window's answers during one change's pass: a
+//   timer of its loop every 100 ms (as a key pressed every 100 ms is
+//   answered by the same loop) and the longest stall between its ticks,
+//   against a limit of 100 ms.
 // Run by hand (it needs a display and dot):
 //   scripts/bench.sh canvas_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/canvas_bench [--rounds=N] [--nodes=N]...
@@ -28,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,6 +115,27 @@ bool pass_ended(Strandview::MyCanvas& canvas, int before)
     return true;
 }
 
+// A timer of the window's loop every 100 ms while it lives, as a key pressed
+// every 100 ms is answered by the same loop: the longest stall is the
+// longest time between two of its ticks less the 100 ms.
+class AnswerProbe : public wxTimer {
+public:
+    AnswerProbe() : last(Clock::now()) { Start(period_ms); }
+    ~AnswerProbe() override { Stop(); }
+    void Notify() override
+    {
+        const auto now = Clock::now();
+        longest_gap = std::max(longest_gap, std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    double longest_stall() const { return std::max(0.0, longest_gap - period_ms / 1000.0); }
+
+private:
+    static constexpr int period_ms = 100;
+    Clock::time_point last;
+    double longest_gap = 0;
+};
+
 double run_dot(const std::string& folder)
 {
     const char* named = std::getenv("TEV_DOT_PROGRAM");
@@ -124,18 +153,7 @@ int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     // --nodes=N (again for more): only those sizes.
-    std::vector<int> sizes;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument.rfind("--nodes=", 0) == 0)
-            sizes.push_back(std::atoi(argument.c_str() + 8));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    if (sizes.empty())
-        sizes = {50, 500, 2000};
+    const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {50, 500, 2000});
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
@@ -183,27 +201,64 @@ int main(int argc, char** argv)
             Tev::Testing::print_row(std::cout, "strandview burst to the drawn graph, " + size, "dot -Tplain alone",
                                     times, {1.1});
 
+            // The same burst while tracking runs: its reports ask for the pass.
+            auto tracked_burst = [&] {
+                canvas.clear_graph();
+                canvas.get_connection_timers().on_tracker_started();
+                failed = !pass_ended(canvas, canvas.layout_passes()) || failed;
+                pump();
+                int before = canvas.layout_passes();
+                return Tev::Testing::time_shown(frame, [&] {
+                    for (const Report& r : reports)
+                        canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
+                    failed = !pass_ended(canvas, before) || failed;
+                });
+            };
+            times = Tev::Testing::time_pair(options.rounds, tracked_burst, [&] { return run_dot(folder); });
+            Tev::Testing::print_row(std::cout, "strandview burst while tracking, to the drawn graph, " + size,
+                                    "dot -Tplain alone", times, {1.1});
+
             // One change on the laid-out graph, through the layout timer.
-            canvas.get_connection_timers().on_tracker_started();
-            failed = !pass_ended(canvas, canvas.layout_passes()) || failed;
-            pump();
             uint2 next = uint2(nodes + 1);
+            // The probe's longest wait of each round (the untimed first one left out).
+            Tev::Testing::PairTimes answers;
+            int changes = 0;
             auto change = [&] {
                 int before = canvas.layout_passes();
                 Report r{tracked(uint2(1 + next % 7), true), tracked(next, false), 200, false};
                 ++next;
-                return Tev::Testing::time_shown(frame, [&] {
+                std::optional<AnswerProbe> probe;
+                if (nodes >= 500)
+                    probe.emplace();
+                double seconds = Tev::Testing::time_shown(frame, [&] {
                     canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
                     failed = !pass_ended(canvas, before) || failed;
                 });
+                if (probe) {
+                    if (changes > 0) {
+                        answers.ours.push_back(probe->longest_stall());
+                        answers.peer.push_back(0.1);
+                    }
+                    probe.reset();
+                    pump();
+                }
+                ++changes;
+                return seconds;
             };
             times = Tev::Testing::time_pair(options.rounds, change, [&] {
                 return run_dot(folder) + Strandview::CanvasConnection::layout_delay_ms / 1000.0;
             });
             Tev::Testing::print_row(std::cout, "strandview one change to the drawn graph, " + size,
                                     "dot -Tplain alone + 500 ms", times, {1.1});
-            // Untracked again, so the next burst starts no timer of its own.
-            canvas.get_connection_timers().start_tracking();
+            if (!answers.ours.empty())
+                Tev::Testing::print_row(std::cout,
+                                        "strandview longest stall of a 100 ms timer during one change's pass, " +
+                                            size,
+                                        "limit 100 ms", answers, {1.0});
+            // No longer tracked (clear_graph's way): the next burst starts no
+            // timer of its own. start_tracking would arm the tracking retry,
+            // whose clearing of the graph 30 s on cut a later row short.
+            canvas.get_connection_timers().graph_cleared();
             pump();
             if (failed) {
                 std::cerr << "canvas_bench: a layout pass did not end at " << nodes << " nodes\n";

@@ -13,7 +13,9 @@
 //                  router to follow, or the tracker failed; a start that
 //                  tracks drops it
 //   layout         500 ms after start, and 500 ms after the last change
-//                  while tracking runs (each change restarts it)
+//                  while tracking runs (each change restarts it); the
+//                  canvas lets it go when it starts the pass sooner
+//                  (cancel_layout_timer)
 //   sweep          5000 ms after a removal waited, then for good
 //   log-on         30000 ms after a session began: a server that has not
 //                  answered the log-on and the routers list by then is
@@ -100,6 +102,8 @@ public:
     // The graph was cleared: no layout is scheduled until tracking starts.
     void graph_cleared() { network_started = false; }
     void schedule_layout();
+    // A pass began without the timer, taking its place: the timer is let go.
+    void cancel_layout_timer() { disarm(layout_id); }
     void start_tracking();
     // A node's removal waited: the sweep runs from now on.
     void removal_deferred();

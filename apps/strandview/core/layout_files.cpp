@@ -226,4 +226,17 @@ AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout)
     return applied;
 }
 
+unsigned layout_limit_from(const char* setting)
+{
+    if (setting == nullptr || *setting == '\0')
+        return default_layout_limit_ms;
+    unsigned long long value = 0;
+    for (const char* c = setting; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || value > 3600000)
+            return default_layout_limit_ms;
+        value = value * 10 + unsigned(*c - '0');
+    }
+    return value >= default_layout_limit_ms && value <= 3600000 ? unsigned(value) : default_layout_limit_ms;
+}
+
 } // namespace Strandview

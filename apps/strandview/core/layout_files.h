@@ -39,6 +39,13 @@ std::string dot_escape(const std::string& text);
 // The whole input file, line ends LF.
 std::string write_dot_text(const GraphModel& model, const GraphAttributes& attributes);
 
+// How long dot may take before a pass is stopped: 30000 ms, or the
+// milliseconds the setting TEV_LAYOUT_LIMIT_MS gives (digits alone, at
+// least 30000 and at most 3600000; a shorter, longer or unreadable one
+// leaves the 30000 ms).
+inline constexpr unsigned default_layout_limit_ms = 30000;
+unsigned layout_limit_from(const char* setting);
+
 std::vector<std::string> split_plain_fields(const std::string& line);
 
 struct PlainLayout {

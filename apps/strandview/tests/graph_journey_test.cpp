@@ -77,12 +77,15 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 
     // The node list, sorted by name: unnamed nodes first.
     Strandview::ComponentList* list = frame->get_node_list();
-    ASSERT_EQ(list->GetItemCount(), 6);
-    std::vector<std::string> items;
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        items.push_back(list->GetItemText(i).ToStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{" [31] ", "Creek  [12] ", "Hilltop  [7] ", "PelgramServer  [4094] ",
-                                               "Ridge  [9] ", "Tower3  [20] "}));
+    // Each item's text with the address it stands for.
+    auto listed = [&] {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            items.push_back(list->GetItemText(i).ToStdString() + "=" + std::to_string(list->GetItemData(i)));
+        return items;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",
+                                                  "PelgramServer  [4094] =4094", "Ridge  [9] =9", "Tower3  [20] =20"}));
     Tev::Testing::save_screenshot(frame, "graph-tracked");
 
     // A layout pass keeps the pinned node where it is.
@@ -99,10 +102,19 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 
     // Changes made on the server mid-run.
     passes_before = canvas().layout_passes();
+    const int idle_before = canvas().idle_layout_passes();
     server_command("pelgram drop-node 4094 20");
     server_command("pelgram drop-link 4094 7 20");
     EXPECT_TRUE(logged("link deleted from 7 to 20"));
     ASSERT_TRUE(tracked(5)) << "the leaf went with its link";
+    // Laid out as soon as no more reports waited, in the layout timer's
+    // place: half a second on, the timer lays nothing out again.
+    EXPECT_GT(canvas().idle_layout_passes(), idle_before);
+    const int passes_now = canvas().layout_passes();
+    Tev::Testing::pump_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(canvas().layout_passes(), passes_now) << "one pass for the changes";
+    EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",
+                                                  "PelgramServer  [4094] =4094", "Ridge  [9] =9"}));
     server_command("pelgram link 4094 9 4 1 12 5 0 300");
     EXPECT_TRUE(logged("link changed from 9(router) to 12(leaf) from 250 to 300 msec"));
     passes_before = canvas().layout_passes();
@@ -112,6 +124,9 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_EQ(canvas().find_node(12)->get_record().address, 12);
     ASSERT_TRUE(tracked(5));
     EXPECT_EQ(canvas().find_link(9, 12)->get_label(), "300");
+    // The renamed node's item alone changed, and stands in its new place.
+    EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Brook  [12] =12", "Hilltop  [7] =7",
+                                                  "PelgramServer  [4094] =4094", "Ridge  [9] =9"}));
     server_command("pelgram drop-router 4093");
     ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 1; }));
     EXPECT_EQ(choice->GetStringSelection(), "4094");

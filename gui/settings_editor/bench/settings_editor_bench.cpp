@@ -10,6 +10,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/gui/bench_toolkit.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
@@ -204,9 +205,9 @@ int main(int argc, char** argv)
         Tev::Gui::register_string_sections();
         Tev::Gui::ProgramServices services(Tev::Gui::ProgramServices::Settings{"SettingsEditorBench::MessageWindow", true},
                                            Tev::Gui::ProgramServices::Hooks{});
-        const std::string folder = (std::filesystem::temp_directory_path() / "settings_editor_bench").string();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        // A folder of this run's own: two runs at once each keep their library.
+        const Tev::Testing::TempDir dir;
+        const std::string folder = dir.str();
         std::vector<std::unique_ptr<Ours>> ours;
         std::vector<std::unique_ptr<Plain>> plain;
         for (int count : {500, 1000}) {
@@ -249,7 +250,6 @@ int main(int argc, char** argv)
             editor->close();
             editor->library.clear();
         }
-        std::filesystem::remove_all(folder);
     }
     return 0;
 }

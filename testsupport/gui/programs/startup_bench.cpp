@@ -3,7 +3,8 @@
 // each program by tev_startup_bench, testsupport/gui/CMakeLists.txt). A
 // second row starts the toolkit alone making the same widgets as the
 // program's first window (first_window_widgets, widget_replica): the least
-// a start showing that window takes, with no program behind it.
+// a start showing that window takes, with no program behind it; the third
+// sets the program beside that start (goal: within 1.2 times it).
 //   <program>_startup_bench [--rounds=N] [PATH]
 // PATH: another build of the program (an earlier one, say) in its place.
 #include "testsupport/gui/first_window.h"
@@ -30,9 +31,14 @@ int main(int argc, char** argv)
     const std::string widgets = (std::filesystem::temp_directory_path()
                                  / ("tev-first-window-" + std::to_string(getpid()) + ".txt"))
                                     .string();
-    if (Tev::Testing::describe_first_window(program, TEV_FIRST_WINDOW_WIDGETS, widgets))
+    if (Tev::Testing::describe_first_window(program, TEV_FIRST_WINDOW_WIDGETS, widgets)) {
+        const std::vector<std::string> replica{TEV_WIDGET_REPLICA, widgets};
         Tev::Testing::print_first_window_row(std::cout, std::string(TEV_STARTUP_NAME) + "'s widgets made by the toolkit alone",
-                                             {TEV_WIDGET_REPLICA, widgets}, TEV_MINIMAL_FRAME, options.rounds);
+                                             replica, TEV_MINIMAL_FRAME, options.rounds);
+        Tev::Testing::print_first_window_row(std::cout, TEV_STARTUP_NAME, program, replica,
+                                             "the toolkit alone making the same first-window widgets, started the same way",
+                                             options.rounds, 1.2);
+    }
     std::filesystem::remove(widgets);
     std::cout << "load average " << Tev::Testing::load_average() << "\n";
     return 0;

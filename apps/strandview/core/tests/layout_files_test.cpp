@@ -181,3 +181,17 @@ TEST(PlainOutput, LinesItCannotReadAreSkipped)
 }
 
 } // namespace
+
+TEST(LayoutLimit, TheSettingRaisesTheLimitAndNothingElseChangesIt)
+{
+    const struct {
+        const char* setting;
+        unsigned limit;
+    } cases[] = {
+        {nullptr, 30000},     {"", 30000},           {"120000", 120000}, {"30000", 30000},
+        {"3600000", 3600000}, {"29999", 30000},      {"3600001", 30000}, {"99999999999999999999", 30000},
+        {"90 s", 30000},      {"-60000", 30000},     {"6e4", 30000},     {"0", 30000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Strandview::layout_limit_from(c.setting), c.limit) << (c.setting ? c.setting : "(unset)");
+}
