@@ -150,6 +150,8 @@ private:
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
     bool reverting = false;
     bool changes_at_cancel = false;
+    // Whether the last Apply was off line (its session gone by its end).
+    bool committed_off_line = false;
     bool joined = false;
 };
 

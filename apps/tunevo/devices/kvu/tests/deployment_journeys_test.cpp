@@ -291,7 +291,9 @@ TEST_F(KvuJourney, OffLineApplyAsksNoDevicesQuestionAndEndsTheSessionWithTheSumm
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     ASSERT_EQ(host.reports.size(), 1u) << "the editor's report of the same end is dropped";
     EXPECT_FALSE(asked);
-    EXPECT_EQ(host.reports[0].reason, "Setting changes were saved");
+    // Nothing reached a logger: the summary holds the changes until it is
+    // saved, and the report says so.
+    EXPECT_EQ(host.reports[0].reason, "The off-line settings are complete: save their summary to keep them.");
     EXPECT_TRUE(host.reports[0].with_summary);
 }
 
