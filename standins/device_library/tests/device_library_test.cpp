@@ -8,6 +8,7 @@
 #include "foundation/file_system.h"
 #include "foundation/xml.h"
 #include "platform/files.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/tests/support/library_fixture.h"
 #include "tunevo/settings/setting.h"
 #include "tunevo/summary/config_summary.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -252,6 +254,28 @@ TEST_F(FixtureLibrary, EverySummaryThatComesWithADeviceHoldsItsWholeCatalogue)
         }
     }
     EXPECT_GT(summaries, 0u);
+}
+
+// A device's connection page and its description call it the same: a
+// page whose heading starts with the model's number goes on as the
+// description does.
+TEST_F(FixtureLibrary, TheConnectionPageCallsADeviceWhatItsDescriptionDoes)
+{
+    const std::regex heading("<h3>([^<]*)</h3>");
+    for (const auto& desc : *library) {
+        const std::string page = desc->get_connect_instructions().to_string();
+        const std::string description = desc->get_description().to_string();
+        const std::string model = desc->get_model_no().to_string();
+        if (page.empty() || description.empty() || !std::filesystem::exists(page))
+            continue;
+        const std::string html = Tev::Testing::read_file(page);
+        std::smatch found;
+        if (!std::regex_search(html, found, heading) || found[1].str().rfind(model, 0) != 0)
+            continue;
+        EXPECT_EQ(description.rfind(found[1].str(), 0), 0u)
+            << file_name_of(*desc) << ": the page says \"" << found[1].str() << "\", the description \""
+            << description << "\"";
+    }
 }
 
 TEST_F(FixtureLibrary, IncludeChainRulesAndHelp)
