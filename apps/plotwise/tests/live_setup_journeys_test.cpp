@@ -253,15 +253,10 @@ TEST_F(LiveSetupJourneys, AKvx700SummaryLandsInTheSettingsItsValuesMean)
             Tev::Rezevud::DeviceCreator::make_device(Tev::Rezevud::yv340_type_code, model.new_id());
         module->set_name("YV340_1");
         host.get_station()->add_device(module);
-        std::vector<SharedPtr<Tev::Rezevud::ProtocolStack>> mine;
-        std::vector<SharedPtr<Tev::Rezevud::ProtocolStack>> theirs;
-        host.list_free_stacks(mine);
-        module->list_free_stacks(theirs);
-        std::vector<SharedPtr<Tev::Rezevud::DeviceLink>> candidates;
-        Tev::Rezevud::find_possible_links(candidates, mine, theirs);
-        EXPECT_FALSE(candidates.empty());
-        if (!candidates.empty())
-            host.get_station()->add_link(candidates.front()->get_first(), candidates.front()->get_second());
+        const SharedPtr<Tev::Rezevud::DeviceLink> link = Tev::Rezevud::Testing::first_possible_link(host, *module);
+        EXPECT_TRUE(link);
+        if (link)
+            host.get_station()->add_link(link->get_first(), link->get_second());
         auto& ethernet = dynamic_cast<Tev::Rezevud::DevYv340&>(*module);
         ethernet.get_interfaces().at(0)->set_address(address);
         ethernet.get_interfaces().at(0)->set_net_mask("255.255.255.0");

@@ -14,6 +14,7 @@
 #include "rezevud/model/station.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/kvx700/dev_modules.h"
+#include "rezevud/tests/support/plan_fixtures.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/settingcomp/desc_base.h"
 #include "tunevo/settings/setting.h"
@@ -334,17 +335,12 @@ protected:
     // The first link the two devices' free ports allow; false when none.
     static bool link_first(Model& model, Station* within, DeviceBase& a, DeviceBase& b)
     {
-        std::vector<SharedPtr<ProtocolStack>> mine;
-        std::vector<SharedPtr<ProtocolStack>> theirs;
-        a.list_free_stacks(mine);
-        b.list_free_stacks(theirs);
-        std::vector<SharedPtr<DeviceLink>> candidates;
-        find_possible_links(candidates, mine, theirs);
-        if (candidates.empty())
+        const SharedPtr<DeviceLink> link = Testing::first_possible_link(a, b);
+        if (!link)
             return false;
         if (within != nullptr)
-            return !within->add_link(candidates.front()->get_first(), candidates.front()->get_second()).is_null();
-        return !model.add_link(candidates.front()->get_first(), candidates.front()->get_second()).is_null();
+            return !within->add_link(link->get_first(), link->get_second()).is_null();
+        return !model.add_link(link->get_first(), link->get_second()).is_null();
     }
 
     // Makes every summary of the plan and checks each setting written.
