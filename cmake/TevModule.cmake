@@ -155,6 +155,8 @@ function(tev_module name)
   if(support)
     add_library(${name}_testing STATIC ${support})
     tev_test_code(${name}_testing)
+    # Helpers open the shipped device library and fixtures by their path.
+    target_compile_definitions(${name}_testing PRIVATE TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     tev_unity(${name}_testing ${unity})
     set(scope PUBLIC)
   else()

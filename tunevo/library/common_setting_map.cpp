@@ -14,15 +14,16 @@ const CommonSettingRow main_rows[] = {
     {5, 2, 2},     {4, 111, 51},  {5, 111, 51},  {5, 116, 89},  {4, 125, 56},  {5, 125, 56},  {4, 127, 60},
     {5, 127, 60},  {4, 128, 65},  {5, 128, 65},  {4, 129, 54},  {5, 129, 54},  {4, 130, 58},  {5, 130, 58},
     {5, 138, 257}, {5, 152, 145}, {5, 155, 239}, {5, 173, 281}, {5, 187, 349}, {5, 192, 386},
-    // The older family's (KV2700, KV4700, KV380) Ethernet power, status
-    // text and router flag, tried first: their catalogues hold the planner's
-    // summary settings at 50, 55 and 61, the other models' lack these.
-    {5, 110, 110}, {5, 115, 115}, {5, 131, 131},
+    // The older family's (KV2700, KV4700, KV380) Ethernet power and status
+    // text, tried first: their catalogues hold the planner's summary
+    // settings at 50 and 55, the other models' lack these.
+    {5, 110, 110}, {5, 115, 115},
     // The Advanced page's routing, packet, drive, SDC, RS-232 power and
-    // files manager settings.
-    {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
-    // The Ethernet page's power mode, subnet mask, gateway and status text.
-    {4, 110, 50},  {5, 110, 50},  {4, 112, 52},  {5, 112, 52},  {4, 113, 53},  {5, 113, 53},  {4, 115, 55},
+    // files manager settings; the router flag is 5 as the planner writes it.
+    {5, 131, 5},   {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
+    // The Ethernet page's power mode, subnet mask, gateway and status text:
+    // the mask is 53 and the gateway 52, as the planner writes them.
+    {4, 110, 50},  {5, 110, 50},  {4, 112, 53},  {5, 112, 53},  {4, 113, 52},  {5, 113, 52},  {4, 115, 55},
     {5, 115, 55},
     // The JX294 page's versions, serial number, mode, network, subnets,
     // frequency key, power, repeater flag and repeater use.
@@ -48,12 +49,13 @@ const CommonSettingRow main_rows[] = {
     {5, 139, 258}, {5, 140, 259}, {5, 141, 260}, {5, 142, 261}, {5, 143, 262}, {5, 144, 263}, {5, 146, 264},
     {5, 147, 265}, {5, 148, 266},
     // The Datalogger page's identity and security settings: the serial
-    // number, the Pelgram address, the security codes and the encryption
-    // key keep their identifiers in every catalogue; the Pelgram/TCP
-    // password came with the network settings.
+    // number, the Pelgram address and the security codes keep their
+    // identifiers in every catalogue; the encryption key moved to 96 when
+    // 5 became the router flag (major 5); the Pelgram/TCP password came with
+    // the network settings.
     {2, 1, 1},     {3, 1, 1},     {4, 1, 1},     {5, 1, 1},     {2, 3, 3},     {3, 3, 3},     {4, 3, 3},
     {5, 3, 3},     {2, 4, 4},     {3, 4, 4},     {4, 4, 4},     {5, 4, 4},     {2, 5, 5},     {3, 5, 5},
-    {4, 5, 5},     {5, 5, 5},     {4, 114, 140}, {5, 114, 140},
+    {4, 5, 5},     {5, 5, 96},    {4, 114, 140}, {5, 114, 140},
     // Each port's baud rate, beacon and verify intervals, neighbours and
     // configuration: 400 above the common identifier.
     {4, 6, 406}, {4, 7, 407}, {4, 8, 408}, {4, 9, 409}, {4, 11, 411}, {4, 12, 412}, {4, 13, 413}, {4, 14, 414},

@@ -386,6 +386,9 @@ SharedPtr<Setting> ConfigSummary::add_setting(uint2 identifier)
     if (desc == catalog->end())
         throw std::invalid_argument("ConfigSummary::add_setting: unsupported ID");
     SharedPtr<Setting> setting(new Setting(*desc));
+    // A new setting starts at its description's default, as a device's does;
+    // one the description gives no readable default keeps its components'.
+    setting->set_default();
     setting->set_version(major_version, minor_version);
     settings.push_back(setting);
     return setting;

@@ -119,8 +119,9 @@ public:
     void append_messages(const SettingsManager& manager);
 
     // The first setting with that identifier; when there is none, a new one
-    // from the catalogue's description (all components at their defaults,
-    // stamped with this summary's versions) appended to the list. Throws
+    // from the catalogue's description (at the description's default, or
+    // with its components' own when that is missing or unreadable; stamped
+    // with this summary's versions) appended to the list. Throws
     // std::invalid_argument "ConfigSummary::add_setting: unsupported ID" when
     // the catalogue has no such identifier.
     SharedPtr<Setting> add_setting(uint2 identifier);

@@ -28,6 +28,9 @@
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/common/summary_kit.h"
+#include "rezevud/models/kvx700/dev_modules.h"
+#include "tunevo/library/setting_catalog.h"
+#include "tunevo/settings/setting.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/env_guard.h"
@@ -231,6 +234,78 @@ TEST_F(LiveSetupJourneys, APelgramDeviceIsSetUpFromItsLinkToTheAppliedSummary)
     EXPECT_TRUE(item.is_done());
     EXPECT_EQ(config->last_comm_port, StrAsc("/dev/ttyLIVE0"));
     EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr) << "the engine ran only while the dialog worked";
+}
+
+// A KV2700 with its Ethernet module, set up live on the shipped library:
+// the logger (the engine's Pelgram node, a model of the description's
+// catalogue) holds each value the plan gave under the setting of that
+// meaning, found by its name.
+TEST_F(LiveSetupJourneys, AKvx700SummaryLandsInTheSettingsItsValuesMean)
+{
+    SharedPtr<Tev::Tunevo::LibraryManager> shipped(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    Tev::Rezevud::set_summary_library(shipped);
+    auto& logger = add_device(1, "Hill", "KV2700_1");
+    logger.set_pelgram_address(5);
+    logger.set_pelgram_encryption_key("k3y");
+    // Its Ethernet module, and the far logger's whose server it keeps a
+    // connection to (which gives the module's interface its addresses).
+    auto attach = [&](Tev::Rezevud::DeviceBase& host, const char* address) -> Tev::Rezevud::DevYv340& {
+        SharedPtr<Tev::Rezevud::DeviceBase> module =
+            Tev::Rezevud::DeviceCreator::make_device(Tev::Rezevud::yv340_type_code, model.new_id());
+        module->set_name("YV340_1");
+        host.get_station()->add_device(module);
+        const SharedPtr<Tev::Rezevud::DeviceLink> link = Tev::Rezevud::Testing::first_possible_link(host, *module);
+        EXPECT_TRUE(link);
+        if (link)
+            host.get_station()->add_link(link->get_first(), link->get_second());
+        auto& ethernet = dynamic_cast<Tev::Rezevud::DevYv340&>(*module);
+        ethernet.get_interfaces().at(0)->set_address(address);
+        ethernet.get_interfaces().at(0)->set_net_mask("255.255.255.0");
+        ethernet.get_interfaces().at(0)->set_gateway("192.0.2.254");
+        return ethernet;
+    };
+    Tev::Rezevud::DevYv340& own_module = attach(logger, "192.0.2.3");
+    Tev::Rezevud::DevYv340& far_module = attach(add_device(1, "Dale", "KV2700_1"), "192.0.2.9");
+    ASSERT_TRUE(model.add_link(own_module.make_stack(Tev::Rezevud::DevYv340::client_port), far_module.get_server_port()));
+    const std::string node =
+        dir.write("models/kv2700.json", Tev::Rezevud::Testing::catalogue_model_json(shipped, 12, 5, 0)).string();
+
+    // What the logger holds, by the names of its settings, while the
+    // applied summary is shown (the engine still runs).
+    auto catalog = shipped->find_catalog(12, 5);
+    ASSERT_TRUE(catalog);
+    const std::pair<const char*, const char*> meant[] = {
+        {"Station Name", "Hill"},           {"Pelgram Address", "5"},       {"Pelgram Encryption Key", "k3y"},
+        {"Is Router", "0"},                 {"IP Address", "192.0.2.3"},    {"Subnet Mask", "255.255.255.0"},
+        {"IP Gateway", "192.0.2.254"},
+    };
+    std::size_t read_back = 0;
+    TunevoTodoItem& item = item_of(logger);
+    ModalDriver<::PanelSettingsEditor2::DlgConfigSummary> summary_driver(
+        [&](::PanelSettingsEditor2::DlgConfigSummary* shown) {
+            for (const auto& [name, text] : meant) {
+                SCOPED_TRACE(name);
+                auto desc = catalog->find_setting_by_name(StrAsc(name), false);
+                ASSERT_NE(desc, catalog->end());
+                Tev::Tunevo::Setting wanted(*desc);
+                wanted.read_formatted_str(StrAsc(text), false);
+                EXPECT_EQ(engine->command("pelgram tunevo-value 4088 5 " + std::to_string((*desc)->get_identifier())),
+                          "ok " + Tev::Rezevud::Testing::setting_hex(wanted));
+                ++read_back;
+            }
+            shown->EndModal(wxID_OK);
+        });
+    const int result = follow(item, [&](DlgTunevoSetup* dialog) {
+        set_port(dialog, "/dev/ttyLIVE0");
+        click(dialog->get_connect_button());
+        script_pelgram_node(node, false);
+        ASSERT_TRUE(pump_until([&] { return dialog->get_controller().get_state() == 7; }, 30s));
+        ASSERT_EQ(engine->command("pelgram link 4088 4088 0 1 5 0 0 0"), "ok");
+    });
+    EXPECT_EQ(result, DlgTunevoSetup::id_connect);
+    EXPECT_TRUE(item.is_done());
+    EXPECT_EQ(read_back, std::size(meant)) << "the applied summary was shown";
 }
 
 TEST_F(LiveSetupJourneys, ATunevoFramedDeviceAsksForItsSecurityCodeAndTheRetryWrites)

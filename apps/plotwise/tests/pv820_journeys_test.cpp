@@ -55,7 +55,7 @@ protected:
     {
         FrameJourney::SetUp();
         set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/planner")));
+            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
     }
     void TearDown() override
     {

@@ -148,4 +148,14 @@ StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, boo
     }
 }
 
+bool is_off_line(const Tev::Tunevo::SettingsManager& manager)
+{
+    return manager.get_session() && manager.get_session()->is_emulated();
+}
+
+Tev::StrAsc commit_report(bool off_line, const Tev::StrAsc& on_line)
+{
+    return off_line ? editor_strings().get_string(text_offline_saved) : on_line;
+}
+
 } // namespace PanelSettingsEditor2

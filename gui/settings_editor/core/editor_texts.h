@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/local_strings.h"
+#include "tunevo/settings/manager/settings_manager.h"
 
 #include <exception>
 
@@ -65,6 +66,13 @@ enum EditorText : uint4 {
 
 // Built and registered on the first call (the program's start-up makes it).
 const Tev::LocalStringLoader& editor_strings();
+
+// Whether the manager's session answers from a saved summary (off-line).
+bool is_off_line(const Tev::Tunevo::SettingsManager& manager);
+// The report of a commit that ended well: the given text on line, and off
+// line, where nothing reached a device, that the summary holds the changes
+// until it is saved.
+Tev::StrAsc commit_report(bool off_line, const Tev::StrAsc& on_line);
 
 // The Wi-Fi channel dialog's own texts (section "DlgTunevoWifiChannel").
 enum WifiChannelText : uint4 {

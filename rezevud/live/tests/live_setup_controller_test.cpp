@@ -236,7 +236,7 @@ TEST_F(LiveSetupTest, AnAtCommandDeviceIsWrittenThroughTheTerminalOnRoot)
     ASSERT_NE(await_peer("ready", 0, 20000), "");
     SharedPtr<Tev::Tunevo::LibraryManager> fixture(
         new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
-    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(fixture, 30, 1));
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(fixture, 32, 1));
     ASSERT_TRUE(summary->get_device_desc().get_rep());
     summary->add_setting(1)->read_formatted_str("planned.apn", false);
     TunevoTodoItem item(nullptr, nullptr);

@@ -28,36 +28,7 @@ namespace {
 
 const char* const device_named = "The settings of \"";
 
-std::string refusal(const DeviceBase& device, uint2 id, const char* what)
-{
-    std::ostringstream text;
-    ClassicLocale classic(text);
-    text << device_named << summary_device_label(device).c_str() << "\": setting " << id
-         << " takes no such value (" << what << ")";
-    return text.str();
-}
-
-bool names_device(const char* what)
-{
-    return std::string(what).rfind(device_named, 0) == 0;
-}
-
 } // namespace
-
-void naming_setting(const DeviceBase& device, uint2 id, const std::function<void()>& write)
-{
-    try {
-        write();
-    } catch (const std::out_of_range& e) {
-        if (names_device(e.what()))
-            throw;
-        throw std::out_of_range(refusal(device, id, e.what()));
-    } catch (const std::invalid_argument& e) {
-        if (names_device(e.what()))
-            throw;
-        throw std::invalid_argument(refusal(device, id, e.what()));
-    }
-}
 
 void check_list_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text, bool secret)
 {

@@ -21,11 +21,6 @@ class PPPInterface;
 class ProtocolStackMember;
 class WifiInterface;
 
-// Runs one write; a value a component refuses (std::out_of_range, or a text
-// it cannot read) fails as std::out_of_range or std::invalid_argument
-// naming the device and the setting. Messages that already name the device
-// pass unchanged.
-void naming_setting(const DeviceBase& device, uint2 id, const std::function<void()>& write);
 
 // A plan text that goes into a list setting or a line of lines: a comma, a
 // bracket or a line break would shift every value after it, so it fails

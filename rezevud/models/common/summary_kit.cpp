@@ -16,8 +16,10 @@
 #include "tunevo/settings/setting.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace Tev::Rezevud {
 
@@ -36,7 +38,49 @@ bool on_user_drive(const StrAsc& file)
     return file.find("USR:", 0, false) < file.length();
 }
 
+const char* const device_named = "The settings of \"";
+
+bool names_device(const char* what)
+{
+    return std::string(what).rfind(device_named, 0) == 0;
+}
+
+std::string refusal(const DeviceBase& device, uint2 id, const StrAsc& name, const char* what)
+{
+    std::ostringstream text;
+    ClassicLocale classic(text);
+    text << device_named << summary_device_label(device).c_str() << "\": setting " << id;
+    if (name.length() != 0)
+        text << " (" << name.c_str() << ")";
+    text << " takes no such value (" << what << ")";
+    return text.str();
+}
+
+// Runs the write; a refusal that does not name the device yet is told again
+// with the device, the setting and the refusal's own text. A range error
+// stays one; any other refusal is an invalid argument.
+template <typename Write>
+void named(const DeviceBase& device, uint2 id, const StrAsc& name, Write write)
+{
+    try {
+        write();
+    } catch (const std::out_of_range& e) {
+        if (names_device(e.what()))
+            throw;
+        throw std::out_of_range(refusal(device, id, name, e.what()));
+    } catch (const std::exception& e) {
+        if (names_device(e.what()))
+            throw;
+        throw std::invalid_argument(refusal(device, id, name, e.what()));
+    }
+}
+
 } // namespace
+
+void naming_setting(const DeviceBase& device, uint2 id, const std::function<void()>& write)
+{
+    named(device, id, StrAsc(), write);
+}
 
 StrAsc summary_device_label(const DeviceBase& device)
 {
@@ -92,27 +136,32 @@ void SummaryWriter::add(std::initializer_list<uint2> ids)
 
 void SummaryWriter::set_u16(uint2 id, uint4 component, uint2 value)
 {
-    add(id)->set_comp_value(value, component);
+    const SharedPtr<Tunevo::Setting> setting = add(id);
+    named(device, id, setting->get_desc().get_name(), [&] { setting->set_comp_value(value, component); });
 }
 
 void SummaryWriter::set_i32(uint2 id, uint4 component, int4 value)
 {
-    add(id)->set_comp_value(value, component);
+    const SharedPtr<Tunevo::Setting> setting = add(id);
+    named(device, id, setting->get_desc().get_name(), [&] { setting->set_comp_value(value, component); });
 }
 
 void SummaryWriter::set_u32(uint2 id, uint4 component, uint4 value)
 {
-    add(id)->set_comp_value(value, component);
+    const SharedPtr<Tunevo::Setting> setting = add(id);
+    named(device, id, setting->get_desc().get_name(), [&] { setting->set_comp_value(value, component); });
 }
 
 void SummaryWriter::set_text(uint2 id, uint4 component, const StrAsc& value)
 {
-    add(id)->set_comp_value(value, component, false);
+    const SharedPtr<Tunevo::Setting> setting = add(id);
+    named(device, id, setting->get_desc().get_name(), [&] { setting->set_comp_value(value, component, false); });
 }
 
 void SummaryWriter::set_list(uint2 id, const StrAsc& text, bool flag)
 {
-    add(id)->read_formatted_str(text, flag);
+    const SharedPtr<Tunevo::Setting> setting = add(id);
+    named(device, id, setting->get_desc().get_name(), [&] { setting->read_formatted_str(text, flag); });
 }
 
 uint4 seconds(uint4 ms)

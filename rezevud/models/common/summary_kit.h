@@ -13,6 +13,7 @@
 #include "foundation/strings.h"
 #include "tunevo/summary/config_summary.h"
 
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <utility>
@@ -50,7 +51,10 @@ const SharedPtr<Tunevo::LibraryManager>& get_summary_library();
 // version, from the library set above (std::logic_error without one). A
 // setting is added at its first mention and keeps its place; later values
 // replace earlier ones. A type, version or setting identifier the library
-// lacks fails with std::invalid_argument naming the device and the number.
+// lacks fails with std::invalid_argument naming the device and the number;
+// a value a component refuses fails naming the device and the setting (its
+// identifier and name), as std::out_of_range for a range error and as
+// std::invalid_argument otherwise.
 class SummaryWriter {
 public:
     SummaryWriter(const DeviceBase& device, uint2 device_type, uint1 major_version);
@@ -68,11 +72,18 @@ public:
     void set_list(uint2 id, const StrAsc& text, bool flag = false);
 
     const SharedPtr<Tunevo::ConfigSummary>& get_summary() const { return summary; }
+    const DeviceBase& get_device() const { return device; }
 
 private:
     const DeviceBase& device;
     SharedPtr<Tunevo::ConfigSummary> summary;
 };
+
+// Runs one write; a value a component refuses (std::out_of_range, or a text
+// it cannot read) fails as std::out_of_range or std::invalid_argument
+// naming the device and the setting. Messages that already name the device
+// pass unchanged.
+void naming_setting(const DeviceBase& device, uint2 id, const std::function<void()>& write);
 
 // ---- values ----
 

@@ -10,6 +10,7 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/datalogger_summary.h"
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/kvx700/kvx700_layers.h"
@@ -29,66 +30,18 @@ namespace P = Kvx700Port;
 // The Pelgram/TCP client ports of the family and of its Ethernet modules.
 const std::vector<int4> kvx700_summary_clients = {14, P::tcp_client_ppp, P::bridge1_client, P::bridge2_client};
 
-std::string kvx700_summary_label(const DeviceBase& device)
-{
-    const Station* station = device.get_station();
-    return std::string(station != nullptr ? station->get_name().c_str() : "") + ":" + device.get_name().c_str();
-}
-
-// A text the device reads inside a list or a line of lines: a separator,
-// a bracket or a line break would shift every value after it. A secret is
-// never repeated in the message.
-void check_summary_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text,
-                        bool secret = false)
-{
-    const std::string value = text.c_str();
-    if (value.find_first_of(",()\r\n") == std::string::npos)
-        return;
-    std::ostringstream message;
-    message << "The settings of \"" << kvx700_summary_label(device) << "\" cannot hold the " << what
-            << " of setting " << id << ": ";
-    if (!secret)
-        message << '"' << value << "\" ";
-    message << "holds a comma, a bracket or a line break";
-    throw std::invalid_argument(message.str());
-}
-
-// The setting's value from its text, its range errors naming the setting.
+// The setting's value from its text or into one component; the writer's
+// refusals name the device and the setting.
 class Kvx700Values {
 public:
-    Kvx700Values(const DeviceBase& device, SummaryWriter& writer) : device(device), writer(writer) {}
+    explicit Kvx700Values(SummaryWriter& writer) : writer(writer) {}
 
-    void text(uint2 id, const StrAsc& value, bool readable = false)
-    {
-        guard(id, [&] { writer.set_list(id, value, readable); });
-    }
-    void number(uint2 id, int8 value)
-    {
-        text(id, StrAsc(std::to_string(value).c_str()));
-    }
-    void component(uint2 id, uint4 index, const StrAsc& value)
-    {
-        guard(id, [&] { writer.set_text(id, index, value); });
-    }
-    void u16(uint2 id, uint4 index, uint2 value)
-    {
-        guard(id, [&] { writer.set_u16(id, index, value); });
-    }
-    template <typename Step>
-    void guard(uint2 id, Step step)
-    {
-        try {
-            step();
-        } catch (const std::out_of_range& e) {
-            std::ostringstream message;
-            message << "The settings of \"" << kvx700_summary_label(device) << "\": setting " << id
-                    << " takes no such value (" << e.what() << ")";
-            throw std::out_of_range(message.str());
-        }
-    }
+    void text(uint2 id, const StrAsc& value, bool readable = false) { writer.set_list(id, value, readable); }
+    void number(uint2 id, int8 value) { text(id, StrAsc(std::to_string(value).c_str())); }
+    void component(uint2 id, uint4 index, const StrAsc& value) { writer.set_text(id, index, value); }
+    void u16(uint2 id, uint4 index, uint2 value) { writer.set_u16(id, index, value); }
 
 private:
-    const DeviceBase& device;
     SummaryWriter& writer;
 };
 
@@ -139,7 +92,7 @@ Layer& kvx700_layer_as(const SharedPtr<ProtocolStack>& port)
 SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
 {
     SummaryWriter writer(*this, kvx700_summary_type(get_type_code()), 5);
-    Kvx700Values values(*this, writer);
+    Kvx700Values values(writer);
     PacketLimit packets;
     int4 qrio_baud = 115200;
 
@@ -160,7 +113,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         values.number(beacon, seconds(pelgram.get_beacon_interval(false)));
         values.number(verify, seconds(pelgram.get_verify_interval(false)));
         if (pelgram.is_constrained())
-            values.guard(neighbours, [&] { write_neighbour_ranges(*this, *writer.add(neighbours), *stack); });
+            naming_setting(*this, neighbours, [&] { write_neighbour_ranges(*this, *writer.add(neighbours), *stack); });
         else
             writer.add(neighbours);
         packets.lower(pelgram.get_max_packet_size());
@@ -277,7 +230,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             const bool listed = std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(),
                                           own->get_type_id()) != kvx700_summary_clients.end();
             if (listed && tcp != nullptr && tcp->get_should_keep_link())
-                check_summary_text(*this, 65, "server address", tcp->format_address(false, true));
+                check_list_text(*this, 65, "server address", tcp->format_address(false, true));
             client_list(*own, *partner);
         }
     }
@@ -304,12 +257,12 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             const auto* ppp = dynamic_cast<const PPPInterface*>(ppp_iface.get_rep());
             if (ppp == nullptr)
                 throw SharedPtrException<PPPInterface>();
-            check_summary_text(*this, 56, "PPP address", ppp->get_address());
-            check_summary_text(*this, 56, "PPP user name", ppp->get_user_name());
-            check_summary_text(*this, 56, "PPP password", ppp->get_password(), true);
-            check_summary_text(*this, 56, "PPP dial string", ppp->get_dial());
-            check_summary_text(*this, 56, "PPP modem response", ppp->get_response());
-            values.guard(56, [&] { write_ppp_block(writer, 56, ppp_port.code, *ppp); });
+            check_list_text(*this, 56, "PPP address", ppp->get_address());
+            check_list_text(*this, 56, "PPP user name", ppp->get_user_name());
+            check_list_text(*this, 56, "PPP password", ppp->get_password(), true);
+            check_list_text(*this, 56, "PPP dial string", ppp->get_dial());
+            check_list_text(*this, 56, "PPP modem response", ppp->get_response());
+            naming_setting(*this, 56, [&] { write_ppp_block(writer, 56, ppp_port.code, *ppp); });
             break;
         }
     }
@@ -321,9 +274,9 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             throw SharedPtrException<ActivityBase>();
         if (const auto* send = dynamic_cast<const ActFileSend*>(activity.get_rep()))
             if (activity->get_target() == this)
-                check_summary_text(*this, 50, "destination file", send->get_dest_file());
+                check_list_text(*this, 50, "destination file", send->get_dest_file());
     }
-    values.guard(55, [&] { write_file_send_block(writer, *this, get_activities(), 50, 55); });
+    naming_setting(*this, 55, [&] { write_file_send_block(writer, *this, get_activities(), 50, 55); });
     return writer.get_summary();
 }
 

@@ -13,43 +13,28 @@
 
 namespace Tev::Rezevud {
 
-template <typename Step>
-void NetlinkValues::guard(uint2 id, Step step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        // The writer's own messages already name the device and setting.
-        if (std::string(e.what()).rfind("The settings of ", 0) == 0)
-            throw;
-        std::ostringstream message;
-        message << "Setting " << id << ": " << e.what();
-        throw std::invalid_argument(message.str());
-    }
-}
-
 void NetlinkValues::text(uint2 id, const StrAsc& value)
 {
-    guard(id, [&] { writer.set_text(id, 0, value); });
+    writer.set_text(id, 0, value);
 }
 
 void NetlinkValues::u16(uint2 id, uint4 value)
 {
-    guard(id, [&] {
-        if (value > 0xffff)
+    if (value > 0xffff)
+        naming_setting(writer.get_device(), id, [&] {
             throw std::out_of_range("the value " + std::to_string(value) + " is too large");
-        writer.set_u16(id, 0, uint2(value));
-    });
+        });
+    writer.set_u16(id, 0, uint2(value));
 }
 
 void NetlinkValues::u32(uint2 id, uint4 value)
 {
-    guard(id, [&] { writer.set_u32(id, 0, value); });
+    writer.set_u32(id, 0, value);
 }
 
 void NetlinkValues::formatted(uint2 id, const StrAsc& value, bool readable)
 {
-    guard(id, [&] { writer.set_list(id, value, readable); });
+    writer.set_list(id, value, readable);
 }
 
 const ProtocolStackMember& netlink_pelgram_of(const ProtocolStack& stack)

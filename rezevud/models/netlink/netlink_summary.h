@@ -10,8 +10,8 @@
 
 namespace Tev::Rezevud {
 
-// The kit's writer whose component failures (a mistyped address, say)
-// fail with the component's text and the setting's identifier.
+// The kit's writer over the values the links write (its refusals, a
+// mistyped address say, name the device and the setting).
 class NetlinkValues {
 public:
     NetlinkValues(const DeviceBase& device, uint2 device_type, uint1 major_version)
@@ -28,8 +28,6 @@ public:
     const SharedPtr<Tunevo::ConfigSummary>& get_summary() const { return writer.get_summary(); }
 
 private:
-    template <typename Step>
-    void guard(uint2 id, Step step);
     SummaryWriter writer;
 };
 

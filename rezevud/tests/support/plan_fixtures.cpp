@@ -19,6 +19,17 @@ SharedPtr<Station> add_test_station(Model& model, const std::vector<uint4>& type
     return station;
 }
 
+SharedPtr<DeviceLink> first_possible_link(DeviceBase& a, DeviceBase& b)
+{
+    std::vector<SharedPtr<ProtocolStack>> mine;
+    std::vector<SharedPtr<ProtocolStack>> theirs;
+    a.list_free_stacks(mine);
+    b.list_free_stacks(theirs);
+    std::vector<SharedPtr<DeviceLink>> candidates;
+    find_possible_links(candidates, mine, theirs);
+    return candidates.empty() ? SharedPtr<DeviceLink>() : candidates.front();
+}
+
 TestDevice& device_at(const Station& station, std::size_t index)
 {
     return dynamic_cast<TestDevice&>(*station.get_devices().at(index));

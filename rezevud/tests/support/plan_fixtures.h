@@ -48,6 +48,10 @@ SharedPtr<Station> add_test_station(Model& model, const std::vector<uint4>& type
 void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count,
                      bool with_activities = true);
 
+// The first link the two devices' free ports allow, not made; empty when
+// they allow none.
+SharedPtr<DeviceLink> first_possible_link(DeviceBase& a, DeviceBase& b);
+
 // The device of a station at a position.
 TestDevice& device_at(const Station& station, std::size_t index);
 

@@ -8,13 +8,17 @@
 #include "foundation/file_system.h"
 #include "foundation/xml.h"
 #include "platform/files.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/tests/support/library_fixture.h"
 #include "tunevo/settings/setting.h"
+#include "tunevo/summary/config_summary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,12 +69,12 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm100.dd", "cm200.dd", "dk72a.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
                                                "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "hz731.dd", "jx250.dd",
-                                               "jx263.dd", "jx281.dd", "jx293.dd", "jx294.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
+                                               "jx263.dd", "jx263a.dd", "jx281.dd", "jx293.dd", "jx294.dd", "jx700m.dd", "kv17xpg.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
                                                "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv830pg.dd", "kv9.dd", "lf330.dd", "lf350.dd",
                                                "mfq300a.dd", "nkp-can.dd", "nkp-sio4.dd", "nkqvw700.dd",
-                                               "qs743.dd",
+                                               "pv820.dd", "qs743.dd",
                                                "se100.dd", "tbxm.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
-                                               "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
+                                               "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd", "type80_link.dd",
                                                "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd", "uhm400.dd",
                                                "uw450.dd", "ym580.dd", "yv310.dd", "yv520.dd", "yv580.dd", "yv581.dd", "zjm.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
@@ -82,6 +86,19 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         const auto [held, fresh] = by_type.emplace(desc->get_device_type(), model);
         EXPECT_TRUE(fresh || held->second == model)
             << file_name_of(*desc) << " takes type " << desc->get_device_type() << " of " << held->second;
+    }
+    // The same for every description on disk, those the programs leave
+    // out included: the library that ships is one name space of types.
+    std::map<uint2, std::string> on_disk;
+    for (const auto& entry : std::filesystem::directory_iterator(languages_folder + "/en/v2")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".dd" || name == "broken.dd" || name == "wrong-root.dd")
+            continue;
+        const DeviceDesc desc(StrAsc(entry.path().string().c_str()), StrAsc((languages_folder + "/en/v2").c_str()));
+        const std::string model = desc.get_model_no().to_string();
+        const auto [held, fresh] = on_disk.emplace(desc.get_device_type(), model);
+        EXPECT_TRUE(fresh || held->second == model)
+            << name << " takes type " << desc.get_device_type() << " of " << held->second;
     }
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
@@ -107,21 +124,27 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"KV2700", "kv2700.dd", 12, DeviceDesc::protocol_pelgram},
         {"KV560 Series", "kv560.dd", 7, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
-        {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
+        {"CM-200", "cm200.dd", 32, DeviceDesc::protocol_at_commands},
         {"CM-100", "cm100.dd", 113, DeviceDesc::protocol_at_commands},
         {"YM580", "ym580.dd", 45, DeviceDesc::protocol_tunevo},
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
         {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
-        {"JX281", "jx281.dd", 281, DeviceDesc::protocol_tunevo},
+        {"JX281", "jx281.dd", 30, DeviceDesc::protocol_tunevo},   // the planner's JX281 family too
+        {"JX263A", "jx263a.dd", 62, DeviceDesc::protocol_tunevo},
+        {"JX250", "jx250.dd", 17, DeviceDesc::protocol_tunevo},
+        {"DX370", "dx370.dd", 13, DeviceDesc::protocol_pelgram},
+        {"JX700M", "jx700m.dd", 23, DeviceDesc::protocol_tunevo},
+        {"PV820", "pv820.dd", 11, DeviceDesc::protocol_pelgram},
         {"JX293", "jx293.dd", 20, DeviceDesc::protocol_tunevo},
         {"JX294", "jx294.dd", 70, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
         {"YV580", "yv580.dd", 51, DeviceDesc::protocol_tunevo},
-        {"YV581", "yv581.dd", 80, DeviceDesc::protocol_tunevo},   // the type its Wi-Fi browse asks for
+        {"YV581", "yv581.dd", 81, DeviceDesc::protocol_tunevo},
+        {"T80", "type80_link.dd", 80, DeviceDesc::protocol_tunevo},   // the planner's YV581 summaries
         {"KV640 Series", "kv640.dd", 68, DeviceDesc::protocol_pelgram},
-        {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},   // the left-out KV0 series' code too
+        {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
         {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},
         {"T69", "type69_logger.dd", 69, DeviceDesc::protocol_tunevo},
@@ -131,7 +154,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"KV830-PG", "kv830pg.dd", 5, DeviceDesc::protocol_pelgram},
         {"HZ731 Series", "hz731.dd", 42, DeviceDesc::protocol_pelgram},
         {"LF350", "lf350.dd", 31, DeviceDesc::protocol_tunevo},
-        {"NKP-CAN", "nkp-can.dd", 23, DeviceDesc::protocol_none},
+        {"NKP-CAN", "nkp-can.dd", 28, DeviceDesc::protocol_none},
         {"NKP-SIO4", "nkp-sio4.dd", 24, DeviceDesc::protocol_none},
         {"TBxM", "tbxm.dd", 25, DeviceDesc::protocol_none},
         {"DK72A", "dk72a.dd", 26, DeviceDesc::protocol_none},
@@ -183,6 +206,11 @@ TEST_F(FixtureLibrary, EveryCatalogueLoadsAndEverySettingTakesItsDefault)
                 Setting setting(setting_desc);
                 if (setting_desc->get_default_value().length() != 0) {
                     EXPECT_TRUE(setting.set_default()) << where;
+                    // A default fills every component of a setting that does
+                    // not repeat: an empty text is a line of its own.
+                    if (setting_desc->get_repeat_count() == 1) {
+                        EXPECT_EQ(setting.size(), setting_desc->get_components().size()) << where;
+                    }
                 }
                 // Its plain text reads back to the same value.
                 std::ostringstream text;
@@ -198,6 +226,56 @@ TEST_F(FixtureLibrary, EveryCatalogueLoadsAndEverySettingTakesItsDefault)
     // Every component kind appears somewhere.
     for (uint4 kind = 1; kind <= 25; ++kind)
         EXPECT_EQ(kinds.count(kind), 1u) << "component kind " << kind;
+}
+
+// A summary that comes with a device (its off-line settings, its factory
+// settings) is what a device of its catalogue holds: every setting but
+// those a device may leave out and those no summary keeps, each read as
+// its description takes it.
+TEST_F(FixtureLibrary, EverySummaryThatComesWithADeviceHoldsItsWholeCatalogue)
+{
+    std::size_t summaries = 0;
+    for (const auto& desc : *library) {
+        for (const auto& ref : desc->get_summaries()) {
+            const std::string where = file_name_of(*desc) + " " + ref.first.to_string();
+            ++summaries;
+            Tev::Tunevo::ConfigSummary summary(ref.first, library);
+            EXPECT_TRUE(summary.get_read_errors().empty())
+                << where << ": " << (summary.get_read_errors().empty() ? "" : summary.get_read_errors().front().c_str());
+            std::set<uint2> held;
+            for (const auto& setting : summary.get_settings())
+                held.insert(setting->get_desc().get_identifier());
+            for (const auto& setting_desc : *summary.get_catalog())
+                if (!setting_desc->get_ignore_not_present() && !setting_desc->get_ignore_summary()) {
+                    EXPECT_EQ(held.count(setting_desc->get_identifier()), 1u)
+                        << where << " lacks " << setting_desc->get_identifier() << " "
+                        << setting_desc->get_name().to_string();
+                }
+        }
+    }
+    EXPECT_GT(summaries, 0u);
+}
+
+// A device's connection page and its description call it the same: a
+// page whose heading starts with the model's number goes on as the
+// description does.
+TEST_F(FixtureLibrary, TheConnectionPageCallsADeviceWhatItsDescriptionDoes)
+{
+    const std::regex heading("<h3>([^<]*)</h3>");
+    for (const auto& desc : *library) {
+        const std::string page = desc->get_connect_instructions().to_string();
+        const std::string description = desc->get_description().to_string();
+        const std::string model = desc->get_model_no().to_string();
+        if (page.empty() || description.empty() || !std::filesystem::exists(page))
+            continue;
+        const std::string html = Tev::Testing::read_file(page);
+        std::smatch found;
+        if (!std::regex_search(html, found, heading) || found[1].str().rfind(model, 0) != 0)
+            continue;
+        EXPECT_EQ(description.rfind(found[1].str(), 0), 0u)
+            << file_name_of(*desc) << ": the page says \"" << found[1].str() << "\", the description \""
+            << description << "\"";
+    }
 }
 
 TEST_F(FixtureLibrary, IncludeChainRulesAndHelp)

@@ -31,9 +31,13 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::torvex12, 5, 192, {386, 387}}, {Map::torvex7, 5, 192, {386}}, {Map::kv690, 1, 192, {700}},
         // The Ethernet page's rows: the KV640 has no power mode.
         {Map::main, 5, 115, {115, 55}},  {Map::main, 4, 110, {50}},       {Map::kv690, 1, 113, {86}},
-        {Map::main, 5, 110, {110, 50}},  {Map::main, 5, 131, {131, 61}},  {Map::torvex12, 5, 131, {61}},
+        {Map::main, 5, 110, {110, 50}},  {Map::main, 5, 131, {5}},       {Map::torvex12, 5, 131, {61}},
         {Map::kv690, 1, 110, {83}},      {Map::kv640, 1, 110, {}},        {Map::torvex12, 5, 112, {52}},
         {Map::torvex7, 5, 115, {}},
+        // The main map's key, router flag, mask and gateway where the
+        // planner's summaries write them (5 is the key before major 5).
+        {Map::main, 5, 5, {96}},         {Map::main, 3, 5, {5}},          {Map::main, 5, 112, {53}},
+        {Map::main, 5, 113, {52}},       {Map::main, 4, 112, {53}},
         // The Advanced and TLS pages' rows: the KV690's own identifiers, the
         // TORVEX 12's those of the main map; the KV640 and TORVEX 7 have none.
         {Map::kv690, 1, 131, {105}},     {Map::kv690, 1, 136, {110}},     {Map::kv690, 1, 10, {410}},

@@ -146,7 +146,7 @@ TEST(NodeModel, ValuesAreTheBytesTheLoggerSends)
         {2, "4b563900"},             // Station Name "KV9"
         {3, "0001"},                 // Pelgram Address 1
         {4, "000000000000"},         // Security Codes 0 0 0
-        {5, "00"},                   // Pelgram Encryption Key ""
+        {96, "00"},                  // Pelgram Encryption Key ""
     };
     const Json::Object model = parsed(node_model_json(fixture("kv9.dd"), 5));
     const auto entries = settings_of(model);
@@ -192,7 +192,7 @@ TEST(NodeModel, ChoicesChangeWhatTheLoggerReports)
         {2, hex_text(station.data(), station.size()) + "00", "4b563900"},
         {3, "0011", "0001"},
         {4, "000100020003", "000000000000"},
-        {5, "00", "00"},
+        {96, "00", "00"},
     };
     const auto entries = settings_of(model);
     ASSERT_EQ(entries.size(), 11u);   // the identity and security settings, then five of TLS

@@ -93,7 +93,7 @@ TEST_F(EmptySummary, AddSettingMakesEachIdentifierOnce)
     EXPECT_EQ(beacon->get_minor_version(), 255);
     Tev::OStrAscStream text;
     beacon->format(text, false);
-    EXPECT_EQ(text.str(), "0 s") << "a new setting holds its components' defaults";
+    EXPECT_EQ(text.str(), "60 s") << "a new setting starts at its description's default";
 
     SharedPtr<Tev::Tunevo::Setting> address = summary.add_setting(3);
     EXPECT_EQ(summary.add_setting(7).get(), beacon.get());
@@ -108,6 +108,39 @@ TEST_F(EmptySummary, AddSettingMakesEachIdentifierOnce)
         EXPECT_STREQ(e.what(), "ConfigSummary::add_setting: unsupported ID");
     }
     EXPECT_EQ(summary.get_settings().size(), 2u);
+}
+
+TEST(EmptySummaryDefaults, ANewSettingStartsAtItsDescriptionsDefault)
+{
+    Tev::Testing::TempDir dir;
+    dir.write("lib/tx.dd", "<device-description model-no='TX100' device-type='4100'>"
+                           "<setting-catalog major-version='3'>"
+                           "<setting id='1' name='Offset' default='-5'><int4 name='Offset'/></setting>"
+                           "<setting id='2' name='Bare'><int4 name='Bare'/></setting>"
+                           "<setting id='3' name='Unreadable' default='many'><int4 name='Unreadable'/></setting>"
+                           "<setting id='4' name='Pair' default='7&#10;North&#10;'>"
+                           "<uint2 name='Code'/><string name='Name' length='16'/></setting>"
+                           "</setting-catalog></device-description>");
+    SharedPtr<LibraryManager> library(new LibraryManager((dir / "lib").string().c_str()));
+    ConfigSummary summary(library, 4100, 3);
+    const struct {
+        uint2 id;
+        const char* text;
+    } cases[] = {
+        {1, "-5"},
+        // Without a default, or with one its components refuse, the
+        // components keep their own starting values.
+        {2, "-2147483648"},
+        {3, "-2147483648"},
+        {4, "7|North"},
+    };
+    for (const auto& c : cases) {
+        const SharedPtr<Tev::Tunevo::Setting> setting = summary.add_setting(c.id);
+        std::string components;
+        for (uint4 index = 0; index < setting->size(); ++index)
+            components += (index == 0 ? "" : "|") + std::string(setting->get_component(index)->get_formatted().c_str());
+        EXPECT_EQ(components, c.text) << c.id;
+    }
 }
 
 TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)

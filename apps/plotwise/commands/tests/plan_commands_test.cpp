@@ -126,15 +126,10 @@ std::string unordered(const std::string& text)
 
 SharedPtr<DeviceLink> possible_link(DeviceBase& a, DeviceBase& b)
 {
-    std::vector<SharedPtr<ProtocolStack>> mine;
-    std::vector<SharedPtr<ProtocolStack>> theirs;
-    a.list_free_stacks(mine);
-    b.list_free_stacks(theirs);
-    std::vector<SharedPtr<DeviceLink>> candidates;
-    find_possible_links(candidates, mine, theirs);
-    if (candidates.empty())
+    SharedPtr<DeviceLink> link = first_possible_link(a, b);
+    if (!link)
         throw std::logic_error("the fixture's devices cannot be linked");
-    return candidates.front();
+    return link;
 }
 
 // Three stations: A (a logger and a second one linked inside it), B and C;

@@ -152,7 +152,8 @@ void DeploymentFlow::after_edit()
 
 void DeploymentFlow::apply()
 {
-    const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
+    const bool off_line = PanelSettingsEditor2::is_off_line(*manager);
+    committed_off_line = off_line;
     if (!IsEnabled() || !PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line))
         return;
     Disable();
@@ -269,7 +270,7 @@ void DeploymentFlow::on_complete(SettingsManager*, bool cancelled)
         // the end report names those rather than only saying all was saved.
         if (summary && manager)
             summary->append_messages(*manager);
-        end_session(texts.saved, summary, 0, false);
+        end_session(PanelSettingsEditor2::commit_report(committed_off_line, texts.saved), summary, 0, false);
         return;
     }
     end_session(changes_at_cancel ? texts.cancelled : StrAsc(), {}, 0, false);

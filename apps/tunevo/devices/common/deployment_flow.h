@@ -155,6 +155,8 @@ private:
     bool reverting = false;
     bool changes_at_cancel = false;
     bool asks_before_cancel = false;
+    // Whether the last Apply was off line (its session gone by its end).
+    bool committed_off_line = false;
     bool joined = false;
 };
 

@@ -10,6 +10,7 @@
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/settings_editor/confirm_commit.h"
+#include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/summary_pages.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
@@ -203,7 +204,9 @@ void Deployment::on_complete(SettingsManager*, bool cancelled)
 {
     set_busy(false);
     if (!cancelled) {
-        end_session(kvu_deployment_strings().get_string(deployment_saved), summary_kept, false);
+        end_session(PanelSettingsEditor2::commit_report(committed_off_line,
+                                                        kvu_deployment_strings().get_string(deployment_saved)),
+                    summary_kept, false);
         return;
     }
     // Asked at the press: the manager forgets its changes before it reports.
@@ -256,7 +259,8 @@ void Deployment::set_busy(bool now_busy)
 void Deployment::apply()
 {
     // Off line (the program's only emulated session) no logger takes the settings.
-    const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
+    const bool off_line = PanelSettingsEditor2::is_off_line(*manager);
+    committed_off_line = off_line;
     if (busy || !PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line))
         return;
     summary_kept.bind(new ConfigSummary(*manager, true));

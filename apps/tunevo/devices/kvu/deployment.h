@@ -108,6 +108,8 @@ private:
     bool reverting = false;
     // Whether the manager had changes when Cancel was pressed.
     bool changes_at_cancel = false;
+    // Whether the last Apply was off line (its session gone by its end).
+    bool committed_off_line = false;
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     wxNotebook* notebook = nullptr;
     Tev::Gui::MyLinkedHtmlWindow* description_window = nullptr;

@@ -166,7 +166,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "Analyser/MFQ300A/MFQ400",
-                                   "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200",
+                                   "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200", "Camera/PV820",
                                    "Datalogger (Other)/HZ731 Series", "Datalogger (Other)/KV17X",
                                    "Datalogger (Other)/KV17X-PG",
                                    "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
@@ -181,7 +181,8 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
                                    "Peripheral/TBxM", "Phone Modem/YM430", "Phone Modem/YM580", "QS743/QS740/QS718/QS743/QS740/QS718",
-                                   "Radios/JX250", "Radios/JX263", "Radios/JX281", "Radios/JX293", "Radios/JX294", "Sensor/DK72A",
+                                   "Radios/JX250", "Radios/JX263", "Radios/JX263A", "Radios/JX281", "Radios/JX293", "Radios/JX294",
+                                   "Radios/JX700M", "Sensor/DK72A",
                                    "Sensor Interfaces/UW450", "UB760/UB760", "Unknown/Unknown",
                                    "Vibrating Wire/ZJM Series",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",

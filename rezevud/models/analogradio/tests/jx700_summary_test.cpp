@@ -23,11 +23,11 @@ using Tev::SharedPtr;
 
 using J = DevJx700;
 
-// The tests' description folder in force while it lives.
+// The shipped device library in force while it lives.
 struct ModemLibrary {
     ModemLibrary()
     {
-        library.bind(new Tev::Tunevo::LibraryManager(TEV_TEST_DIR "/library"));
+        library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
         set_summary_library(library);
     }
     ~ModemLibrary() { set_summary_library({}); }
@@ -74,8 +74,8 @@ TEST(Jx700Summary, TheSettingsFollowTheLinks)
     {
         SummaryPlan plan;
         DevJx700& modem = plan.add_modem("Hill");
-        EXPECT_EQ(lines_of(*modem.make_config_summary()), (std::vector<std::string>{"1=1", "2=0", "3=2", "4=1"}))
-            << "nothing linked: setting 2 keeps what the library starts it with";
+        EXPECT_EQ(lines_of(*modem.make_config_summary()), (std::vector<std::string>{"1=1", "2=3", "3=2", "4=1"}))
+            << "nothing linked: setting 2 keeps its description's default";
     }
     {
         // The master wired to the server at 9600 by RS-232.
@@ -85,8 +85,8 @@ TEST(Jx700Summary, TheSettingsFollowTheLinks)
         ASSERT_TRUE(plan.link_server(DevHarvex::serial_port, master, J::rs232_port));
         ASSERT_TRUE(plan.model.add_link(stack_of(master, J::rf_master_port), stack_of(slave, J::rf_slave_port)));
         EXPECT_EQ(lines_of(*master.make_config_summary()),
-                  (std::vector<std::string>{"1=255", "2=0", "3=1", "4=1"}));
-        EXPECT_EQ(lines_of(*slave.make_config_summary()), (std::vector<std::string>{"1=2", "2=0", "3=2", "4=1"}));
+                  (std::vector<std::string>{"1=255", "2=3", "3=1", "4=1"}));
+        EXPECT_EQ(lines_of(*slave.make_config_summary()), (std::vector<std::string>{"1=2", "2=3", "3=2", "4=1"}));
     }
     {
         // A digital radio with the handshake, at 19200.
@@ -100,8 +100,8 @@ TEST(Jx700Summary, TheSettingsFollowTheLinks)
         master.write_properties(props);
         props.set_attr_uint4(19200, u"rs232-baud-rate");
         master.read_properties(props);
-        EXPECT_EQ(lines_of(*master.make_config_summary()), (std::vector<std::string>{"1=1", "2=0", "3=3", "4=2"}));
-        EXPECT_EQ(lines_of(*slave.make_config_summary()), (std::vector<std::string>{"1=2", "2=0", "3=2", "4=1"}));
+        EXPECT_EQ(lines_of(*master.make_config_summary()), (std::vector<std::string>{"1=1", "2=3", "3=3", "4=2"}));
+        EXPECT_EQ(lines_of(*slave.make_config_summary()), (std::vector<std::string>{"1=2", "2=3", "3=2", "4=1"}));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -90,8 +91,48 @@ TEST_F(SummaryKit, ASettingKeepsItsFirstPlace)
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("Owner:Logger"), std::string::npos) << e.what();
     }
-    // A ranged component refuses a value outside its range.
-    EXPECT_THROW(writer.set_u16(80, 0, 101), std::out_of_range);
+}
+
+TEST_F(SummaryKit, ARefusedValueNamesTheDeviceAndTheSetting)
+{
+    SummaryWriter writer(owner(), probe_type, 5);
+    const std::string named = "The settings of \"Owner:Logger\": setting ";
+    struct Refused {
+        const char* what;
+        std::function<void()> write;
+        std::string starts;
+        bool range;   // std::out_of_range, else std::invalid_argument
+    };
+    const Refused cases[] = {
+        {"a ranged component past its range", [&] { writer.set_u16(80, 0, 101); },
+         named + "80 (Ranged) takes no such value (", true},
+        {"a number's component given words", [&] { writer.set_text(7, 0, "fast"); },
+         named + "7 (Baud) takes no such value (", false},
+        {"a list that does not read", [&] { writer.set_list(37, "(1,"); }, named + "37 (Neighbours) takes no such value (",
+         false},
+        {"a component past the setting's end", [&] { writer.set_u32(17, 3, 1); },
+         named + "17 (Beacon) takes no such value (", true},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.write();
+            ADD_FAILURE() << "taken";
+        } catch (const std::out_of_range& e) {
+            EXPECT_TRUE(c.range) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.starts, 0), 0u) << e.what();
+        } catch (const std::invalid_argument& e) {
+            EXPECT_FALSE(c.range) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.starts, 0), 0u) << e.what();
+        }
+    }
+    // A refusal that names the device already passes as it is.
+    try {
+        naming_setting(owner(), 3, [] { throw std::invalid_argument("The settings of \"A:B\" are odd"); });
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "The settings of \"A:B\" are odd");
+    }
 }
 
 TEST_F(SummaryKit, IntervalsInWholeSeconds)

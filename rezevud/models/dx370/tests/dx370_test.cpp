@@ -1,5 +1,5 @@
-// The DX370 display over the planner fixture library's description of type
-// 13: its one port, the summary unlinked, linked with an address of its
+// The DX370 display over the shipped library's description of type 13: its
+// one port, the summary unlinked, linked with an address of its
 // own, and linked with address 0 (the nearest Pelgram device's), no to-do
 // item, and the plan file.
 #include "foundation/tests/support/test_secret_key.h"
@@ -32,7 +32,7 @@ public:
         register_device_types();
         register_dx370_models();
         set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/planner")));
+            new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
     }
     void TearDown() override { set_summary_library({}); }
 
@@ -104,10 +104,19 @@ TEST_F(Dx370Test, SummaryByLinkAndAddress)
 
 TEST_F(Dx370Test, SummaryWithoutTheDescriptionFails)
 {
-    set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
+    Tev::Testing::TempDir dir;
+    dir.write("lib/jx250.dd", "<device-description model-no='JX250' device-type='13'><setting-catalog major-version='7'>"
+                              "<setting id='2' name='A'><uint2 name='A'/></setting></setting-catalog></device-description>");
+    set_summary_library(
+        SharedPtr<Tev::Tunevo::LibraryManager>(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str())));
     DevDx370& display = add_display(5);
-    EXPECT_THROW(display.make_config_summary(), std::invalid_argument) << "type 13 there has no catalogue 1";
+    try {
+        display.make_config_summary();
+        ADD_FAILURE() << "a summary of a type 13 without catalogue 1";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("device type 13 version 1: Unsupported major version"), std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(Dx370Test, PlanRoundTrip)

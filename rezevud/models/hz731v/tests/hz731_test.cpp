@@ -13,11 +13,10 @@
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/serial_peer.h"
+#include "rezevud/models/common/tests/support/shipped_library.h"
 #include "rezevud/models/hz731v/dev_hz731.h"
 #include "rezevud/models/hz731v/hz731_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
-#include "testsupport/temp_dir.h"
-#include "tunevo/library/library_manager.h"
 #include "tunevo/settings/setting.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +34,6 @@ using Tev::SharedPtr;
 
 // The transducer's description as the summaries need it: type 42,
 // catalogue 0, the baud-rate code and the Pelgram address.
-const char* const hz731_description =
-    "<device-description model-no='HZ731 Series' device-type='42'>"
-    "<setting-catalog major-version='0'>"
-    "<setting id='22' name='Baud Rate'><uint2 name='Baud Rate'/></setting>"
-    "<setting id='38' name='Pelgram Address'><uint2 name='Pelgram Address'/></setting>"
-    "</setting-catalog></device-description>";
-
 class Hz731 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,22 +81,6 @@ std::vector<std::pair<std::string, std::string>> map_settings(const Tev::Xml::El
                                  setting->get_cdata().to_utf8().c_str());
     return out;
 }
-
-class OwnLibrary {
-public:
-    OwnLibrary()
-    {
-        dir.write("lib/hz731.dd", hz731_description);
-        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
-        set_summary_library(library);
-    }
-    ~OwnLibrary() { set_summary_library({}); }
-    OwnLibrary(const OwnLibrary&) = delete;
-    OwnLibrary& operator=(const OwnLibrary&) = delete;
-
-    Tev::Testing::TempDir dir;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-};
 
 std::vector<std::string> summary_lines(const Tev::Tunevo::ConfigSummary& summary)
 {
@@ -172,7 +148,7 @@ TEST_F(Hz731, TheSummaryHoldsTheAddressAndWhileLinkedTheBaudRatesCode)
     for (const auto& row : codes)
         EXPECT_EQ(hz731_baud_code(row.rate), row.code) << row.rate;
 
-    OwnLibrary library;
+    ShippedLibrary library;
     DevHz731& unlinked = add_transducer("lone");
     unlinked.set_pelgram_address(77);
     EXPECT_EQ(summary_lines(*unlinked.make_config_summary()), (std::vector<std::string>{"38=77"}));

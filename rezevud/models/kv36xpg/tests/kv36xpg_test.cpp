@@ -14,12 +14,11 @@
 #include "rezevud/model/station.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/summary_kit.h"
+#include "rezevud/models/common/tests/support/shipped_library.h"
 #include "rezevud/models/kv36xpg/dev_kv36xpg.h"
 #include "rezevud/models/kv36xpg/kv36xpg_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/tests/support/stack_probe.h"
-#include "testsupport/temp_dir.h"
-#include "tunevo/library/library_manager.h"
 #include "tunevo/settings/setting.h"
 
 #include <gtest/gtest.h>
@@ -80,37 +79,6 @@ public:
     bool can_be_station() const override { return true; }
     bool in_category(int4 category) const override { return category == 1; }
     StrAsc get_description() const override { return "KV36X-PG partner"; }
-};
-
-// The family's descriptions as the summaries need them: types 4 and 6,
-// catalogue 0.
-std::string description(int type)
-{
-    return "<device-description model-no='K" + std::to_string(type) + "' device-type='" + std::to_string(type) +
-           "'><setting-catalog major-version='0'>"
-           "<setting id='1000' name='Address'><string name='Address' length='8'/></setting>"
-           "<setting id='4' name='ME'><string name='ME' length='80'/></setting>"
-           "<setting id='5' name='SDC7'><string name='SDC7' length='80'/></setting>"
-           "<setting id='6' name='SDC8'><string name='SDC8' length='80'/></setting>"
-           "<setting id='7' name='RS232'><string name='RS232' length='80'/></setting>"
-           "</setting-catalog></device-description>";
-}
-
-class OwnLibrary {
-public:
-    OwnLibrary()
-    {
-        dir.write("lib/k4.dd", description(4));
-        dir.write("lib/k6.dd", description(6));
-        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
-        set_summary_library(library);
-    }
-    ~OwnLibrary() { set_summary_library({}); }
-    OwnLibrary(const OwnLibrary&) = delete;
-    OwnLibrary& operator=(const OwnLibrary&) = delete;
-
-    Tev::Testing::TempDir dir;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
 };
 
 std::vector<std::string> summary_lines(const Tev::Tunevo::ConfigSummary& summary)
@@ -346,7 +314,7 @@ TEST_F(Kv36xPg, ActivitiesAcceptedAndProposed)
 
 TEST_F(Kv36xPg, TheSummaryHoldsTheAddressAndEachLinkedPortsText)
 {
-    OwnLibrary library;
+    ShippedLibrary library;
     DevKv36XPg& bare = add_logger(T::kv36x, 21);
     EXPECT_EQ(summary_lines(*bare.make_config_summary()), (std::vector<std::string>{"1000=21"}));
     // The voice modem's port adds nothing.

@@ -15,12 +15,11 @@
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/serial_peer.h"
+#include "rezevud/models/common/tests/support/shipped_library.h"
 #include "rezevud/models/kv5xx/dev_kv5xx.h"
 #include "rezevud/models/kv5xx/kv5xx_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/tests/support/stack_probe.h"
-#include "testsupport/temp_dir.h"
-#include "tunevo/library/library_manager.h"
 #include "tunevo/settings/setting.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +41,6 @@ const uint4 all_types[] = {T::kv560,        T::kv568,        T::kv571,        T:
                            T::galecrest118, T::galecrest415, T::galecrest437, T::galecrest126};
 
 // The family's description as the summaries need it: type 7, catalogue 0.
-const char* const kv5xx_description =
-    "<device-description model-no='KV5xx' device-type='7'>"
-    "<setting-catalog major-version='0'>"
-    "<setting id='3' name='PakBus Address'><uint2 name='Address'/></setting>"
-    "<setting id='5' name='Net Address'><uint2 name='Net Address'/></setting>"
-    "<setting id='7' name='Hop Sequence'><uint2 name='Hop Sequence'/></setting>"
-    "<setting id='9' name='Radio Mode'><string name='Radio Mode' length='16'/></setting>"
-    "<setting id='16' name='Radio Protocol'><uint2 name='Radio Protocol'/></setting>"
-    "<setting id='17' name='Max Packet Size'><uint4 name='Max Packet Size'/></setting>"
-    "</setting-catalog></device-description>";
-
 class Kv5xx : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,22 +91,6 @@ std::vector<std::pair<std::string, std::string>> map_settings(const Tev::Xml::El
                                  setting->get_cdata().to_utf8().c_str());
     return out;
 }
-
-class OwnLibrary {
-public:
-    OwnLibrary()
-    {
-        dir.write("lib/kv5xx.dd", kv5xx_description);
-        library.bind(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
-        set_summary_library(library);
-    }
-    ~OwnLibrary() { set_summary_library({}); }
-    OwnLibrary(const OwnLibrary&) = delete;
-    OwnLibrary& operator=(const OwnLibrary&) = delete;
-
-    Tev::Testing::TempDir dir;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-};
 
 std::vector<std::string> summary_lines(const Tev::Tunevo::ConfigSummary& summary)
 {
@@ -311,7 +283,7 @@ TEST_F(Kv5xx, ActivitiesMadeAcceptedAndProposed)
 
 TEST_F(Kv5xx, TheSummaryHoldsTheAddressThePacketLimitAndTheLinkedRadio)
 {
-    OwnLibrary library;
+    ShippedLibrary library;
     DevKv5xx& kv560 = add_logger(T::kv560);
     kv560.set_pelgram_address(21);
     EXPECT_EQ(summary_lines(*kv560.make_config_summary()), (std::vector<std::string>{"3=21", "17=1000"}));

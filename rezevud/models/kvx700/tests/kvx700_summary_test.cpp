@@ -213,8 +213,8 @@ TEST_F(Kvx700Summary, TheProgramsLibraryDescribesEachModelsSummary)
 
 // The program's own library again, with the settings whose identifiers
 // the Tunevo pages read too: a PPP link, a short-haul flag and received
-// files each fit their model's catalogue, and the pages' own settings have
-// identifiers of their own there.
+// files each fit their model's catalogue, and the Ethernet page's power
+// and status text have identifiers of their own there.
 TEST_F(Kvx700Summary, TheProgramsLibraryTakesPppShortHaulAndReceivedFiles)
 {
     SharedPtr<Tev::Tunevo::LibraryManager> own(
@@ -246,11 +246,11 @@ TEST_F(Kvx700Summary, TheProgramsLibraryTakesPppShortHaulAndReceivedFiles)
         EXPECT_EQ(summary_value(*made, 55), "131072");
         const Ids ids = summary_ids(*made);
         EXPECT_EQ(Ids(ids.end() - 4, ids.end()), (Ids{56, 85, 50, 55}));
-        // The pages' Ethernet power, status text and router flag.
-        for (uint2 id : {110, 115, 131})
+        // The pages' Ethernet power and status text.
+        for (uint2 id : {110, 115})
             EXPECT_FALSE(has_setting(*made, id)) << id;
         Tev::Tunevo::ConfigSummary every(own, made->get_device_type(), 5);
-        for (uint2 id : {110, 115, 131})
+        for (uint2 id : {110, 115})
             EXPECT_NO_THROW(every.add_setting(id)) << id;
     }
 }
@@ -308,7 +308,8 @@ TEST_F(Kvx700Summary, PppOnTheRs232PortMakesItsBaudPositive)
     ppp.set_ppp_values("user", "secret", "ATDT555", "CONNECT");
     const auto made = summary(logger);
     EXPECT_EQ(summary_value(*made, 7), "9600");
-    EXPECT_EQ(summary_value(*made, 56), "1|||user|secret|ATDT555|CONNECT");
+    // The description's PPP address is an address: none entered reads 0.0.0.0.
+    EXPECT_EQ(summary_value(*made, 56), "1|0.0.0.0||user|secret|ATDT555|CONNECT");
     // Setting 7 keeps the place of its first mention.
     EXPECT_EQ(summary_ids(*made), (Ids{3, 4, 96, 2, 5, 7, 17, 27, 37, 73, 56, 85}));
 }

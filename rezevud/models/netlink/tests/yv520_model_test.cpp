@@ -187,7 +187,8 @@ TEST_F(Yv520Summary, AMistypedAddressFailsNamingTheSetting)
         link.make_config_summary();
         FAIL() << "no failure";
     } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("Setting 12: "), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("The settings of \"", 0), 0u) << "the device is named first: " << e.what();
+        EXPECT_NE(std::string(e.what()).find(": setting 12 (IP Address) takes no such value"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("IP Address"), std::string::npos) << e.what();
     }
 }

@@ -240,8 +240,8 @@ TEST_F(Yv580Model, ALinkOnTheFirstIpPortsSecondStackReloadsOntoIt)
 
 class Yv580Summary : public Yv580Model {
 protected:
-    // The planner's own description of the YV580 (this module's tests only).
-    FixtureLibrary library{TEV_TEST_DIR "/library"};
+    // The shipped library's YV580.
+    FixtureLibrary library{netlink_fixture_dir};
     std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
     void set_address(const char* address) { link.get_interfaces()[0]->set_address(address); }
 };

@@ -344,13 +344,15 @@ TEST_F(Yv581Model, OlderPlansWithOneIdForBothIpPortsTellThemApartByName)
 
 class Yv581Summary : public Yv581Model {
 protected:
-    // The planner's own description of the YV581 (this module's tests only).
-    FixtureLibrary library{TEV_TEST_DIR "/library"};
+    // The shipped library: the YV581's summaries fill its type 80.
+    FixtureLibrary library{netlink_fixture_dir};
     std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
     void set_address(const char* address) { link.get_interfaces()[0]->set_address(address); }
 };
 
-const std::vector<std::string> yv581_no_clients = {"19=", "21=", "23=", "25=", "20=0", "22=0", "24=0", "26=0"};
+// Unused client rows as added: at their description's defaults.
+const std::vector<std::string> yv581_no_clients = {"19=", "21=", "23=", "25=",
+                                                   "20=6785", "22=6785", "24=6785", "26=6785"};
 
 std::vector<std::string> yv581_joined(std::vector<std::string> head, const std::vector<std::string>& tail)
 {

@@ -1,4 +1,4 @@
-// The PV820 camera and its picture-send activity over the planner fixture
+// The PV820 camera and its picture-send activity over the shipped
 // library's camera description (type 11, catalogue 2), with KV9s as the
 // dataloggers that take the pictures and the serial peer box on RS-485
 // buses: the summaries by port and activity, the ports offered, the
@@ -16,6 +16,7 @@
 #include "rezevud/models/pv820/dev_pv820.h"
 #include "rezevud/models/pv820/pv820_models.h"
 #include "rezevud/models/pv820/pv820_page_rules.h"
+#include "rezevud/models/pv820/tests/support/pv820_library.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -39,7 +40,7 @@ using Tev::SharedPtr;
 using Tev::StrAsc;
 using Lines = std::vector<std::string>;
 
-const char* const planner_library = TEV_SOURCE_DIR "/standins/device_library/planner";
+const char* const shipped_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
 // The summary as a map of setting to its component-0 text, and its order.
 struct SummaryView {
@@ -68,7 +69,7 @@ public:
         register_kv9_models();
         register_pv820_models();
         register_serial_peer();
-        library.bind(new Tev::Tunevo::LibraryManager(planner_library));
+        library.bind(new Tev::Tunevo::LibraryManager(shipped_library));
         set_summary_library(library);
     }
     void TearDown() override { set_summary_library({}); }
@@ -251,8 +252,12 @@ TEST_F(Pv820Test, BaudCodesByUpperBound)
 
 TEST_F(Pv820Test, SummaryWithoutTheCameraDescriptionFailsNamingTheDevice)
 {
-    set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
+    Tev::Testing::TempDir dir;
+    dir.write("lib/other.dd", "<device-description model-no='Other' device-type='12'>"
+                              "<setting-catalog major-version='2'><setting id='3' name='A'><uint2 name='A'/></setting>"
+                              "</setting-catalog></device-description>");
+    set_summary_library(
+        SharedPtr<Tev::Tunevo::LibraryManager>(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str())));
     DevPv820& camera = add_camera();
     try {
         camera.make_config_summary();
@@ -628,20 +633,30 @@ TEST_F(Pv820Test, ChoicesAndHelpComeFromTheCatalogueOrNotAtAll)
     const auto start = pv820_setting_help(12);
     ASSERT_TRUE(start);
     EXPECT_TRUE(start->is_file);
-    EXPECT_EQ(start->text.to_string(), std::string(planner_library) + "/pv820/picture_start.html");
-    for (uint2 outside : {13, 14}) {
-        const auto help = pv820_setting_help(outside);
-        ASSERT_TRUE(help) << outside;
-        EXPECT_FALSE(help->is_file) << outside << " names a file outside the library";
+    EXPECT_EQ(start->text.to_string(), std::string(shipped_library) + "/pv820/picture_start.html");
+    EXPECT_FALSE(pv820_setting_help(99));
+
+    // A description whose helps name files outside its library: the text
+    // of the setting's name instead.
+    Tev::Testing::TempDir dir;
+    set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
+        new Tev::Tunevo::LibraryManager(write_pv820_outside_helps(dir).c_str())));
+    for (uint2 id : {13, 14}) {
+        const auto help = pv820_setting_help(id);
+        ASSERT_TRUE(help) << id;
+        EXPECT_FALSE(help->is_file) << id << " names a file outside the library";
         EXPECT_EQ(help->text.to_string().rfind("<b>Picture ", 0), 0u) << help->text.c_str();
     }
-    EXPECT_FALSE(pv820_setting_help(99));
 
     set_summary_library({});
     EXPECT_TRUE(pv820_setting_choices(10).empty());
     EXPECT_FALSE(pv820_setting_help(3));
-    set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
-        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
+    Tev::Testing::TempDir empty;
+    empty.write("lib/other.dd", "<device-description model-no='Other' device-type='12'>"
+                                "<setting-catalog major-version='2'><setting id='3' name='A'><uint2 name='A'/></setting>"
+                                "</setting-catalog></device-description>");
+    set_summary_library(
+        SharedPtr<Tev::Tunevo::LibraryManager>(new Tev::Tunevo::LibraryManager((empty / "lib").string().c_str())));
     EXPECT_TRUE(pv820_setting_choices(10).empty()) << "no type 11 there";
     EXPECT_FALSE(pv820_setting_help(3));
 }

@@ -180,7 +180,7 @@ TEST(SsRadioSummary, TheJx281FamilyAndStandAloneRadios)
     unconstrained.verify_ms = 90000;
     RadioSetup lone_neighbour = constrained;
     lone_neighbour.neighbours = {4001, 4094};
-    run(ss_library_dir,
+    run(shared_library,
         {
             {"USB only", 49, {"USB"}, six_head({"0=7", "6=1"})},
             {"USB, box set", 50, {"USB", true}, six_head({"0=7", "6=2", "25=12"})},
@@ -188,7 +188,7 @@ TEST(SsRadioSummary, TheJx281FamilyAndStandAloneRadios)
             {"stand-alone, not constrained", 49, unconstrained,
              six_head({"0=6", "6=2", "31=90", "30=1", "25=12"})},
             {"stand-alone, constrained", 49, constrained,
-             six_head({"0=6", "6=2", "31=90", "30=0", "33=(5,6)", "25=12"})},
+             six_head({"0=6", "6=2", "31=90", "30=0", "33=(5, 6)", "25=12"})},
             {"stand-alone, constrained, no neighbour below 4000", 49, lone_neighbour,
              six_head({"0=6", "6=2", "31=90", "30=0", "33=", "25=12"})},
         });
@@ -204,7 +204,7 @@ TEST(SsRadioSummary, TheJx263aAndJx271Families)
     RadioSetup open;
     open.beacon_ms = 1999;
     open.power_mode = 1;
-    run(ss_library_dir,
+    run(shared_library,
         {
             {"JX263A, SDC8", 71, {"SDC8"}, {"0=3", "6=1", "10=2", "17=5", "37=0", "36=1", "1=8"}},
             {"JX263A, SDC8 and RS-232", 71, {"SDC8+RS-232"}, {"0=3", "6=1", "10=2", "17=5", "37=0", "36=1", "1=8"}},

@@ -162,8 +162,9 @@ TEST_F(Torvex7Summary, ABareLoggerOfEachVariantGetsItsTwentyFiveSettings)
             "51[0]=", "53[0]=", "52[0]=",
             // 65: no client connections.
             "49[0]=1000", "98[0]=0", "99[0]=0", "100[0]=0",
-            // COMC7 unused: the catalogue's default.
-            "101[0]=9600", "56[0]=0", "56[1]=", "56[2]=", "56[3]=", "56[4]=", "56[5]=", "56[6]=",
+            // COMC7 unused: the catalogue's default; so are the PPP setting's
+            // address and modem response.
+            "101[0]=9600", "56[0]=0", "56[1]=0.0.0.0", "56[2]=", "56[3]=", "56[4]=", "56[5]=", "56[6]=CONNECT",
             "386[0]=0", "386[1]=12", "386[2]=10", "386[3]=2", "386[4]=00000000", "386[5]=300", "386[6]=0",
             "386[7]=300", "386[8]=0", "386[9]=00:01:00", "386[10]=00:00:01:00", "386[11]=00:00:00", "257[0]=0",
             "268[0]=", "267[0]=", "196[0]=", "198[0]=", "197[0]=", "265[0]=", "266[0]=",
@@ -315,7 +316,8 @@ TEST_F(Torvex7Summary, TheModemOrPppTakesSettingFiftySix)
         }
         const bool modem = c.own == T::gx_rs232b || c.own == T::gx_comc3;
         EXPECT_EQ(torvex7_value(lines, 56, 3), modem ? "cell-user" : "ppp-user");
-        EXPECT_EQ(torvex7_value(lines, 56, 1), modem ? "" : "10.1.1.2");
+        // The modem leaves the address at the description's default.
+        EXPECT_EQ(torvex7_value(lines, 56, 1), modem ? "0.0.0.0" : "10.1.1.2");
         EXPECT_EQ(torvex7_value(lines, 56, 2), "");
     }
     // PPP on COMC5 also sets the terminal's mode, after every other setting.

@@ -354,7 +354,7 @@ TEST_F(Yv581PageJourney, TheBrowseReplacesTheSsidEvenWithNothingAndCancelKeepsIt
 
 TEST_F(Yv581PageJourney, TheBrowseDialogEndsKeepingOrReplacingTheSsid)
 {
-    // The real dialog over a library holding the YV581's description; the
+    // The real dialog over the shipped library (its type 80 the YV581's); the
     // dialog's own Cancel, and its end after a pick that named nothing.
     store({Yv581Wifi::join, "Office", "", "", "", Yv581Wifi::peap});
     Tev::Testing::TempDir work;
@@ -362,7 +362,7 @@ TEST_F(Yv581PageJourney, TheBrowseDialogEndsKeepingOrReplacingTheSsid)
     BrowseSsidServices services;
     services.config = [&config] { return &config; };
     auto library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>::make(
-        StrAsc(TEV_SOURCE_DIR "/rezevud/models/netlink/tests/library"));
+        StrAsc(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
     services.library = [&library] { return library; };
     register_browse_ssid(services);
     auto d = dialog({link});

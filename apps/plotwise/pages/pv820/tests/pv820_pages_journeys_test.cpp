@@ -1,7 +1,7 @@
 // Journeys under Xvfb through the PV820 camera's page and its picture-send
 // page in the properties dialog, over a plan of a KV9 (Station1:Logger1)
-// and a camera joined to it by RS-232, with the planner fixture library's
-// camera catalogue and without it. Each state checked is saved as a
+// and a camera joined to it by RS-232, with the shipped library's camera
+// catalogue and without it. Each state checked is saved as a
 // screenshot.
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
@@ -16,9 +16,11 @@
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/pv820/dev_pv820.h"
 #include "rezevud/models/pv820/pv820_models.h"
+#include "rezevud/models/pv820/tests/support/pv820_library.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_run.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ using Tev::StrAsc;
 namespace Gui = Tev::Gui;
 namespace Ids = Plotwise::Pv820PageIds;
 
-const char* const planner_library = TEV_SOURCE_DIR "/standins/device_library/planner";
+const char* const shipped_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
 struct Pv820Journey : Plotwise::Testing::PropertiesJourney {
     void SetUp() override
@@ -48,7 +50,7 @@ struct Pv820Journey : Plotwise::Testing::PropertiesJourney {
         register_kv9_models();
         register_pv820_models();
         Plotwise::register_pv820_pages();
-        use_library(planner_library);
+        use_library(shipped_library);
         auto logger_station = Tev::Rezevud::Testing::add_test_station(model, {Kv9Type::kv9});
         logger_station->set_name("Station1");
         logger = &dynamic_cast<DevKv9&>(*logger_station->get_devices().at(0));
@@ -175,6 +177,8 @@ TEST_F(Pv820Journey, CameraPageWithoutAnActivityChecksAddressAndTimingAndAccepts
 
 TEST_F(Pv820Journey, HelpNamingAFileOutsideTheLibraryOpensNothing)
 {
+    Tev::Testing::TempDir dir;
+    use_library(Tev::Rezevud::Testing::write_pv820_outside_helps(dir).c_str());
     auto d = dialog({camera});
     auto* end = control<Gui::TimeInputControl>(*d, 0, Ids::end);
     auto* interval = control<Gui::MySpinCtrl>(*d, 0, Ids::interval);
@@ -265,7 +269,12 @@ TEST_F(Pv820Journey, FilesKeptBeyondTheControlsRangeLeavesItAsItWas)
 TEST_F(Pv820Journey, WithoutTheCatalogueBothPagesOpenWithEmptyChoicesAndNoHelp)
 {
     MyActFileSend& send = add_send();
-    for (const char* folder : {static_cast<const char*>(nullptr), TEV_SOURCE_DIR "/standins/device_library/en/v2"}) {
+    Tev::Testing::TempDir dir;
+    dir.write("lib/other.dd", "<device-description model-no='Other' device-type='12'>"
+                              "<setting-catalog major-version='2'><setting id='3' name='A'><uint2 name='A'/></setting>"
+                              "</setting-catalog></device-description>");
+    const std::string without_camera = (dir / "lib").string();
+    for (const char* folder : {static_cast<const char*>(nullptr), without_camera.c_str()}) {
         SCOPED_TRACE(folder == nullptr ? "no library" : folder);
         if (folder == nullptr)
             set_summary_library({});

@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
@@ -49,6 +50,9 @@ using DevKvu::PortsSubPanel;
 namespace {
 
 const std::string kvu_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+// The KV2700X's pages over its off-line settings, which hold its whole
+// catalogue.
+const std::vector<std::string> kv2700x_pages = {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP", "PPP", "Cellular", "JX294", "Radio", "GOES", "Wi-Fi", "Network Services", "Advanced"};
 
 std::string text_of(const wxString& text) { return text.utf8_string(); }
 
@@ -175,7 +179,20 @@ TEST_F(KvuJourney, TheDeploymentComesFirstWithTheLoggersValuesAndNothingToApply)
     open_kv2700x();
     EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(notebook->GetSelection(), 0);
-    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings", "Network Services"}));
+    // Its saved settings hold every page's: each page the catalogue has
+    // settings for shows, and Network Services with its controls on.
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), kv2700x_pages);
+    DevKvu::NetworkSubPanel* network = nullptr;
+    for (auto* page : deployment()->get_pages())
+        if (auto* found = dynamic_cast<DevKvu::NetworkSubPanel*>(page))
+            network = found;
+    ASSERT_NE(network, nullptr);
+    for (int4 service : {DevKvu::service_http, DevKvu::service_ftp, DevKvu::service_telnet, DevKvu::service_ping}) {
+        ASSERT_NE(network->get_service_box(service), nullptr) << service;
+        EXPECT_TRUE(network->get_service_box(service)->IsEnabled()) << service;
+    }
+    EXPECT_TRUE(network->get_port()->IsEnabled());
+    EXPECT_EQ(network->get_port()->get_value(), 6785);
     EXPECT_FALSE(apply_enabled());
     EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled());
     EXPECT_EQ(field(DataloggerSubPanel::id_serial), "1201");
@@ -274,7 +291,9 @@ TEST_F(KvuJourney, OffLineApplyAsksNoDevicesQuestionAndEndsTheSessionWithTheSumm
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     ASSERT_EQ(host.reports.size(), 1u) << "the editor's report of the same end is dropped";
     EXPECT_FALSE(asked);
-    EXPECT_EQ(host.reports[0].reason, "Setting changes were saved");
+    // Nothing reached a logger: the summary holds the changes until it is
+    // saved, and the report says so.
+    EXPECT_EQ(host.reports[0].reason, "The off-line settings are complete: save their summary to keep them.");
     EXPECT_TRUE(host.reports[0].with_summary);
 }
 
@@ -422,12 +441,14 @@ TEST_F(KvuJourney, CtrlTabOnTheLastPageGoesOnToTheFramesNotebook)
         deployment()->GetEventHandler()->ProcessEvent(command);
         return deployment()->get_notebook()->GetSelection();
     };
+    const int last = int(deployment()->get_notebook()->GetPageCount()) - 1;
     EXPECT_EQ(step(10400), 1);
     EXPECT_EQ(step(10400), 2);
     EXPECT_EQ(reached_frame, 0) << "a page in the middle keeps the command";
+    deployment()->get_notebook()->SetSelection(std::size_t(last));
     EXPECT_EQ(step(10400), 0) << "the last page wraps to the first";
     EXPECT_EQ(reached_frame, 1) << "and the frame's notebook moves on too";
-    EXPECT_EQ(step(10399), 2) << "back from the first page to the last";
+    EXPECT_EQ(step(10399), last) << "back from the first page to the last";
     EXPECT_EQ(reached_frame, 2);
 }
 
@@ -502,7 +523,7 @@ protected:
 
 TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
 {
-    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings", "Network Services"}));
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), kv2700x_pages);
     // Control COMC7 has only its configuration: it is not offered.
     EXPECT_EQ(items(ports->get_port_choice()),
               (std::vector<std::string>{"RS-232", "QR I/O SDC7", "Control COMC1", "Control COMC5", "RF"}));
@@ -669,7 +690,8 @@ TEST_F(KvuJourney, TheTypeAnswersFromItsSession)
     open_kv2700x();
     EXPECT_EQ(kvu().get_settings_major_version(), 5);
     EXPECT_TRUE(kvu().supports_logger_backup());
-    EXPECT_EQ(kvu().get_setting(192).is_null(), true) << "neither 386 nor 385 in this catalogue";
+    ASSERT_FALSE(kvu().get_setting(192).is_null());
+    EXPECT_EQ(kvu().get_setting(192)->get_desc().get_identifier(), 386) << "386 before the model's own 385";
     EXPECT_EQ(kvu().get_setting(2)->get_desc().get_name().c_str(), std::string("Station Name"));
     std::deque<DevKvu::KvuBase::os_version_type> versions;
     kvu().get_os_versions(versions);

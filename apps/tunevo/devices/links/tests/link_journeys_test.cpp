@@ -474,7 +474,7 @@ TEST_F(LinkJourney, ASummaryThatCannotBeCopiedShowsTheReasonInReadFileFailed)
     std::filesystem::create_directories(folder);
     Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "own.xml").string().c_str());
     std::string other = link_journeys::read_whole(folder / "own.xml");
-    const auto at = other.find("device-type=\"80\"");
+    const auto at = other.find("device-type=\"81\"");
     ASSERT_NE(at, std::string::npos) << other.substr(0, 400);
     other.replace(at, 16, "device-type=\"44\"");
     work.write("summaries/other-model.xml", other);

@@ -156,7 +156,7 @@ using kv5xx_journeys::library;
 
 TEST_F(Kv5xxJourney, TheRadioAndItsRfProtocolLoadTheFirstEditHoldsTheSessionAndApplySaves)
 {
-    open(0, {{4, "46144"}, {5, "12"}, {6, "300"}, {7, "2"}, {9, "1s"}});
+    open(0, {{4, "46144"}, {5, "12"}, {6, "300"}, {7, "2"}, {9, "RF1S_LH"}});
     ASSERT_TRUE(panel()->is_loaded());
     const auto titles = page_titles();
     EXPECT_EQ(titles.front(), "Deployment");

@@ -557,7 +557,7 @@ TEST_F(Jx2xxJourney, Jx281ChoiceOfAComponentThatIsNoEnumerationIsLeftAndTheLoadG
     });
     open("JX281", 1);
     EXPECT_EQ(choice(DevJx281::id_baud)->GetCount(), 0u);
-    EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 7u) << "the load went on";
+    EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 8u) << "the load went on";
     EXPECT_EQ(choice(jx2xx_id_protocol)->GetCount(), 3u);
 }
 
@@ -589,7 +589,7 @@ TEST_F(Jx2xxJourney, Jx281ReadFileShowsTheFilesRangesAndPrintingFollowsTheEdits)
     EXPECT_EQ(read_file("jx281", "summary-major1.xml", false), "");
     EXPECT_EQ(list_rows(), (std::vector<std::string>{"5-9", "20-30"}));
     EXPECT_EQ(choice(jx2xx_id_interface)->get_selected_data(), 6);
-    EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 7u) << "filled again, not appended to";
+    EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 8u) << "filled again, not appended to";
     EXPECT_EQ(spin(jx2xx_id_pelgram_address)->get_value(), 12);
     EXPECT_TRUE(enabled(jx2xx_id_cancel));
 

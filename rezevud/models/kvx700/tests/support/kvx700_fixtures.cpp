@@ -186,10 +186,14 @@ std::string kvx700_summary_description(uint2 device_type, uint2 without_id)
 
 Kvx700SummaryLibrary::Kvx700SummaryLibrary(uint2 missing_in_12)
 {
-    dir.write("lib/kvx12.dd", kvx700_summary_description(12, missing_in_12));
-    dir.write("lib/kvx15.dd", kvx700_summary_description(15));
-    dir.write("lib/kvx18.dd", kvx700_summary_description(18));
-    library.bind(new Tunevo::LibraryManager((dir / "lib").string().c_str()));
+    if (missing_in_12 == 0) {
+        library.bind(new Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    } else {
+        dir.write("lib/kvx12.dd", kvx700_summary_description(12, missing_in_12));
+        dir.write("lib/kvx15.dd", kvx700_summary_description(15));
+        dir.write("lib/kvx18.dd", kvx700_summary_description(18));
+        library.bind(new Tunevo::LibraryManager((dir / "lib").string().c_str()));
+    }
     set_summary_library(library);
 }
 

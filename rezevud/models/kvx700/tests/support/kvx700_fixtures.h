@@ -1,8 +1,9 @@
-// What the KVx700 tests share: the family's three summary descriptions
-// (device types 12, 15 and 18, catalogue 5, every setting the summary
-// writes, with components that take its values) in a library of their own,
-// set as the summaries' library while a Kvx700SummaryLibrary lives; and a
-// peer device with a partner port for each connector of the datalogger.
+// What the KVx700 tests share: the library the summaries are made from
+// while a Kvx700SummaryLibrary lives, the shipped one or, to show a
+// description that lacks a setting, the family's three summary
+// descriptions (device types 12, 15 and 18, catalogue 5) in a library of
+// their own; and a peer device with a partner port for each connector of
+// the datalogger.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -22,7 +23,8 @@ std::string kvx700_summary_description(uint2 device_type, uint2 without_id = 0);
 
 class Kvx700SummaryLibrary {
 public:
-    // The three descriptions; missing_in_12 is left out of type 12's.
+    // The shipped library; with missing_in_12, the three descriptions of
+    // their own with that setting left out of type 12's.
     explicit Kvx700SummaryLibrary(uint2 missing_in_12 = 0);
     ~Kvx700SummaryLibrary();
     Kvx700SummaryLibrary(const Kvx700SummaryLibrary&) = delete;

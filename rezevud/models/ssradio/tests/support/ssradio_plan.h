@@ -2,7 +2,7 @@
 // planner's test support: a wired logger of our own (type 1263, a Pelgram
 // device) with an RS-232 port, a QR I/O port for each QR I/O kind the
 // radios have and a USB computer end, and helpers that link radios to it
-// and to each other; the radios' own test library of descriptions.
+// and to each other; the summaries' library while a test lives.
 #pragma once
 
 #include "rezevud/model/model.h"
@@ -45,8 +45,8 @@ struct SsPlan {
     Model model;
 };
 
-// The library of the radios' descriptions in the tests' own folder, set as
-// the summaries' library while it lives.
+// The library of the folder (the shipped one, or a test's own), set as the
+// summaries' library while it lives.
 class SsLibrary {
 public:
     explicit SsLibrary(const char* dir);
@@ -55,11 +55,6 @@ public:
     SsLibrary& operator=(const SsLibrary&) = delete;
     SharedPtr<Tunevo::LibraryManager> library;
 };
-
-#ifdef TEV_TEST_DIR
-// The radios' description folder, as the tests' own tree names it.
-inline const char* const ss_library_dir = TEV_TEST_DIR "/library";
-#endif
 
 // The stack of the type's name on the radio (null when it has none).
 SharedPtr<ProtocolStack> ss_named_stack(const DeviceBase& device, const char* name);
