@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         config.frame_height = 860;
         FrameServices frame_services;
         frame_services.config = &config;
-        frame_services.choose_plan_file = [](bool, wxString&) { return false; };
+        frame_services.choose_plan_file = [](bool, const wxString&, wxString&) { return false; };
         auto* frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(1200, 860));
         frame->Show();
         pump();
