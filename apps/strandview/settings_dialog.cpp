@@ -298,7 +298,7 @@ void SettingsDialog::receive(Tev::SharedPtr<Tev::Event>& event)
         start_settings_manager();
         return;
     }
-    if (type == PanelSettingsEditor2::SettingChangedEvent::event_id) {
+    if (type == PanelSettingsEditor2::event_setting_changed::event_id) {
         enabled.on_setting_changed(editor->can_apply());
         show_buttons();
         return;

@@ -15,5 +15,5 @@ public:
     // supports Pelgram encryption; else empty.
     virtual StrAsc get_pelgram_encryption_key() = 0;
     // The current device type's encryption flag; false without one.
-    virtual bool current_supports_encryption() = 0;
+    virtual bool device_supports_encryption() = 0;
 };

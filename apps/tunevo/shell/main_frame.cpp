@@ -217,8 +217,9 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         });
     }, id_connect_key, id_disconnect_key);
     Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
-    for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery)})
+    for (int id : {int(id_back_up), int(id_data_recovery)})
         Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_restore_logger, this, id_restore);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
     Bind(wxEVT_MENU, &MyFrame::on_browse_config, this, id_browse_config);
@@ -914,7 +915,7 @@ StrAsc MyFrame::get_pelgram_encryption_key()
                                                                        : StrAsc();
 }
 
-bool MyFrame::current_supports_encryption() { return current_type && current_type->supports_encryption(); }
+bool MyFrame::device_supports_encryption() { return current_type && current_type->supports_encryption(); }
 
 void MyFrame::post_delete_pages(wxWindow* keep)
 {

@@ -33,7 +33,7 @@ class TestHost : public ServerHost {
 public:
     StrAsc get_tcp_password() override { return tcp_password; }
     StrAsc get_pelgram_encryption_key() override { return pelgram_encryption ? pelgram_key : StrAsc(); }
-    bool current_supports_encryption() override { return encryption; }
+    bool device_supports_encryption() override { return encryption; }
 
     StrAsc tcp_password;
     StrAsc pelgram_key;
