@@ -12,9 +12,9 @@
 namespace {
 
 // An item's station.
-class StationItemData : public wxTreeItemData {
+class MyTreeItemData : public wxTreeItemData {
 public:
-    explicit StationItemData(Tev::SharedPtr<Tev::Rezevud::Station> station) : station(std::move(station)) {}
+    explicit MyTreeItemData(Tev::SharedPtr<Tev::Rezevud::Station> station) : station(std::move(station)) {}
     const Tev::SharedPtr<Tev::Rezevud::Station> station;
 };
 
@@ -63,7 +63,7 @@ Tev::SharedPtr<Tev::Rezevud::Station> MyStationList::station_of(const wxTreeItem
 {
     if (!item.IsOk())
         return Tev::SharedPtr<Tev::Rezevud::Station>();
-    auto* data = dynamic_cast<StationItemData*>(GetItemData(item));
+    auto* data = dynamic_cast<MyTreeItemData*>(GetItemData(item));
     return data != nullptr ? data->station : Tev::SharedPtr<Tev::Rezevud::Station>();
 }
 
@@ -109,7 +109,7 @@ Tev::SharedPtr<Tev::Rezevud::Station> MyStationList::get_selected_station() cons
 
 void MyStationList::on_station_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
 {
-    AppendItem(root, station_label(*station), -1, -1, new StationItemData(station));
+    AppendItem(root, station_label(*station), -1, -1, new MyTreeItemData(station));
     Expand(root);
 }
 
