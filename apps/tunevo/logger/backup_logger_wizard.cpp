@@ -393,6 +393,8 @@ void BackupLoggerWizard::set_file_name(const StrAsc& name)
         config->set_last_backup(name);
 }
 
+void run_backup_logger_wizard(DevPelgramLogger& logger, DeviceHost& host) { BackupLoggerWizard::run(logger, host); }
+
 void BackupLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {
     auto* wizard = new BackupLoggerWizard(logger, host);

@@ -57,7 +57,7 @@ IdentifyPanel::IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server)
                                         wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
     sizer->Add(status, 1, wxEXPAND);
     SetSizer(sizer);
-    Bind(wxEVT_BUTTON, &IdentifyPanel::on_button, this);
+    Bind(wxEVT_BUTTON, &IdentifyPanel::on_identify, this);
 }
 
 // A page that goes during an identification leaves nothing running (the
@@ -71,7 +71,7 @@ void IdentifyPanel::set_label(uint4 id)
     Layout();
 }
 
-void IdentifyPanel::on_button(wxCommandEvent& event)
+void IdentifyPanel::on_identify(wxCommandEvent& event)
 {
     if (event.GetEventObject() != button) {
         event.Skip();

@@ -55,7 +55,7 @@ public:
     const wxString& get_status() const { return status_text; }
 
 private:
-    void on_button(wxCommandEvent& event);
+    void on_identify(wxCommandEvent& event);
     void start();
     void set_label(uint4 id);
     Server* path_server() const;
