@@ -144,7 +144,7 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
     ppp_member.bind(new PPPStackMember(this));
     add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
 
     struct Sdc {
         int4 mode;
