@@ -263,7 +263,7 @@ void Server::add_device_settings(uint4 code)
         add(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, config->own_pelgram_address));
-        StrAsc key = host ? host->get_pelgram_encryption_key() : StrAsc();
+        StrAsc key = host ? host->get_encryption_key() : StrAsc();
         if (key.length() != 0)
             add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, key));
         break;

@@ -909,7 +909,7 @@ StrAsc MyFrame::get_tcp_password()
     return port_selector->get_check_state() ? make_str_asc(tcp_password_field->GetValue()) : StrAsc();
 }
 
-StrAsc MyFrame::get_pelgram_encryption_key()
+StrAsc MyFrame::get_encryption_key()
 {
     return current_type && current_type->supports_pelgram_encryption() ? make_str_asc(encryption_key_field->GetValue())
                                                                        : StrAsc();

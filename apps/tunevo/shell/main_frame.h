@@ -202,7 +202,7 @@ public:
     wxString new_version_text() const;
     // ServerHost
     StrAsc get_tcp_password() override;
-    StrAsc get_pelgram_encryption_key() override;
+    StrAsc get_encryption_key() override;
     bool device_supports_encryption() override;
 
     // The launcher toolbar's requests.

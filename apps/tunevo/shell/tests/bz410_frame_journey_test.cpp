@@ -141,7 +141,7 @@ TEST_F(Bz410Scenario, IdentifyOnTheUnknownPageSwitchesToTheBz410Series)
     // The code a Connect's prompt took (Identify asks for none: a wrong one
     // ends it saying that the code was refused).
     frame->set_security_code(4321);
-    auto* page = find_page<Unknown::IdentifyPanel>();
+    auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "BZ410 Series"; }, std::chrono::seconds(90)))

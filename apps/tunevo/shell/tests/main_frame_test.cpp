@@ -191,7 +191,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
         EXPECT_FALSE(category->is_open()) << category->get_caption();
     // The last model of a first start is Unknown: its identification page.
     ASSERT_EQ(frame->get_notebook()->GetPageCount(), 1u);
-    EXPECT_NE(dynamic_cast<Unknown::IdentifyPanel*>(frame->get_notebook()->GetPage(0)), nullptr);
+    EXPECT_NE(dynamic_cast<Unknown::description_panel*>(frame->get_notebook()->GetPage(0)), nullptr);
     save_screenshot(frame, "first-start");
 
     // Choosing a type shows its description page and remembers it.
@@ -617,7 +617,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     EXPECT_NE(title, nullptr) << "the password row takes the description's title";
     EXPECT_EQ(frame->get_port_selector()->discovery_port, 6786u);
     frame->get_encryption_key_field()->ChangeValue("k3y");
-    EXPECT_EQ(std::string(frame->get_pelgram_encryption_key().c_str()), "k3y");
+    EXPECT_EQ(std::string(frame->get_encryption_key().c_str()), "k3y");
     save_screenshot(frame, "yv581-ip");
 }
 
@@ -765,7 +765,7 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
         pump_for(std::chrono::milliseconds(50));
         auto* page = find_page<PanelDescription>();
         auto* cell_page = find_page<Modems::description_panel>();
-        auto* identify_page = find_page<Unknown::IdentifyPanel>();
+        auto* identify_page = find_page<Unknown::description_panel>();
         if (page == nullptr && cell_page == nullptr && identify_page == nullptr) {
             without_page.push_back(model + ": no description page");
             continue;
