@@ -738,7 +738,7 @@ void MyCanvas::on_mouse_event(wxMouseEvent& event)
         drag_start = at;
     } else if (event.Dragging() && event.LeftIsDown() && HasCapture()) {
         // Only a drag that holds no shape moves the view.
-        if (get_selection())
+        if (get_selected_shape())
             return;
         double scale = get_zoom();
         Shapes::Point origin = get_origin();
@@ -747,7 +747,7 @@ void MyCanvas::on_mouse_event(wxMouseEvent& event)
         Refresh(true);
     } else if (event.LeftUp()) {
         // A node the user dragged is pinned where it is dropped.
-        if (auto* node = dynamic_cast<MyNode*>(get_selection().get()); node && get_mode() == mode_dragging) {
+        if (auto* node = dynamic_cast<MyNode*>(get_selected_shape().get()); node && get_mode() == mode_dragging) {
             node->set_locked(true, true);
             schedule_layout();
         }

@@ -48,7 +48,7 @@ void MyCanvas::on_key(wxKeyEvent& event)
         }
         return;
     }
-    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     const std::optional<Plotwise::PlanPoint> to =
         shape != nullptr ? Plotwise::arrow_step(key, {shape->get_station()->get_x(), shape->get_station()->get_y()},
                                                 get_zoom())
@@ -420,13 +420,13 @@ void MyCanvas::set_background(const wxImage& picture)
     Refresh(false);
 }
 
-void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
+void MyCanvas::set_selection(const ShapePtr& shape, bool make_visible)
 {
-    const ShapePtr previous = get_selection();
-    Shapes::CanvasBase::set_selection(shape, scroll_into_view);
-    if (get_selection() == previous || loading || selecting_quietly || selection_receiver == nullptr)
+    const ShapePtr previous = get_selected_shape();
+    Shapes::CanvasBase::set_selection(shape, make_visible);
+    if (get_selected_shape() == previous || loading || selecting_quietly || selection_receiver == nullptr)
         return;
-    auto* station = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* station = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
                                                                      : Tev::SharedPtr<Tev::Rezevud::Station>()))
         ->post(true);
@@ -568,7 +568,7 @@ bool MyCanvas::handle_hand_tool(wxMouseEvent& event, const wxPoint& at)
     if (event.LeftDown() && !HasCapture()) {
         CaptureMouse();
         pan_anchor = at;
-    } else if (event.Dragging() && event.LeftIsDown() && HasCapture() && !get_selection()) {
+    } else if (event.Dragging() && event.LeftIsDown() && HasCapture() && !get_selected_shape()) {
         const Plotwise::PlanPoint panned = Plotwise::panned_origin(
             {get_origin().x, get_origin().y}, pan_anchor.x, pan_anchor.y, at.x, at.y, get_zoom());
         pan_anchor = at;
@@ -581,7 +581,7 @@ bool MyCanvas::finish_station_drag(wxMouseEvent& event)
 {
     if (tool != hand_tool || !event.LeftUp() || get_mode() != mode_dragging)
         return false;
-    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     if (shape == nullptr)
         return false;
     // Where the base would put the shape; the plan moves it, through the

@@ -77,7 +77,7 @@ public:
     // Where the selection's changes are posted (null: nowhere).
     void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
     using Shapes::CanvasBase::set_selection;
-    void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
+    void set_selection(const ShapePtr& shape, bool make_visible) override;
     // Selects the station's shape, brought into view, without posting the
     // change: the frame asked for it. Nothing when no shape shows it.
     void select_station(const Tev::Rezevud::Station& station);

@@ -512,11 +512,11 @@ void MyFrame::select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& statio
     if (tasks && todo_list != nullptr && station)
         todo_list->select_station_item(*station);
     if (canvas != nullptr && station) {
-        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
         if (shape == nullptr || shape->get_station().get() != station.get())
             canvas->select_station(*station);
         // The canvas selected it without reporting: the commands act on it.
-        shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
         if (shape != nullptr && shape->get_station().get() == station.get())
             selected_station = station;
     }
@@ -752,7 +752,7 @@ void MyFrame::on_delete_selection(wxCommandEvent&)
 {
     if (!model || canvas == nullptr)
         return;
-    Shapes::ShapeBase* selected = canvas->get_selection().get();
+    Shapes::ShapeBase* selected = canvas->get_selected_shape().get();
     if (auto* station = dynamic_cast<MyStationShape*>(selected))
         commands->submit_checked(new Command::DeleteStation(model, station->get_station(), canvas));
     else if (auto* link = dynamic_cast<MyStationLink*>(selected))
@@ -858,7 +858,7 @@ void MyFrame::on_toggle_pane(wxCommandEvent& event)
     default: return;
     }
     if (event.GetId() == ID_TOGGLE_SUMMARY)
-        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get()))
+        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get()))
             station_summary->set_station(model, shape->get_station());
     wxAuiPaneInfo& pane = aui.GetPane(name);
     if (!pane.IsOk())

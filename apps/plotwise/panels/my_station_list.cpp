@@ -142,7 +142,7 @@ void MyStationList::on_selection_changed(wxTreeEvent& event)
     if (!station)
         return;
     if (canvas != nullptr)
-        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
             shape != nullptr && shape->get_station().get() == station.get())
             return;
     ++hook_calls;
@@ -162,7 +162,7 @@ void MyStationList::on_item_menu(wxTreeEvent& event)
         select_hook(station);
     else
         canvas->select_station(*station);
-    auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
     if (shape == nullptr || shape->get_station().get() != station.get())
         return;
     std::unique_ptr<wxMenu> menu(shape->make_context_menu());
