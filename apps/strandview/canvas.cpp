@@ -676,10 +676,12 @@ void MyCanvas::node_moved(uint2 address, double x, double y)
     services.config->set_node_double(y, address, "locked-y");
 }
 
-MyNode* MyCanvas::find_node(uint2 address)
+MyNode* MyCanvas::find_node(uint2 address) { return static_cast<MyNode*>(find_node_ptr(address).get()); }
+
+Tev::SharedPtr<Shapes::ShapeBase> MyCanvas::find_node_ptr(uint2 address) const
 {
     auto found = node_shapes.find(address);
-    return found == node_shapes.end() ? nullptr : static_cast<MyNode*>(found->second.get());
+    return found == node_shapes.end() ? Tev::SharedPtr<Shapes::ShapeBase>() : found->second;
 }
 
 MyLink* MyCanvas::find_link(uint2 a, uint2 b)
