@@ -2071,7 +2071,7 @@ TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
-    EXPECT_EQ(palette->get_selected(), nullptr);
+    EXPECT_EQ(palette->get_current_tool(), nullptr);
 }
 
 // The palette's search field narrows the tools to the types whose
@@ -2145,8 +2145,8 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     }
     ASSERT_TRUE(input.key(palette, WXK_DOWN));
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    ASSERT_NE(palette->get_selected(), nullptr);
-    EXPECT_EQ(canvas->get_tool(), palette->get_selected()->get_id());
+    ASSERT_NE(palette->get_current_tool(), nullptr);
+    EXPECT_EQ(canvas->get_tool(), palette->get_current_tool()->get_id());
 }
 
 // A category the user closed is still closed at the next start; a state

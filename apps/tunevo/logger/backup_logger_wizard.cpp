@@ -251,8 +251,8 @@ void logger_files_page::on_category_clicked(Palette::ToolCategoryClickedEvent& e
 
 void logger_files_page::on_key_up(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_SPACE && palette->get_selected() != nullptr)
-        toggle(palette->get_selected()->get_id());
+    if (event.GetKeyCode() == WXK_SPACE && palette->get_current_tool() != nullptr)
+        toggle(palette->get_current_tool()->get_id());
     else
         event.Skip();
 }

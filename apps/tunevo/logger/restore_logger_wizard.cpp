@@ -242,8 +242,8 @@ void choose_restore_files_page::on_category_clicked(Palette::ToolCategoryClicked
 
 void choose_restore_files_page::on_key_up(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_SPACE && palette->get_selected() != nullptr)
-        toggle(palette->get_selected()->get_id());
+    if (event.GetKeyCode() == WXK_SPACE && palette->get_current_tool() != nullptr)
+        toggle(palette->get_current_tool()->get_id());
     else
         event.Skip();
 }

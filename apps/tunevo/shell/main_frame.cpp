@@ -628,7 +628,7 @@ void MyFrame::on_search_key(wxKeyEvent& event)
         return;
     }
     // Down goes on into the list, at the first match when none is chosen.
-    if (palette->get_selected() == nullptr)
+    if (palette->get_current_tool() == nullptr)
         if (Tool* first = first_listed_tool(*palette))
             palette->select_tool(first, true);
     focus_palette();
@@ -656,7 +656,7 @@ void MyFrame::focus_palette()
 
 void MyFrame::pick_search_match()
 {
-    Tool* chosen = palette->get_selected();
+    Tool* chosen = palette->get_current_tool();
     if (chosen == nullptr)
         chosen = first_listed_tool(*palette);
     if (chosen == nullptr) {

@@ -216,7 +216,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     open();
     pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(current_model(), "EK100");
-    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "second-start");
 }
 
@@ -698,7 +698,7 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     // and Down again walks on through the matches.
     ASSERT_TRUE(input.key(frame->get_palette(), WXK_DOWN));
     auto selected = [&] {
-        const Tool* tool = frame->get_palette()->get_selected();
+        const Tool* tool = frame->get_palette()->get_current_tool();
         return tool != nullptr ? tool->get_caption().utf8_string() : std::string();
     };
     pump_until([&] { return selected() == older_every_kind; });
@@ -749,7 +749,7 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     ASSERT_TRUE(input.type(frame->get_search(), "5"));
     pump_until([&] { return tool_captions().size() == 1; });
     EXPECT_EQ(current_model(), "JX250");
-    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     EXPECT_EQ(frame->get_notebook()->GetPageCount(), 1u);
 }
 
