@@ -45,6 +45,13 @@ void make_neighbour_list(const DeviceBase& device, Tunevo::Setting& setting, con
     write_neighbour_ranges(device, setting, port);
 }
 
+// The TCP connection list into setting 101: the kit's client list over the
+// family's client ports.
+void write_tcp_connection_lines(SummaryWriter& writer, const DeviceBase& device)
+{
+    write_tcp_client_list(writer, device, 101, kv690_summary_clients);
+}
+
 int4 kv690_power_mode_code(int4 power_mode)
 {
     switch (power_mode) {
@@ -106,7 +113,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKv690::make_config_summary()
     auto at = [this](int4 type) { return port(type).get_rep(); };
 
     write_identity(writer, *this, is_router(), IdentityIds{10, 11, 13, 5, 121});
-    write_tcp_client_list(writer, *this, 101, kv690_summary_clients);
+    write_tcp_connection_lines(writer, *this);
 
     if (layer_in_use(*rs232_member)) {
         writer.set_i32(50, 0, serial_rate(*rs232_member));
