@@ -89,6 +89,17 @@ protected:
         return summary;
     }
 
+    // The summaries' library becomes a copy of the fixture logger's
+    // description, its folder and the stylesheet in the folder given.
+    void use_library_copy(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", folder + "/every_kind.dd");
+        std::filesystem::copy_file(summary_library_dir + "/summary.xsl", folder + "/summary.xsl");
+        std::filesystem::copy(summary_library_dir + "/every_kind", folder + "/every_kind");
+        library.bind(new LibraryManager(folder.c_str()));
+    }
+
     SharedPtr<LibraryManager> library{new LibraryManager(summary_library_dir.c_str())};
     TempDir dir;
 };
@@ -139,11 +150,7 @@ TEST_F(SummaryXml, ASavedFileTakesItsStylesheetBesideIt)
     EXPECT_EQ(read_file((dir / "summary.xsl").string()), stylesheet);
 
     const std::string own_folder = (dir / "library").string();
-    std::filesystem::create_directories(own_folder);
-    std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", own_folder + "/every_kind.dd");
-    std::filesystem::copy_file(summary_library_dir + "/summary.xsl", own_folder + "/summary.xsl");
-    std::filesystem::copy(summary_library_dir + "/every_kind", own_folder + "/every_kind");
-    library.bind(new LibraryManager(own_folder.c_str()));
+    use_library_copy(own_folder);
     planned_summary()->save_file_with_stylesheet((own_folder + "/inside.xml").c_str());
     EXPECT_EQ(read_file(own_folder + "/summary.xsl"), stylesheet);
     EXPECT_TRUE(std::filesystem::exists(own_folder + "/inside.xml"));
@@ -160,11 +167,7 @@ TEST_F(SummaryXml, OutsideReadersAgree)
         GTEST_SKIP() << "xmllint missing";
     // A library folder whose name needs escaping in a URL.
     const std::string odd_library = (dir / "lib #1 50%").string();
-    std::filesystem::create_directories(odd_library);
-    std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", odd_library + "/every_kind.dd");
-    std::filesystem::copy_file(summary_library_dir + "/summary.xsl", odd_library + "/summary.xsl");
-    std::filesystem::copy(summary_library_dir + "/every_kind", odd_library + "/every_kind");
-    library.bind(new LibraryManager(odd_library.c_str()));
+    use_library_copy(odd_library);
     auto summary = planned_summary();
     const std::string path = (dir / "planned.xml").string();
     summary->save_file(path.c_str());
