@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Shapes {
 
@@ -197,6 +198,31 @@ std::optional<OverviewMap> overview_map(const Rect& extent)
 double printout_scale(const wxSize& page, const Rect& extent)
 {
     return std::min(page.x / (extent.width + 100), page.y / (extent.height + 100));
+}
+
+bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int margin)
+{
+    const double left = static_cast<double>(area.x) - margin;
+    const double top = static_cast<double>(area.y) - margin;
+    const double right = static_cast<double>(area.x) + area.width + margin;
+    const double bottom = static_cast<double>(area.y) + area.height + margin;
+    // The part of the segment (a + t (b - a), t from 0 to 1) within each
+    // pair of edges in turn; nothing is left when the parts do not meet.
+    double from = 0;
+    double to = 1;
+    auto keep = [&](double start, double step, double low, double high) {
+        if (step == 0)
+            return start >= low && start <= high;
+        double t1 = (low - start) / step;
+        double t2 = (high - start) / step;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        from = std::max(from, t1);
+        to = std::min(to, t2);
+        return from <= to;
+    };
+    return keep(a.x, static_cast<double>(b.x) - a.x, left, right) &&
+           keep(a.y, static_cast<double>(b.y) - a.y, top, bottom);
 }
 
 wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin)

@@ -134,5 +134,8 @@ double printout_scale(const wxSize& page, const Rect& extent);
 // that grown area (edges beyond it are not seen, so a huge rectangle costs
 // no more than the window). Empty when nothing of it is near the view.
 wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin);
+// Whether any point of the segment a-b lies within the area grown by the
+// margin (a segment whose ends coincide is that point).
+bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int margin);
 
 } // namespace Shapes

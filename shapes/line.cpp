@@ -33,19 +33,23 @@ wxPoint LineBase::end_point() { return end->attachment_point(end_key); }
 
 void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
 {
-    wxPen kept = dc.GetPen();
-    dc.SetPen(wxPen(colour, width, static_cast<wxPenStyle>(pen_style)));
     wxPoint p1 = start_point();
     wxPoint p2 = end_point();
-    dc.DrawLine(p1, p2);
+    // A line far off the area drawn changes none of its pixels (a graph of
+    // thousands of links drew them all at every paint).
+    if (drawable_segment(dc, p1, p2)) {
+        wxPen kept = dc.GetPen();
+        dc.SetPen(wxPen(colour, width, static_cast<wxPenStyle>(pen_style)));
+        dc.DrawLine(p1, p2);
+        dc.SetPen(kept);
+    }
     // Each end's bitmap is made at its first drawing, not at every one.
     auto mark = [&dc](const wxImage& picture, wxBitmap& bitmap, const wxPoint& at) {
         if (!picture.IsOk())
             return;
         const wxPoint corner(static_cast<int>(at.x - picture.GetWidth() * 0.5),
                              static_cast<int>(at.y - picture.GetHeight() * 0.5));
-        // Nothing of an end far off the view would show (a plan of
-        // thousands of links drew every end at every paint).
+        // Nothing of an end far off the area drawn would show.
         if (drawable(dc, wxRect(corner, picture.GetSize())).IsEmpty())
             return;
         if (!bitmap.IsOk())
@@ -54,7 +58,6 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
     };
     mark(start_picture, start_bitmap, p1);
     mark(end_picture, end_bitmap, p2);
-    dc.SetPen(kept);
 }
 
 void LineBase::draw(wxDC& dc) { draw_segment(dc, outline_colour, line_width); }
@@ -66,7 +69,9 @@ void LineBase::draw_label(wxDC& dc)
     wxPoint p1 = start_point();
     wxPoint p2 = end_point();
     wxRect span(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x) + 1, std::abs(p2.y - p1.y) + 1);
-    dc.DrawText(label, span.x + span.width / 2 - label_width / 2, span.y + span.height / 2 - label_height / 2);
+    const wxPoint at(span.x + span.width / 2 - label_width / 2, span.y + span.height / 2 - label_height / 2);
+    if (!drawable(dc, wxRect(at, wxSize(label_width, label_height))).IsEmpty())
+        dc.DrawText(label, at);
 }
 
 bool LineBase::hit_test(const wxPoint& point, bool) { return line_hit(point, start_point(), end_point()); }

@@ -10,12 +10,28 @@
 
 namespace Shapes {
 
+DrawnArea drawn_area(wxDC& dc)
+{
+    DrawnArea area;
+    if (!dc.GetClippingBox(area.box)) {
+        wxSize size = dc.GetSize();
+        area.box = wxRect(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), dc.DeviceToLogicalXRel(size.x),
+                          dc.DeviceToLogicalYRel(size.y));
+    }
+    area.margin = std::max({draw_margin, dc.DeviceToLogicalXRel(8) + 1, dc.DeviceToLogicalYRel(8) + 1});
+    return area;
+}
+
 wxRect drawable(wxDC& dc, const wxRect& rect)
 {
-    wxSize size = dc.GetSize();
-    wxRect visible(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), dc.DeviceToLogicalXRel(size.x),
-                   dc.DeviceToLogicalYRel(size.y));
-    return drawable_part(rect, visible, draw_margin);
+    const DrawnArea area = drawn_area(dc);
+    return drawable_part(rect, area.box, area.margin);
+}
+
+bool drawable_segment(wxDC& dc, const wxPoint& a, const wxPoint& b)
+{
+    const DrawnArea area = drawn_area(dc);
+    return segment_near(a, b, area.box, area.margin);
 }
 
 namespace {
@@ -76,14 +92,15 @@ std::set<int> ShapeBase::used_sides() const
 
 void ShapeBase::draw(wxDC& dc)
 {
-    PenAndBrush saved(dc);
-    dc.SetPen(wxPen(outline_colour, line_width, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(fill_colour, wxBRUSHSTYLE_SOLID));
     wxRect body = get_drawing_rect();
     body.Inflate(line_width, line_width);
     wxRect part = drawable(dc, body);
-    if (!part.IsEmpty())
-        dc.DrawRoundedRectangle(part, 10.0);
+    if (part.IsEmpty())
+        return;
+    PenAndBrush saved(dc);
+    dc.SetPen(wxPen(outline_colour, line_width, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(fill_colour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRoundedRectangle(part, 10.0);
 }
 
 void ShapeBase::draw_selected(wxDC& dc)

@@ -28,14 +28,27 @@ namespace Shapes {
 
 class CanvasBase;
 
-// How far outside the window a body or label may reach and still be drawn
-// as it is: enough for rounded corners and pen widths.
+// How far outside the area drawn a body or label may reach and still be
+// drawn as it is: enough for rounded corners and pen widths (and at least 8
+// of the context's pixels, so that at a small zoom no cut edge's pen or
+// smoothing reaches into the area).
 constexpr int draw_margin = 64;
 
-// What a shape may draw of a rectangle: all of it near the view, else only
-// the part near the view (the context's scale makes its units drawing units);
-// empty when none of it is near.
+// The part of the drawing the context changes, in its drawing units (its
+// scale makes them so): its clipping box, which in a paint is the area to
+// draw again, else all of it; and the margin round it.
+struct DrawnArea {
+    wxRect box;
+    int margin = draw_margin;
+};
+DrawnArea drawn_area(wxDC& dc);
+
+// What a shape may draw of a rectangle: all of it near the area drawn, else
+// only the part near it; empty when none of it is near. Whatever lies
+// wholly off the area would change no pixel of it.
 wxRect drawable(wxDC& dc, const wxRect& rect);
+// Whether a line from a to b passes near the area drawn.
+bool drawable_segment(wxDC& dc, const wxPoint& a, const wxPoint& b);
 
 class ShapeBase {
 public:

@@ -92,8 +92,12 @@ void MyNode::draw_label(wxDC& dc)
     if (!text_drawable(label_height, graph->get_zoom()))
         return;
     wxRect rect = get_drawing_rect();
+    const wxPoint at(rect.x + rect.width / 2 - label_width / 2, rect.y + rect.height / 2 - label_height / 2);
+    // Text far off the area drawn changes none of its pixels.
+    if (Shapes::drawable(dc, wxRect(at, wxSize(label_width, label_height))).IsEmpty())
+        return;
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(label, rect.x + rect.width / 2 - label_width / 2, rect.y + rect.height / 2 - label_height / 2);
+    dc.DrawText(label, at);
 }
 
 void MyNode::on_left_up(const wxPoint&) { graph->select_node(address); }

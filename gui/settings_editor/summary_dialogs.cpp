@@ -179,7 +179,7 @@ void DlgConfigSummary::save()
             return;
         // Written whole to a new file that then replaces the old one: a
         // failed save leaves the old file as it was.
-        summary->save_file(path);
+        summary->save_file_with_stylesheet(path);
     } catch (const std::exception& e) {
         ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -541,6 +542,54 @@ TEST_F(CanvasJourney, UnderAWindowManagerTheToolTipIsAPopUpWithoutATitleBar)
     wxRect around = shown;
     around.Inflate(40);
     Tev::Testing::save_screen_area(around, "tooltip-on-a-desktop");
+}
+
+// A paint draws again only its damaged area: what lies wholly off it is left
+// out, and the area shows what a drawing of the whole view shows there, with
+// bodies, labels, lines and their ends cut by its edges or just outside
+// them, at small and large zooms. (Text smoothed under a clip differs from
+// the whole drawing's by a few levels at its edges, whatever is left out.)
+TEST_F(CanvasJourney, APartDrawnAgainShowsWhatTheWholeDrawingShowsThere)
+{
+    std::vector<SharedPtr<Box>> boxes;
+    for (int i = 0; i < 12; ++i) {
+        auto box = add_box(60.0 + 97 * (i % 4), 50.0 + 83 * (i / 4), 70 + 9 * i, 28 + 3 * i);
+        box->set_label(wxString::Format("Logger %d", i));
+        box->set_fill_colour(wxColour(250, 40 + 17 * i, 20));
+        boxes.push_back(box);
+    }
+    for (int i = 0; i < 12; ++i) {
+        auto line = add_line(boxes[std::size_t(i)], boxes[std::size_t((i * 5 + 3) % 12)], 100 + i, 200 + i);
+        line->set_label(wxString::Format("%d ms", 10 * i));
+    }
+    canvas->set_selection(boxes[5].get(), false);
+    const wxSize size = canvas->GetClientSize();
+    for (double zoom : {0.05, 0.3, 1.0, 3.0}) {
+        canvas->set_zoom(zoom);
+        canvas->set_origin(Point{zoom > 1 ? 100.0 : 0.0, zoom > 1 ? 60.0 : 0.0});
+        const wxImage whole = render();
+        for (const wxRect& area : {wxRect(101, 77, 150, 120), wxRect(0, 0, 37, size.y), wxRect(230, 141, 3, 2)}) {
+            wxBitmap bitmap(size.x, size.y, 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                dc.SetClippingRegion(area);
+                canvas->draw(dc);
+            }
+            const wxImage part = bitmap.ConvertToImage();
+            // Pixels that differ by more than the smoothing of text can.
+            int different = 0;
+            for (int y = area.y; y < area.GetBottom() + 1; ++y)
+                for (int x = area.x; x < area.GetRight() + 1; ++x)
+                    different += std::abs(part.GetRed(x, y) - whole.GetRed(x, y)) > 40 ||
+                                 std::abs(part.GetGreen(x, y) - whole.GetGreen(x, y)) > 40 ||
+                                 std::abs(part.GetBlue(x, y) - whole.GetBlue(x, y)) > 40;
+            EXPECT_EQ(different, 0) << "zoom " << zoom << ", area " << area.x << "," << area.y << " " << area.width
+                                    << "x" << area.height;
+        }
+        Tev::Testing::save_screenshot(frame, "part-drawn-zoom-" + std::to_string(static_cast<int>(zoom * 100)));
+    }
 }
 
 TEST_F(CanvasJourney, PrintingRendersOnAMemoryPage)

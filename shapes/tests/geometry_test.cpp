@@ -291,3 +291,33 @@ TEST(Drawing, OnlyWhatIsNearTheViewIsDrawn)
     for (const Case& c : cases)
         EXPECT_EQ(drawable_part(c.rect, view, 64), c.expected) << c.name;
 }
+
+TEST(Drawing, OnlySegmentsPassingNearTheAreaAreDrawn)
+{
+    wxRect area(100, 100, 200, 100);
+    struct SegmentCase {
+        const char* name;
+        wxPoint a;
+        wxPoint b;
+        bool near;
+    };
+    const SegmentCase cases[] = {
+        {"inside", {150, 150}, {250, 120}, true},
+        {"crossing the whole area", {0, 150}, {1000, 150}, true},
+        {"one end inside", {200, 150}, {5000, 9000}, true},
+        {"within the margin", {50, 95}, {400, 95}, true},
+        {"beyond the margin", {50, 80}, {400, 80}, false},
+        {"diagonal past the corner", {0, 170}, {170, 0}, false},
+        {"diagonal through the corner's margin", {0, 190}, {190, 0}, true},
+        {"its box meets the area, the segment does not", {0, 400}, {400, 205}, false},
+        {"upright through the area", {200, -1000000}, {200, 1000000}, true},
+        {"upright beside it", {311, -1000000}, {311, 1000000}, false},
+        {"a point inside", {120, 180}, {120, 180}, true},
+        {"a point outside", {10, 10}, {10, 10}, false},
+        {"ends at the int range", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, true},
+    };
+    for (const SegmentCase& c : cases) {
+        EXPECT_EQ(segment_near(c.a, c.b, area, 10), c.near) << c.name;
+        EXPECT_EQ(segment_near(c.b, c.a, area, 10), c.near) << c.name << ", reversed";
+    }
+}

@@ -370,6 +370,19 @@ void ConfigSummary::save_file(const StrAsc& file_name, const StrAsc& stylesheet_
         throw Win32::OsException("Could not overwrite the file");
 }
 
+void ConfigSummary::save_file_with_stylesheet(const StrAsc& file_name) const
+{
+    const std::filesystem::path file(file_name.c_str());
+    const std::filesystem::path stylesheet = std::filesystem::path(library->get_folder().c_str()) / "summary.xsl";
+    const std::filesystem::path beside = file.parent_path() / "summary.xsl";
+    std::string content;
+    std::error_code same_error;
+    if (Platform::read_file(stylesheet.string(), content) && !std::filesystem::equivalent(stylesheet, beside, same_error) &&
+        !Platform::replace_file(beside.string(), content))
+        throw std::runtime_error("Could not write the stylesheet summary.xsl beside the file");
+    save_file(file_name, "summary.xsl");
+}
+
 void ConfigSummary::append_messages(const SettingsManager& manager)
 {
     read_errors.insert(read_errors.end(), manager.messages.begin(), manager.messages.end());

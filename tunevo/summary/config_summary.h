@@ -90,6 +90,11 @@ public:
     // The same with the stylesheet instruction naming the given address (a
     // stylesheet beside the file: "summary.xsl").
     void save_file(const StrAsc& file_name, const StrAsc& stylesheet_href) const;
+    // What a user's Save writes: the library's "summary.xsl" copied beside
+    // the file and named relatively, so the two show as a page wherever
+    // they are taken (the library's folder is this computer's). Throws
+    // std::runtime_error when the stylesheet cannot be written there.
+    void save_file_with_stylesheet(const StrAsc& file_name) const;
     // The stylesheet's file URL for a library folder.
     static StrAsc stylesheet_url(const StrAsc& library_dir);
 

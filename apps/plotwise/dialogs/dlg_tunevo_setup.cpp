@@ -17,7 +17,6 @@
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/model/station.h"
-#include "platform/files.h"
 #include "transport/uri.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -283,17 +282,7 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
     if (result != wxID_OK)
         return;
     try {
-        // The stylesheet goes beside the file, which then shows as a page
-        // wherever the two are taken (the library's folder is this
-        // computer's).
-        const std::filesystem::path file(dialog.GetPath().utf8_string());
-        const std::filesystem::path stylesheet =
-            std::filesystem::path(summary->get_library()->get_folder().c_str()) / "summary.xsl";
-        std::string content;
-        if (Platform::read_file(stylesheet.string(), content) &&
-            !Platform::replace_file((file.parent_path() / "summary.xsl").string(), content))
-            throw std::runtime_error("Could not write the stylesheet summary.xsl beside the file");
-        summary->save_file(make_str_asc(dialog.GetPath()), "summary.xsl");
+        summary->save_file_with_stylesheet(make_str_asc(dialog.GetPath()));
     } catch (const std::exception& error) {
         // Nothing half-written is left: the file is replaced in one step.
         ModalDialogCounter counter;

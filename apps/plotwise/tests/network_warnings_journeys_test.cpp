@@ -156,22 +156,31 @@ protected:
         dialog->EndModal(wxID_CANCEL);
     }
 
+    // The entry holding part chosen in a link dialog, OK pressed and the
+    // properties that follow answered; the dialog cancelled when either
+    // fails.
+    template <class Dialog>
+    void choose_and_answer(Dialog* dialog, const std::string& part, PortAnswer& answer)
+    {
+        if (!choose_entry(dialog->get_link_list(), part)) {
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
+            [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
+        press(dialog->get_ok());
+        Tev::Testing::pump_for(100ms);
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+
     // The peripheral's tool dropped on the station, the link entry holding
     // part chosen and its properties answered.
     void drop_on(uint4 type, const Rz::Station& station, const std::string& part)
     {
         PortAnswer answer;
         Tev::Testing::ModalDriver<DlgAddPeripheral> driver([&](DlgAddPeripheral* dialog) {
-            if (!choose_entry(dialog->get_link_list(), part)) {
-                dialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
-                [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
-            press(dialog->get_ok());
-            Tev::Testing::pump_for(100ms);
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
+            choose_and_answer(dialog, part, answer);
         });
         menu(int(Rz::DeviceCreator::tool_of_type(type)));
         const wxPoint on = centre(shape(station)->get_window_rect());
@@ -196,16 +205,7 @@ protected:
                 ticked.SetEventObject(dialog->get_show_all());
                 dialog->get_show_all()->ProcessWindowEvent(ticked);
             }
-            if (!choose_entry(dialog->get_link_list(), part)) {
-                dialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
-                [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
-            press(dialog->get_ok());
-            Tev::Testing::pump_for(100ms);
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
+            choose_and_answer(dialog, part, answer);
         });
         EXPECT_TRUE(input.drag(canvas, centre(shape(from)->get_window_rect()), centre(shape(to)->get_window_rect())));
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));

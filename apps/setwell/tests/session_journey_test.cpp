@@ -370,13 +370,14 @@ TEST_F(SetwellJourney, AServerThatFallsSilentIsReported)
 }
 
 // The server goes away while the user has edits: Close asks before they
-// are lost, and once the server is back, Try Again connects and keeps them.
+// are lost, and once the server is back, Try Again connects and an edit
+// made then reaches the device.
 TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
 {
     DlgSession* dialog = nullptr;
-    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
-    open_ridge(dialog, retry);
-    type_into(retry->get_spin()->get_text(), "3");
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    open_ridge(dialog, net);
+    type_into(net->get_spin()->get_text(), "3");
     ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
 
     const uint2 old_port = port;
@@ -410,12 +411,12 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
     pump_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(try_again->IsShown());
     save_screenshot(dialog, "connected-again");
-    retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
-    type_into(retry->get_spin()->get_text(), "3");
+    net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    type_into(net->get_spin()->get_text(), "3");
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
 }
 
 TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)

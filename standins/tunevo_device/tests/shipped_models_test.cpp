@@ -3,7 +3,9 @@
 // user's Connect reads them: every model whose type the library describes
 // loads, and every value it holds is one its description reads back to the
 // same bytes (a value of another shape would fail the whole load, or pass as
-// something else).
+// something else) and whose text its description takes again (bytes of
+// another shape can read back the same, as a code of no item or a choice
+// read as an empty text).
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include "foundation/json.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,22 @@ std::string binary_of(Setting& setting)
     return Tev::Testing::hex_of(message->get_storage() + Message::header_size, message->length() - Message::header_size);
 }
 
+// What the description says of the setting's text read into a setting of
+// its own: empty when it takes it.
+std::string refusal_of_text(const Setting& setting)
+{
+    std::ostringstream text;
+    setting.format(text, false);
+    SharedPtr<Setting> fresh(new Setting(setting.get_desc_ptr()));
+    fresh->set_version(setting.get_major_version(), setting.get_minor_version());
+    try {
+        fresh->read_formatted_str(StrAsc(text.str().c_str()), false);
+    } catch (const std::exception& error) {
+        return "\"" + text.str() + "\": " + error.what();
+    }
+    return "";
+}
+
 class ShippedModels : public DeviceFixture {};
 
 TEST_F(ShippedModels, EveryModelOfADescribedTypeLoadsAndEachValueReadsBackTheSame)
@@ -96,8 +116,10 @@ TEST_F(ShippedModels, EveryModelOfADescribedTypeLoadsAndEachValueReadsBackTheSam
             auto found = manager->find_setting(value.id);
             if (found == manager->end())
                 ADD_FAILURE() << "setting " << value.id << " is not in the description";
-            else
+            else {
                 EXPECT_EQ(binary_of(**found), value.hex) << "setting " << value.id;
+                EXPECT_EQ(refusal_of_text(**found), "") << "setting " << value.id;
+            }
         }
     }
 }

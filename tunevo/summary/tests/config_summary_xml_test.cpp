@@ -89,6 +89,17 @@ protected:
         return summary;
     }
 
+    // The summaries' library becomes a copy of the fixture logger's
+    // description, its folder and the stylesheet in the folder given.
+    void use_library_copy(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", folder + "/every_kind.dd");
+        std::filesystem::copy_file(summary_library_dir + "/summary.xsl", folder + "/summary.xsl");
+        std::filesystem::copy(summary_library_dir + "/every_kind", folder + "/every_kind");
+        library.bind(new LibraryManager(folder.c_str()));
+    }
+
     SharedPtr<LibraryManager> library{new LibraryManager(summary_library_dir.c_str())};
     TempDir dir;
 };
@@ -123,17 +134,40 @@ TEST_F(SummaryXml, FileIsWrittenAsTheGoldenFileAndReadsBack)
     EXPECT_EQ(read_file(again), written) << "written, read and written again";
 }
 
+// A user's Save: the stylesheet travels beside the file and is named
+// relatively, so the page shows on another computer; saving into the
+// library's own folder leaves its stylesheet as it is; a folder where the
+// stylesheet cannot go is an error and writes no summary.
+TEST_F(SummaryXml, ASavedFileTakesItsStylesheetBesideIt)
+{
+    auto summary = planned_summary();
+    const std::string stylesheet = read_file(summary_library_dir + "/summary.xsl");
+    const std::string path = (dir / "saved.xml").string();
+    summary->save_file_with_stylesheet(path.c_str());
+    std::string expected = read_file(summary_golden_dir + "/planned_every_kind.xml");
+    expected.replace(expected.find("@LIBRARY@"), std::string("@LIBRARY@").size(), "summary.xsl");
+    EXPECT_EQ(read_file(path), expected);
+    EXPECT_EQ(read_file((dir / "summary.xsl").string()), stylesheet);
+
+    const std::string own_folder = (dir / "library").string();
+    use_library_copy(own_folder);
+    planned_summary()->save_file_with_stylesheet((own_folder + "/inside.xml").c_str());
+    EXPECT_EQ(read_file(own_folder + "/summary.xsl"), stylesheet);
+    EXPECT_TRUE(std::filesystem::exists(own_folder + "/inside.xml"));
+
+    std::filesystem::create_directories(dir / "blocked" / "summary.xsl");
+    EXPECT_THROW(planned_summary()->save_file_with_stylesheet((dir / "blocked" / "out.xml").string().c_str()),
+                 std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "blocked" / "out.xml"));
+}
+
 TEST_F(SummaryXml, OutsideReadersAgree)
 {
     if (!Tev::Testing::have_program("xmllint"))
         GTEST_SKIP() << "xmllint missing";
     // A library folder whose name needs escaping in a URL.
     const std::string odd_library = (dir / "lib #1 50%").string();
-    std::filesystem::create_directories(odd_library);
-    std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", odd_library + "/every_kind.dd");
-    std::filesystem::copy_file(summary_library_dir + "/summary.xsl", odd_library + "/summary.xsl");
-    std::filesystem::copy(summary_library_dir + "/every_kind", odd_library + "/every_kind");
-    library.bind(new LibraryManager(odd_library.c_str()));
+    use_library_copy(odd_library);
     auto summary = planned_summary();
     const std::string path = (dir / "planned.xml").string();
     summary->save_file(path.c_str());

@@ -221,6 +221,9 @@ std::string ServerTest::await_log(const std::string& prefix, std::size_t skip, u
 
 std::vector<std::string> ServerTest::log_lines(const std::string& prefix, std::size_t skip)
 {
+    // A server in a process of its own writes its log on a pipe that can lag
+    // behind the answers its clients have had: the lines up to now first.
+    log_mark();
     std::vector<std::string> lines = front->log();
     std::vector<std::string> found;
     for (std::size_t i = skip; i < lines.size(); ++i)

@@ -59,7 +59,8 @@ protected:
     // Pumps until the log has a line starting with the prefix after its first
     // `skip` lines; the line, or empty on time-out.
     std::string await_log(const std::string& prefix, std::size_t skip = 0, uint4 timeout_ms = 30000);
-    // The log lines after the first `skip` that start with the prefix.
+    // The log lines after the first `skip` that start with the prefix, once
+    // every line the server wrote so far has come in.
     std::vector<std::string> log_lines(const std::string& prefix, std::size_t skip = 0);
     // Pumps until done() holds, looking at least every 20 ms; false on time-out.
     static bool poll_until(const std::function<bool()>& done, uint4 timeout_ms);

@@ -7,6 +7,12 @@ namespace Tev::Rezevud::Testing {
 BrowseLibrary::BrowseLibrary(const std::string& protocol)
 {
     std::string yv580 = Tev::Testing::read_file(TEV_SOURCE_DIR "/standins/device_library/en/v2/yv580.dd");
+    // The shipped file names its own protocol: the one asked replaces it.
+    for (const std::string attribute : {" config-protocol=\"", " config-baud-rate=\""}) {
+        const std::size_t from = yv580.find(attribute);
+        if (from != std::string::npos)
+            yv580.erase(from, yv580.find('"', from + attribute.size()) + 1 - from);
+    }
     std::string wanted = " config-protocol=\"" + protocol + "\"";
     if (protocol == "pelgram")
         wanted += " config-baud-rate=\"" + std::to_string(pelgram_baud_rate) + "\"";

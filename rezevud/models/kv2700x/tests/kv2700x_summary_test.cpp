@@ -142,6 +142,7 @@ TEST_F(Kv2700xSummary, ABareLoggerGetsItsSixteenSettingsWithTheGoesDefaults)
     const auto summary = made(logger);
     EXPECT_EQ(summary->get_device_type(), 78);
     EXPECT_EQ(summary->get_major_version(), 5);
+    EXPECT_EQ(summary->get_present_model_no(), "KV2700X") << "the summary is headed with the logger's name";
     EXPECT_EQ(kv2700x_ids(*summary), kv2700x_bare_ids);
     const Lines lines = summary_lines(*summary);
     EXPECT_EQ(kv2700x_value(lines, 3), "12");

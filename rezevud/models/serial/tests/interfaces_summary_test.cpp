@@ -1,7 +1,6 @@
-// The configuration summaries of the UB760 (1 v3, the models' own
-// description with the summary's rate classes), the LF330 (3 v3, the
-// shared fixture library) and the LF350 (31 v1, the models' own), in
-// creation order with their values.
+// The configuration summaries of the UB760 (1 v3), the LF330 (3 v3) and
+// the LF350 (31 v1) on the shipped device library, in creation order with
+// their values.
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/models/serial/dev_lf330.h"
@@ -10,7 +9,12 @@
 #include "rezevud/models/serial/tests/support/serial_plan.h"
 #include "rezevud/models/serial/serial_ports.h"
 
+#include "testsupport/temp_dir.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 #include <stdexcept>
 #include <string>
@@ -34,7 +38,8 @@ struct LinkSetup {
     int4 me_rate = 0;      // the linked QR I/O port's rate; 0: as the link left it
 };
 
-Lines summary_of(uint4 type, const LinkSetup& setup, const char* library_dir)
+Lines summary_of(uint4 type, const LinkSetup& setup, const char* library_dir = shared_library_dir,
+                 bool readable = false)
 {
     SerialPlan plan;
     DeviceBase& device = plan.add_device(type);
@@ -52,7 +57,15 @@ Lines summary_of(uint4 type, const LinkSetup& setup, const char* library_dir)
     }
     SerialLibrary library(library_dir);
     auto summary = dynamic_cast<TunevoDevice&>(device).make_config_summary();
-    return serial_summary_lines(*summary);
+    if (!readable)
+        return serial_summary_lines(*summary);
+    Lines lines;
+    for (const auto& setting : summary->get_settings()) {
+        std::ostringstream out;
+        setting->format(out, true);
+        lines.push_back(std::to_string(setting->get_desc().get_identifier()) + "=" + out.str());
+    }
+    return lines;
 }
 
 struct Case {
@@ -80,8 +93,37 @@ TEST(SerialSummary, Ub760PortsAndRateClasses)
         {{}, {"2=2"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary_of(ub760_type_code, c.setup, serial_library_dir), c.lines)
+        EXPECT_EQ(summary_of(ub760_type_code, c.setup), c.lines)
             << (c.setup.links.empty() ? "none" : c.setup.links.front().port);
+}
+
+// The device reads each rate class as the rate it stands for: the shipped
+// description's items are the summary's classes, named by their upper
+// bound.
+TEST(SerialSummary, Ub760RateClassesReadAsTheirRatesOnTheDevice)
+{
+    const struct {
+        LinkSetup setup;
+        const char* setting;
+    } cases[] = {
+        {{{{"QR I/O ME"}}, 0, 9600}, "16=9600"},
+        {{{{"QR I/O ME"}}, 0, 19200}, "16=19200"},
+        {{{{"QR I/O ME Master"}}, 0, 38400}, "16=38400"},
+        {{{{"QR I/O ME Master"}}, 0, 57600}, "16=57600"},
+        {{{{"QR I/O ME Master"}}, 0, 115200}, "16=115200"},
+        {{{{"RS232"}}, 1200}, "8=1200"},
+        {{{{"RS232"}}, 9600}, "8=9600"},
+        {{{{"RS232"}}, 19200}, "8=19200"},
+        {{{{"RS232"}}, 38400}, "8=38400"},
+        {{{{"RS232"}}, 57600}, "8=57600"},
+        {{{{"RS232"}}, 115200}, "8=115200"},
+        {{{{"SDC7"}, {"RS485", LoggerPort::rs485_9600}}}, "12=9600"},
+    };
+    for (const auto& c : cases) {
+        const Lines lines = summary_of(ub760_type_code, c.setup, shared_library_dir, true);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.setting), lines.end())
+            << c.setting << " in " << ::testing::PrintToString(lines);
+    }
 }
 
 TEST(SerialSummary, Lf330AddressAndRateCodes)
@@ -100,7 +142,7 @@ TEST(SerialSummary, Lf330AddressAndRateCodes)
         {{{{"SDC11"}}}, {"2=6"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary_of(lf330_type_code, c.setup, shared_library_dir), c.lines)
+        EXPECT_EQ(summary_of(lf330_type_code, c.setup), c.lines)
             << (c.setup.links.empty() ? "none" : c.setup.links.front().port);
 }
 
@@ -115,16 +157,18 @@ TEST(SerialSummary, Lf350TheLinkedAddressOrNothing)
         {{{{"USB"}}}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary_of(lf350_type_code, c.setup, shared_library_dir), c.lines)
+        EXPECT_EQ(summary_of(lf350_type_code, c.setup), c.lines)
             << (c.setup.links.empty() ? "none" : c.setup.links.front().port);
 }
 
 TEST(SerialSummary, ALibraryWithoutTheTypeOrSettingFails)
 {
-    // The models' own library holds only the UB760's description.
+    // A library folder without their descriptions.
+    Tev::Testing::TempDir empty;
     const LinkSetup linked{{{"SDC7"}}};
-    EXPECT_ANY_THROW(summary_of(lf350_type_code, linked, serial_library_dir));
-    EXPECT_ANY_THROW(summary_of(lf330_type_code, {}, serial_library_dir));
+    EXPECT_ANY_THROW(summary_of(lf350_type_code, linked, empty.str().c_str()));
+    EXPECT_ANY_THROW(summary_of(lf330_type_code, {}, empty.str().c_str()));
+    EXPECT_ANY_THROW(summary_of(ub760_type_code, {}, empty.str().c_str()));
 }
 
 } // namespace

@@ -62,8 +62,7 @@ Seen seen_of(DeviceBase& device)
         seen.ports.push_back(line);
     }
     if (auto* tunevo = dynamic_cast<TunevoDevice*>(&device)) {
-        const char* dir = device.get_type_code() == ub760_type_code ? serial_library_dir : shared_library_dir;
-        SerialLibrary library(dir);
+        SerialLibrary library(shared_library_dir);
         seen.summary = serial_summary_lines(*tunevo->make_config_summary());
     }
     return seen;

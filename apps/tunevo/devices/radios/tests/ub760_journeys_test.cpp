@@ -335,12 +335,12 @@ TEST_F(Ub760Journey, CtrlTabStepsTheInnerPagesAndHandsTheLastStepToTheFrame)
 TEST_F(Ub760Journey, FactoryDefaultsReadAgainAndApplyCommitsThem)
 {
     // A major-3 device whose values are none of the factory set.
-    open(3, {{2, "1"}, {8, "6"}, {12, "2"}, {13, "2"}, {14, "9"}, {16, "2"}, {15, "7650"}});
+    open(3, {{2, "1"}, {8, "5"}, {12, "2"}, {13, "2"}, {14, "9"}, {16, "4"}, {15, "7650"}});
     EXPECT_EQ(choice(DevUb760::id_ports)->get_selected_data(), 1);
     EXPECT_TRUE(enabled(DevUb760::id_ub5_address)) << "UB5 takes an address";
     EXPECT_FALSE(enabled(DevUb760::id_qrio_mode)) << "ports 1 leave the QR I/O port out";
     EXPECT_FALSE(enabled(DevUb760::id_me_baud));
-    EXPECT_EQ(choice(DevUb760::id_me_baud)->get_selected_data(), 2);
+    EXPECT_EQ(choice(DevUb760::id_me_baud)->get_selected_data(), 4);
 
     DeviceTesting::press_button(panel()->get_button(DevUb760::id_defaults));
     EXPECT_FALSE(panel()->IsEnabled());
@@ -349,7 +349,7 @@ TEST_F(Ub760Journey, FactoryDefaultsReadAgainAndApplyCommitsThem)
     EXPECT_TRUE(host.reports.empty());
     EXPECT_EQ(choice(DevUb760::id_ports)->get_selected_data(), 0);
     EXPECT_EQ(choice(DevUb760::id_protocol)->get_selected_data(), 0);
-    EXPECT_EQ(choice(DevUb760::id_me_baud)->get_selected_data(), 1);
+    EXPECT_EQ(choice(DevUb760::id_me_baud)->get_selected_data(), 2);
     EXPECT_EQ(control<Gui::MySpinCtrl>(DevUb760::id_serial)->get_value(), 7601);
     EXPECT_TRUE(enabled(DevUb760::id_me_baud)) << "mode 0 with ports 0 at major 3";
     EXPECT_TRUE(enabled(DevUb760::id_apply)) << "defaults are changes to apply";
@@ -369,7 +369,7 @@ TEST_F(Ub760Journey, FactoryDefaultsReadAgainAndApplyCommitsThem)
     EXPECT_TRUE(host.reports.front().with_summary) << "the Apply snapshot";
     // The device took its defaults at the revert: the commit confirms them.
     EXPECT_EQ(requests(), "control 1");
-    for (const char* shown : {"value 2 00", "value 8 03", "value 12 05", "value 13 00", "value 14 01", "value 16 01"}) {
+    for (const char* shown : {"value 2 00", "value 8 01", "value 12 03", "value 13 00", "value 14 01", "value 16 02"}) {
         const std::string id = std::string(shown).substr(6, std::string(shown).rfind(' ') - 6);
         EXPECT_EQ(device_command("show " + id, "value " + id), shown);
     }
@@ -433,7 +433,7 @@ TEST_F(Ub760Journey, CancelSendsActionFiveAndSaysTheChangesWereCancelled)
 {
     open(3);
     DeviceTesting::set_control(panel(), DevUb760::id_rs232_baud, "115200");
-    EXPECT_EQ(value(8), "6");
+    EXPECT_EQ(value(8), "5");
     DeviceTesting::press_button(panel()->get_button(DevUb760::id_cancel));
     EXPECT_FALSE(panel()->IsEnabled());
     ASSERT_TRUE(await_report());
@@ -447,7 +447,7 @@ TEST_F(Ub760Journey, CancelSendsActionFiveAndSaysTheChangesWereCancelled)
 
 TEST_F(Ub760Journey, PrintShowsTheCurrentValuesBeforeAndAfterEdits)
 {
-    open(3, {{12, "2"}});
+    open(3, {{12, "4"}});
     std::vector<std::string> printed;
     DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
         printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
@@ -461,7 +461,7 @@ TEST_F(Ub760Journey, PrintShowsTheCurrentValuesBeforeAndAfterEdits)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rfind("print:", 0), 0u);
     EXPECT_NE(printed[0].find("RS-485 Baud Rate"), std::string::npos) << printed[0];
-    EXPECT_NE(printed[0].find("4800"), std::string::npos) << "the device's value: " << printed[0];
+    EXPECT_NE(printed[0].find("57600"), std::string::npos) << "the device's value: " << printed[0];
 
     // The Summary's dialog holds a summary; a later edit still prints.
     wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevUb760::id_summary)),
@@ -476,7 +476,7 @@ TEST_F(Ub760Journey, PrintShowsTheCurrentValuesBeforeAndAfterEdits)
     ASSERT_EQ(printed.size(), 3u);
     for (std::size_t i = 1; i < 3; ++i) {
         EXPECT_NE(printed[i].find("19200"), std::string::npos) << "the edit: " << printed[i];
-        EXPECT_EQ(printed[i].find("4800"), std::string::npos) << "not an older summary: " << printed[i];
+        EXPECT_EQ(printed[i].find("57600"), std::string::npos) << "not an older summary: " << printed[i];
     }
     EXPECT_EQ(printed[2].rfind("preview:", 0), 0u);
 }

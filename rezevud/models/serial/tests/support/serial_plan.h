@@ -74,10 +74,6 @@ public:
     SharedPtr<Tunevo::LibraryManager> library;
 };
 
-#ifdef TEV_TEST_DIR
-// The models' own descriptions (UB760 with the summary's rate classes, LF350).
-inline const char* const serial_library_dir = TEV_TEST_DIR "/library";
-#endif
 #ifdef TEV_SOURCE_DIR
 inline const char* const shared_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 #endif
