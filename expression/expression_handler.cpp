@@ -49,8 +49,8 @@ private:
 ExpressionHandler::ExpressionHandler(TokenFactory* factory) : factory(factory)
 {
     if (factory == nullptr) {
-        own_factory = std::make_unique<TokenFactory>(true);
-        this->factory = own_factory.get();
+        owns_factory = std::make_unique<TokenFactory>(true);
+        this->factory = owns_factory.get();
     }
 }
 

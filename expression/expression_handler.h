@@ -212,7 +212,8 @@ private:
     bool shortest_first = false;   // compiled_first, and no live values
     Way last_way = Way::general;
     TokenFactory* factory;
-    std::unique_ptr<TokenFactory> own_factory;
+    // Set when the handler made its factory itself; it goes with the handler.
+    std::unique_ptr<TokenFactory> owns_factory;
     VariableMap variables;
     DataRequestSettings data_request;
     OperandStack stack;

@@ -253,18 +253,18 @@ bool CsvRecUni::is_quoted(const StrUni& field) const
     return is_quoted(size_type(&field - data()));
 }
 
-void CsvRecUni::end_field(int max_fields)
+void CsvRecUni::end_field(int max_columns)
 {
     ++column_count;
-    if (max_fields < 0 || column_count <= max_fields) {
+    if (max_columns < 0 || column_count <= max_columns) {
         push_back(field_buffer);
-        quoted_fields.push_back(column_quoted);
+        quoted_columns.push_back(column_quoted);
     }
     field_buffer.clear();
     column_quoted = false;
 }
 
-void CsvRecUni::take_unit(char16_t c, int max_fields)
+void CsvRecUni::take_unit(char16_t c, int max_columns)
 {
     if (last_char == u'\\') {
         field_buffer.append(c);
@@ -285,7 +285,7 @@ void CsvRecUni::take_unit(char16_t c, int max_fields)
         if (in_quotes) {
             field_buffer.append(c);
         } else {
-            end_field(max_fields);
+            end_field(max_columns);
             separator_seen = true;
         }
         break;
@@ -296,10 +296,10 @@ void CsvRecUni::take_unit(char16_t c, int max_fields)
     last_char = c;
 }
 
-int CsvRecUni::read(std::wistream& in, int max_fields)
+int CsvRecUni::read(std::wistream& in, int max_columns)
 {
     clear();
-    quoted_fields.clear();
+    quoted_columns.clear();
     last_char = 0;
     in_quotes = separator_seen = column_quoted = false;
     field_buffer.clear();
@@ -310,26 +310,26 @@ int CsvRecUni::read(std::wistream& in, int max_fields)
             break;
         auto code = static_cast<uint4>(c);
         if (code > 0x10FFFF) {
-            take_unit(0xFFFD, max_fields);
+            take_unit(0xFFFD, max_columns);
         } else if (code > 0xFFFF) {
             code -= 0x10000;
-            take_unit(char16_t(0xD800 + (code >> 10)), max_fields);
-            take_unit(char16_t(0xDC00 + (code & 0x3FF)), max_fields);
+            take_unit(char16_t(0xD800 + (code >> 10)), max_columns);
+            take_unit(char16_t(0xDC00 + (code & 0x3FF)), max_columns);
         } else {
-            take_unit(char16_t(code), max_fields);
+            take_unit(char16_t(code), max_columns);
         }
     }
-    end_field(max_fields);
+    end_field(max_columns);
     // Decoded once the whole line is read, as CsvRec does.
     for (size_type i = 0; unescape && i < size(); ++i) {
         StrUni& field = (*this)[i];
-        if (!quoted_fields[i] || field.find(u"\\") == field.length())
+        if (!quoted_columns[i] || field.find(u"\\") == field.length())
             continue;
         try {
             field = StrUni(unescape_string(field.to_utf8()), true);
         } catch (...) {
             erase(begin() + difference_type(i), end());
-            quoted_fields.resize(i);
+            quoted_columns.resize(i);
             throw;
         }
     }

@@ -97,20 +97,20 @@ public:
     virtual ~CsvRecUni() = default;
 
     // Reads one line as CsvRec::read does; the number of fields it had.
-    int read(std::wistream& in, int max_fields = -1);
+    int read(std::wistream& in, int max_columns = -1);
 
-    bool is_quoted(size_type index) const { return index < quoted_fields.size() && quoted_fields[index]; }
+    bool is_quoted(size_type index) const { return index < quoted_columns.size() && quoted_columns[index]; }
     bool is_quoted(const StrUni& field) const;
 
 private:
-    void take_unit(char16_t unit, int max_fields);
-    void end_field(int max_fields);
+    void take_unit(char16_t unit, int max_columns);
+    void end_field(int max_columns);
 
     char16_t last_char = 0;
     bool in_quotes = false;
     StrUni field_buffer;
     bool separator_seen = false;
-    std::vector<bool> quoted_fields;   // by position in the record
+    std::vector<bool> quoted_columns;   // by position in the record
     bool column_quoted = false;
     int column_count = 0;
     bool unescape;

@@ -231,7 +231,7 @@ public:
     void replace_uint4(uint4 value, uint4 offset, bool swap = true) { replace_bytes(&value, sizeof value, offset, swap); }
     void replace_int8(int8 value, uint4 offset, bool swap = true) { replace_bytes(&value, sizeof value, offset, swap); }
     // The device-protocol messages keep single-byte header fields here.
-    void replace_byte_0(uint1 value) { replace_byte(value, 0); }
+    void set_first_byte(uint1 value) { replace_byte(value, 0); }
     void replace_byte_1(uint1 value) { replace_byte(value, 1); }
     void replace_byte_2(uint1 value) { replace_byte(value, 2); }
 

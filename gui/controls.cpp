@@ -459,6 +459,17 @@ void MyChoice::set_enumeration(const Tunevo::Setting& setting, uint4 index)
     }
 }
 
+void MyChoice::fill_from_component(const Tunevo::Setting& setting, uint4 index)
+{
+    if (GetCount() == 0) {
+        const auto& desc =
+            dynamic_cast<const Tunevo::SettingComp::CompEnumDesc&>(*setting.get_component(index)->get_desc());
+        for (const auto& item : desc.get_items())
+            add_choice(make_wx_string(item.name), int(item.value));
+    }
+    select_by_data(setting.get_comp_int4(index));
+}
+
 int MyChoice::get_data(unsigned int item) const { return item < data.size() ? data[item] : no_data; }
 
 int MyChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int position, void** client_data,

@@ -193,6 +193,11 @@ public:
     // and selects the component's value. std::bad_cast when the component is
     // no enumeration, SharedPtrException when it is empty.
     void set_enumeration(const Tunevo::Setting& setting, uint4 index);
+    // When the choice is empty, appends the items of the setting's plain
+    // enumeration component, each with its value as data; then selects the
+    // component's value. std::bad_cast when the component is no plain
+    // enumeration.
+    void fill_from_component(const Tunevo::Setting& setting, uint4 index);
 
 protected:
     int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int position, void** client_data,

@@ -152,7 +152,7 @@ public:
     void remove_all_categories();
 
     // The selected tool, or null.
-    Tool* get_selected() const { return selected; }
+    Tool* get_current_tool() const { return selected; }
     // Makes the tool (or none) the selected one. With notify, a tool that
     // becomes selected sends EVT_TOOL_SELECTED; without, it is scrolled into
     // view. Its category stays as it is.

@@ -97,7 +97,7 @@ CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
 CanvasBase::~CanvasBase()
 {
     tooltip_timer.Stop();
-    selection = ShapePtr();
+    selected_shape = ShapePtr();
     shapes.clear();
     // Shapes still held elsewhere must not reach back into a gone window.
     for (ShapeBase* shape : known_shapes)
@@ -196,7 +196,7 @@ void CanvasBase::draw_shapes(wxDC& dc)
         ShapeBase& shape = **it;
         if ((shape.layer() & layer_mask) == 0)
             continue;
-        if (selection == *it)
+        if (selected_shape == *it)
             shape.draw_selected(dc);
         else
             shape.draw(dc);
@@ -259,23 +259,23 @@ void CanvasBase::remove_shape(ShapeBase* shape)
     auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
     if (found == shapes.end())
         return;
-    if (selection == shape)
+    if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
     shapes.erase(found);
     Refresh(false);
 }
 
-void CanvasBase::set_selection(const ShapePtr& shape, bool scroll_into_view)
+void CanvasBase::set_selection(const ShapePtr& shape, bool make_visible)
 {
-    ShapePtr previous = selection;
-    selection = shape;
-    if (shape && scroll_into_view && !shape->is_line()) {
+    ShapePtr previous = selected_shape;
+    selected_shape = shape;
+    if (shape && make_visible && !shape->is_line()) {
         if (!get_visible_rect().Contains(shape->get_window_rect()))
             centre_on(shape->get_position(), true);
     }
-    if (previous != selection) {
-        if (selection)
-            selection->set_draw_order(selection->get_draw_order() - 1);
+    if (previous != selected_shape) {
+        if (selected_shape)
+            selected_shape->set_draw_order(selected_shape->get_draw_order() - 1);
         if (previous)
             previous->set_draw_order(previous->get_default_draw_order());
         sort_shapes();
@@ -283,12 +283,12 @@ void CanvasBase::set_selection(const ShapePtr& shape, bool scroll_into_view)
     }
 }
 
-void CanvasBase::set_selection(ShapeBase* shape, bool scroll_into_view)
+void CanvasBase::set_selection(ShapeBase* shape, bool make_visible)
 {
     auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
     // No such shape clears the selection the same way as an empty pointer
     // (the previous shape's draw order back, one sort and one repaint).
-    set_selection(shape != nullptr && found != shapes.end() ? *found : ShapePtr(), scroll_into_view);
+    set_selection(shape != nullptr && found != shapes.end() ? *found : ShapePtr(), make_visible);
 }
 
 void CanvasBase::set_zoom(double requested)
@@ -353,13 +353,13 @@ wxCursor CanvasBase::get_mode_cursor() { return get_default_cursor(); }
 
 bool CanvasBase::route_mouse_to_selection(wxMouseEvent& event)
 {
-    if (!selection || !movable)
+    if (!selected_shape || !movable)
         return false;
-    if (mode != mode_shape_tracking && !selection->hit_test(event.GetPosition(), true) && !selection->is_busy()) {
-        selection->clear_hot_port();
+    if (mode != mode_shape_tracking && !selected_shape->hit_test(event.GetPosition(), true) && !selected_shape->is_busy()) {
+        selected_shape->clear_hot_port();
         return false;
     }
-    return selection->on_mouse(event);
+    return selected_shape->on_mouse(event);
 }
 
 void CanvasBase::centre_on(const Point& point, bool animate)
@@ -548,7 +548,7 @@ wxPoint CanvasBase::drawing_to_window_point(const wxPoint& drawing) const
 
 void CanvasBase::on_key(wxKeyEvent& event)
 {
-    if (!selection)
+    if (!selected_shape)
         return;   // consumed
     int key = event.GetKeyCode();
     if (key == WXK_TAB) {
@@ -563,7 +563,7 @@ void CanvasBase::on_key(wxKeyEvent& event)
                 return a->get_default_draw_order() < b->get_default_draw_order();
             return a->added < b->added;
         });
-        auto current = std::find(order.begin(), order.end(), selection);
+        auto current = std::find(order.begin(), order.end(), selected_shape);
         auto next = current == order.end() ? order.begin() : std::next(current);
         if (next == order.end())
             next = order.begin();
@@ -571,7 +571,7 @@ void CanvasBase::on_key(wxKeyEvent& event)
             set_selection(*next, true);
         return;
     }
-    Point position = selection->get_position();
+    Point position = selected_shape->get_position();
     switch (key) {
     case WXK_LEFT:
         position.x -= zoom;
@@ -589,13 +589,13 @@ void CanvasBase::on_key(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    selection->set_position(position, true);
+    selected_shape->set_position(position, true);
 }
 
 void CanvasBase::on_char(wxKeyEvent& event)
 {
     // Keys were acted on when pressed; without a selection they stop here.
-    if (selection)
+    if (selected_shape)
         event.Skip();
 }
 
@@ -615,18 +615,18 @@ void CanvasBase::drag_logic(wxMouseEvent& event)
         mode = mode_select;
         drag_armed = false;
         set_selection(find_shape_at_drawing(at, true), false);
-        if (selection && movable && !selection->on_mouse(event)) {
-            drag_rect = selection->get_drawing_rect();
+        if (selected_shape && movable && !selected_shape->on_mouse(event)) {
+            drag_rect = selected_shape->get_drawing_rect();
             drag_offset = at - drag_rect.GetTopLeft();
             drag_armed = true;
             Refresh(false);
         }
     } else if (event.Dragging() && event.LeftIsDown() && movable) {
-        if (!selection || selection->is_line())
+        if (!selected_shape || selected_shape->is_line())
             return;
         // A drag must start over the selected shape; the pointer of a quick
         // one may be past its edge by its first motion.
-        if (mode != mode_dragging && !drag_armed && !selection->hit_test(at, true))
+        if (mode != mode_dragging && !drag_armed && !selected_shape->hit_test(at, true))
             return;
         mode = mode_dragging;
         drag_rect.SetPosition(at - drag_offset);
@@ -639,10 +639,10 @@ void CanvasBase::drag_logic(wxMouseEvent& event)
         Point d = to_model(at - drag_offset, origin, 1.0);
         drag_offset = wxPoint();
         drag_rect = wxRect();
-        if (selection) {
-            int w = selection->get_width();
-            int h = selection->get_height();
-            selection->set_position(Point{d.x + w / 2, d.y + h / 2}, true);
+        if (selected_shape) {
+            int w = selected_shape->get_width();
+            int h = selected_shape->get_height();
+            selected_shape->set_position(Point{d.x + w / 2, d.y + h / 2}, true);
         }
     }
 }
@@ -664,24 +664,24 @@ void CanvasBase::on_mouse(wxMouseEvent& event)
             drag_logic(drawn);
         if (event.RightUp()) {
             if (at == wxPoint(-1, -1)) {
-                if (selection)
-                    selection->on_context_menu();
+                if (selected_shape)
+                    selected_shape->on_context_menu();
             } else {
                 set_selection(find_shape_at(at.x, at.y, false), false);
-                if (selection)
-                    selection->on_right_click(at);
+                if (selected_shape)
+                    selected_shape->on_right_click(at);
                 else
                     on_canvas_right_click(at.x, at.y);
             }
         } else if (event.LeftDClick()) {
             set_selection(find_shape_at(at.x, at.y, false), false);
-            if (selection)
-                selection->on_double_click(at);
+            if (selected_shape)
+                selected_shape->on_double_click(at);
         } else if (event.LeftUp()) {
-            if (!selection)
+            if (!selected_shape)
                 on_canvas_left_up(at.x, at.y);
             else
-                selection->on_left_up(at);
+                selected_shape->on_left_up(at);
         }
     }
     if (event.Moving() && tooltips_enabled) {

@@ -107,15 +107,17 @@ public:
     // Makes the shape (empty: none) the selected one. A new selection takes
     // its draw order less one and the previous one its default back, with
     // one re-sort and one repaint; selecting the selected shape changes no
-    // order. With scroll_into_view a shape (not a line) that is not wholly
+    // order. With make_visible a shape (not a line) that is not wholly
     // visible is centred, in steps, even when it was already selected.
-    virtual void set_selection(const ShapePtr& shape, bool scroll_into_view);
+    virtual void set_selection(const ShapePtr& shape, bool make_visible);
     // No shape at that address (null included) clears the selection.
-    virtual void set_selection(ShapeBase* shape, bool scroll_into_view);
+    virtual void set_selection(ShapeBase* shape, bool make_visible);
     virtual double get_zoom() const { return zoom; }
     // At least 0.01; a zoom that is not a finite number is ignored.
     virtual void set_zoom(double zoom);
     virtual Point get_origin() const { return origin; }
+    // A window position in plan coordinates: divided by the zoom, plus the origin.
+    Point to_plan(const wxPoint& window) const { return to_model(window, get_origin(), get_zoom()); }
     virtual void set_origin(const Point& origin);
     virtual void centre_content();
     // The zoom that fits the extent; nothing for an empty canvas or an
@@ -164,7 +166,7 @@ public:
     void set_movable(bool on) { movable = on; }
     bool is_movable() const { return movable; }
     const ShapeList& get_shapes() const { return shapes; }
-    const ShapePtr& get_selection() const { return selection; }
+    const ShapePtr& get_selected_shape() const { return selected_shape; }
     const wxImage& get_background_image() const { return background_image; }
     const wxBitmap& get_background_bitmap() const { return background_bitmap; }
     const wxPoint& get_background_position() const { return background_position; }
@@ -204,7 +206,7 @@ private:
     bool movable = true;
     double zoom = 1.0;
     wxPoint background_position;
-    ShapePtr selection;
+    ShapePtr selected_shape;
     wxString background_file;
     wxImage background_image;
     wxBitmap background_bitmap;

@@ -218,12 +218,12 @@ void DlgSession::on_failure(Tev::Tunevo::SettingsManager*, int4)
 
 void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
 {
-    if (event->get_type() == PanelSettingsEditor2::SashPosChangedEvent::event_id) {
-        auto* moved = static_cast<PanelSettingsEditor2::SashPosChangedEvent*>(event.get_rep());
+    if (event->get_type() == PanelSettingsEditor2::event_sash_pos_changed::event_id) {
+        auto* moved = static_cast<PanelSettingsEditor2::event_sash_pos_changed*>(event.get_rep());
         app.get_config()->set_sash_pos(moved->position, session->key);
         return;
     }
-    if (event->get_type() == PanelSettingsEditor2::SettingChangedEvent::event_id) {
+    if (event->get_type() == PanelSettingsEditor2::event_setting_changed::event_id) {
         auto manager = editor->get_manager();
         unsaved_edits = manager != nullptr && manager->has_changes();
         return;

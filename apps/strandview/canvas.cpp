@@ -676,10 +676,12 @@ void MyCanvas::node_moved(uint2 address, double x, double y)
     services.config->set_node_double(y, address, "locked-y");
 }
 
-MyNode* MyCanvas::find_node(uint2 address)
+MyNode* MyCanvas::find_node(uint2 address) { return static_cast<MyNode*>(find_node_ptr(address).get()); }
+
+Tev::SharedPtr<Shapes::ShapeBase> MyCanvas::find_node_ptr(uint2 address) const
 {
     auto found = node_shapes.find(address);
-    return found == node_shapes.end() ? nullptr : static_cast<MyNode*>(found->second.get());
+    return found == node_shapes.end() ? Tev::SharedPtr<Shapes::ShapeBase>() : found->second;
 }
 
 MyLink* MyCanvas::find_link(uint2 a, uint2 b)
@@ -738,7 +740,7 @@ void MyCanvas::on_mouse_event(wxMouseEvent& event)
         drag_start = at;
     } else if (event.Dragging() && event.LeftIsDown() && HasCapture()) {
         // Only a drag that holds no shape moves the view.
-        if (get_selection())
+        if (get_selected_shape())
             return;
         double scale = get_zoom();
         Shapes::Point origin = get_origin();
@@ -747,7 +749,7 @@ void MyCanvas::on_mouse_event(wxMouseEvent& event)
         Refresh(true);
     } else if (event.LeftUp()) {
         // A node the user dragged is pinned where it is dropped.
-        if (auto* node = dynamic_cast<MyNode*>(get_selection().get()); node && get_mode() == mode_dragging) {
+        if (auto* node = dynamic_cast<MyNode*>(get_selected_shape().get()); node && get_mode() == mode_dragging) {
             node->set_locked(true, true);
             schedule_layout();
         }

@@ -235,6 +235,8 @@ public:
     // For shapes, the node list and tests.
     GraphModel& get_model() { return model; }
     MyNode* find_node(uint2 address);
+    // The node shape as the canvas holds it; empty when none.
+    Tev::SharedPtr<Shapes::ShapeBase> find_node_ptr(uint2 address) const;
     MyLink* find_link(uint2 a, uint2 b);
     AppConfig& get_config() { return *services.config; }
     const Tev::SharedPtr<AppConfig>& get_config_handle() const { return services.config; }

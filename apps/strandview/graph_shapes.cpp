@@ -124,6 +124,8 @@ bool MyNode::on_mouse(wxMouseEvent&) { return false; }
 
 // ---- Dialogs ---------------------------------------------------------------------------
 
+bool MyNode::can_remove() const { return graph->get_model().can_remove(address); }
+
 bool MyNode::has_shown_dialog() const
 {
     return (ping_dialog && ping_dialog->IsShown()) || (search_dialog && search_dialog->IsShown()) ||
@@ -374,6 +376,12 @@ MyLink::MyLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second, 
     : LineBase(canvas, first, second, int(id), int(id)), graph(canvas), id(id)
 {
     set_line_width(1);
+}
+
+uint2 MyLink::other_end(uint2 address) const
+{
+    const GraphLink* link = graph->get_model().find_link_by_id(id);
+    return link != nullptr ? link->other_end(address) : 0;
 }
 
 void MyLink::draw_label(wxDC& dc)

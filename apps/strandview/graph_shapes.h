@@ -77,6 +77,9 @@ public:
     // reports the node changed): address, router and server flags, device.
     void update_record(const NodeRecord& changed) { record = changed; }
     const NodeRecord& get_record() const { return record; }
+    // The graph model's label and removal rule, asked for this node.
+    std::string make_label() const { return Strandview::make_label(record); }
+    bool can_remove() const;
     bool is_locked() const { return locked; }
     void set_locked(bool locked, bool save);
 
@@ -158,6 +161,8 @@ public:
     int get_default_draw_order() const override { return 1; }
     void draw_label(wxDC& dc) override;
     uint4 get_id() const { return id; }
+    // The graph model's link's other end from the address; 0 when none.
+    uint2 other_end(uint2 address) const;
 
 private:
     MyCanvas* graph;

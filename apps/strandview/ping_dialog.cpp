@@ -223,8 +223,13 @@ void PingDialog::receive(Tev::SharedPtr<Tev::Event>& event)
         set_running(false);
     } else if (event->get_type() == PingLogEvent::event_id) {
         auto* line = static_cast<PingLogEvent*>(event.get_rep());
-        grid->append_message(line->time_text, Tev::Gui::make_wx_string(line->line));
+        append_line(line->time_text, line->line);
     }
+}
+
+void PingDialog::append_line(const StrAsc& time_text, const StrUni& line)
+{
+    grid->append_message(time_text, Tev::Gui::make_wx_string(line));
 }
 
 } // namespace Strandview

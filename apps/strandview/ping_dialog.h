@@ -68,6 +68,8 @@ public:
     void stop() { on_stop(); }
 
 private:
+    // One ping line into the message grid, which keeps its rows capped and sized.
+    void append_line(const StrAsc& time_text, const StrUni& line);
     void load_settings();
     void save_settings();
     void on_start();

@@ -110,7 +110,11 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
     Bind(wxEVT_BUTTON, &SettingsDialog::on_button, this, button_apply_close, button_summary);
     Bind(wxEVT_CHAR_HOOK, &SettingsDialog::on_char_hook, this);
     Bind(wxEVT_CLOSE_WINDOW, &SettingsDialog::on_close, this);
+    set_title();
+}
 
+void SettingsDialog::set_title()
+{
     NodeRecord record;
     record.address = address;
     if (GraphNode* found = canvas->get_model().find_node(address))
@@ -298,7 +302,7 @@ void SettingsDialog::receive(Tev::SharedPtr<Tev::Event>& event)
         start_settings_manager();
         return;
     }
-    if (type == PanelSettingsEditor2::SettingChangedEvent::event_id) {
+    if (type == PanelSettingsEditor2::event_setting_changed::event_id) {
         enabled.on_setting_changed(editor->can_apply());
         show_buttons();
         return;

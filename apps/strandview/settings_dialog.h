@@ -85,6 +85,8 @@ public:
     const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& get_manager() const { return manager; }
 
 private:
+    // The title names the node by its address and, when known, its device.
+    void set_title();
     void start_settings_manager();
     void show_buttons();
     void on_button(wxCommandEvent& event);

@@ -214,7 +214,7 @@ TEST(PacketWriting, ReplaceByOffset)
     EXPECT_EQ(hex_of(p), "00abcd") << "a refused replacement changes nothing";
     p.replace_uint2(0xABCD, 1, false);
     EXPECT_EQ(hex_of(p), "00cdab");
-    p.replace_byte_0(1);
+    p.set_first_byte(1);
     p.replace_byte_1(2);
     p.replace_byte_2(3);
     EXPECT_EQ(hex_of(p), "010203");

@@ -92,7 +92,7 @@ void DlgTunevoDiscover::on_device(Tunevo::UdpDiscoverer*, SharedPtr<Device> devi
     grid->AppendRows(1);
     row_addresses.push_back(device->address);
     grid->SetCellValue(row, 0, make_wx_string(device->address.format_address()));
-    grid->SetCellValue(row, 1, make_wx_string(device->model));
+    grid->SetCellValue(row, 1, make_wx_string(device->model_name));
     if (device->has_mac_address)
         grid->SetCellValue(row, column_for(mac_column, 1), make_wx_string(device->mac_address));
     if (device->has_station_name)

@@ -178,7 +178,7 @@ void SettingsEditor::on_value_changed(CompEditorBase*)
         cancel_button->Enable();
         read_file_button->Enable();
     }
-    post_to_owner(new SettingChangedEvent(owner, this));
+    post_to_owner(new event_setting_changed(owner, this));
 }
 
 bool SettingsEditor::can_apply()
@@ -543,7 +543,7 @@ void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
         apply_button->Enable(can_apply());
         cancel_button->Enable();
     }
-    post_to_owner(new SettingChangedEvent(owner, this));
+    post_to_owner(new event_setting_changed(owner, this));
 }
 
 void SettingsEditor::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
@@ -801,7 +801,7 @@ void SettingsEditor::read_file()
             apply_button->Enable(can_apply());
             cancel_button->Enable();
         }
-        post_to_owner(new SettingChangedEvent(owner, this));
+        post_to_owner(new event_setting_changed(owner, this));
     } catch (const std::exception& e) {
         ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),
@@ -833,7 +833,7 @@ void SettingsEditor::show_summary()
 
 void SettingsEditor::on_sash_changed(wxSplitterEvent& event)
 {
-    post_to_owner(new SashPosChangedEvent(owner, this, event.GetSashPosition()));
+    post_to_owner(new event_sash_pos_changed(owner, this, event.GetSashPosition()));
     event.Skip();
 }
 

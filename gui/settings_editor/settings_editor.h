@@ -58,20 +58,20 @@ public:
     uint4 failure;
 };
 
-class SettingChangedEvent : public Tev::Event {
+class event_setting_changed : public Tev::Event {
 public:
     static constexpr uint4 event_id = register_type("PanelSettingsEditor2::event_setting_changed");
-    SettingChangedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_)
+    event_setting_changed(Tev::EventReceiver* receiver, SettingsEditor* editor_)
         : Event(event_id, receiver), editor(editor_)
     {
     }
     SettingsEditor* editor;
 };
 
-class SashPosChangedEvent : public Tev::Event {
+class event_sash_pos_changed : public Tev::Event {
 public:
     static constexpr uint4 event_id = register_type("PanelSettingsEditor2::sash_pos_changed");
-    SashPosChangedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_, int4 position_)
+    event_sash_pos_changed(Tev::EventReceiver* receiver, SettingsEditor* editor_, int4 position_)
         : Event(event_id, receiver), editor(editor_), position(position_)
     {
     }

@@ -67,7 +67,7 @@ public:
         const auto& list = dialog->get_networks().get();
         if (row < 0 || std::size_t(row) >= list.size())
             return;
-        const VisibleNetwork& network = list[std::size_t(row)];
+        const service_type& network = list[std::size_t(row)];
         const wxBitmap& picture =
             col == 1 ? signal_bitmap(signal_picture(network.signal)) : padlock_bitmap(network.encrypted);
         dc.DrawBitmap(picture, rect.x + 2, rect.y + (rect.height - picture.GetHeight()) / 2, true);
@@ -194,7 +194,7 @@ void DlgTunevoSsid::rebuild()
         grid->DeleteRows(rows, grid->GetNumberRows() - rows);
     grid->ClearSelection();
     for (int row = 0; row < rows; ++row) {
-        const VisibleNetwork& network = networks.get()[std::size_t(row)];
+        const service_type& network = networks.get()[std::size_t(row)];
         grid->SetCellValue(row, 0, make_wx_string(network.name));
         wxFont bold = grid->GetCellFont(row, 0);
         bold.SetWeight(wxFONTWEIGHT_BOLD);

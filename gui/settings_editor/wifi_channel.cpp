@@ -42,7 +42,7 @@ DlgWifiChannel::DlgWifiChannel(const Tev::SharedPtr<Tev::Tunevo::SettingsManager
     SetSizerAndFit(main);
 
     Bind(wxEVT_TIMER, &DlgWifiChannel::on_timer, this, id_timer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { start_scan(); }, id_refresh);
+    Bind(wxEVT_BUTTON, &DlgWifiChannel::on_refresh, this, id_refresh);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(id_ok); }, id_ok);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(id_cancel); }, id_cancel);
 
@@ -56,6 +56,8 @@ DlgWifiChannel::DlgWifiChannel(const Tev::SharedPtr<Tev::Tunevo::SettingsManager
 }
 
 DlgWifiChannel::~DlgWifiChannel() { timer.Stop(); }
+
+void DlgWifiChannel::on_refresh(wxCommandEvent&) { start_scan(); }
 
 void DlgWifiChannel::on_timer(wxTimerEvent&) { tick(); }
 

@@ -59,6 +59,8 @@ protected:
 
 private:
     void on_timer(wxTimerEvent& event);
+    // Refresh: a new scan (start_scan).
+    void on_refresh(wxCommandEvent& event);
 
     ChannelAdvisor advisor;
     int selected = 1;

@@ -147,7 +147,7 @@ TEST_F(PaletteWindow, ClicksOnToolsSelectThem)
     Tool* cr300 = tool_named(loggers, "CR300");
     ASSERT_TRUE(input.click(palette, middle_of(cr300->get_rect())));
     EXPECT_EQ(types(), (std::vector<wxEventType>{EVT_TOOL_CLICKED, EVT_TOOL_SELECTED}));
-    EXPECT_EQ(palette->get_selected(), cr300);
+    EXPECT_EQ(palette->get_current_tool(), cr300);
     EXPECT_EQ((*heard)[1].tool, cr300);
     EXPECT_EQ((*heard)[1].id, 7801);
     Tev::Testing::save_screenshot(frame, "selected");
@@ -161,7 +161,7 @@ TEST_F(PaletteWindow, ClicksOnToolsSelectThem)
     *veto = true;
     ASSERT_TRUE(input.click(palette, middle_of(rf451->get_rect())));
     EXPECT_EQ(types(), (std::vector<wxEventType>{EVT_TOOL_CLICKED}));
-    EXPECT_EQ(palette->get_selected(), cr300);
+    EXPECT_EQ(palette->get_current_tool(), cr300);
 }
 
 TEST_F(PaletteWindow, HeaderClicksOpenAndCloseCategories)
@@ -244,17 +244,17 @@ TEST_F(PaletteWindow, SelectToolAndClearSelection)
     EXPECT_EQ(heard->size(), 1u) << "already selected";
     palette->select_tool(rf451.get(), false);
     EXPECT_EQ(heard->size(), 1u) << "without notice";
-    EXPECT_EQ(palette->get_selected(), rf451.get());
+    EXPECT_EQ(palette->get_current_tool(), rf451.get());
 
     palette->clear_selection();
-    EXPECT_EQ(palette->get_selected(), nullptr);
+    EXPECT_EQ(palette->get_current_tool(), nullptr);
     EXPECT_EQ(heard->size(), 1u) << "clearing sends nothing";
     palette->clear_selection();
-    EXPECT_EQ(palette->get_selected(), nullptr);
+    EXPECT_EQ(palette->get_current_tool(), nullptr);
 
     palette->select_tool(rf451.get(), false);
     radios->clear_tools();
-    EXPECT_EQ(palette->get_selected(), nullptr) << "a tool taken out is no longer selected";
+    EXPECT_EQ(palette->get_current_tool(), nullptr) << "a tool taken out is no longer selected";
     paint();
 }
 
@@ -262,17 +262,17 @@ TEST_F(PaletteWindow, KeysMoveTheSelection)
 {
     ASSERT_TRUE(Tev::Testing::focus(palette));
     ASSERT_TRUE(input.key(palette, WXK_SPACE));
-    EXPECT_EQ(palette->get_selected(), tool_named(loggers, "CR1000X")) << "space selects the first tool";
+    EXPECT_EQ(palette->get_current_tool(), tool_named(loggers, "CR1000X")) << "space selects the first tool";
     ASSERT_TRUE(input.key(palette, WXK_PAGEDOWN));
-    EXPECT_EQ(palette->get_selected(), rf401.get());
+    EXPECT_EQ(palette->get_current_tool(), rf401.get());
     ASSERT_TRUE(input.key(palette, WXK_UP));
-    EXPECT_EQ(palette->get_selected(), tool_named(loggers, "CR6"));
+    EXPECT_EQ(palette->get_current_tool(), tool_named(loggers, "CR6"));
     EXPECT_EQ(types(), (std::vector<wxEventType>{EVT_TOOL_SELECTED, EVT_TOOL_SELECTED, EVT_TOOL_SELECTED}));
 
     // A move into a closed category opens it.
     radios->get_palette()->close_all_categories();
     ASSERT_TRUE(input.key(palette, WXK_DOWN));
-    EXPECT_EQ(palette->get_selected(), rf401.get());
+    EXPECT_EQ(palette->get_current_tool(), rf401.get());
     EXPECT_TRUE(radios->is_open());
     EXPECT_FALSE(loggers->is_open());
 }

@@ -62,12 +62,18 @@ public:
     static bool register_creator(std::unique_ptr<DeviceCreator> creator);
     // The registered creators in ascending type code.
     static const registry_type& registry();
+    // The registry walked from its first to its past-the-end position.
+    static registry_type::const_iterator registry_begin() { return registry().begin(); }
+    static registry_type::const_iterator registry_end() { return registry().end(); }
     // std::invalid_argument "Invalid device ID" for an unknown code.
     static DeviceCreator& find(uint4 type_code);
     // A new device through the type's creator; null for an unknown code.
     static SharedPtr<DeviceBase> make_device(uint4 type_code, uint4 id);
     // The palette categories in ascending code, with their names.
     static const categories_type& categories();
+    // The categories walked from their first to their past-the-end position.
+    static categories_type::const_iterator categories_begin() { return categories().begin(); }
+    static categories_type::const_iterator categories_end() { return categories().end(); }
 
     // Palette tools: identifier 6025 + type code; 6026 to 6146 are device
     // tools (type codes 1 to 121).

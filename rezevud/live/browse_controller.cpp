@@ -93,7 +93,7 @@ void BrowseController::start(const Connection& connection)
         params.stops_on_failed_deletion = false;
         params.strict_states = false;
         params.texts = browse_branch_texts();
-        branch.start(params);
+        branch.start_server_branch(params);
         if (host != nullptr) {
             host->show_status(browse_text(BrowseText::connecting));
             host->enable_start(false);

@@ -81,7 +81,7 @@ void LiveSetupController::connect(const Connection& connection)
     revert = connection.revert;
     port_name = connection.port_name;
     applied.clear();
-    branch.start(params);
+    branch.start_server_branch(params);
 }
 
 void LiveSetupController::on_branch_status(const std::string& text)

@@ -48,7 +48,7 @@ StrUni TempServerBranch::failed_device_name() const
     return StrUni(state < state_adding_pel || !params.needs_pelgram_port ? root_name : pel_name);
 }
 
-void TempServerBranch::start(const Params& new_params)
+void TempServerBranch::start_server_branch(const Params& new_params)
 {
     if (state != state_idle)
         return;

@@ -124,7 +124,7 @@ public:
     // nothing. Throws what the loader, the connection and the mapper throw
     // ("server already started", a library that cannot be loaded or lacks
     // an export); nothing is left running then and the state stays 0.
-    void start(const Params& params);
+    void start_server_branch(const Params& params);
     // Releases the clients of the steps, then the mapper and the engine;
     // state 0. An armed wait is left to expire (its expiry only clears it).
     void end();

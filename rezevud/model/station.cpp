@@ -29,6 +29,32 @@ StrAsc notes_text(const Xml::Element& notes)
     return notes.get_cdata().to_utf8();
 }
 
+// The station's own operations over its devices, in list order.
+uint4 count_device_property_owners(const Station::devices_type& devices)
+{
+    uint4 count = 0;
+    for (const auto& device : devices)
+        count += device->count_property_owners();
+    return count;
+}
+
+void collect_device_property_owners(const Station::devices_type& devices, std::vector<PropertyOwnerBase*>& out)
+{
+    for (const auto& device : devices)
+        device->get_property_owners(out);
+}
+
+void mark_devices_changed(const Station::devices_type& devices, bool value)
+{
+    for (const auto& device : devices)
+        device->mark_changed(value, false);
+}
+
+bool link_involves_device(const DeviceLink& link, const DeviceBase& device)
+{
+    return link.get_first_device() == &device || link.get_second_device() == &device;
+}
+
 } // namespace
 
 Station::Station(uint4 id) : id(id), app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))) {}
@@ -111,7 +137,7 @@ void Station::remove_device(DeviceBase& device)
     if (pos == devices.end())
         return;
     for (std::size_t i = 0; i < links.size();) {
-        if (links[i]->get_first_device() == &device || links[i]->get_second_device() == &device)
+        if (link_involves_device(*links[i], device))
             take_out_link(links.begin() + std::ptrdiff_t(i));
         else
             ++i;
@@ -173,8 +199,7 @@ void Station::set_changed(bool value)
 {
     changed = value;
     if (!value)
-        for (const auto& device : devices)
-            device->mark_changed(false, false);
+        mark_devices_changed(devices, false);
 }
 
 bool Station::is_changed() const
@@ -322,19 +347,12 @@ bool Station::can_add_peripheral(uint4 device_type) const
 
 void Station::get_property_owners(std::vector<PropertyOwnerBase*>& out)
 {
-    for (const auto& device : devices)
-        device->get_property_owners(out);
+    collect_device_property_owners(devices, out);
     if (has_properties())
         out.push_back(this);
 }
 
-uint4 Station::count_property_owners() const
-{
-    uint4 count = 0;
-    for (const auto& device : devices)
-        count += device->count_property_owners();
-    return count;
-}
+uint4 Station::count_property_owners() const { return count_device_property_owners(devices); }
 
 bool Station::edit_on_create() const
 {

@@ -164,7 +164,7 @@ void SendConfigWorkflow::start(const Run& new_run)
     params.texts.searching = send_config_text(SendConfigText::searching);
     params.texts.timed_out = send_config_text(SendConfigText::timed_out);
     try {
-        branch.start(params);
+        branch.start_server_branch(params);
     } catch (const std::exception& error) {
         if (callbacks.report_start_failure)
             callbacks.report_start_failure(send_config_format(SendConfigText::start_failed, {error.what()}));

@@ -91,7 +91,7 @@ TEST_F(CanvasJourney, DraggingAShapeMovesItsModelPosition)
         ASSERT_TRUE(input.drag(canvas, centre, centre + wxPoint(100, 0))) << "zoom " << zoom;
         EXPECT_DOUBLE_EQ(box->get_position().x, 100 + 100 / zoom) << "zoom " << zoom;
         EXPECT_DOUBLE_EQ(box->get_position().y, 75) << "zoom " << zoom;
-        EXPECT_EQ(canvas->get_selection().get(), box.get());
+        EXPECT_EQ(canvas->get_selected_shape().get(), box.get());
         EXPECT_EQ(canvas->get_mode(), CanvasBase::mode_select);
         canvas->remove_shape(box.get());
     }
@@ -152,11 +152,11 @@ TEST_F(CanvasJourney, ADragStartedOffAShapeMovesNothing)
 {
     auto box = add_box(200, 150);
     ASSERT_TRUE(input.click(canvas, wxPoint(200, 150)));
-    ASSERT_EQ(canvas->get_selection().get(), box.get());
+    ASSERT_EQ(canvas->get_selected_shape().get(), box.get());
     ASSERT_TRUE(input.drag(canvas, wxPoint(400, 300), wxPoint(450, 350)));
     EXPECT_DOUBLE_EQ(box->get_position().x, 200);
     EXPECT_DOUBLE_EQ(box->get_position().y, 150);
-    EXPECT_FALSE(canvas->get_selection()) << "pressing on empty canvas selects nothing";
+    EXPECT_FALSE(canvas->get_selected_shape()) << "pressing on empty canvas selects nothing";
 
     // A selected line cannot be dragged either.
     auto other = add_box(400, 150);
@@ -165,7 +165,7 @@ TEST_F(CanvasJourney, ADragStartedOffAShapeMovesNothing)
     auto line = add_line(box, other, 1, 1);
     wxPoint middle = (line->start_point() + line->end_point()) / 2;
     ASSERT_TRUE(input.drag(canvas, middle, middle + wxPoint(0, 60)));
-    EXPECT_EQ(canvas->get_selection().get(), line.get());
+    EXPECT_EQ(canvas->get_selected_shape().get(), line.get());
     EXPECT_DOUBLE_EQ(box->get_position().y, 150);
     EXPECT_DOUBLE_EQ(other->get_position().y, 150);
 }
@@ -201,7 +201,7 @@ TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
     std::vector<ShapeBase*> seen;
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(input.key(canvas, WXK_TAB));
-        seen.push_back(canvas->get_selection().get());
+        seen.push_back(canvas->get_selected_shape().get());
         EXPECT_EQ(wxWindow::FindFocus(), canvas) << "Tab keeps the focus on the canvas";
     }
     EXPECT_EQ(seen, (std::vector<ShapeBase*>{third.get(), first.get(), second.get(), third.get()}));
@@ -210,7 +210,7 @@ TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
     canvas->remove_shape(third.get());
     canvas->set_selection(second.get(), false);
     ASSERT_TRUE(input.key(canvas, WXK_TAB));
-    EXPECT_EQ(canvas->get_selection().get(), second.get()) << "a single shape is selected again";
+    EXPECT_EQ(canvas->get_selected_shape().get(), second.get()) << "a single shape is selected again";
 }
 
 TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
@@ -226,7 +226,7 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
     EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), a.get());
 
     canvas->remove_shape(a.get());
-    EXPECT_FALSE(canvas->get_selection()) << "removing the selection clears it";
+    EXPECT_FALSE(canvas->get_selected_shape()) << "removing the selection clears it";
 
     Point origin = canvas->get_origin();
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
@@ -327,7 +327,7 @@ TEST_F(CanvasJourney, SelectionSetsTheDrawOrderOfTheSelectedAndThePreviousShape)
         canvas->set_selection(low_b, false);
         EXPECT_EQ(low_b->get_draw_order(), 9);
         clear();
-        EXPECT_FALSE(canvas->get_selection());
+        EXPECT_FALSE(canvas->get_selected_shape());
         EXPECT_EQ(low_b->get_draw_order(), 10);
         EXPECT_EQ(draw_orders(*canvas), (std::vector<int>{0, 10, 10}));
     }

@@ -49,18 +49,18 @@ bool Device::read(Packet& message, const SharedPtr<LibraryManager>& library)
     try {
         if (message.read_byte() != answer_version)
             return false;
-        device_type = message.read_uint2();
-        major_version = message.read_byte();
-        minor_version = message.read_byte();
+        model_no = message.read_uint2();
+        info1 = message.read_byte();
+        info2 = message.read_byte();
         port = message.read_uint2();
         address.set_port(port);
         if (library) {
-            auto description = library->find_device_type(device_type);
+            auto description = library->find_device_type(model_no);
             if (description == library->end())
                 return false;
-            model = (*description)->get_model_no();
+            model_name = (*description)->get_model_no();
         } else {
-            model = "";
+            model_name = "";
         }
         has_mac_address = has_os_version = has_station_name = has_encrypted = has_serial_no = has_item6 =
             has_item7 = false;
@@ -304,7 +304,7 @@ void UdpDiscoverer::on_device_found(SharedPtr<Device> device)
 {
     if (!started || devices.count(device->address) != 0)
         return;
-    if (device_type != -1 && device->device_type != uint2(device_type))
+    if (device_type != -1 && device->model_no != uint2(device_type))
         return;
     devices[device->address] = device;
     if (!InstanceValidator::is_valid_instance<UdpDiscovererClient>(client)) {

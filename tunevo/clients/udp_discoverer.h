@@ -13,8 +13,8 @@
 //   signature (seed 0xAAAA) over all five 0.
 // Answer: a datagram of at least 7 bytes whose signature over all its bytes
 //   is 0; all but its last two bytes are a Tunevo message of type 151. Body,
-//   big-endian: version (1 byte, must be 1), device type (2), major version
-//   (1), minor version (1), port (2), then items while at least two bytes
+//   big-endian: version (1 byte, must be 1), device type (2), two info
+//   bytes kept as they come (1 each), port (2), then items while at least two bytes
 //   remain: tag (1), length (1), value. Tags 1 to 4 hold text ended by a 0
 //   byte (MAC address, station name, serial number, operating-system
 //   version), 5 one byte (encrypted when not 0), 6 and 7 a 2-byte number;
@@ -60,10 +60,10 @@ public:
     bool read(Packet& message, const SharedPtr<LibraryManager>& library);
 
     SocketAddress address;   // the answer's source, with the port of the answer
-    StrAsc model;
-    uint2 device_type = 0;
-    uint1 major_version = 0;
-    uint1 minor_version = 0;
+    StrAsc model_name;
+    uint2 model_no = 0;   // the device-type code
+    uint1 info1 = 0;
+    uint1 info2 = 0;
     uint2 port = 0;
     bool has_mac_address = false;
     StrAsc mac_address;

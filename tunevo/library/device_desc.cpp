@@ -322,6 +322,11 @@ void DeviceDesc::load()
     root.input(in);
     if (root.get_name() != StrUni(u"device-description"))
         throw std::invalid_argument("invalid device description tag name");
+    read_catalogs(root);
+}
+
+void DeviceDesc::read_catalogs(const Xml::Element& root)
+{
     // Built aside and taken on success, so a failed load leaves no half list
     // behind and the next try does not add the same catalogues twice.
     catalogs_type loaded;

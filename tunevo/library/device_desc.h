@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace Tev::Xml {
+class Element;
 class EventParser;
 }
 
@@ -136,6 +137,9 @@ public:
 
 private:
     void read(std::istream& in);
+    // The second half of load: the catalogues and the apply message from the
+    // file's element tree, taken whole or not at all.
+    void read_catalogs(const Xml::Element& root);
     void set_root_attribute(const StrUni& name, const Xml::EventParser& parser);
     void set_os_attribute(const StrUni& name, const Xml::EventParser& parser);
     void set_srecord_attribute(const StrUni& name, const Xml::EventParser& parser);

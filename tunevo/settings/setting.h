@@ -159,6 +159,8 @@ public:
     // missing setting does. A kind without the conversion throws its own
     // error.
     int4 get_comp_int4(uint4 index) const;
+    // The same, under the name the radio panels ask it by.
+    int4 get_comp_value(uint4 index) const { return get_comp_int4(index); }
     float get_component_float(uint4 index) const;
     // Replaces dest with the component's plain text (classic locale) and
     // returns it.

@@ -33,11 +33,16 @@ namespace {
 constexpr uint4 identifier_complete_id = Tev::Event::register_type("Veyra::Device::ProtocolIdentifier::complete");
 constexpr uint4 identifier_status_id =
     Tev::Event::register_type("Veyra::Device::ProtocolIdentifier::status_notification");
-constexpr uint4 resources_started_id = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_started");
-constexpr uint4 resources_failure_id = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_failure");
 constexpr uint4 closer_complete_id = Tev::Event::register_type("Veyra::Device::LinkCloser::complete_event");
 
 } // namespace
+
+namespace CommResourceManagerHelpers {
+
+constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_started");
+constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_failure");
+
+} // namespace CommResourceManagerHelpers
 
 // ProtocolIdentifier
 
@@ -194,12 +199,13 @@ void CommResourceManager::on_devicebase_failure(uint4 code)
 
 void CommResourceManager::post_started()
 {
-    post_report(resources_started_id, [this](ResourcesClient* to) { to->on_started(this); });
+    post_report(CommResourceManagerHelpers::event_started, [this](ResourcesClient* to) { to->on_started(this); });
 }
 
 void CommResourceManager::post_failure(uint4 failure)
 {
-    post_final(resources_failure_id, [this, failure](ResourcesClient* to) { to->on_failure(this, failure); });
+    post_final(CommResourceManagerHelpers::event_failure,
+               [this, failure](ResourcesClient* to) { to->on_failure(this, failure); });
 }
 
 void CommResourceManager::on_started(ConnectionManager* manager)

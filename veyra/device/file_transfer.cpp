@@ -572,12 +572,12 @@ void FileController::post_complete(uint4 outcome)
 {
     FileControllerClient* to = client;
     finish();
-    post_quietly(new event_complete(this, to, outcome));
+    post_quietly(new FileControllerHelpers::event_complete(this, to, outcome));
 }
 
 void FileController::receive(Tev::SharedPtr<Tev::Event>& event)
 {
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
+    auto* complete = dynamic_cast<FileControllerHelpers::event_complete*>(event.get_rep());
     // Only to the client the event was meant for, and only while this
     // controller has not been started for another.
     if (complete == nullptr || (client != nullptr && client != complete->client))

@@ -343,12 +343,15 @@ private:
     StrAsc extra_failure;
 };
 
+namespace FileControllerHelpers {
+
+using event_complete =
+    OutcomeEvent<FileControllerClient, Tev::Event::register_type("Veyra::Device::FileController::event_complete")>;
+
+} // namespace FileControllerHelpers
+
 class FileController : public DeviceTransaction<FileControllerClient> {
 public:
-    using event_complete =
-        OutcomeEvent<FileControllerClient,
-                     Tev::Event::register_type("Veyra::Device::FileController::event_complete")>;
-
     ~FileController() override;
     void set_file_name(const StrAsc& name)
     {

@@ -186,14 +186,14 @@ void Passwd::add_defaults()
 {
     defaults_added = false;
     if (find_user(anonymous_name) == accounts.end()) {
-        accounts.insert(accounts.begin(), Account{anonymous_name, StrAsc(), access_read_only});
+        accounts.insert(accounts.begin(), User{anonymous_name, StrAsc(), access_read_only});
         defaults_added = true;
     }
     bool have_administrator = false;
     for (const auto& account : accounts)
         have_administrator = have_administrator || account.access_level == access_all;
     if (!have_administrator) {
-        accounts.push_back(Account{settings.administrator, initial_password, access_all});
+        accounts.push_back(User{settings.administrator, initial_password, access_all});
         defaults_added = true;
     }
     if (realm.empty())
@@ -216,7 +216,7 @@ bool Passwd::read(std::istream& in)
     };
     auto finish = [&](uint4 level) {
         if (level <= access_read_only)
-            accounts.push_back(Account{name, password_of_field(password, settings.seed), level});
+            accounts.push_back(User{name, password_of_field(password, settings.seed), level});
         clear_fields();
     };
 
@@ -320,7 +320,7 @@ Passwd::accounts_type::iterator Passwd::find_user(const StrAsc& name)
     return accounts.end();
 }
 
-bool Passwd::fits(const Account& account)
+bool Passwd::fits(const User& account)
 {
     return uint8(account.user_name.length()) + uint8(account.password.length()) * 4 / 3 <= max_record_weight;
 }

@@ -43,12 +43,12 @@ public:
         access_read_only = 3,
     };
 
-    struct Account {
+    struct User {
         StrAsc user_name;
         StrAsc password;
         uint4 access_level = access_read_only;
     };
-    using accounts_type = std::vector<Account>;
+    using accounts_type = std::vector<User>;
 
     // What the file format needs from the installation.
     struct Settings {
@@ -116,7 +116,7 @@ public:
     accounts_type::iterator find_user(const StrAsc& name);
 
     // Whether the datalogger can parse the account's line.
-    static bool fits(const Account& account);
+    static bool fits(const User& account);
 
     const Settings& get_settings() const { return settings; }
 

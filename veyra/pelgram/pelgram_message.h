@@ -56,7 +56,7 @@ public:
 
     uint1 get_message_type() { return read_byte_at(0); }
     uint1 get_transaction_no() { return read_byte_at(1); }
-    void set_message_type(uint1 type) { replace_byte_0(type); }
+    void set_message_type(uint1 type) { set_first_byte(type); }
     void set_transaction_no(uint1 transaction) { replace_byte_1(transaction); }
 
     int4 get_send_class() const { return send_class; }

@@ -88,6 +88,13 @@ MyApp::~MyApp() = default;
 
 AppConfig& MyApp::get_config() { return *config; }
 
+Tev::SharedPtr<Tev::Rezevud::Model> MyApp::get_model() const
+{
+    return frame != nullptr ? frame->get_model() : Tev::SharedPtr<Tev::Rezevud::Model>();
+}
+
+bool MyApp::is_changing_model() const { return frame != nullptr && frame->is_installing(); }
+
 bool MyApp::before_services()
 {
     wxLog::SetLogLevel(wxLOG_FatalError);

@@ -20,6 +20,10 @@
 class MyFrame;
 class wxHtmlEasyPrinting;
 
+namespace Tev::Rezevud {
+class Model;
+}
+
 class wxCommand;
 
 class MyApp : public Tev::Gui::AppBase {
@@ -29,6 +33,12 @@ public:
 
     AppConfig& get_config();
     MyFrame* get_frame() const { return frame; }
+    // The main frame's open plan, for the windows that reach it through the
+    // application; empty without a frame.
+    Tev::SharedPtr<Tev::Rezevud::Model> get_model() const;
+    // The main frame's installing flag (a new plan going into its views);
+    // false without a frame.
+    bool is_changing_model() const;
     // Hands the step to the main frame's history (with the store flag);
     // false when it was refused (its text then with the processor) or there
     // is no frame, when the step is deleted.

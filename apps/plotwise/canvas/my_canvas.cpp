@@ -30,8 +30,7 @@ MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     show_scroll_pad(config.show_pan_btns);
     show_navigation(config.show_nav_window);
-    // A capture taken away (another window, a menu) needs no undoing here.
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &MyCanvas::on_mouse_capture_lost, this);
     // Bound after the base's key handler, so heard before it: the arrows
     // move a station through the history rather than behind its back.
     Bind(wxEVT_KEY_DOWN, &MyCanvas::on_key, this);
@@ -48,7 +47,7 @@ void MyCanvas::on_key(wxKeyEvent& event)
         }
         return;
     }
-    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     const std::optional<Plotwise::PlanPoint> to =
         shape != nullptr ? Plotwise::arrow_step(key, {shape->get_station()->get_x(), shape->get_station()->get_y()},
                                                 get_zoom())
@@ -202,6 +201,21 @@ MyStationLink* MyCanvas::find_link_shape(const Tev::Rezevud::DeviceLink& link) c
     auto found = link_shapes.find(&link);
     return found != link_shapes.end() ? found->second : nullptr;
 }
+
+MyStationLink* MyCanvas::find_station_link_at(const MyStationShape& station, int port_key) const
+{
+    for (const auto& shape : get_shapes()) {
+        auto* line = dynamic_cast<MyStationLink*>(shape.get());
+        if (line == nullptr)
+            continue;
+        if ((line->get_start() == &station && line->get_start_key() == port_key) ||
+            (line->get_end() == &station && line->get_end_key() == port_key))
+            return line;
+    }
+    return nullptr;
+}
+
+void MyCanvas::on_mouse_capture_lost(wxMouseCaptureLostEvent&) {}
 
 MyActivityLink* MyCanvas::find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const
 {
@@ -420,13 +434,13 @@ void MyCanvas::set_background(const wxImage& picture)
     Refresh(false);
 }
 
-void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
+void MyCanvas::set_selection(const ShapePtr& shape, bool make_visible)
 {
-    const ShapePtr previous = get_selection();
-    Shapes::CanvasBase::set_selection(shape, scroll_into_view);
-    if (get_selection() == previous || loading || selecting_quietly || selection_receiver == nullptr)
+    const ShapePtr previous = get_selected_shape();
+    Shapes::CanvasBase::set_selection(shape, make_visible);
+    if (get_selected_shape() == previous || loading || selecting_quietly || selection_receiver == nullptr)
         return;
-    auto* station = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* station = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
                                                                      : Tev::SharedPtr<Tev::Rezevud::Station>()))
         ->post(true);
@@ -551,7 +565,7 @@ bool MyCanvas::route_mouse_to_selection(wxMouseEvent& event)
     bool consumed = false;
     if (get_mode() != mode_shape_tracking) {
         consumed = handle_hand_tool(event, at) || finish_station_drag(event) || handle_link_tool(event, at) ||
-                   handle_device_tool(event, at);
+                   handle_activity_tool(event, at) || handle_device_tool(event, at);
     }
     if (event.LeftUp()) {
         pan_anchor = wxPoint();
@@ -568,7 +582,7 @@ bool MyCanvas::handle_hand_tool(wxMouseEvent& event, const wxPoint& at)
     if (event.LeftDown() && !HasCapture()) {
         CaptureMouse();
         pan_anchor = at;
-    } else if (event.Dragging() && event.LeftIsDown() && HasCapture() && !get_selection()) {
+    } else if (event.Dragging() && event.LeftIsDown() && HasCapture() && !get_selected_shape()) {
         const Plotwise::PlanPoint panned = Plotwise::panned_origin(
             {get_origin().x, get_origin().y}, pan_anchor.x, pan_anchor.y, at.x, at.y, get_zoom());
         pan_anchor = at;
@@ -581,7 +595,7 @@ bool MyCanvas::finish_station_drag(wxMouseEvent& event)
 {
     if (tool != hand_tool || !event.LeftUp() || get_mode() != mode_dragging)
         return false;
-    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(get_selected_shape().get());
     if (shape == nullptr)
         return false;
     // Where the base would put the shape; the plan moves it, through the
@@ -606,6 +620,16 @@ Plotwise::StationPairTool* MyCanvas::pair_tool()
 }
 
 bool MyCanvas::handle_link_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    return tool == link_tool_id && handle_pair_tool(event, at);
+}
+
+bool MyCanvas::handle_activity_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    return tool == activity_tool_id && handle_pair_tool(event, at);
+}
+
+bool MyCanvas::handle_pair_tool(wxMouseEvent& event, const wxPoint& at)
 {
     Plotwise::StationPairTool* pair = pair_tool();
     if (pair == nullptr || !model)
@@ -802,11 +826,20 @@ void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
 
 void MyCanvas::draw_device_tool(wxDC& dc)
 {
-    if (drop_station != nullptr) {
-        if (MyStationShape* shape = find_station_shape(*drop_station))
-            draw_marker(dc, centre_of(shape->get_drawing_rect()), drop_ok);
-        return;
-    }
+    if (drop_station != nullptr)
+        draw_peripheral_marker(dc);
+    else
+        draw_drop_outline(dc);
+}
+
+void MyCanvas::draw_peripheral_marker(wxDC& dc)
+{
+    if (MyStationShape* shape = find_station_shape(*drop_station))
+        draw_marker(dc, centre_of(shape->get_drawing_rect()), drop_ok);
+}
+
+void MyCanvas::draw_drop_outline(wxDC& dc)
+{
     const wxPoint pointer = ScreenToClient(wxGetMousePosition());
     if (!GetClientRect().Contains(pointer))
         return;
@@ -829,9 +862,12 @@ void MyCanvas::draw_shapes(wxDC& dc)
     Shapes::CanvasBase::draw_shapes(dc);
     if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) && model)
         draw_device_tool(dc);
-    const Plotwise::StationPairTool* pair = pair_tool();
-    if (pair == nullptr)
-        return;
+    if (const Plotwise::StationPairTool* pair = pair_tool())
+        draw_link_band(dc, *pair);
+}
+
+void MyCanvas::draw_link_band(wxDC& dc, const Plotwise::StationPairTool& pair)
+{
     auto rect_of = [this](const Tev::Rezevud::Station* station) -> std::optional<wxRect> {
         if (station == nullptr)
             return std::nullopt;
@@ -840,24 +876,24 @@ void MyCanvas::draw_shapes(wxDC& dc)
             return std::nullopt;
         return shape->get_drawing_rect();
     };
-    const auto source = rect_of(pair->get_source());
+    const auto source = rect_of(pair.get_source());
     if (source) {
         const wxPoint from = centre_of(*source);
         wxDCPenChanger pen(dc, wxPen(wxColour(0, 255, 0), 2));
-        if (const auto target = rect_of(pair->get_target())) {
+        if (const auto target = rect_of(pair.get_target())) {
             dc.DrawLine(from, centre_of(*target));
             draw_marker(dc, centre_of(*target), true);
-        } else if (const auto candidate = rect_of(pair->get_target_candidate());
-                   candidate && pair->get_target_candidate() != pair->get_source()) {
-            if (!pair->is_target_ok())
+        } else if (const auto candidate = rect_of(pair.get_target_candidate());
+                   candidate && pair.get_target_candidate() != pair.get_source()) {
+            if (!pair.is_target_ok())
                 dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
             dc.DrawLine(from, centre_of(*candidate));
-            draw_marker(dc, centre_of(*candidate), pair->is_target_ok());
+            draw_marker(dc, centre_of(*candidate), pair.is_target_ok());
         } else {
             dc.DrawLine(from, Shapes::to_drawing(last_pointer, get_zoom()));
         }
         draw_marker(dc, from, true);
-    } else if (const auto candidate = rect_of(pair->get_source_candidate())) {
-        draw_marker(dc, centre_of(*candidate), pair->is_source_ok());
+    } else if (const auto candidate = rect_of(pair.get_source_candidate())) {
+        draw_marker(dc, centre_of(*candidate), pair.is_source_ok());
     }
 }

@@ -77,7 +77,7 @@ public:
     // Where the selection's changes are posted (null: nowhere).
     void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
     using Shapes::CanvasBase::set_selection;
-    void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
+    void set_selection(const ShapePtr& shape, bool make_visible) override;
     // Selects the station's shape, brought into view, without posting the
     // change: the frame asked for it. Nothing when no shape shows it.
     void select_station(const Tev::Rezevud::Station& station);
@@ -97,6 +97,8 @@ public:
     MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
     MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
     MyActivityLink* find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const;
+    // The device link shape that ends at the station's port; null when none.
+    MyStationLink* find_station_link_at(const MyStationShape& station, int port_key) const;
     // Kept beside the shape list: the look-ups above find a shape by what it shows.
     void add_shape(const ShapePtr& shape, bool defer_sort = false) override;
     void remove_shape(Shapes::ShapeBase* shape) override;
@@ -176,6 +178,9 @@ private:
     bool handle_hand_tool(wxMouseEvent& event, const wxPoint& at);
     bool finish_station_drag(wxMouseEvent& event);
     bool handle_link_tool(wxMouseEvent& event, const wxPoint& at);
+    bool handle_activity_tool(wxMouseEvent& event, const wxPoint& at);
+    // The link and the activity tool's shared share: the current pair tool's.
+    bool handle_pair_tool(wxMouseEvent& event, const wxPoint& at);
     bool handle_device_tool(wxMouseEvent& event, const wxPoint& at);
     void add_peripheral_at_drop(bool keep_tool);
     void place_station(const wxPoint& at, bool keep_tool);
@@ -183,7 +188,15 @@ private:
     void refuse_drop(uint4 type, bool keep_tool);
     // The frame's status bar shows the text.
     void tell_status(const StrAsc& text);
+    // The device tool's overlay: the marker on the station a peripheral
+    // would join, else the new station's outline under the pointer.
     void draw_device_tool(wxDC& dc);
+    void draw_peripheral_marker(wxDC& dc);
+    void draw_drop_outline(wxDC& dc);
+    // The pair tool's band from its first station and its markers.
+    void draw_link_band(wxDC& dc, const Plotwise::StationPairTool& pair);
+    // A capture taken away (another window, a menu) needs no undoing here.
+    void on_mouse_capture_lost(wxMouseCaptureLostEvent& event);
     void open_link_dialog();
     void open_activity_dialog();
     // The link or the activity tool when it is current.

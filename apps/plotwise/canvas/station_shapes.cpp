@@ -145,25 +145,21 @@ void MyStationShape::describe(std::ostream& out)
 
 void MyStationShape::describe_port(int port_key, std::ostream& out) const
 {
-    for (const auto& shape : view->get_shapes()) {
-        auto* line = dynamic_cast<MyStationLink*>(shape.get());
-        if (line == nullptr)
-            continue;
-        const Tev::Rezevud::DeviceLink& link = *line->get_link();
-        const Tev::Rezevud::ProtocolStack* own = nullptr;
-        const Tev::Rezevud::ProtocolStack* other = nullptr;
-        if (line->get_start() == this && line->get_start_key() == port_key) {
-            own = link.get_first().get();
-            other = link.get_second().get();
-        } else if (line->get_end() == this && line->get_end_key() == port_key) {
-            own = link.get_second().get();
-            other = link.get_first().get();
-        }
-        if (own != nullptr && other != nullptr && own->get_device() != nullptr) {
-            out << Plotwise::port_tooltip(*own->get_device(), *own, *other).c_str();
-            return;
-        }
+    MyStationLink* line = view->find_station_link_at(*this, port_key);
+    if (line == nullptr)
+        return;
+    const Tev::Rezevud::DeviceLink& link = *line->get_link();
+    const Tev::Rezevud::ProtocolStack* own = nullptr;
+    const Tev::Rezevud::ProtocolStack* other = nullptr;
+    if (line->get_start() == this && line->get_start_key() == port_key) {
+        own = link.get_first().get();
+        other = link.get_second().get();
+    } else {
+        own = link.get_second().get();
+        other = link.get_first().get();
     }
+    if (own != nullptr && other != nullptr && own->get_device() != nullptr)
+        out << Plotwise::port_tooltip(*own->get_device(), *own, *other).c_str();
 }
 
 wxMenu* MyStationShape::make_context_menu() const

@@ -202,7 +202,7 @@ void TextShape::draw(wxDC& dc)
 
 bool TextShape::on_mouse(wxMouseEvent& event)
 {
-    if (!resizing) {
+    if (mouse_state == MouseState::idle) {
         if (!has_text())
             return false;
         active_side = grip_at(event.GetPosition());
@@ -215,7 +215,7 @@ bool TextShape::on_mouse(wxMouseEvent& event)
             view->SetCursor(view->get_mode_cursor());
         }
         if (event.LeftDown() && active_side != 0) {
-            resizing = true;
+            mouse_state = MouseState::resizing;
             drag_start = event.GetPosition();
             const wxRect rect = get_drawing_rect();
             start_rect = {rect.x, rect.y, rect.width, rect.height};
@@ -232,7 +232,7 @@ bool TextShape::on_mouse(wxMouseEvent& event)
     const double moved_y = double(int8(now.y) + now.height / 2 - (int8(start_rect.y) + start_rect.height / 2));
     const NoteFrame after{{start_position.x + moved_x, start_position.y + moved_y}, now.width, now.height};
     if (event.LeftUp()) {
-        resizing = false;
+        mouse_state = MouseState::idle;
         const NoteFrame before{start_position, start_rect.width, start_rect.height};
         view->submit(new ResizeNotesCommand(view, get_station(), after, before));
         return true;

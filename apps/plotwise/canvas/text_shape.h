@@ -29,7 +29,7 @@ public:
     void describe(std::ostream& out) override;
 
     Tev::Rezevud::DevNotes* get_note() const;
-    bool is_resizing() const { return resizing; }
+    bool is_resizing() const { return mouse_state == MouseState::resizing; }
     // The sizing cursor the shape put on the canvas; wxCURSOR_NONE while the
     // canvas has its mode's.
     wxStockCursor get_shown_cursor() const { return sizing_cursor_shown ? shown_cursor : wxCURSOR_NONE; }
@@ -39,8 +39,10 @@ public:
 private:
     bool has_text() const;
 
+    enum class MouseState { idle, resizing };
+
     MyCanvas* view;
-    bool resizing = false;
+    MouseState mouse_state = MouseState::idle;
     int active_side = 0;
     wxPoint drag_start;
     Tev::Rezevud::NotesRect start_rect;

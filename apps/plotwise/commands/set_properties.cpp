@@ -8,7 +8,7 @@ namespace Command {
 
 SetProperties::SetProperties(Tev::Rezevud::Model* model) : PlanCommand(describe("Command::SetProperties")), model(model) {}
 
-void SetProperties::add(Tev::Rezevud::PropertyOwnerBase* owner, Tev::SharedPtr<Tev::Xml::Element> snapshot)
+void SetProperties::add_change(Tev::Rezevud::PropertyOwnerBase* owner, Tev::SharedPtr<Tev::Xml::Element> snapshot)
 {
     changes.push_back({owner, std::move(snapshot)});
 }

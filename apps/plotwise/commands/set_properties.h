@@ -24,7 +24,7 @@ public:
     // The plan whose clients hear of each step (may be null).
     explicit SetProperties(Tev::Rezevud::Model* model);
 
-    void add(Tev::Rezevud::PropertyOwnerBase* owner, Tev::SharedPtr<Tev::Xml::Element> snapshot);
+    void add_change(Tev::Rezevud::PropertyOwnerBase* owner, Tev::SharedPtr<Tev::Xml::Element> snapshot);
     std::size_t size() const { return changes.size(); }
 
     bool Do() override;

@@ -185,7 +185,7 @@ bool AppConfig::set_last_language(uint4 language_id)
     return true;
 }
 
-std::vector<StrAsc> AppConfig::existing_recent_files() const
+std::vector<StrAsc> AppConfig::load_file_history() const
 {
     std::vector<StrAsc> result;
     for (const StrAsc& file : recent_files)
@@ -194,7 +194,7 @@ std::vector<StrAsc> AppConfig::existing_recent_files() const
     return result;
 }
 
-void AppConfig::store_recent_files(const std::vector<StrAsc>& history)
+void AppConfig::store_file_history(const std::vector<StrAsc>& history)
 {
     recent_files.clear();
     for (const StrAsc& file : history) {

@@ -56,10 +56,10 @@ public:
     bool set_last_language(uint4 language_id);
 
     // The remembered plan files that are not empty and exist, in order.
-    std::vector<StrAsc> existing_recent_files() const;
+    std::vector<StrAsc> load_file_history() const;
     // Replaces the remembered list with the history's first nine non-empty
     // entries; marks no change (the frame does when it closes).
-    void store_recent_files(const std::vector<StrAsc>& history);
+    void store_file_history(const std::vector<StrAsc>& history);
 
     const StrAsc& get_load_error() const { return load_error; }
 

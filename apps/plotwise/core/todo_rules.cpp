@@ -50,7 +50,7 @@ int compare_names(const StrAsc& a, const StrAsc& b)
     return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
 }
 
-bool task_before(const Tev::Rezevud::TodoItemBase& a, const Tev::Rezevud::TodoItemBase& b)
+bool compare_tasks(const Tev::Rezevud::TodoItemBase& a, const Tev::Rezevud::TodoItemBase& b)
 {
     if (a.get_priority() != b.get_priority())
         return a.get_priority() > b.get_priority();

@@ -28,7 +28,7 @@ int compare_names(const StrAsc& a, const StrAsc& b);
 // Whether task a is listed before task b: the larger priority first, then
 // by station name, device name and title (compare_names). A strict weak
 // order (equal only when all four are the same bytes).
-bool task_before(const Tev::Rezevud::TodoItemBase& a, const Tev::Rezevud::TodoItemBase& b);
+bool compare_tasks(const Tev::Rezevud::TodoItemBase& a, const Tev::Rezevud::TodoItemBase& b);
 void sort_tasks(TaskList& tasks);
 
 // Appends the task unless it is hidden, done while completed tasks are not

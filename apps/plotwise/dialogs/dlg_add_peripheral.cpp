@@ -59,7 +59,7 @@ DlgAddPeripheral::DlgAddPeripheral(wxWindow* parent, Plotwise::LinkDialogHost ho
     SetSizerAndFit(top);
 
     Bind(wxEVT_BUTTON, &DlgAddPeripheral::on_ok, this, wxID_OK);
-    Bind(wxEVT_CHECKBOX, &DlgAddPeripheral::on_show_all, this, show_all_id);
+    Bind(wxEVT_CHECKBOX, &DlgAddPeripheral::on_show_all_links, this, show_all_id);
     Bind(wxEVT_LISTBOX, &DlgAddPeripheral::on_link_selected, this, link_list_id);
 }
 
@@ -84,7 +84,7 @@ void DlgAddPeripheral::show_details()
     Plotwise::show_link_details(details, *chosen, peripheral_section, 8);
 }
 
-void DlgAddPeripheral::on_show_all(wxCommandEvent&)
+void DlgAddPeripheral::on_show_all_links(wxCommandEvent&)
 {
     host.config.show_all_links = show_all->GetValue();
     host.config.changed = true;

@@ -36,7 +36,7 @@ public:
 private:
     void fill_link_list();
     void show_details();
-    void on_show_all(wxCommandEvent& event);
+    void on_show_all_links(wxCommandEvent& event);
     void on_link_selected(wxCommandEvent& event);
     void on_ok(wxCommandEvent& event);
 

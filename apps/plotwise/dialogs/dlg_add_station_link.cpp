@@ -82,10 +82,10 @@ DlgAddStationLink::DlgAddStationLink(wxWindow* parent, Plotwise::LinkDialogHost 
     link_list->SetFocus();
     fill_link_list();
 
-    Bind(wxEVT_CHOICE, &DlgAddStationLink::on_station, this, first_choice_id);
-    Bind(wxEVT_CHOICE, &DlgAddStationLink::on_station, this, second_choice_id);
+    Bind(wxEVT_CHOICE, &DlgAddStationLink::on_first_station, this, first_choice_id);
+    Bind(wxEVT_CHOICE, &DlgAddStationLink::on_second_station, this, second_choice_id);
     Bind(wxEVT_BUTTON, &DlgAddStationLink::on_ok, this, wxID_OK);
-    Bind(wxEVT_CHECKBOX, &DlgAddStationLink::on_show_all, this, show_all_id);
+    Bind(wxEVT_CHECKBOX, &DlgAddStationLink::on_show_all_links, this, show_all_id);
     Bind(wxEVT_LISTBOX, &DlgAddStationLink::on_link_selected, this, link_list_id);
 }
 
@@ -142,7 +142,7 @@ void DlgAddStationLink::on_station(wxCommandEvent& event)
     fill_link_list();
 }
 
-void DlgAddStationLink::on_show_all(wxCommandEvent&)
+void DlgAddStationLink::on_show_all_links(wxCommandEvent&)
 {
     host.config.show_all_links = show_all->GetValue();
     host.config.changed = true;

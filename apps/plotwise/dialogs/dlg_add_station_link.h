@@ -43,7 +43,10 @@ private:
     void fill_link_list();
     void show_details();
     void on_station(wxCommandEvent& event);
-    void on_show_all(wxCommandEvent& event);
+    // Each station choice's own handler; both pass to on_station.
+    void on_first_station(wxCommandEvent& event) { on_station(event); }
+    void on_second_station(wxCommandEvent& event) { on_station(event); }
+    void on_show_all_links(wxCommandEvent& event);
     void on_link_selected(wxCommandEvent& event);
     void on_ok(wxCommandEvent& event);
 

@@ -176,7 +176,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     default_layout = aui.SavePerspective();
     restore_layout();
 
-    std::vector<StrAsc> existing = config.existing_recent_files();
+    std::vector<StrAsc> existing = config.load_file_history();
     for (auto file = existing.rbegin(); file != existing.rend(); ++file)
         recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
 
@@ -218,13 +218,17 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_about, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &MyFrame::on_help, this, ID_HELP_CONTENTS);
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
-    for (int id : {ID_SHOW_STATION_LIST, ID_SHOW_PALETTE, ID_SHOW_TODO_LIST, ID_TOGGLE_SUMMARY, ID_SHOW_TOOLBAR,
-                   ID_SHOW_WARNINGS})
-        Bind(wxEVT_MENU, &MyFrame::on_toggle_pane, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_show_station_list, this, ID_SHOW_STATION_LIST);
+    Bind(wxEVT_MENU, &MyFrame::on_show_palette, this, ID_SHOW_PALETTE);
+    Bind(wxEVT_MENU, &MyFrame::on_show_todo_list, this, ID_SHOW_TODO_LIST);
+    Bind(wxEVT_MENU, &MyFrame::on_toggle_summary, this, ID_TOGGLE_SUMMARY);
+    Bind(wxEVT_MENU, &MyFrame::on_show_toolbar, this, ID_SHOW_TOOLBAR);
+    Bind(wxEVT_MENU, &MyFrame::on_show_warnings, this, ID_SHOW_WARNINGS);
     Bind(wxEVT_MENU, &MyFrame::on_show_summary, this, ID_SHOW_SUMMARY);
     Bind(wxEVT_MENU, &MyFrame::on_show_status_bar, this, ID_SHOW_STATUS_BAR);
-    for (int id : {ID_SHOW_BACKGROUND, ID_SHOW_STATION_LINKS, ID_SHOW_ACTIVITY_LINKS})
-        Bind(wxEVT_MENU, &MyFrame::on_layer, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_show_background, this, ID_SHOW_BACKGROUND);
+    Bind(wxEVT_MENU, &MyFrame::on_show_station_links, this, ID_SHOW_STATION_LINKS);
+    Bind(wxEVT_MENU, &MyFrame::on_show_activity_links, this, ID_SHOW_ACTIVITY_LINKS);
     Bind(wxEVT_MENU, &MyFrame::on_show_device_images, this, ID_SHOW_DEVICE_IMAGES);
     Bind(wxEVT_MENU, &MyFrame::on_restore_default_view, this, ID_RESTORE_DEFAULT_VIEW);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_view, this, ID_SHOW_STATION_LIST, ID_SHOW_STATION_LINKS);
@@ -440,12 +444,7 @@ void MyFrame::build_panes()
     palette_pane = new MyToolPalette(this, wxID_ANY);
     palette_pane->SetName("tool-palette");
     palette = palette_pane->get_palette();
-    palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, [this](Tev::Gui::ToolPalette::ToolSelectedEvent& event) {
-        if (event.get_tool() == nullptr || canvas == nullptr)
-            return;
-        canvas->set_tool(event.get_tool()->get_id());
-        on_tool_changed(event.get_tool()->get_id());
-    });
+    palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_palette_tool, this);
     aui.AddPane(palette_pane, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
@@ -513,11 +512,11 @@ void MyFrame::select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& statio
     if (tasks && todo_list != nullptr && station)
         todo_list->select_station_item(*station);
     if (canvas != nullptr && station) {
-        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
         if (shape == nullptr || shape->get_station().get() != station.get())
             canvas->select_station(*station);
         // The canvas selected it without reporting: the commands act on it.
-        shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
         if (shape != nullptr && shape->get_station().get() == station.get())
             selected_station = station;
     }
@@ -547,7 +546,7 @@ void MyFrame::restore_layout()
             aui.LoadPerspective(default_layout, true);
     }
     if (config.palette_config.length() != 0)
-        palette->restore_state(config.palette_config);
+        palette_pane->set_config(config.palette_config);
 }
 
 void MyFrame::update_title() { SetTitle(Tev::Gui::make_wx_string(Plotwise::frame_title(file_name))); }
@@ -650,7 +649,7 @@ std::vector<StrAsc> MyFrame::recent_file_list() const
     return history;
 }
 
-void MyFrame::store_recent_files() { config.store_recent_files(recent_file_list()); }
+void MyFrame::store_recent_files() { config.store_file_history(recent_file_list()); }
 
 bool MyFrame::query_save()
 {
@@ -753,7 +752,7 @@ void MyFrame::on_delete_selection(wxCommandEvent&)
 {
     if (!model || canvas == nullptr)
         return;
-    Shapes::ShapeBase* selected = canvas->get_selection().get();
+    Shapes::ShapeBase* selected = canvas->get_selected_shape().get();
     if (auto* station = dynamic_cast<MyStationShape*>(selected))
         commands->submit_checked(new Command::DeleteStation(model, station->get_station(), canvas));
     else if (auto* link = dynamic_cast<MyStationLink*>(selected))
@@ -859,7 +858,7 @@ void MyFrame::on_toggle_pane(wxCommandEvent& event)
     default: return;
     }
     if (event.GetId() == ID_TOGGLE_SUMMARY)
-        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get()))
+        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get()))
             station_summary->set_station(model, shape->get_station());
     wxAuiPaneInfo& pane = aui.GetPane(name);
     if (!pane.IsOk())
@@ -885,6 +884,14 @@ void MyFrame::on_show_status_bar(wxCommandEvent&)
     config.changed = true;
     status_bar->Show(config.show_status_bar);
     SendSizeEvent();
+}
+
+void MyFrame::on_palette_tool(Tev::Gui::ToolPalette::ToolSelectedEvent& event)
+{
+    if (event.get_tool() == nullptr || canvas == nullptr)
+        return;
+    canvas->set_tool(event.get_tool()->get_id());
+    on_tool_changed(event.get_tool()->get_id());
 }
 
 void MyFrame::on_layer(wxCommandEvent& event)

@@ -40,6 +40,7 @@ class PanelTodoList;
 class PanelWarnings;
 namespace Tev::Gui::ToolPalette {
 class Palette;
+class ToolSelectedEvent;
 }
 
 // Command and control identifiers of the main window (the file and edit
@@ -219,11 +220,24 @@ private:
     void on_help(wxCommandEvent& event);
     void on_close_window(wxCloseEvent& event);
     void on_toggle_pane(wxCommandEvent& event);
+    // Each pane command's own handler; all six pass to on_toggle_pane.
+    void on_show_station_list(wxCommandEvent& event) { on_toggle_pane(event); }
+    void on_show_palette(wxCommandEvent& event) { on_toggle_pane(event); }
+    void on_show_todo_list(wxCommandEvent& event) { on_toggle_pane(event); }
+    void on_toggle_summary(wxCommandEvent& event) { on_toggle_pane(event); }
+    void on_show_toolbar(wxCommandEvent& event) { on_toggle_pane(event); }
+    void on_show_warnings(wxCommandEvent& event) { on_toggle_pane(event); }
     // The selected station's summary, its pane shown.
     void on_show_summary(wxCommandEvent& event);
     void connect_panes();
     void on_show_status_bar(wxCommandEvent& event);
     void on_layer(wxCommandEvent& event);
+    // Each layer command's own handler; all three pass to on_layer.
+    void on_show_background(wxCommandEvent& event) { on_layer(event); }
+    void on_show_station_links(wxCommandEvent& event) { on_layer(event); }
+    void on_show_activity_links(wxCommandEvent& event) { on_layer(event); }
+    // A tool picked in the palette becomes the canvas's tool.
+    void on_palette_tool(Tev::Gui::ToolPalette::ToolSelectedEvent& event);
     void on_show_device_images(wxCommandEvent& event);
     void on_restore_default_view(wxCommandEvent& event);
     void on_update_view(wxUpdateUIEvent& event);

@@ -69,14 +69,14 @@ public:
         : PropertySheetBase(request.parent, request.dialog, request.owner, request.title)
     {
         LabelGrid grid(this, 10, 5);
-        normal = interval_control(this, PageIds::poll_normal);
-        grid.add(poll_texts().get_string(4), normal);
-        primary = interval_control(this, PageIds::poll_primary);
-        grid.add(poll_texts().get_string(6), primary);
-        count = new Tev::Gui::MySpinCtrl(this, PageIds::poll_count, 0, 134217727, 3);
-        grid.add(poll_texts().get_string(8), count);
-        secondary = interval_control(this, PageIds::poll_secondary);
-        grid.add(poll_texts().get_string(10), secondary);
+        normal_control = interval_control(this, PageIds::poll_normal);
+        grid.add(poll_texts().get_string(4), normal_control);
+        primary_control = interval_control(this, PageIds::poll_primary);
+        grid.add(poll_texts().get_string(6), primary_control);
+        count_control = new Tev::Gui::MySpinCtrl(this, PageIds::poll_count, 0, 134217727, 3);
+        grid.add(poll_texts().get_string(8), count_control);
+        secondary_control = interval_control(this, PageIds::poll_secondary);
+        grid.add(poll_texts().get_string(10), secondary_control);
         Bind(
             wxEVT_TEXT, [this](wxCommandEvent&) { on_changed(); }, PageIds::poll_normal, PageIds::poll_secondary);
         Bind(wxEVT_COMMAND_SET_FOCUS, &ScheduledPollProperties::on_focus, this, PageIds::poll_normal,
@@ -90,24 +90,24 @@ public:
         const int8 secondary_value = element.get_attr_int8(u"secondary-interval");
         const uint4 count_value = element.get_attr_uint4(u"primary-count");
         Loading loading(*this);
-        normal->set_interval(normal_value);
-        primary->set_interval(primary_value);
-        secondary->set_interval(secondary_value);
-        count->set_value(count_value);
+        normal_control->set_interval(normal_value);
+        primary_control->set_interval(primary_value);
+        secondary_control->set_interval(secondary_value);
+        count_control->set_value(count_value);
     }
 
     void save_properties(Tev::Xml::Element& element) override
     {
-        element.set_attr_int8(normal->get_interval(), u"normal-interval");
-        element.set_attr_int8(primary->get_interval(), u"primary-interval");
-        element.set_attr_uint4(uint4(count->get_value()), u"primary-count");
-        element.set_attr_int8(secondary->get_interval(), u"secondary-interval");
+        element.set_attr_int8(normal_control->get_interval(), u"normal-interval");
+        element.set_attr_int8(primary_control->get_interval(), u"primary-interval");
+        element.set_attr_uint4(uint4(count_control->get_value()), u"primary-count");
+        element.set_attr_int8(secondary_control->get_interval(), u"secondary-interval");
     }
 
     bool validate(std::vector<Tev::StrAsc>& errors) override
     {
-        auto texts = ActScheduledPoll::validate(normal->get_interval(), primary->get_interval(),
-                                                secondary->get_interval());
+        auto texts = ActScheduledPoll::validate(normal_control->get_interval(), primary_control->get_interval(),
+                                                secondary_control->get_interval());
         errors.insert(errors.end(), texts.begin(), texts.end());
         return texts.empty();
     }
@@ -133,10 +133,10 @@ private:
         }
     }
 
-    Tev::Gui::MyIntervalCtrl* normal = nullptr;
-    Tev::Gui::MyIntervalCtrl* primary = nullptr;
-    Tev::Gui::MySpinCtrl* count = nullptr;
-    Tev::Gui::MyIntervalCtrl* secondary = nullptr;
+    Tev::Gui::MyIntervalCtrl* normal_control = nullptr;
+    Tev::Gui::MyIntervalCtrl* primary_control = nullptr;
+    Tev::Gui::MySpinCtrl* count_control = nullptr;
+    Tev::Gui::MyIntervalCtrl* secondary_control = nullptr;
 };
 
 } // namespace

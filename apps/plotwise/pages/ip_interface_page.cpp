@@ -23,9 +23,11 @@ using Tev::Rezevud::IpInterface;
 
 const StrAsc& ip_label(uint4 id) { return Tev::Rezevud::text(Tev::Rezevud::section_ip_interface, id); }
 
-class IpInterfacePropSheet : public PropertySheetBase {
+namespace IpInterfacePage {
+
+class MyPropertySheet : public PropertySheetBase {
 public:
-    IpInterfacePropSheet(const Tev::Rezevud::PageRequest& request, IpInterface* iface)
+    MyPropertySheet(const Tev::Rezevud::PageRequest& request, IpInterface* iface)
         : PropertySheetBase(request.parent, request.dialog, iface, request.title), iface(iface),
           answers(Tev::Rezevud::host_answers(*iface->get_host()))
     {
@@ -43,8 +45,8 @@ public:
             fields.push_back({net_mask, ip_label(8)});
             fields.push_back({gateway, ip_label(11)});
         }
-        Bind(wxEVT_TEXT, &IpInterfacePropSheet::on_text, this, PageIds::ip_host_name - 1, PageIds::ip_gateway + 1);
-        Bind(wxEVT_COMMAND_SET_FOCUS, &IpInterfacePropSheet::on_focus, this, PageIds::ip_host_name - 1,
+        Bind(wxEVT_TEXT, &MyPropertySheet::on_text, this, PageIds::ip_host_name - 1, PageIds::ip_gateway + 1);
+        Bind(wxEVT_COMMAND_SET_FOCUS, &MyPropertySheet::on_focus, this, PageIds::ip_host_name - 1,
              PageIds::ip_gateway + 1);
     }
 
@@ -124,6 +126,8 @@ private:
     std::vector<AddressField> fields;
 };
 
+} // namespace IpInterfacePage
+
 } // namespace
 
 Tev::Rezevud::PageHost* make_ip_interface_page(const Tev::Rezevud::PageRequest& request)
@@ -131,7 +135,7 @@ Tev::Rezevud::PageHost* make_ip_interface_page(const Tev::Rezevud::PageRequest& 
     auto* iface = dynamic_cast<IpInterface*>(request.owner);
     if (iface == nullptr || iface->get_host() == nullptr)
         return nullptr;
-    return new IpInterfacePropSheet(request, iface);
+    return new IpInterfacePage::MyPropertySheet(request, iface);
 }
 
 } // namespace Plotwise

@@ -36,23 +36,23 @@ public:
         : PropertySheetBase(parent, dialog, device, device->get_name()), device(device)
     {
         LabelGrid grid(this, 5, 10);
-        address = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_address, 1, 4094, 1);
-        grid.add(texts().get_string(1), address);
+        address_ctrl = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_address, 1, 4094, 1);
+        grid.add(texts().get_string(1), address_ctrl);
         if (device->has_security_codes()) {
-            code1 = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code1, 0, 65535, 0);
-            grid.add(texts().get_string(18), code1);
-            code2 = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code2, 0, 65535, 0);
-            grid.add(texts().get_string(19), code2);
-            code3 = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code3, 0, 65535, 0);
-            grid.add(texts().get_string(20), code3);
+            code1_ctrl = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code1, 0, 65535, 0);
+            grid.add(texts().get_string(18), code1_ctrl);
+            code2_ctrl = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code2, 0, 65535, 0);
+            grid.add(texts().get_string(19), code2_ctrl);
+            code3_ctrl = new Tev::Gui::MySpinCtrl(this, PageIds::pelgram_code3, 0, 65535, 0);
+            grid.add(texts().get_string(20), code3_ctrl);
         }
         if (device->has_encryption_key()) {
-            key = new Tev::Gui::MyPasswordCtrl(this, PageIds::pelgram_key);
-            key->SetMinSize(wxSize(150, -1));
-            grid.add(texts().get_string(16), key);
-            key_confirm = new Tev::Gui::MyPasswordCtrl(this, PageIds::pelgram_key_confirm);
-            key_confirm->SetMinSize(wxSize(150, -1));
-            grid.add(texts().get_string(22), key_confirm);
+            key_ctrl = new Tev::Gui::MyPasswordCtrl(this, PageIds::pelgram_key);
+            key_ctrl->SetMinSize(wxSize(150, -1));
+            grid.add(texts().get_string(16), key_ctrl);
+            key_confirm_ctrl = new Tev::Gui::MyPasswordCtrl(this, PageIds::pelgram_key_confirm);
+            key_confirm_ctrl->SetMinSize(wxSize(150, -1));
+            grid.add(texts().get_string(22), key_confirm_ctrl);
         }
         Bind(wxEVT_TEXT, &PelgramPropertySheet::on_control_changed, this, PageIds::pelgram_address,
              PageIds::pelgram_code3);
@@ -63,38 +63,38 @@ public:
     void load_properties(Tev::Xml::Element& element) override
     {
         Loading loading(*this);
-        address->set_value(element.get_attr_uint2(u"pelgram-address"));
-        if (key != nullptr) {
+        address_ctrl->set_value(element.get_attr_uint2(u"pelgram-address"));
+        if (key_ctrl != nullptr) {
             StrAsc text;
             if (element.has_attr(u"pelgram-encryption-key"))
                 element.get_attr_str(text, u"pelgram-encryption-key");
-            key->get_text_part()->ChangeValue(make_wx_string(text));
-            key_confirm->get_text_part()->ChangeValue(make_wx_string(text));
+            key_ctrl->get_text_part()->ChangeValue(make_wx_string(text));
+            key_confirm_ctrl->get_text_part()->ChangeValue(make_wx_string(text));
         }
-        if (code1 != nullptr) {
-            code1->set_value(element.get_attr_uint2(u"security-code1"));
-            code2->set_value(element.get_attr_uint2(u"security-code2"));
-            code3->set_value(element.get_attr_uint2(u"security-code3"));
+        if (code1_ctrl != nullptr) {
+            code1_ctrl->set_value(element.get_attr_uint2(u"security-code1"));
+            code2_ctrl->set_value(element.get_attr_uint2(u"security-code2"));
+            code3_ctrl->set_value(element.get_attr_uint2(u"security-code3"));
         }
         update_enabling();
     }
 
     void save_properties(Tev::Xml::Element& element) override
     {
-        element.set_attr_uint2(uint2(address->get_value()), u"pelgram-address");
-        if (code1 != nullptr) {
-            element.set_attr_uint2(uint2(code1->get_value()), u"security-code1");
-            element.set_attr_uint2(uint2(code2->get_value()), u"security-code2");
-            element.set_attr_uint2(uint2(code3->get_value()), u"security-code3");
+        element.set_attr_uint2(uint2(address_ctrl->get_value()), u"pelgram-address");
+        if (code1_ctrl != nullptr) {
+            element.set_attr_uint2(uint2(code1_ctrl->get_value()), u"security-code1");
+            element.set_attr_uint2(uint2(code2_ctrl->get_value()), u"security-code2");
+            element.set_attr_uint2(uint2(code3_ctrl->get_value()), u"security-code3");
         }
-        if (key != nullptr)
-            element.set_attr_str(make_str_asc(key->get_text_part()->GetValue()), u"pelgram-encryption-key");
+        if (key_ctrl != nullptr)
+            element.set_attr_str(make_str_asc(key_ctrl->get_text_part()->GetValue()), u"pelgram-encryption-key");
     }
 
     bool validate(std::vector<StrAsc>& errors) override
     {
         const std::size_t before = errors.size();
-        const auto shown = uint2(address->get_value());
+        const auto shown = uint2(address_ctrl->get_value());
         if (shown != device->get_pelgram_address()) {
             Tev::Rezevud::DeviceBase* user = nullptr;
             const Tev::Rezevud::Model* model = device->get_model();
@@ -108,22 +108,23 @@ public:
         if (get_dialog() != nullptr && get_dialog()->pelgram_address_used(shown, this))
             errors.push_back(texts().get_string(15));
         // Letter case counts: the key is made from the text as typed.
-        if (key != nullptr && key->get_text_part()->GetValue() != key_confirm->get_text_part()->GetValue())
+        if (key_ctrl != nullptr &&
+            key_ctrl->get_text_part()->GetValue() != key_confirm_ctrl->get_text_part()->GetValue())
             errors.push_back(texts().get_string(23));
         return errors.size() == before;
     }
 
-    bool assigns_pelgram_address(uint2 value) const override { return uint2(address->get_value()) == value; }
+    bool assigns_pelgram_address(uint2 value) const override { return uint2(address_ctrl->get_value()) == value; }
 
 private:
     void update_enabling()
     {
-        if (code1 == nullptr)
+        if (code1_ctrl == nullptr)
             return;
         const auto enabling =
-            Tev::Rezevud::pelgram_code_enabling(uint2(code1->get_value()), uint2(code2->get_value()));
-        code2->Enable(enabling.code2);
-        code3->Enable(enabling.code3);
+            Tev::Rezevud::pelgram_code_enabling(uint2(code1_ctrl->get_value()), uint2(code2_ctrl->get_value()));
+        code2_ctrl->Enable(enabling.code2);
+        code3_ctrl->Enable(enabling.code3);
     }
 
     void on_control_changed(wxCommandEvent&)
@@ -154,12 +155,12 @@ private:
     }
 
     Tev::Rezevud::DeviceBase* device;
-    Tev::Gui::MySpinCtrl* address = nullptr;
-    Tev::Gui::MyPasswordCtrl* key = nullptr;
-    Tev::Gui::MyPasswordCtrl* key_confirm = nullptr;
-    Tev::Gui::MySpinCtrl* code1 = nullptr;
-    Tev::Gui::MySpinCtrl* code2 = nullptr;
-    Tev::Gui::MySpinCtrl* code3 = nullptr;
+    Tev::Gui::MySpinCtrl* address_ctrl = nullptr;
+    Tev::Gui::MyPasswordCtrl* key_ctrl = nullptr;
+    Tev::Gui::MyPasswordCtrl* key_confirm_ctrl = nullptr;
+    Tev::Gui::MySpinCtrl* code1_ctrl = nullptr;
+    Tev::Gui::MySpinCtrl* code2_ctrl = nullptr;
+    Tev::Gui::MySpinCtrl* code3_ctrl = nullptr;
 };
 
 } // namespace

@@ -59,12 +59,14 @@ public:
         grid->Add(init);
         box_sizer->Add(grid, 0, wxALL, 10);
         SetSizer(box_sizer);
+        Tev::Rezevud::load_modem_types();
         for (const Tev::Rezevud::ModemType& entry : Tev::Rezevud::modem_types())
             modem_type->Append(make_wx_string(entry.name));
         Bind(wxEVT_COMMAND_SET_FOCUS, &MyPhonePropertySheet::on_control_focus, this, first_focus_id, last_focus_id);
         Bind(wxEVT_CHECKBOX, &MyPhonePropertySheet::on_custom_clicked, this, custom_id);
         Bind(wxEVT_CHOICE, &MyPhonePropertySheet::on_modem_type_selected, this, modem_type_id);
-        Bind(wxEVT_TEXT, &MyPhonePropertySheet::on_text_changed, this, reset_id, init_id);
+        Bind(wxEVT_TEXT, &MyPhonePropertySheet::on_reset_changed, this, reset_id);
+        Bind(wxEVT_TEXT, &MyPhonePropertySheet::on_init_changed, this, init_id);
     }
 
     void load_properties(Tev::Xml::Element& element) override
@@ -137,6 +139,9 @@ private:
         if (!is_loading())
             on_changed();
     }
+    // The two strings' fields, each through the one text handler.
+    void on_reset_changed(wxCommandEvent& event) { on_text_changed(event); }
+    void on_init_changed(wxCommandEvent& event) { on_text_changed(event); }
 
     void on_control_focus(wxCommandEvent& event)
     {

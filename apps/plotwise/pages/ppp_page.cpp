@@ -29,9 +29,11 @@ using Tev::Rezevud::PPPInterface;
 
 const StrAsc& ppp_text(uint4 id) { return Tev::Rezevud::text(Tev::Rezevud::section_ppp_interface, id); }
 
-class PppPropSheet : public PropertySheetBase {
+namespace PppPage {
+
+class MyProperties : public PropertySheetBase {
 public:
-    PppPropSheet(const Tev::Rezevud::PageRequest& request, PPPInterface* ppp)
+    MyProperties(const Tev::Rezevud::PageRequest& request, PPPInterface* ppp)
         : PropertySheetBase(request.parent, request.dialog, ppp, request.title), ppp(ppp)
     {
         LabelGrid grid(this, 10, 5, true);
@@ -56,8 +58,8 @@ public:
         }
         const int first = PageIds::ppp_host_name - 1;
         const int last = PageIds::ppp_response + 1;
-        Bind(wxEVT_TEXT, &PppPropSheet::on_text, this, first, last);
-        Bind(wxEVT_COMMAND_SET_FOCUS, &PppPropSheet::on_focus, this, first, last);
+        Bind(wxEVT_TEXT, &MyProperties::on_text, this, first, last);
+        Bind(wxEVT_COMMAND_SET_FOCUS, &MyProperties::on_focus, this, first, last);
     }
 
     void load_properties(Tev::Xml::Element& element) override
@@ -142,6 +144,8 @@ private:
     wxStaticText* unreadable = nullptr;
 };
 
+} // namespace PppPage
+
 } // namespace
 
 Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request)
@@ -149,7 +153,7 @@ Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request)
     auto* ppp = dynamic_cast<PPPInterface*>(request.owner);
     if (ppp == nullptr || ppp->get_host() == nullptr)
         return nullptr;
-    return new PppPropSheet(request, ppp);
+    return new PppPage::MyProperties(request, ppp);
 }
 
 } // namespace Plotwise

@@ -187,7 +187,7 @@ bool DlgProperties::commit()
         return true;
     auto* command = new Command::SetProperties(model);
     for (auto& change : changes)
-        command->add(change.owner, change.snapshot);
+        command->add_change(change.owner, change.snapshot);
     auto failure = std::make_shared<Tev::StrAsc>();
     command->set_failure(failure);
     bool done;

@@ -106,6 +106,11 @@ private:
     std::optional<uint2> stored_out_of_range;
 };
 
+// The families' page classes by name: the one page serves each, its ids and
+// rows taken from the radio's family.
+using jx263a_property_sheet = SpreadSpectrumPropertySheet;
+using jx271_property_sheet = SpreadSpectrumPropertySheet;
+
 } // namespace
 
 Tev::Rezevud::PageHost* make_spread_spectrum_page(const Tev::Rezevud::PageRequest& request)

@@ -26,9 +26,11 @@ using Tev::Rezevud::TcpStackMember;
 
 const StrAsc& tcp_text(uint4 id) { return Tev::Rezevud::text(Tev::Rezevud::section_tcp_member, id); }
 
-class TcpServerPropSheet : public PropertySheetBase {
+namespace TcpServerPage {
+
+class MyPropertySheet : public PropertySheetBase {
 public:
-    TcpServerPropSheet(const Tev::Rezevud::PageRequest& request, TcpStackMember* server)
+    MyPropertySheet(const Tev::Rezevud::PageRequest& request, TcpStackMember* server)
         : PropertySheetBase(request.parent, request.dialog, server, request.title), server(server)
     {
         LabelGrid grid(this, 10, 5);
@@ -45,8 +47,8 @@ public:
         clients = new MyCheckListBox(this, PageIds::tcp_clients);
         clients->SetMinSize(wxSize(-1, 80));
         box->Add(clients, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-        Bind(wxEVT_TEXT, &TcpServerPropSheet::on_text, this, PageIds::tcp_port, PageIds::tcp_password);
-        Bind(wxEVT_COMMAND_SET_FOCUS, &TcpServerPropSheet::on_focus, this, PageIds::tcp_port, PageIds::tcp_clients);
+        Bind(wxEVT_TEXT, &MyPropertySheet::on_text, this, PageIds::tcp_port, PageIds::tcp_password);
+        Bind(wxEVT_COMMAND_SET_FOCUS, &MyPropertySheet::on_focus, this, PageIds::tcp_port, PageIds::tcp_clients);
     }
 
     void load_properties(Tev::Xml::Element& element) override
@@ -113,6 +115,8 @@ private:
     Tev::Rezevud::TcpClientRows rows;
 };
 
+} // namespace TcpServerPage
+
 } // namespace
 
 Tev::Rezevud::PageHost* make_tcp_server_page(const Tev::Rezevud::PageRequest& request)
@@ -120,7 +124,7 @@ Tev::Rezevud::PageHost* make_tcp_server_page(const Tev::Rezevud::PageRequest& re
     auto* server = dynamic_cast<TcpStackMember*>(request.owner);
     if (server == nullptr || !server->is_server())
         return nullptr;
-    return new TcpServerPropSheet(request, server);
+    return new TcpServerPage::MyPropertySheet(request, server);
 }
 
 } // namespace Plotwise

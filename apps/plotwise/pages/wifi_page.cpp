@@ -56,9 +56,11 @@ int4 chosen_or(const Tev::Gui::MyChoice* choice, int4 loaded)
     return selected == -1 ? loaded : selected;
 }
 
-class WifiPropSheet : public PropertySheetBase {
+namespace WifiPage {
+
+class MyProperties : public PropertySheetBase {
 public:
-    WifiPropSheet(const Tev::Rezevud::PageRequest& request, WifiInterface* wifi)
+    MyProperties(const Tev::Rezevud::PageRequest& request, WifiInterface* wifi)
         : PropertySheetBase(request.parent, request.dialog, wifi, request.title), wifi(wifi)
     {
         LabelGrid grid(this, 10, 5, true);
@@ -100,11 +102,11 @@ public:
         }
         const int first = PageIds::wifi_host_name - 1;
         const int last = PageIds::wifi_eap_method + 1;
-        Bind(wxEVT_TEXT, &WifiPropSheet::on_text, this, first, last);
-        Bind(wxEVT_CHOICE, &WifiPropSheet::on_choice, this, PageIds::wifi_configuration);
-        Bind(wxEVT_CHOICE, &WifiPropSheet::on_choice, this, PageIds::wifi_eap_method);
-        Bind(wxEVT_COMMAND_SET_FOCUS, &WifiPropSheet::on_focus, this, first, last);
-        Bind(wxEVT_BUTTON, &WifiPropSheet::on_browse, this, PageIds::wifi_browse);
+        Bind(wxEVT_TEXT, &MyProperties::on_text, this, first, last);
+        Bind(wxEVT_CHOICE, &MyProperties::on_choice, this, PageIds::wifi_configuration);
+        Bind(wxEVT_CHOICE, &MyProperties::on_choice, this, PageIds::wifi_eap_method);
+        Bind(wxEVT_COMMAND_SET_FOCUS, &MyProperties::on_focus, this, first, last);
+        Bind(wxEVT_BUTTON, &MyProperties::on_browse, this, PageIds::wifi_browse);
     }
 
     void load_properties(Tev::Xml::Element& element) override
@@ -267,6 +269,8 @@ private:
     int4 loaded_eap_method = WifiInterface::eap_peap;
 };
 
+} // namespace WifiPage
+
 } // namespace
 
 Tev::Rezevud::PageHost* make_wifi_page(const Tev::Rezevud::PageRequest& request)
@@ -274,7 +278,7 @@ Tev::Rezevud::PageHost* make_wifi_page(const Tev::Rezevud::PageRequest& request)
     auto* wifi = dynamic_cast<WifiInterface*>(request.owner);
     if (wifi == nullptr || wifi->get_host() == nullptr)
         return nullptr;
-    return new WifiPropSheet(request, wifi);
+    return new WifiPage::MyProperties(request, wifi);
 }
 
 } // namespace Plotwise

@@ -12,9 +12,9 @@
 namespace {
 
 // An item's station.
-class StationItemData : public wxTreeItemData {
+class MyTreeItemData : public wxTreeItemData {
 public:
-    explicit StationItemData(Tev::SharedPtr<Tev::Rezevud::Station> station) : station(std::move(station)) {}
+    explicit MyTreeItemData(Tev::SharedPtr<Tev::Rezevud::Station> station) : station(std::move(station)) {}
     const Tev::SharedPtr<Tev::Rezevud::Station> station;
 };
 
@@ -63,7 +63,7 @@ Tev::SharedPtr<Tev::Rezevud::Station> MyStationList::station_of(const wxTreeItem
 {
     if (!item.IsOk())
         return Tev::SharedPtr<Tev::Rezevud::Station>();
-    auto* data = dynamic_cast<StationItemData*>(GetItemData(item));
+    auto* data = dynamic_cast<MyTreeItemData*>(GetItemData(item));
     return data != nullptr ? data->station : Tev::SharedPtr<Tev::Rezevud::Station>();
 }
 
@@ -109,7 +109,7 @@ Tev::SharedPtr<Tev::Rezevud::Station> MyStationList::get_selected_station() cons
 
 void MyStationList::on_station_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
 {
-    AppendItem(root, station_label(*station), -1, -1, new StationItemData(station));
+    AppendItem(root, station_label(*station), -1, -1, new MyTreeItemData(station));
     Expand(root);
 }
 
@@ -142,7 +142,7 @@ void MyStationList::on_selection_changed(wxTreeEvent& event)
     if (!station)
         return;
     if (canvas != nullptr)
-        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
             shape != nullptr && shape->get_station().get() == station.get())
             return;
     ++hook_calls;
@@ -162,7 +162,7 @@ void MyStationList::on_item_menu(wxTreeEvent& event)
         select_hook(station);
     else
         canvas->select_station(*station);
-    auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+    auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
     if (shape == nullptr || shape->get_station().get() != station.get())
         return;
     std::unique_ptr<wxMenu> menu(shape->make_context_menu());

@@ -3,6 +3,8 @@
 #include "apps/plotwise/frame/palette_fill.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/device_types.h"
 
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
@@ -48,4 +50,13 @@ void MyToolPalette::on_search_cancel(wxCommandEvent&)
     search->ChangeValue(wxString());
     fill();
     palette->Refresh(true);
+}
+
+void MyToolPalette::set_config(const StrAsc& text) { palette->restore_state(text); }
+
+bool MyToolPalette::category_matches(int4 category, const StrAsc& search)
+{
+    using Tev::Rezevud::DeviceCreator;
+    const DeviceCreator::categories_type only{{category, StrAsc()}};
+    return !Tev::Rezevud::palette_categories(DeviceCreator::registry(), only, search).empty();
 }

@@ -5,6 +5,8 @@
 // in the field moves into the tools.
 #pragma once
 
+#include "foundation/strings.h"
+
 #include <wx/panel.h>
 
 class wxSearchCtrl;
@@ -22,6 +24,11 @@ public:
     wxSearchCtrl* get_search() const { return search; }
     // Fills the palette for the search field's text.
     void fill();
+    // Restores which categories are open from a saved configuration text.
+    void set_config(const StrAsc& text);
+    // True when a registered type is in the category and, for a non-empty
+    // search text, its description holds the text (as the fill decides).
+    static bool category_matches(int4 category, const StrAsc& search);
 
 private:
     void on_search_text(wxCommandEvent& event);

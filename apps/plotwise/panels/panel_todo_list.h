@@ -44,6 +44,11 @@ public:
     void flush();
 
     const Plotwise::TaskList& get_tasks() const { return tasks; }
+    // Appends the task to the list's tasks as the rules decide (Plotwise::collect_task).
+    bool collect_task(const Tev::SharedPtr<Tev::Rezevud::TodoItemBase>& task, bool show_completed)
+    {
+        return Plotwise::collect_task(tasks, task, show_completed);
+    }
     wxCheckBox* get_hide_completed() const { return hide_completed; }
     wxCheckListBox* get_list() const { return list; }
     Tev::Gui::MyHtmlWindow* get_description() const { return description; }

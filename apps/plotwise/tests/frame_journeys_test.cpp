@@ -933,7 +933,7 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     }
     for (const auto& link : model.get_links())
         EXPECT_NE(canvas->find_link_shape(*link), nullptr);
-    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    EXPECT_FALSE(canvas->get_selected_shape()) << "nothing selected after opening";
     ASSERT_FALSE(model.get_activities().empty());
     for (const auto& activity : model.get_activities()) {
         MyActivityLink* line = canvas->find_activity_shape(*activity);
@@ -1035,7 +1035,7 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     canvas->find_link_shape(*back)->on_right_click(wxPoint());
     EXPECT_EQ(offered, std::vector<std::string>{"6272 Delete this Link"});
     EXPECT_EQ(model.get_links().size(), links - 1);
-    EXPECT_FALSE(canvas->get_selection()) << "the deleted link's shape is gone";
+    EXPECT_FALSE(canvas->get_selected_shape()) << "the deleted link's shape is gone";
     ASSERT_TRUE(processor.Undo());
     EXPECT_EQ(model.get_links().size(), links);
     canvas->set_selection(canvas->find_station_shape(*second), false);
@@ -1282,7 +1282,7 @@ TEST_F(PlotwiseCanvas, AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChos
         EXPECT_EQ(on->get_position().y, s->get_y());
         EXPECT_EQ(on->get_label(), wxString::FromUTF8(s->get_name().c_str()));
     }
-    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    EXPECT_FALSE(canvas->get_selected_shape()) << "nothing selected after opening";
     ASSERT_TRUE(a_b_link());
     EXPECT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
     EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144) << "the stored side, loaded once all stand";
@@ -1782,7 +1782,7 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     auto placed = station("LG_1");
     ASSERT_TRUE(placed);
     EXPECT_EQ(std::string(placed->get_devices().at(0)->get_name().c_str()), "LG");
-    EXPECT_EQ(canvas->get_selection().get(), shape("LG_1")) << "the new station is selected";
+    EXPECT_EQ(canvas->get_selected_shape().get(), shape("LG_1")) << "the new station is selected";
     EXPECT_EQ(history.GetCommands().size(), steps + 1);
     save_screenshot(frame, "placed");
 
@@ -2071,7 +2071,7 @@ TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
-    EXPECT_EQ(palette->get_selected(), nullptr);
+    EXPECT_EQ(palette->get_current_tool(), nullptr);
 }
 
 // The palette's search field narrows the tools to the types whose
@@ -2145,8 +2145,8 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     }
     ASSERT_TRUE(input.key(palette, WXK_DOWN));
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    ASSERT_NE(palette->get_selected(), nullptr);
-    EXPECT_EQ(canvas->get_tool(), palette->get_selected()->get_id());
+    ASSERT_NE(palette->get_current_tool(), nullptr);
+    EXPECT_EQ(canvas->get_tool(), palette->get_current_tool()->get_id());
 }
 
 // A category the user closed is still closed at the next start; a state
@@ -2201,7 +2201,7 @@ TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughT
     EXPECT_EQ(history.GetCommands().size(), untouched) << "no station selected, no step";
 
     ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selection().get() == shape("M_1"); }));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == shape("M_1"); }));
     canvas->set_zoom(2.0);
     Tev::Testing::pump_for(std::chrono::milliseconds(100));
     const auto steps = history.GetCommands().size();
@@ -2234,7 +2234,7 @@ TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughT
         // Later than a double-click would be.
         Tev::Testing::pump_for(std::chrono::milliseconds(800));
         ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selection().get() == shape("M_1"); }));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == shape("M_1"); }));
         const wxString undo_label = history.GetUndoMenuLabel();
         ASSERT_TRUE(input.key(canvas, key));
         Tev::Testing::pump_for(std::chrono::milliseconds(200));
@@ -2293,7 +2293,7 @@ TEST_F(PlotwiseCanvas, CtrlKeepsTheDeviceToolAfterPlacingAStation)
         ASSERT_TRUE(clicked);
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(station(name));
-        EXPECT_EQ(canvas->get_selection().get(), shape(name));
+        EXPECT_EQ(canvas->get_selected_shape().get(), shape(name));
         EXPECT_EQ(canvas->get_tool(), logger_tool) << "Ctrl keeps the tool";
         EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
     }

@@ -135,7 +135,7 @@ protected:
     }
     Rz::Station* canvas_station() const
     {
-        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selected_shape().get());
         return shape != nullptr ? shape->get_station().get() : nullptr;
     }
     // The links of the summary's page, unescaped, in order.

@@ -18,9 +18,9 @@ StrAsc log_date_text(const Tev::ZirDate& time)
 
 bool LogKeeper::note_width(const StrUni& message)
 {
-    if (message.length() <= widest_message)
+    if (message.length() <= widest_log_message)
         return false;
-    widest_message = message.length();
+    widest_log_message = message.length();
     return true;
 }
 
@@ -28,9 +28,9 @@ LogKeeper::Placement LogKeeper::add(const LogLine& line, std::size_t rows)
 {
     Placement placement;
     if (paused) {
-        pending.push_back(line);
-        while (pending.size() > pause_limit)
-            pending.pop_front();
+        pending_log.push_back(line);
+        while (pending_log.size() > pause_limit)
+            pending_log.pop_front();
         return placement;
     }
     placement.show = true;
@@ -46,15 +46,15 @@ LogKeeper::Placement LogKeeper::add(const LogLine& line, std::size_t rows)
 
 void LogKeeper::clear()
 {
-    pending.clear();
-    widest_message = 0;
+    pending_log.clear();
+    widest_log_message = 0;
 }
 
 std::vector<LogLine> LogKeeper::resume()
 {
     paused = false;
-    std::vector<LogLine> lines(pending.begin(), pending.end());
-    pending.clear();
+    std::vector<LogLine> lines(pending_log.begin(), pending_log.end());
+    pending_log.clear();
     for (const LogLine& line : lines)
         note_width(line.message);
     return lines;

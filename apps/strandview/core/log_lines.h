@@ -51,14 +51,14 @@ public:
     // Ends the pause: the held lines, oldest first, for the window to append
     // (no row limit applies to them); the widest length takes them in.
     std::vector<LogLine> resume();
-    const std::deque<LogLine>& waiting() const { return pending; }
-    std::size_t widest() const { return widest_message; }
+    const std::deque<LogLine>& waiting() const { return pending_log; }
+    std::size_t widest() const { return widest_log_message; }
 
 private:
     bool note_width(const StrUni& message);
 
-    std::deque<LogLine> pending;
-    std::size_t widest_message = 0;
+    std::deque<LogLine> pending_log;
+    std::size_t widest_log_message = 0;
     bool paused = false;
 };
 

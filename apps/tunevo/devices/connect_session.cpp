@@ -45,8 +45,8 @@ void ConnectSession::on_started(SettingsManager* started)
 void ConnectSession::receive(SharedPtr<Event>& event)
 {
     switch (event->get_type()) {
-    case PanelSettingsEditor2::SettingChangedEvent::event_id: {
-        auto* changed = dynamic_cast<PanelSettingsEditor2::SettingChangedEvent*>(event.get_rep());
+    case PanelSettingsEditor2::event_setting_changed::event_id: {
+        auto* changed = dynamic_cast<PanelSettingsEditor2::event_setting_changed*>(event.get_rep());
         if (host == nullptr || notebook == nullptr || changed == nullptr)
             return;
         host->post_delete_pages(changed->editor);
@@ -69,8 +69,8 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         // sign of a wrong password either.
         end(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_link_lost), 0, {}, false);
         break;
-    case PanelSettingsEditor2::SashPosChangedEvent::event_id: {
-        auto* moved = dynamic_cast<PanelSettingsEditor2::SashPosChangedEvent*>(event.get_rep());
+    case PanelSettingsEditor2::event_sash_pos_changed::event_id: {
+        auto* moved = dynamic_cast<PanelSettingsEditor2::event_sash_pos_changed*>(event.get_rep());
         if (host == nullptr || moved == nullptr)
             return;
         auto config = host->get_config();

@@ -36,10 +36,10 @@ void DevPelgramLogger::set_logger_parts(const LoggerParts& parts) { pelgram_part
 
 const DevPelgramLogger::LoggerParts& DevPelgramLogger::get_logger_parts() { return pelgram_parts_store(); }
 
-DevPelgramLogger::DevPelgramLogger(bool terminal_page, bool data_pages, bool logger_control)
+DevPelgramLogger::DevPelgramLogger(bool has_terminal, bool data_pages, bool logger_control)
     : has_data_pages(data_pages), has_logger_control(logger_control)
 {
-    terminal = terminal_page;
+    terminal = has_terminal;
 }
 
 wxWindow* DevPelgramLogger::create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server)

@@ -74,8 +74,8 @@ public:
     static const LoggerParts& get_logger_parts();
 
     // The terminal page, the data monitor and collection pages, the logger
-    // control page.
-    DevPelgramLogger(bool terminal, bool data_pages, bool logger_control);
+    // control page. The has_terminal option is the device's terminal flag.
+    DevPelgramLogger(bool has_terminal, bool data_pages, bool logger_control);
 
     // Keeps the address the user specified, then as the base.
     wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;

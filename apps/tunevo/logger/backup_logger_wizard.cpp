@@ -251,8 +251,8 @@ void logger_files_page::on_category_clicked(Palette::ToolCategoryClickedEvent& e
 
 void logger_files_page::on_key_up(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_SPACE && palette->get_selected() != nullptr)
-        toggle(palette->get_selected()->get_id());
+    if (event.GetKeyCode() == WXK_SPACE && palette->get_current_tool() != nullptr)
+        toggle(palette->get_current_tool()->get_id());
     else
         event.Skip();
 }
@@ -392,6 +392,8 @@ void BackupLoggerWizard::set_file_name(const StrAsc& name)
     if (SharedPtr<AppConfig> config = host.get_config())
         config->set_last_backup(name);
 }
+
+void run_backup_logger_wizard(DevPelgramLogger& logger, DeviceHost& host) { BackupLoggerWizard::run(logger, host); }
 
 void BackupLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {

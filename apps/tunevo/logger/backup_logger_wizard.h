@@ -177,3 +177,6 @@ private:
     StrAsc file_name;
     std::vector<Tev::Tunevo::BackupFile> selected_files;
 };
+
+// Runs the backup wizard on the logger (BackupLoggerWizard::run).
+void run_backup_logger_wizard(DevPelgramLogger& logger, DeviceHost& host);

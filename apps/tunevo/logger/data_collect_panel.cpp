@@ -98,7 +98,7 @@ public:
     void on_collection_ended() override { panel.on_collection_ended(std::size_t(row)); }
 
     PanelDataCollect& panel;
-    TableCollector collector;
+    TableStatus collector;
     int row = 0;
 };
 
@@ -399,7 +399,7 @@ void PanelDataCollect::on_cell_click(wxGridEvent& event)
 {
     const int row = event.GetRow();
     if (row >= 0 && std::size_t(row) < tables.size()) {
-        TableCollector& collector = tables[std::size_t(row)]->collector;
+        TableStatus& collector = tables[std::size_t(row)]->collector;
         if (event.GetCol() == column_selected) {
             collector.set_selected(!collector.get_selected());
             grid->SetCellValue(row, column_selected, collector.get_selected() ? "1" : "0");

@@ -2,12 +2,12 @@
 // lists the logger's tables (the server's collect areas of kind 2), lets the
 // user choose tables, a destination folder, a file format and how much data
 // to collect, collects each chosen table into its own data file
-// (TableCollector) and shows each one's progress in a grid row; View and
+// (TableStatus) and shows each one's progress in a grid row; View and
 // View Destination Directory hand the file or the folder to the desktop.
 #pragma once
 
 #include "apps/tunevo/devices/pelgram_logger.h"
-#include "apps/tunevo/logger/core/table_collector.h"
+#include "apps/tunevo/logger/core/table_status.h"
 #include "veyra/device/program_stats.h"
 
 #include <wx/panel.h>

@@ -482,14 +482,14 @@ DataRecoveryWizard::DataRecoveryWizard(DevPelgramLogger& logger, DeviceHost& hos
 {
     if (!host.get_config())
         throw Tev::SharedPtrException<AppConfig>();
-    Create(host.get_window(), id_wizard, recovery_text(RecoveryText::title), wizard_side_picture(false));
+    Create(host.get_window(), id_wizard, recovery_text(RecoveryText::title), make_wizard_bitmap());
     pages[0] = new Pages::intro_page(this);
     pages[1] = new Pages::select_program_page(this);
-    pages[2] = new Pages::program_command_page(this, false);
+    pages[2] = new Pages::compile_page(this);
     pages[3] = new Pages::configure_tables_page(this);
     pages[4] = new Pages::data_collection_page(this);
     pages[5] = new Pages::final_config_page(this);
-    pages[6] = new Pages::program_command_page(this, true);
+    pages[6] = new Pages::recompile_page(this);
     for (const auto& [number, page] : pages)
         GetPageAreaSizer()->Add(page);
 }
@@ -499,6 +499,8 @@ wxWizardPage* DataRecoveryWizard::get_page(int number) const
     auto found = pages.find(number);
     return found == pages.end() ? nullptr : found->second;
 }
+
+void run_data_recovery_wizard(DevPelgramLogger& logger, DeviceHost& host) { DataRecoveryWizard::run(logger, host); }
 
 void DataRecoveryWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {

@@ -167,6 +167,16 @@ private:
     wxRadioBox* choice = nullptr;
 };
 
+// Page 2 compiles the program; page 6 compiles it again at the end.
+class compile_page : public program_command_page {
+public:
+    explicit compile_page(DataRecoveryWizard* wizard) : program_command_page(wizard, false) {}
+};
+class recompile_page : public program_command_page {
+public:
+    explicit recompile_page(DataRecoveryWizard* wizard) : program_command_page(wizard, true) {}
+};
+
 } // namespace DataRecoveryWizardHelpers
 
 class DataRecoveryWizard : public wxWizard {
@@ -201,3 +211,6 @@ private:
     bool midnight_is_24 = false;
     int final_disposition = 0;
 };
+
+// Runs the data-recovery wizard on the logger (DataRecoveryWizard::run).
+void run_data_recovery_wizard(DevPelgramLogger& logger, DeviceHost& host);

@@ -28,6 +28,12 @@ public:
     static int run(wxWindow* parent, const StrUni& device_name, const PanelFileControlHelpers::operation_list& operations);
 
     void show_queue(const StrAsc& log, uint4 range, uint4 value, bool ended) override;
+    // The operations report to the queue, which runs the list; these are the
+    // dialog's entries to the same steps.
+    void on_operation_finished(PanelFileControlHelpers::FileOperationBase* operation, bool succeeded);
+    void on_operation_progress(PanelFileControlHelpers::FileOperationBase* operation);
+    // Shows the queue's log (and gauge) as they stand.
+    void update_log();
 
     const PanelFileControlHelpers::FileOperationQueue& get_queue() const { return queue; }
     wxTextCtrl* get_log() const { return log; }

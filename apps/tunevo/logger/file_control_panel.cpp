@@ -200,8 +200,8 @@ void PanelFileControl::start_requests()
     update_buttons();
 }
 
-void PanelFileControl::on_complete(Veyra::Device::FileLister* done, uint4,
-                                   const Veyra::Device::FileListerHelpers::files_type& files)
+void PanelFileControl::on_files_listed(Veyra::Device::FileLister* done, uint4,
+                                       const Veyra::Device::FileListerHelpers::files_type& files)
 {
     if (done != lister.get())
         return;
@@ -230,8 +230,8 @@ void PanelFileControl::on_complete(Veyra::Device::FileLister* done, uint4,
     update_buttons();
 }
 
-void PanelFileControl::on_complete(Veyra::Device::ProgramStatsGetter* done, uint4 outcome,
-                                   const Veyra::Device::program_stats_type& stats)
+void PanelFileControl::on_stats_received(Veyra::Device::ProgramStatsGetter* done, uint4 outcome,
+                                         const Veyra::Device::program_stats_type& stats)
 {
     if (done != stats_getter.get())
         return;

@@ -48,11 +48,22 @@ public:
     PanelFileControl(wxWindow* parent, const DevPelgramLoggerHelpers::PageContext& context, const StrUni& device_name);
     ~PanelFileControl() override;
 
-    // The listing's and the statistics' results.
+    // The listing's and the statistics' results, each client's completion
+    // handed to the panel's handler for it.
     void on_complete(Veyra::Device::FileLister* lister, uint4 outcome,
-                     const Veyra::Device::FileListerHelpers::files_type& files) override;
+                     const Veyra::Device::FileListerHelpers::files_type& files) override
+    {
+        on_files_listed(lister, outcome, files);
+    }
     void on_complete(Veyra::Device::ProgramStatsGetter* getter, uint4 outcome,
-                     const Veyra::Device::program_stats_type& stats) override;
+                     const Veyra::Device::program_stats_type& stats) override
+    {
+        on_stats_received(getter, outcome, stats);
+    }
+    void on_files_listed(Veyra::Device::FileLister* lister, uint4 outcome,
+                         const Veyra::Device::FileListerHelpers::files_type& files);
+    void on_stats_received(Veyra::Device::ProgramStatsGetter* getter, uint4 outcome,
+                           const Veyra::Device::program_stats_type& stats);
 
     // A new listing and statistics request unless one is pending.
     void refresh();

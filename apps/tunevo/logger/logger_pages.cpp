@@ -33,9 +33,9 @@ void register_logger_pages()
         return new PanelFileControl(context.notebook, context, u"Logger");
     };
     parts.restore = [](DevPelgramLogger& logger, DeviceHost& host) { RestoreLoggerWizard::run(logger, host); };
-    parts.backup = [](DevPelgramLogger& logger, DeviceHost& host) { BackupLoggerWizard::run(logger, host); };
+    parts.backup = [](DevPelgramLogger& logger, DeviceHost& host) { run_backup_logger_wizard(logger, host); };
     DataRecoveryHelpers::recovery_strings();
-    parts.data_recovery = [](DevPelgramLogger& logger, DeviceHost& host) { DataRecoveryWizard::run(logger, host); };
+    parts.data_recovery = [](DevPelgramLogger& logger, DeviceHost& host) { run_data_recovery_wizard(logger, host); };
     PanelProgramConstantsHelpers::program_constants_strings();
     PanelProgramConstantsHelpers::constants_token_factory();
     parts.program_constants = [](const DevPelgramLoggerHelpers::PageContext& context,

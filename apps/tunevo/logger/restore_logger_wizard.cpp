@@ -140,7 +140,7 @@ choose_restore_files_page::choose_restore_files_page(RestoreLoggerWizard* wizard
     SetSizer(column);
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &choose_restore_files_page::on_page_changed, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &choose_restore_files_page::on_page_changing, this);
-    Bind(Palette::EVT_TOOL_CLICKED, &choose_restore_files_page::on_tool_clicked, this, id_palette);
+    Bind(Palette::EVT_TOOL_CLICKED, &choose_restore_files_page::on_tool_selected, this, id_palette);
     Bind(Palette::EVT_TOOL_CATEGORY_CLICKED, &choose_restore_files_page::on_category_clicked, this, id_palette);
     palette->Bind(wxEVT_KEY_UP, &choose_restore_files_page::on_key_up, this);
 }
@@ -216,7 +216,7 @@ void choose_restore_files_page::toggle(int index)
             }
 }
 
-void choose_restore_files_page::on_tool_clicked(Palette::ToolSelectedEvent& event)
+void choose_restore_files_page::on_tool_selected(Palette::ToolSelectedEvent& event)
 {
     if (event.get_tool() != nullptr)
         toggle(event.get_tool()->get_id());
@@ -242,8 +242,8 @@ void choose_restore_files_page::on_category_clicked(Palette::ToolCategoryClicked
 
 void choose_restore_files_page::on_key_up(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_SPACE && palette->get_selected() != nullptr)
-        toggle(palette->get_selected()->get_id());
+    if (event.GetKeyCode() == WXK_SPACE && palette->get_current_tool() != nullptr)
+        toggle(palette->get_current_tool()->get_id());
     else
         event.Skip();
 }
@@ -323,6 +323,24 @@ void restore_page::restore_done(bool complete)
         wizard->enable_forward(true);
 }
 
+void restore_page::on_commit_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled)
+{
+    if (clients)
+        clients->on_complete(manager, cancelled);
+}
+
+void restore_page::on_commit_failed(Tev::Tunevo::SettingsManager* manager, int4 outcome)
+{
+    if (clients)
+        clients->on_commit_failure(manager, outcome);
+}
+
+void restore_page::on_timer(uint4 id)
+{
+    if (clients)
+        clients->on_one_shot_fired(id);
+}
+
 void restore_page::on_page_changing(wxWizardEvent& event)
 {
     if (!clients || !clients->may_leave())
@@ -382,6 +400,21 @@ bool RestoreLoggerWizard::read_archive(StrAsc& failure)
         failure = StrAsc(e.what());
         return false;
     }
+}
+
+const Tev::Tunevo::ZipEntry* RestoreLoggerWizard::find_entry(const StrUni& name) const
+{
+    return backup ? backup->find_entry(name) : nullptr;
+}
+
+bool RestoreLoggerWizard::read_entry(std::string& bytes, const StrUni& name) const
+{
+    bytes.clear();
+    const Tev::Tunevo::ZipEntry* entry = find_entry(name);
+    if (entry == nullptr)
+        return false;
+    bytes = backup->read_all(*entry, entry->size);
+    return true;
 }
 
 void RestoreLoggerWizard::enable_forward(bool enable) { enable_wizard_next(this, enable); }

@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 
 class wxButton;
 class wxGauge;
@@ -78,7 +79,7 @@ public:
 private:
     void on_page_changed(wxWizardEvent& event);
     void on_page_changing(wxWizardEvent& event);
-    void on_tool_clicked(Tev::Gui::ToolPalette::ToolSelectedEvent& event);
+    void on_tool_selected(Tev::Gui::ToolPalette::ToolSelectedEvent& event);
     void on_category_clicked(Tev::Gui::ToolPalette::ToolCategoryClickedEvent& event);
     void on_key_up(wxKeyEvent& event);
     void fill_palette();
@@ -108,6 +109,13 @@ public:
     void show_step(const StrAsc& label, uint4 value, uint4 range) override;
     void show_file(const StrAsc& detail, uint4 value, uint4 range) override;
     void restore_done(bool complete) override;
+
+    // The settings manager's and the reboot timer's reports go to the
+    // restore's clients, which run the sequence; these are the page's entries
+    // to the same steps, each ignored unless it is what the restore waits for.
+    void on_commit_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled);
+    void on_commit_failed(Tev::Tunevo::SettingsManager* manager, int4 outcome);
+    void on_timer(uint4 id);
 
     wxTextCtrl* get_log_box() const { return log_box; }
     wxGauge* get_step_bar() const { return step_bar; }
@@ -158,6 +166,13 @@ public:
     // so a failure leaves nothing (its text in failure). True when read.
     bool read_archive(StrAsc& failure);
     const Tev::SharedPtr<Tev::Tunevo::BackupArchive>& get_backup() const { return backup; }
+    // The read archive's member index: the member of that name, letter case
+    // aside, or null (also before an archive is read).
+    const Tev::Tunevo::ZipEntry* find_entry(const StrUni& name) const;
+    // The member of that name whole, at most its declared size: false with
+    // bytes emptied when there is no such member; throws ZipArchiveError for
+    // a damaged one.
+    bool read_entry(std::string& bytes, const StrUni& name) const;
     std::deque<Tev::SharedPtr<Tev::Xml::Element>>& get_file_list() { return file_list; }
 
     // The Next/Finish and Back buttons, found by their identifiers.

@@ -18,6 +18,8 @@ void enable_wizard_next(wxWizard* wizard, bool enable)
         button->Enable(enable);
 }
 
+wxBitmap make_wizard_bitmap() { return wizard_side_picture(false); }
+
 wxBitmap wizard_side_picture(bool leaving)
 {
     wxBitmap picture(128, 128);

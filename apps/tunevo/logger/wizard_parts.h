@@ -17,6 +17,8 @@ void enable_wizard_next(wxWizard* wizard, bool enable);
 
 // A logger with an arrow: coming back to it (restore) or leaving it (backup).
 wxBitmap wizard_side_picture(bool leaving);
+// The data-recovery wizard's picture: the one coming back to the logger.
+wxBitmap make_wizard_bitmap();
 
 // A file chosen or left out (16 pixels; a drive's header takes 9).
 wxBitmap wizard_mark(bool selected, int size = 16);

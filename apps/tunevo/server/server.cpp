@@ -80,7 +80,7 @@ void Server::start_network_mapper(bool named)
     mapper->start(this, router);
 }
 
-bool Server::is_datalogger_type(uint4 code)
+bool Server::is_logger_device_type(uint4 code)
 {
     return (code >= 1 && code <= 8) || code == 10 || (code >= 18 && code <= 22) || (code >= 40 && code <= 44) ||
            (code >= 52 && code <= 56) || code == 60 || (code >= 63 && code <= 67) || (code >= 69 && code <= 73);
@@ -89,7 +89,7 @@ bool Server::is_datalogger_type(uint4 code)
 StrUni Server::device_name_for(uint4 code, std::size_t remaining, uint4 counter)
 {
     if (remaining == 1)
-        return StrUni(is_datalogger_type(code) ? u"logger" : u"link_end");
+        return StrUni(is_logger_device_type(code) ? u"logger" : u"link_end");
     return StrUni(("path_" + std::to_string(counter)).c_str(), true);
 }
 
@@ -257,13 +257,13 @@ void Server::add_device_settings(uint4 code)
     case ip_port_code:
         add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, config->get_ip_address()));
         add(new Veyra::SettingStrAsc(DeviceSetting::tcp_password, host ? host->get_tcp_password() : StrAsc()));
-        add(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, host && host->current_supports_encryption()));
+        add(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, host && host->device_supports_encryption()));
         break;
     case pelgram_port_code: {
         add(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, config->own_pelgram_address));
-        StrAsc key = host ? host->get_pelgram_encryption_key() : StrAsc();
+        StrAsc key = host ? host->get_encryption_key() : StrAsc();
         if (key.length() != 0)
             add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, key));
         break;

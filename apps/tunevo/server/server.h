@@ -102,7 +102,7 @@ public:
     void close_link();
 
     // A code of a datalogger type.
-    static bool is_datalogger_type(uint4 code);
+    static bool is_logger_device_type(uint4 code);
     // The name the path gives a device: "logger" or "link_end" for the last
     // one (remaining 1), else "path_" and the counter.
     static StrUni device_name_for(uint4 code, std::size_t remaining, uint4 counter);

@@ -13,7 +13,7 @@ public:
     virtual StrAsc get_tcp_password() = 0;
     // The Pelgram encryption key typed, when the current device type
     // supports Pelgram encryption; else empty.
-    virtual StrAsc get_pelgram_encryption_key() = 0;
+    virtual StrAsc get_encryption_key() = 0;
     // The current device type's encryption flag; false without one.
-    virtual bool current_supports_encryption() = 0;
+    virtual bool device_supports_encryption() = 0;
 };

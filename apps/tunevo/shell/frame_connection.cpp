@@ -138,6 +138,8 @@ void MyFrame::on_backup_menu(wxCommandEvent& event)
         type->run_data_recovery(*this);
 }
 
+void MyFrame::on_restore_logger(wxCommandEvent& event) { on_backup_menu(event); }
+
 void MyFrame::on_offline_mode(wxCommandEvent&)
 {
     if (state != state_idle || !current_type || !current_type->has_default_summaries())

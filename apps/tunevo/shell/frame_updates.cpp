@@ -23,6 +23,12 @@ void MyFrame::start_update_check()
     update_check->arm();
 }
 
+void MyFrame::poll_versions()
+{
+    if (update_check)
+        update_check->poll_versions();
+}
+
 void MyFrame::show_new_version_menu(const Tev::VersionNumber& newest)
 {
     if (new_version_menu != nullptr || menu_bar == nullptr)

@@ -217,8 +217,9 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         });
     }, id_connect_key, id_disconnect_key);
     Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
-    for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery)})
+    for (int id : {int(id_back_up), int(id_data_recovery)})
         Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_restore_logger, this, id_restore);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
     Bind(wxEVT_MENU, &MyFrame::on_browse_config, this, id_browse_config);
@@ -627,7 +628,7 @@ void MyFrame::on_search_key(wxKeyEvent& event)
         return;
     }
     // Down goes on into the list, at the first match when none is chosen.
-    if (palette->get_selected() == nullptr)
+    if (palette->get_current_tool() == nullptr)
         if (Tool* first = first_listed_tool(*palette))
             palette->select_tool(first, true);
     focus_palette();
@@ -655,7 +656,7 @@ void MyFrame::focus_palette()
 
 void MyFrame::pick_search_match()
 {
-    Tool* chosen = palette->get_selected();
+    Tool* chosen = palette->get_current_tool();
     if (chosen == nullptr)
         chosen = first_listed_tool(*palette);
     if (chosen == nullptr) {
@@ -908,13 +909,13 @@ StrAsc MyFrame::get_tcp_password()
     return port_selector->get_check_state() ? make_str_asc(tcp_password_field->GetValue()) : StrAsc();
 }
 
-StrAsc MyFrame::get_pelgram_encryption_key()
+StrAsc MyFrame::get_encryption_key()
 {
     return current_type && current_type->supports_pelgram_encryption() ? make_str_asc(encryption_key_field->GetValue())
                                                                        : StrAsc();
 }
 
-bool MyFrame::current_supports_encryption() { return current_type && current_type->supports_encryption(); }
+bool MyFrame::device_supports_encryption() { return current_type && current_type->supports_encryption(); }
 
 void MyFrame::post_delete_pages(wxWindow* keep)
 {

@@ -202,8 +202,8 @@ public:
     wxString new_version_text() const;
     // ServerHost
     StrAsc get_tcp_password() override;
-    StrAsc get_pelgram_encryption_key() override;
-    bool current_supports_encryption() override;
+    StrAsc get_encryption_key() override;
+    bool device_supports_encryption() override;
 
     // The launcher toolbar's requests.
     bool on_hide(Tev::ToolbarCommunicator* communicator) override;
@@ -243,6 +243,9 @@ public:
     DeviceCatalogue& get_catalogue() const { return *catalogue; }
     const Tev::SharedPtr<Tev::ToolbarCommunicator>& get_toolbar() const { return toolbar; }
     Tev::Tunevo::UpdateCheck* get_update_check() const { return update_check.get(); }
+    // One poll of the pending update request; the update check's own timer
+    // polls on its own, this is the frame's entry to the same step.
+    void poll_versions();
     wxMenu* get_new_version_menu() const { return new_version_menu; }
 
 private:
@@ -300,6 +303,8 @@ private:
     void on_connect(wxCommandEvent& event);
     void on_search_address(wxCommandEvent& event);
     void on_backup_menu(wxCommandEvent& event);
+    // Restore Datalogger: the backup menu's handler for that command.
+    void on_restore_logger(wxCommandEvent& event);
     void on_offline_mode(wxCommandEvent& event);
     void on_serial_port_test(wxCommandEvent& event);
     void on_browse_config(wxCommandEvent& event);

@@ -56,6 +56,11 @@ DeviceCatalogue& device_types()
     return *catalogue;
 }
 
+void Radios::register_lf330_type(DeviceCatalogue& catalogue)
+{
+    catalogue.register_device_type(DeviceCatalogue::handle(new DevLf330));
+}
+
 void register_device_types(DeviceCatalogue& catalogue)
 {
     // The device types with classes of their own join here, in the order of
@@ -77,7 +82,7 @@ void register_device_types(DeviceCatalogue& catalogue)
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx263));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx281));
-    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
+    Radios::register_lf330_type(catalogue);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
     catalogue.register_device_type(DeviceCatalogue::handle(new Bz4xx::DevBz4xx));

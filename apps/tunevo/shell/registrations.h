@@ -16,6 +16,11 @@ DeviceCatalogue& device_types();
 
 // Appends the device types with a class of their own, in table order.
 void register_device_types(DeviceCatalogue& catalogue);
+
+namespace Radios {
+// The LF330's place in that list: one DevLf330 handed to the catalogue.
+void register_lf330_type(DeviceCatalogue& catalogue);
+} // namespace Radios
 // Registers every string section and supplies every module's texts.
 void register_tunevo_strings();
 // Both, in that order: the program's start.

@@ -422,7 +422,7 @@ def logic(combine, word):
     return rule
 
 
-def compare_at_places(a, b, places):
+def compare_at_decimals(a, b, places):
     """(order, unordered) at decimal places; beyond 64 bits the doubles decide."""
     if math.isnan(a) or math.isnan(b):
         return 0, math.isnan(a) != math.isnan(b)
@@ -476,7 +476,7 @@ def relation(holds, equality):
                 order = string_order(a, b)
             return result(INT, -1 if holds(order) else 0, stamp)
         if either(l, r, DOUBLE):
-            order, unordered = compare_at_places(l.as_double(), r.as_double(), 7)
+            order, unordered = compare_at_decimals(l.as_double(), r.as_double(), 7)
             truth = not unordered and holds(order)
             if equality:
                 return result(INT, -1 if truth else 0, stamp)

@@ -20,7 +20,7 @@ int4 NetworkList::find(const StrAsc& name) const
 
 void NetworkList::rebuild(const Tev::Tunevo::Setting& pick)
 {
-    for (VisibleNetwork& network : networks) {
+    for (service_type& network : networks) {
         network.seen = false;
         network.signal = std::numeric_limits<float>::lowest();
     }
@@ -28,7 +28,7 @@ void NetworkList::rebuild(const Tev::Tunevo::Setting& pick)
     const auto& components = pick.get_components();
     if (per_level > 0 && ssid_pos < per_level && dbm_pos < per_level && encrypted_pos < per_level) {
         for (std::size_t start = 0; start + per_level <= components.size(); start += per_level) {
-            VisibleNetwork reading;
+            service_type reading;
             try {
                 reading.name = components[start + ssid_pos]->get_formatted();
                 reading.encrypted = components[start + encrypted_pos]->get_double() != 0;
@@ -38,18 +38,18 @@ void NetworkList::rebuild(const Tev::Tunevo::Setting& pick)
             }
             int4 index = find(reading.name);
             if (index < 0) {
-                networks.push_back(VisibleNetwork{reading.name, reading.signal, false, false});
+                networks.push_back(service_type{reading.name, reading.signal, false, false});
                 index = int4(networks.size() - 1);
             }
-            VisibleNetwork& network = networks[std::size_t(index)];
+            service_type& network = networks[std::size_t(index)];
             if (!network.seen || reading.signal > network.signal)
                 network.signal = reading.signal;
             network.encrypted = reading.encrypted;
             network.seen = true;
         }
     }
-    std::deque<VisibleNetwork> kept;
-    for (VisibleNetwork& network : networks)
+    std::deque<service_type> kept;
+    for (service_type& network : networks)
         if (network.seen)
             kept.push_back(network);
     networks.swap(kept);

@@ -12,7 +12,8 @@
 
 namespace PanelSettingsEditor2 {
 
-struct VisibleNetwork {
+// One network of the list.
+struct service_type {
     StrAsc name;
     float signal = 0;
     bool seen = false;
@@ -34,13 +35,13 @@ public:
     // The index of the network of that name (letter case ignored), or -1.
     int4 find(const StrAsc& name) const;
 
-    const std::deque<VisibleNetwork>& get() const { return networks; }
+    const std::deque<service_type>& get() const { return networks; }
 
 private:
     uint4 ssid_pos;
     uint4 dbm_pos;
     uint4 encrypted_pos;
-    std::deque<VisibleNetwork> networks;
+    std::deque<service_type> networks;
 };
 
 // Names as the picker matches them: equal length, letters in any case.

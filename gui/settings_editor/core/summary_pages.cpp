@@ -65,8 +65,8 @@ void add_load_errors(Tev::Html::Document& page, const ConfigSummary& summary, co
 }
 
 // One setting of `mine` against `other`; true when the values differ.
-bool compare_setting(Tev::Html::Document& page, const Tev::Tunevo::Setting& setting, const ConfigSummary& other,
-                     const StrAsc& this_label, const StrAsc& other_label, std::set<uint2>& seen)
+bool compare_settings(Tev::Html::Document& page, const Tev::Tunevo::Setting& setting, const ConfigSummary& other,
+                      const StrAsc& this_label, const StrAsc& other_label, std::set<uint2>& seen)
 {
     const uint2 id = setting.get_desc().get_identifier();
     if (!seen.insert(id).second)
@@ -151,7 +151,7 @@ void failure_page(Tev::Html::Document& document, const std::exception& error)
     document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(StrAsc(error.what()), "pre")));
 }
 
-StrAsc compare_label(const StrAsc& name, bool first)
+StrAsc label_of(const StrAsc& name, bool first)
 {
     if (name.length() != 0)
         return escaped(name);
@@ -174,8 +174,8 @@ void read_compared(SharedPtr<ConfigSummary>& first, SharedPtr<ConfigSummary>& se
 uint4 build_comparison(Tev::Html::Document& page, const SharedPtr<ConfigSummary>& first,
                        const SharedPtr<ConfigSummary>& second, const StrAsc& first_name, const StrAsc& second_name)
 {
-    const StrAsc label1 = compare_label(first_name, true);
-    const StrAsc label2 = compare_label(second_name, false);
+    const StrAsc label1 = label_of(first_name, true);
+    const StrAsc label2 = label_of(second_name, false);
     const auto& strings = compare_strings();
     if (first == nullptr || second == nullptr) {
         if (first == nullptr)
@@ -197,9 +197,9 @@ uint4 build_comparison(Tev::Html::Document& page, const SharedPtr<ConfigSummary>
     std::set<uint2> seen;
     uint4 differences = 0;
     for (const auto& setting : first->get_settings())
-        differences += compare_setting(page, *setting, *second, label1, label2, seen) ? 1 : 0;
+        differences += compare_settings(page, *setting, *second, label1, label2, seen) ? 1 : 0;
     for (const auto& setting : second->get_settings())
-        differences += compare_setting(page, *setting, *first, label2, label1, seen) ? 1 : 0;
+        differences += compare_settings(page, *setting, *first, label2, label1, seen) ? 1 : 0;
     if (differences == 0)
         page.add_tag(raw(strings.get_string(compare_no_differences)));
     return differences;

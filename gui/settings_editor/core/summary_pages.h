@@ -73,7 +73,7 @@ void failure_page(Tev::Html::Document& document, const std::exception& error);
 
 // The label of a summary in the comparison: its file name, else "the first
 // summary" or "the second summary".
-StrAsc compare_label(const StrAsc& name, bool first);
+StrAsc label_of(const StrAsc& name, bool first);
 
 // Reads the summaries not given, in one attempt: the first (when empty) from
 // its name, then the second; a failure leaves the one being read empty and

@@ -60,10 +60,10 @@ public:
             ends.push_back({std::string(ended.message.c_str()), ended.cancelled, ended.security_failure,
                             ended.failure, ended.summary != nullptr});
             summary = ended.summary;
-        } else if (event->get_type() == SettingChangedEvent::event_id) {
+        } else if (event->get_type() == event_setting_changed::event_id) {
             ++changes;
-        } else if (event->get_type() == SashPosChangedEvent::event_id) {
-            sash_moves.push_back(static_cast<SashPosChangedEvent&>(*event).position);
+        } else if (event->get_type() == event_sash_pos_changed::event_id) {
+            sash_moves.push_back(static_cast<event_sash_pos_changed&>(*event).position);
         }
     }
     struct End {

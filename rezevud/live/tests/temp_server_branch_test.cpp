@@ -184,7 +184,7 @@ TEST_F(TempServerBranchTest, AnEngineThatCannotStartThrowsAndLeavesNothingRunnin
         TempServerBranch attempt(this, timer);
         auto params = branch_params(port_path, false);
         params.library_file = StrAsc(row.library.c_str());
-        EXPECT_THROW(attempt.start(params), std::exception);
+        EXPECT_THROW(attempt.start_server_branch(params), std::exception);
         EXPECT_EQ(attempt.get_state(), TempServerBranch::state_idle);
         EXPECT_FALSE(attempt.is_running());
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
@@ -193,7 +193,7 @@ TEST_F(TempServerBranchTest, AnEngineThatCannotStartThrowsAndLeavesNothingRunnin
     start_branch(branch_params(port_path, false));
     TempServerBranch second(this, timer);
     try {
-        second.start(branch_params(port_path, false));
+        second.start_server_branch(branch_params(port_path, false));
         ADD_FAILURE() << "a second engine started";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("singleton"), std::string::npos) << error.what();

@@ -357,7 +357,13 @@ void DevJx620::describe_notes(Html::Tag& container)
 {
     take_switch_id();
     auto paragraph = SharedPtr<Html::Tag>(new Html::Tag("p"));
-    paragraph->add_tag(SharedPtr<Html::Tag>(new Html::Text(texts().get_string(3), StrAsc(), true)));
+    describe_dip_switches(*paragraph);
+    container.add_tag(paragraph);
+}
+
+void DevJx620::describe_dip_switches(Html::Tag& tag) const
+{
+    tag.add_tag(SharedPtr<Html::Tag>(new Html::Text(texts().get_string(3), StrAsc(), true)));
     auto table = SharedPtr<Html::Table>::make();
     table->set_attr("border", "1");
     for (int number = 1; number <= 9; ++number)
@@ -366,8 +372,7 @@ void DevJx620::describe_notes(Html::Tag& container)
     table->add_row();
     for (bool closed : dip_switches())
         table->add_tag(SharedPtr<Html::Tag>(new Html::Text(texts().get_string(closed ? 5 : 4))));
-    paragraph->add_tag(table);
-    container.add_tag(paragraph);
+    tag.add_tag(table);
 }
 
 } // namespace Tev::Rezevud

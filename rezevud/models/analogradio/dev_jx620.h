@@ -116,6 +116,9 @@ public:
     void describe_notes(Html::Tag& container) override;
 
 private:
+    // The switch ID's DIP-switch table (the text before it, then the
+    // numbers and each switch's setting) into the tag.
+    void describe_dip_switches(Html::Tag& tag) const;
     void add_port(int4 type_id, const char* name, int4 weight, int4 kind, SharedPtr<ProtocolStackMember> layer);
     // Whether the wired side reaches a device that serves this type.
     bool wired_to_server() const;

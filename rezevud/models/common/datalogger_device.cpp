@@ -367,7 +367,7 @@ void NetworkMapIndex::remember(const Hop& hop, const SharedPtr<Xml::Element>& el
     hops.insert_or_assign(hop, element);
 }
 
-SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
+SharedPtr<Xml::Element> find_device_element(Xml::Element& root, const StrAsc& name, uint4 type)
 {
     const NetworkMapIndex* index = NetworkMapIndex::open_for(root);
     SharedPtr<Xml::Element> found;
@@ -565,7 +565,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     if (!branch)
         throw SharedPtrException<Xml::Element>();
     const StrAsc name = network_map_name(*this);
-    if (SharedPtr<Xml::Element> found = find_network_map_device(*root, name, row.map_type)) {
+    if (SharedPtr<Xml::Element> found = find_device_element(*root, name, row.map_type)) {
         const int4 type = stack.get_type_id();
         if (std::find(row.found_gives_branch.begin(), row.found_gives_branch.end(), type) !=
             row.found_gives_branch.end())

@@ -98,7 +98,7 @@ void release_activity(std::vector<SharedPtr<ActivityBase>>& held, const Activity
 // The "device" element below root, at any depth, with the name and type
 // (the first in document order); null when none. While a NetworkMapIndex
 // of that root is open on this thread, it answers from the index.
-SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type);
+SharedPtr<Xml::Element> find_device_element(Xml::Element& root, const StrAsc& name, uint4 type);
 
 // The map's "device" elements by name and type (letter case folded as
 // the search folds it), made once by a walk that

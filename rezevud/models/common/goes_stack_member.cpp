@@ -13,18 +13,18 @@ namespace Tev::Rezevud {
 
 namespace {
 
-bool pairs_with(int4 kind, int4 other)
+bool pairs_with(GoesMemberKind kind, GoesMemberKind other)
 {
     switch (kind) {
     case GoesStackMember::goes_transmitter:
     case GoesStackMember::meteosat_transmitter:
-        return other == GoesStackMember::relay || other == GoesStackMember::datalogger;
-    case GoesStackMember::relay:
+        return other == GoesStackMember::pass_through || other == GoesStackMember::logger_port;
+    case GoesStackMember::pass_through:
         return other == GoesStackMember::goes_transmitter || other == GoesStackMember::meteosat_transmitter ||
-               other == GoesStackMember::datalogger;
-    case GoesStackMember::datalogger:
+               other == GoesStackMember::logger_port;
+    case GoesStackMember::logger_port:
         return other == GoesStackMember::goes_transmitter || other == GoesStackMember::meteosat_transmitter ||
-               other == GoesStackMember::relay;
+               other == GoesStackMember::pass_through;
     default:
         return false;
     }
@@ -69,7 +69,7 @@ void write_settings(Xml::Element& element, const GoesStackMember::Settings& sett
 
 } // namespace
 
-GoesStackMember::GoesStackMember(DeviceBase* device, int4 kind) : ProtocolStackMember(device), kind(kind)
+GoesStackMember::GoesStackMember(DeviceBase* device, GoesMemberKind kind) : ProtocolStackMember(device), kind(kind)
 {
     if (kind == meteosat_transmitter) {
         settings.self_timed_baud_rate = 1201;
@@ -120,7 +120,7 @@ GoesStackMember* GoesStackMember::search(Stop stop) const
 
 GoesStackMember* GoesStackMember::find_settings_holder() const
 {
-    return search([](const GoesStackMember& layer) { return layer.kind == datalogger; });
+    return search([](const GoesStackMember& layer) { return layer.kind == logger_port; });
 }
 
 GoesStackMember* GoesStackMember::find_transmitter() const
@@ -185,7 +185,7 @@ uint2 GoesStackMember::get_random_repeat_count() const
 
 bool GoesStackMember::holds_unlinked_values() const
 {
-    return kind == datalogger && partners.empty() && !(settings == Settings());
+    return kind == logger_port && partners.empty() && !(settings == Settings());
 }
 
 void GoesStackMember::set_settings(const Settings& value)
@@ -200,7 +200,7 @@ void GoesStackMember::set_settings(const Settings& value)
 void GoesStackMember::read_xml(Xml::Element& element)
 {
     ProtocolStackMember::read_xml(element);
-    if (kind != datalogger)
+    if (kind != logger_port)
         return;
     settings = read_settings(required_child(element, u"goes-member"));
 }
@@ -208,7 +208,7 @@ void GoesStackMember::read_xml(Xml::Element& element)
 void GoesStackMember::write_xml(Xml::Element& element)
 {
     ProtocolStackMember::write_xml(element);
-    if (kind != datalogger)
+    if (kind != logger_port)
         return;
     write_settings(*element.add_child(SharedPtr<Xml::Element>(new Xml::Element(u"goes-member"))), settings);
 }
@@ -225,7 +225,7 @@ void GoesStackMember::read_properties(Xml::Element& element)
 
 void GoesStackMember::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
 {
-    if (kind != datalogger)
+    if (kind != logger_port)
         return;
     const GoesStackMember* transmitter = find_transmitter();
     if (transmitter == nullptr)

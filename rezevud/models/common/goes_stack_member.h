@@ -13,21 +13,24 @@
 
 namespace Tev::Rezevud {
 
+// The kind of a GOES layer, fixed when the layer is made.
+using GoesMemberKind = int4;
+
 class GoesStackMember : public ProtocolStackMember {
 public:
-    static constexpr int4 goes_transmitter = 0;
-    static constexpr int4 meteosat_transmitter = 1;
-    static constexpr int4 relay = 2;
-    static constexpr int4 datalogger = 3;
+    static constexpr GoesMemberKind goes_transmitter = 0;
+    static constexpr GoesMemberKind meteosat_transmitter = 1;
+    static constexpr GoesMemberKind pass_through = 2;
+    static constexpr GoesMemberKind logger_port = 3;
 
     // Kind 1 starts both baud rates at 1201, every other kind at 300.
-    GoesStackMember(DeviceBase* device, int4 kind);
+    GoesStackMember(DeviceBase* device, GoesMemberKind kind);
 
-    int4 get_kind() const { return kind; }
+    GoesMemberKind get_kind() const { return kind; }
     const std::deque<GoesStackMember*>& get_partners() const { return partners; }
 
     // Only the datalogger's layer has settings of its own.
-    bool has_properties() const override { return kind == datalogger; }
+    bool has_properties() const override { return kind == logger_port; }
     // The datalogger's settings page while a transmitter is reached, titled
     // after the transmitter's system ("GOES" or "Meteosat").
     void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
@@ -35,7 +38,7 @@ public:
     // a relay or a datalogger, a relay with anything but a relay, a
     // datalogger with anything but a datalogger.
     bool is_compatible(const ProtocolStackMember& other) const override;
-    uint4 get_max_joins() const override { return kind == relay ? 2 : 1; }
+    uint4 get_max_joins() const override { return kind == pass_through ? 2 : 1; }
     // Every join counts, the same partner twice too.
     uint4 get_join_count() const override { return uint4(partners.size()); }
     // A datalogger's settings other than the defaults while it has no link.
@@ -98,7 +101,7 @@ private:
     T read_through(T Settings::*field) const;
 
     std::deque<GoesStackMember*> partners;
-    int4 kind;
+    GoesMemberKind kind;
     Settings settings;
 };
 

@@ -280,10 +280,19 @@ const BaudScale& yv310_rs485_baud_scale()
     return scale;
 }
 
+StrAsc format_pelgram_neighbours(const DeviceBase& device, const ProtocolStack& stack)
+{
+    return format_ranges(neighbour_ranges(device, stack, false), NeighbourForm::compact);
+}
+
 void write_neighbour_ranges(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& stack)
 {
-    setting.read_formatted_str(format_ranges(neighbour_ranges(device, stack, false), NeighbourForm::compact),
-                               false);
+    setting.read_formatted_str(format_pelgram_neighbours(device, stack), false);
+}
+
+void write_pelgram_neighbours(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& port)
+{
+    write_neighbour_ranges(device, setting, port);
 }
 
 void TcpClientListWriter::operator()(const ProtocolStack& own, const ProtocolStack& partner)
@@ -309,9 +318,15 @@ StrAsc tcp_client_list(const DeviceBase& device, const std::vector<int4>& client
 {
     std::ostringstream out;
     TcpClientListWriter writer(out, client_types);
-    for (const auto& [own, partner] : device.get_stack_links())
-        writer(*own, *partner);
+    write_tcp_client_links(device.get_stack_links(), writer);
     return StrAsc(out.str().c_str());
+}
+
+void write_tcp_client_links(const std::vector<std::pair<ProtocolStack*, ProtocolStack*>>& links,
+                            TcpClientListWriter& writer)
+{
+    for (const auto& [own, partner] : links)
+        writer(*own, *partner);
 }
 
 void FileSendListWriter::operator()(const ActivityBase& activity)
@@ -331,6 +346,12 @@ void FileSendListWriter::operator()(const ActivityBase& activity)
     }
 }
 
+void write_file_send_entries(const std::vector<SharedPtr<ActivityBase>>& activities, FileSendListWriter& writer)
+{
+    for (const auto& activity : activities)
+        writer(*activity);
+}
+
 uint4 file_storage_size(uint4 total)
 {
     static constexpr uint8 block = 131072;
@@ -346,8 +367,7 @@ void write_file_send_block(SummaryWriter& writer, const DeviceBase& device,
     std::ostringstream out;
     uint4 total = 0;
     FileSendListWriter list(device, out, &total);
-    for (const auto& activity : activities)
-        list(*activity);
+    write_file_send_entries(activities, list);
     const std::string text = out.str();
     if (text.empty())
         return;

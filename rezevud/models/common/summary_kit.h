@@ -124,8 +124,12 @@ enum class NeighbourForm {
 };
 StrAsc format_ranges(const RangeList& ranges, NeighbourForm form);
 
-// The compact list of the stack (4000 to 4094 removed) read into the setting.
+// The compact list of the stack (4000 to 4094 removed), and the same read
+// into the setting.
+StrAsc format_pelgram_neighbours(const DeviceBase& device, const ProtocolStack& stack);
 void write_neighbour_ranges(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& stack);
+// The same for one of the device's Pelgram ports, as the summaries name it.
+void write_pelgram_neighbours(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& port);
 
 // ---- baud-rate texts ----
 
@@ -172,6 +176,10 @@ private:
     uint4 count = 0;
 };
 
+// The writer applied to each (own, partner) pair of a link list, in order.
+void write_tcp_client_links(const std::vector<std::pair<ProtocolStack*, ProtocolStack*>>& links,
+                            TcpClientListWriter& writer);
+
 // The list of the device's own record, as the setting reads it (flag 1);
 // an empty text when no pair qualifies.
 StrAsc tcp_client_list(const DeviceBase& device, const std::vector<int4>& client_types);
@@ -194,6 +202,9 @@ private:
     std::ostream& out;
     uint4* total;
 };
+
+// The writer applied to each activity of the list, in order.
+void write_file_send_entries(const std::vector<SharedPtr<ActivityBase>>& activities, FileSendListWriter& writer);
 
 // A storage total rounded up to whole 131072-byte blocks, at most 1048576.
 uint4 file_storage_size(uint4 total);

@@ -6,7 +6,7 @@
 
 namespace Tev::Rezevud {
 
-int4 goes_kind_from_type(uint4 type_code)
+GoesMemberKind goes_kind_from_type(uint4 type_code)
 {
     switch (type_code) {
     case qs746_type_code:
@@ -20,7 +20,7 @@ int4 goes_kind_from_type(uint4 type_code)
 
 GoesRadio::GoesRadio(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
 {
-    const int4 kind = goes_kind_from_type(type_code);
+    const GoesMemberKind kind = goes_kind_from_type(type_code);
     rs232_member.bind(new Rs232StackMember(this, 1, 9600, 9600, 9600, false));
     goes_member.bind(new GoesStackMember(this, kind));
     rs232_port.bind(new ProtocolStack(1, 1, this, "RS-232", 50, 1, 60000, 60000));

@@ -16,7 +16,7 @@ inline constexpr uint4 qs749_type_code = 121;
 
 // The layer kind of a transmitter type; std::invalid_argument "unsupported
 // radio type" for any other code.
-int4 goes_kind_from_type(uint4 type_code);
+GoesMemberKind goes_kind_from_type(uint4 type_code);
 
 class GoesRadio : public DeviceBase {
 public:

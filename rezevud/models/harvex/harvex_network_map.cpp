@@ -52,7 +52,7 @@ SharedPtr<Xml::Element> new_map_device(int4 type, const std::string& name)
 // the export's index of the map is open.
 SharedPtr<Xml::Element> find_in_map(Xml::Element& root, const std::string& name, int4 type)
 {
-    return find_network_map_device(root, StrAsc(name.c_str()), uint4(type));
+    return find_device_element(root, StrAsc(name.c_str()), uint4(type));
 }
 
 // The element put under its parent, and into the open index of the map.

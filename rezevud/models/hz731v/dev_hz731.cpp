@@ -69,7 +69,7 @@ SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     std::string name = station_map_name(*this).c_str();
-    if (find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
+    if (find_device_element(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return branch;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_int4(map_device_type, u"type");

@@ -171,7 +171,7 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id
         add_port(sdc.plain, sdc.name, sdc.code_a, 2, {layer, pelgram()});
         add_port(sdc.ppp, sdc.ppp_name, sdc.ppp_code_a, 2, {layer, ppp_member});
         if (!goes_member)
-            goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+            goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
         add_port(sdc.goes, sdc.goes_name, sdc.ppp_code_a, 2, {layer, goes_member});
     }
 

@@ -203,7 +203,7 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     const StrAsc name = network_map_name(*this);
-    if (SharedPtr<Xml::Element> found = find_network_map_device(*root, name, row.map_type))
+    if (SharedPtr<Xml::Element> found = find_device_element(*root, name, row.map_type))
         return found;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_uint4(row.map_type, u"type");

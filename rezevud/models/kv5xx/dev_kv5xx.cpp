@@ -186,7 +186,7 @@ SharedPtr<Xml::Element> DevKv5xx::make_network_map(const SharedPtr<Xml::Element>
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     const StrAsc name = network_map_name(*this);
-    if (find_network_map_device(*root, name, map_device_type))
+    if (find_device_element(*root, name, map_device_type))
         return branch;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_str(name, u"name");

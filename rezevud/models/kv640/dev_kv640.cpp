@@ -113,7 +113,7 @@ DevKv640::DevKv640(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv
     add_port(K::rs232, "RS-232", 52, 1, {rs232_member, pelgram()});
     ppp_member.bind(new PPPStackMember(this));
     add_port(K::ppp_rs232, "PPP/RS-232", 53, 1, {rs232_member, ppp_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
     add_port(K::goes_rs232, "GOES/RS-232", 50, 1, {rs232_member, goes_member});
     comc1_member = current_rs232_layer(this);
     add_port(K::comc1, "COMC1 RS-232", 54, 1, {comc1_member, pelgram()});

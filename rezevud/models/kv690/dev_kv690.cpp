@@ -98,7 +98,7 @@ DevKv690::DevKv690(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv
     cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "CELL")));
     cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
     add_port(K::gx_rs232, "GX800/RS-232", 53, 1, {rs232_member, cell_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
     add_port(K::goes_rs232, "GOES/RS-232", 52, 1, {rs232_member, goes_member});
 
     com1_member = current_rs232_layer(this);

@@ -74,7 +74,8 @@ private:
                                       std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
     SharedPtr<ProtocolStackMember> pelgram();
     // COM2 or COM3: the rate into baud, the Pelgram group from beacon on.
-    void write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint2 baud, uint2 beacon, PacketLimit& limit);
+    void write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint2 baud, uint2 beacon,
+                       PacketLimit& packet_min);
 
     SharedPtr<ProtocolStackMember> usb_member, rs232_member, com1_member, com2_member, com3_member;
     SharedPtr<ProtocolStackMember> com2_rs485_member, com3_rs485_member, ppp_member, goes_member, cell_member;

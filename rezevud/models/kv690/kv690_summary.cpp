@@ -39,6 +39,19 @@ const Kind& kv690_as(const SharedPtr<Held>& held)
     return *kind;
 }
 
+// The neighbour list of the port into the setting: the kit's compact list.
+void make_neighbour_list(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& port)
+{
+    write_neighbour_ranges(device, setting, port);
+}
+
+// The TCP connection list into setting 101: the kit's client list over the
+// family's client ports.
+void write_tcp_connection_lines(SummaryWriter& writer, const DeviceBase& device)
+{
+    write_tcp_client_list(writer, device, 101, kv690_summary_clients);
+}
+
 int4 kv690_power_mode_code(int4 power_mode)
 {
     switch (power_mode) {
@@ -65,7 +78,7 @@ void write_kv690_radio_block(SummaryWriter& writer, const DeviceBase& device, co
     writer.set_i32(200, 0, radio_retry_level_code(radio.get_retry_level()));
     if (pelgram.is_constrained()) {
         writer.set_u32(221, 0, seconds(pelgram.get_beacon_interval(true)));
-        naming_setting(device, 223, [&] { write_neighbour_ranges(device, *writer.add(223), radio_stack); });
+        naming_setting(device, 223, [&] { make_neighbour_list(device, *writer.add(223), radio_stack); });
     } else {
         writer.set_i32(221, 0, 0);
     }
@@ -74,7 +87,7 @@ void write_kv690_radio_block(SummaryWriter& writer, const DeviceBase& device, co
 }
 
 void DevKv690::write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint2 baud, uint2 beacon,
-                             PacketLimit& limit)
+                             PacketLimit& packet_min)
 {
     const ProtocolStack* plain = port(rs232).get_rep();
     const ProtocolStack* bus = port(rs485).get_rep();
@@ -82,10 +95,10 @@ void DevKv690::write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint
     if (layer_in_use(port_bottom(plain))) {
         writer.set_i32(baud, 0, serial_rate(port_bottom(plain)));
         if (layer_in_use(port_pelgram(plain)))
-            write_pelgram_group(writer, *this, *plain, beacon, verify, neighbours, limit);
+            write_pelgram_group(writer, *this, *plain, beacon, verify, neighbours, packet_min);
     } else if (layer_in_use(port_bottom(bus))) {
         // The bus's Pelgram layer is taken whether or not it has a link.
-        write_pelgram_group(writer, *this, *bus, beacon, verify, neighbours, limit);
+        write_pelgram_group(writer, *this, *bus, beacon, verify, neighbours, packet_min);
         writer.set_i32(baud, 0, serial_rate(port_bottom(bus)));
     } else {
         writer.set_i32(baud, 0, 0);
@@ -96,26 +109,26 @@ SharedPtr<Tunevo::ConfigSummary> DevKv690::make_config_summary()
 {
     SummaryWriter writer(*this, kv690_summary_type, kv690_summary_version);
     writer.add({10, 11, 13, 5, 121, 101, 130, 60, 65, 70, 40, 700});
-    PacketLimit limit;
+    PacketLimit packet_min;
     auto at = [this](int4 type) { return port(type).get_rep(); };
 
     write_identity(writer, *this, is_router(), IdentityIds{10, 11, 13, 5, 121});
-    write_tcp_client_list(writer, *this, 101, kv690_summary_clients);
+    write_tcp_connection_lines(writer, *this);
 
     if (layer_in_use(*rs232_member)) {
         writer.set_i32(50, 0, serial_rate(*rs232_member));
         if (layer_in_use(port_pelgram(at(K::rs232))))
-            write_pelgram_group(writer, *this, *at(K::rs232), 51, 52, 53, limit);
+            write_pelgram_group(writer, *this, *at(K::rs232), 51, 52, 53, packet_min);
     }
     if (layer_in_use(*com1_member)) {
         writer.set_i32(60, 0, serial_rate(*com1_member));
         if (layer_in_use(port_pelgram(at(K::com1))))
-            write_pelgram_group(writer, *this, *at(K::com1), 61, 62, 63, limit);
+            write_pelgram_group(writer, *this, *at(K::com1), 61, 62, 63, packet_min);
     } else {
         writer.set_i32(60, 0, 0);
     }
-    write_com_row(writer, K::com2, K::com2_rs485, 65, 66, limit);
-    write_com_row(writer, K::com3, K::com3_rs485, 70, 71, limit);
+    write_com_row(writer, K::com2, K::com2_rs485, 65, 66, packet_min);
+    write_com_row(writer, K::com3, K::com3_rs485, 70, 71, packet_min);
 
     if (wifi_iface)
         write_wifi_block(writer, kv690_as<WifiInterface>(wifi_iface), kv690_wifi_ids);
@@ -140,9 +153,9 @@ SharedPtr<Tunevo::ConfigSummary> DevKv690::make_config_summary()
         const ProtocolStackMember& pelgram = port_pelgram(at(K::radio));
         write_kv690_radio_block(writer, *this, kv690_as<RadioNetworkMember>(radio_member), *at(K::radio), pelgram);
         // Linked or not, the radio's packet size counts.
-        limit.lower(pelgram.get_max_packet_size());
+        packet_min.lower(pelgram.get_max_packet_size());
     }
-    writer.set_u32(130, 0, limit.get());
+    writer.set_u32(130, 0, packet_min.get());
     return writer.get_summary();
 }
 

@@ -93,7 +93,8 @@ const LocalStringLoader& kv9_section()
     return *find_device_text_section(section_kv9);
 }
 
-int4 kv9_radio_kind(uint4 type_code)
+// The radio kind of a JX27x variant's radio layer; 0 for a type without one.
+int4 jx27x_radio_kind(uint4 type_code)
 {
     switch (type_code) {
     case Kv9Type::jx271:
@@ -106,6 +107,9 @@ int4 kv9_radio_kind(uint4 type_code)
         return 0;
     }
 }
+
+// Whether the type carries a JX27x radio.
+bool is_jx27x_variant(uint4 type_code) { return jx27x_radio_kind(type_code) != 0; }
 
 } // namespace
 
@@ -144,7 +148,7 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
     ppp_member.bind(new PPPStackMember(this));
     add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
 
     struct Sdc {
         int4 mode;
@@ -259,8 +263,8 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
         jx294_slave_member.bind(new RepeaterRadioMember(this, repeater_radio_slave));
         add_port(K::jx294_slave, texts.get_string(14), 24, 10, {jx294_slave_member, pelgram()});
     }
-    if (kv9_radio_kind(type_code) != 0) {
-        jx27x_member.bind(new RadioNetworkMember(this, kv9_radio_kind(type_code)));
+    if (is_jx27x_variant(type_code)) {
+        jx27x_member.bind(new RadioNetworkMember(this, jx27x_radio_kind(type_code)));
         add_port(K::jx27x, "JX271 Series", 24, 7, {jx27x_member, pelgram()});
     }
 

@@ -113,7 +113,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         values.number(beacon, seconds(pelgram.get_beacon_interval(false)));
         values.number(verify, seconds(pelgram.get_verify_interval(false)));
         if (pelgram.is_constrained())
-            naming_setting(*this, neighbours, [&] { write_neighbour_ranges(*this, *writer.add(neighbours), *stack); });
+            naming_setting(*this, neighbours, [&] { write_pelgram_neighbours(*this, *writer.add(neighbours), *stack); });
         else
             writer.add(neighbours);
         packets.lower(pelgram.get_max_packet_size());

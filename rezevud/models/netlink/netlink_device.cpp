@@ -232,7 +232,7 @@ SharedPtr<Xml::Element> NetlinkDevice::map_element(const SharedPtr<Xml::Element>
         throw SharedPtrException<Model>();
     std::string name = station_map_name(*this).c_str();
     name += "-" + netlink_number(get_pelgram_address(&stack));
-    if (auto found = find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
+    if (auto found = find_device_element(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return found;
     SharedPtr<Xml::Element> element = SharedPtr<Xml::Element>::make(u"device");
     element->set_attr_int4(map_device_type, u"type");

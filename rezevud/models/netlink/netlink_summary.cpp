@@ -100,7 +100,7 @@ void NetlinkDevice::add_port_modes_summary(NetlinkValues& values, const char* fr
             values.u32(32, netlink_beacon_seconds(*rs232));
             values.u32(33, netlink_verify_seconds(*rs232));
             if (netlink_pelgram_of(*rs232).is_constrained())
-                values.formatted(34, format_ranges(neighbour_ranges(*this, *rs232, false), NeighbourForm::compact));
+                values.formatted(34, format_pelgram_neighbours(*this, *rs232));
         }
     } else {
         values.text(27, free_rs232_mode);

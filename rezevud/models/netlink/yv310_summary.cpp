@@ -23,6 +23,12 @@ StrAsc yv310_number(uint8 value)
     return StrAsc(std::to_string(value).c_str());
 }
 
+// A Pelgram port's neighbour list in the listed form ("1-3 7").
+StrAsc format_neighbour_list(const DeviceBase& device, const ProtocolStack& stack)
+{
+    return format_ranges(neighbour_ranges(device, stack, false), NeighbourForm::listed);
+}
+
 } // namespace
 
 SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
@@ -46,7 +52,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
         values.formatted(31, yv310_number(netlink_verify_seconds(*rs232)));
         values.add({32});
         if (netlink_pelgram_of(*rs232).is_constrained())
-            values.formatted(32, format_ranges(neighbour_ranges(*this, *rs232, false), NeighbourForm::listed));
+            values.formatted(32, format_neighbour_list(*this, *rs232));
     } else {
         values.text(28, "disabled");
     }
@@ -87,7 +93,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
         values.formatted(18, yv310_number(netlink_verify_seconds(*rs485)));
         values.add({19});
         if (netlink_pelgram_of(*rs485).is_constrained())
-            values.formatted(19, format_ranges(neighbour_ranges(*this, *rs485, false), NeighbourForm::listed));
+            values.formatted(19, format_neighbour_list(*this, *rs485));
     } else {
         values.text(15, "disabled");
     }

@@ -25,6 +25,9 @@ std::vector<ModemType> read_modem_types(const char* text, uint4 length);
 
 // The list, read from the built-in text on first use.
 const std::vector<ModemType>& modem_types();
+// Reads the list now when it is not read yet (modem_types() does it on
+// first use anyway): for a page that fills its choice from the list.
+inline void load_modem_types() { modem_types(); }
 
 // The first entry of that name, letter case aside; null when none.
 const ModemType* find_modem_type(const StrAsc& name);

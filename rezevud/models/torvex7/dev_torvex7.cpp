@@ -200,7 +200,7 @@ DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
     };
     layers[L::usb].bind(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, torvex7_config_type(type_code)));
     ppp_member.bind(new PPPStackMember(this));
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
     layers[L::ppp] = ppp_member;
     layers[L::goes] = goes_member;
     for (auto [place, mode] : {std::pair{L::me, 0}, std::pair{L::sdc7, 2}, std::pair{L::sdc8, 4},

@@ -205,8 +205,8 @@ DevZjm::DevZjm(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
         add_own_port(*this, P::repeater_slave, zjm_text(4), 24, 10, {repeater_slave_member, pelgram()});
     }
     if (has_low_power_radio(type_code)) {
-        low_power_member.bind(new RadioNetworkMember(this, low_power_radio_kind(type_code)));
-        add_own_port(*this, P::low_power, "Pelgram/Low Power Radio", 25, 7, {low_power_member, pelgram()});
+        low_power_radio_member.bind(new RadioNetworkMember(this, low_power_radio_kind(type_code)));
+        add_own_port(*this, P::low_power, "Pelgram/Low Power Radio", 25, 7, {low_power_radio_member, pelgram()});
     }
     for (uint4 n = 1; n <= zjm_channel_count(type_code); ++n)
         channels.emplace_back(StrAsc(("Chan" + std::to_string(n)).c_str()));
@@ -218,7 +218,7 @@ SharedPtr<ProtocolStack> DevZjm::port(int4 type_id) const { return own_port(*thi
 
 RepeaterRadioMember* DevZjm::repeater_master() const { return layer_as<RepeaterRadioMember>(repeater_master_member); }
 RepeaterRadioMember* DevZjm::repeater_slave() const { return layer_as<RepeaterRadioMember>(repeater_slave_member); }
-RadioNetworkMember* DevZjm::low_power_radio() const { return layer_as<RadioNetworkMember>(low_power_member); }
+RadioNetworkMember* DevZjm::low_power_radio() const { return layer_as<RadioNetworkMember>(low_power_radio_member); }
 
 void DevZjm::write_channels(Xml::Element& channels_element) const
 {
@@ -318,7 +318,7 @@ void DevZjm::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         if (!master_linked)
             out.push_back(port(P::repeater_slave));
     }
-    if (low_power_member && is_free(*low_power_member))
+    if (low_power_radio_member && is_free(*low_power_radio_member))
         out.push_back(port(P::low_power));
 }
 
@@ -364,7 +364,7 @@ SharedPtr<Xml::Element> DevZjm::make_network_map(const SharedPtr<Xml::Element>& 
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     std::string name = station_map_name(*this).c_str();
-    if (find_network_map_device(*root, StrAsc(name.c_str()), uint4(map_device_type)))
+    if (find_device_element(*root, StrAsc(name.c_str()), uint4(map_device_type)))
         return branch;
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_int4(map_device_type, u"type");

@@ -151,7 +151,7 @@ private:
     void write_channels(Xml::Element& channels_element) const;
 
     bool pelgram_router = false;
-    SharedPtr<ProtocolStackMember> usb_member, repeater_master_member, repeater_slave_member, low_power_member;
+    SharedPtr<ProtocolStackMember> usb_member, repeater_master_member, repeater_slave_member, low_power_radio_member;
     std::vector<SharedPtr<ActivityBase>> incoming_activities;
     uint4 measurement_interval = 60;
     bool configure_measurements = false;

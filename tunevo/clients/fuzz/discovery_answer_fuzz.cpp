@@ -48,8 +48,8 @@ std::string number_item(uint1 tag, uint2 value) { return {char(tag), 2, char(val
 
 std::string written(const Device& d)
 {
-    std::string body{1, char(d.device_type >> 8), char(d.device_type & 0xFF), char(d.major_version),
-                     char(d.minor_version), char(d.port >> 8), char(d.port & 0xFF)};
+    std::string body{1, char(d.model_no >> 8), char(d.model_no & 0xFF), char(d.info1),
+                     char(d.info2), char(d.port >> 8), char(d.port & 0xFF)};
     if (d.has_mac_address)
         body += text_item(1, d.mac_address);
     if (d.has_station_name)
@@ -69,8 +69,8 @@ std::string written(const Device& d)
 
 bool same(const Device& a, const Device& b)
 {
-    return a.device_type == b.device_type && a.major_version == b.major_version &&
-           a.minor_version == b.minor_version && a.port == b.port && a.has_mac_address == b.has_mac_address &&
+    return a.model_no == b.model_no && a.info1 == b.info1 &&
+           a.info2 == b.info2 && a.port == b.port && a.has_mac_address == b.has_mac_address &&
            a.mac_address == b.mac_address && a.has_station_name == b.has_station_name &&
            a.station_name == b.station_name && a.has_serial_no == b.has_serial_no && a.serial_no == b.serial_no &&
            a.has_os_version == b.has_os_version && a.os_version == b.os_version &&
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check(answer.whats_left() <= 1);
     check(device.address.get_port() == device.port);
-    check(device.model.length() == 0);
+    check(device.model_name.length() == 0);
 
     Device again;
     Message second;

@@ -56,8 +56,8 @@ public:
 
 std::string device_fields(const Device& d)
 {
-    std::string text = std::to_string(d.device_type) + " " + std::to_string(d.major_version) + "." +
-                       std::to_string(d.minor_version) + " port " + std::to_string(d.port);
+    std::string text = std::to_string(d.model_no) + " " + std::to_string(d.info1) + "." +
+                       std::to_string(d.info2) + " port " + std::to_string(d.port);
     auto item = [&text](const char* name, bool has, const std::string& value) {
         if (has)
             text += std::string(" ") + name + "=" + value;
@@ -88,7 +88,7 @@ TEST(DiscoveryRequest, FiveBytesWhoseSignatureIsZero)
 
 TEST(DiscoveryAnswer, BodiesReadIntoTheDevice)
 {
-    // Bodies after the header: version, type, major, minor, port, items.
+    // Bodies after the header: version, type, info1, info2, port, items.
     struct Case {
         const char* what;
         const char* body_hex;
@@ -122,7 +122,7 @@ TEST(DiscoveryAnswer, BodiesReadIntoTheDevice)
             continue;
         EXPECT_EQ(device_fields(device), c.fields) << c.what;
         EXPECT_EQ(device.address.get_port(), device.port) << c.what;
-        EXPECT_EQ(device.model, "") << c.what;
+        EXPECT_EQ(device.model_name, "") << c.what;
     }
 }
 
@@ -141,7 +141,7 @@ TEST(DiscoveryAnswer, ALibraryNamesTheModelAndRefusesTypesItDoesNotKnow)
         Message answer(bytes.data(), uint4(bytes.size()), true);
         Device device;
         EXPECT_EQ(device.read(answer, library), c.accepted) << c.body_hex;
-        EXPECT_EQ(device.model, c.model) << c.body_hex;
+        EXPECT_EQ(device.model_name, c.model) << c.body_hex;
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(Discovery, WithALibraryOnlyKnownTypesAreReportedByTheirModel)
     discoverer->start(client.get());
     sweep(UdpDiscoverer::first_sweep_delay);
     ASSERT_EQ(client->devices.size(), 1u);
-    EXPECT_EQ(client->devices[0]->model, "KV2700");
+    EXPECT_EQ(client->devices[0]->model_name, "KV2700");
     EXPECT_EQ(client->devices[0]->address.format_address(), "127.0.0.4");
 }
 

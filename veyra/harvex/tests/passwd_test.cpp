@@ -259,7 +259,7 @@ TEST(PasswdFits, TheNamePlusFourThirdsOfThePasswordIsAtMost58)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.name) + " + " + std::to_string(c.password));
-        Passwd::Account account{std::string(c.name, 'n').c_str(), std::string(c.password, 'p').c_str(), 2};
+        Passwd::User account{std::string(c.name, 'n').c_str(), std::string(c.password, 'p').c_str(), 2};
         EXPECT_EQ(Passwd::fits(account), c.fits);
     }
 }

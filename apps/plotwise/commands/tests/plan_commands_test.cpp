@@ -402,7 +402,7 @@ TEST_F(PlanSteps, SetPropertiesOnTwoOwnersIsOneEntry)
         owner->write_properties(*before);
         owner->write_properties(*after);
         after->find_elem(u"notes")->set_cdata(Tev::StrUni(u"checked"));
-        command->add(owner, element);
+        command->add_change(owner, element);
     }
     ASSERT_TRUE(processor.submit_checked(new Command::MoveDevice(a, 1, 1, 0, 0)));
     round_trip(command);
@@ -494,7 +494,7 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
             c->write_properties(*before);
             c->write_properties(*after);
             after->find_elem(u"notes")->set_cdata(Tev::StrUni(("walked " + std::to_string(made)).c_str(), true));
-            command->add(c.get(), element);
+            command->add_change(c.get(), element);
             return command;
         }
         case 12:

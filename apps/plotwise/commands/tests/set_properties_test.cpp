@@ -58,10 +58,10 @@ TEST_F(SetPropertiesStep, DoUndoAndRedoEachTellThePlanOnce)
     DeviceBase& logger = device_at(*station, 0);
     const uint2 address = logger.get_pelgram_address();
     auto* command = new Command::SetProperties(&model);
-    command->add(station.get(), snapshot(*station, [](Xml::Element& after) {
+    command->add_change(station.get(), snapshot(*station, [](Xml::Element& after) {
                      after.find_elem(u"notes")->set_cdata(StrUni(u"first\nsecond"));
                  }));
-    command->add(&logger, snapshot(logger, [&](Xml::Element& after) {
+    command->add_change(&logger, snapshot(logger, [&](Xml::Element& after) {
                      after.set_attr_uint2(uint2(address + 5), u"pelgram-address");
                  }));
     EXPECT_EQ(command->size(), 2u);
@@ -88,11 +88,11 @@ TEST_F(SetPropertiesStep, AStepThatFailsLeavesThePlanAsItWasAndKeepsTheOwnersTex
     DeviceBase& logger = device_at(*station, 0);
     const uint2 address = logger.get_pelgram_address();
     auto* command = new Command::SetProperties(&model);
-    command->add(&logger, snapshot(logger, [&](Xml::Element& after) {
+    command->add_change(&logger, snapshot(logger, [&](Xml::Element& after) {
                      after.set_attr_uint2(uint2(address + 5), u"pelgram-address");
                  }));
     // A faulty snapshot: its owner's reader refuses it.
-    command->add(&logger, snapshot(logger, [](Xml::Element& after) { after.remove_attr(u"pelgram-address"); }));
+    command->add_change(&logger, snapshot(logger, [](Xml::Element& after) { after.remove_attr(u"pelgram-address"); }));
     auto failure = std::make_shared<StrAsc>();
     command->set_failure(failure);
 

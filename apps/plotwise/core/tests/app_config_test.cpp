@@ -195,7 +195,7 @@ TEST_F(PlotwiseConfig, RecentFiles)
     history.insert(history.begin() + 2, StrAsc());
     {
         AppConfig config(work());
-        config.store_recent_files(history);
+        config.store_file_history(history);
         ASSERT_EQ(config.recent_files.size(), 9u);
         EXPECT_EQ(config.recent_files[0], history[0]);
         EXPECT_EQ(config.recent_files[2], history[3]);   // the empty entry is skipped
@@ -205,7 +205,7 @@ TEST_F(PlotwiseConfig, RecentFiles)
     {
         AppConfig config(work());
         ASSERT_EQ(config.recent_files.size(), 9u);
-        auto existing = config.existing_recent_files();
+        auto existing = config.load_file_history();
         ASSERT_EQ(existing.size(), 8u);
         EXPECT_EQ(existing[0], history[0]);
         EXPECT_EQ(existing[1], history[3]);

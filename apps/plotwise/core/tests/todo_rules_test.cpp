@@ -102,7 +102,7 @@ TEST(TodoRules, NamesDifferingInCaseKeepAStrictOrder)
     }
     TaskList tasks = Plotwise::collect_plan_tasks(plan.model, true);
     const std::size_t n = tasks.size();
-    auto before = [&](std::size_t a, std::size_t b) { return Plotwise::task_before(*tasks[a], *tasks[b]); };
+    auto before = [&](std::size_t a, std::size_t b) { return Plotwise::compare_tasks(*tasks[a], *tasks[b]); };
     auto equivalent = [&](std::size_t a, std::size_t b) { return !before(a, b) && !before(b, a); };
     for (std::size_t a = 0; a < n; ++a) {
         EXPECT_FALSE(before(a, a)) << "irreflexive";
@@ -122,7 +122,7 @@ TEST(TodoRules, NamesDifferingInCaseKeepAStrictOrder)
     }
     Plotwise::sort_tasks(tasks);
     for (std::size_t i = 1; i < n; ++i)
-        EXPECT_FALSE(Plotwise::task_before(*tasks[i], *tasks[i - 1])) << i;
+        EXPECT_FALSE(Plotwise::compare_tasks(*tasks[i], *tasks[i - 1])) << i;
 
     // "site" and "SITE" are not equivalent: the bytes decide.
     TodoPlan two;

@@ -41,12 +41,12 @@ bool add_messages(std::vector<StrAsc>& errors, const Tev::Rezevud::PageMessages&
     return messages.empty();
 }
 
-Tev::Gui::MyChoice* setting_choice(wxWindow* parent, int id, uint2 setting)
+// The choice filled with the entries of the setting's enumeration: both
+// camera pages' fill_choice.
+void fill_setting_choice(Tev::Gui::MyChoice* choice, uint2 setting)
 {
-    auto* choice = new Tev::Gui::MyChoice(parent, id);
     for (const Tev::Rezevud::ChoiceItem& item : Tev::Rezevud::pv820_setting_choices(setting))
         choice->add_choice(make_wx_string(item.text), item.value);
-    return choice;
 }
 
 void select(Tev::Gui::MyChoice* choice, int value)
@@ -122,11 +122,14 @@ public:
         LabelGrid grid(this, 10, 5);
         address = new Tev::Gui::MySpinCtrl(this, Ids::address, 1, 4094, 1);
         grid.add(texts().get_string(2), address);
-        file_comp = setting_choice(this, Ids::file_comp, 10);
+        file_comp = new Tev::Gui::MyChoice(this, Ids::file_comp);
+        fill_choice(file_comp, 10);
         grid.add(texts().get_string(3), file_comp);
-        enclosure = setting_choice(this, Ids::enclosure, 16);
+        enclosure = new Tev::Gui::MyChoice(this, Ids::enclosure);
+        fill_choice(enclosure, 16);
         grid.add(texts().get_string(4), enclosure);
-        watermark = setting_choice(this, Ids::watermark, 21);
+        watermark = new Tev::Gui::MyChoice(this, Ids::watermark);
+        fill_choice(watermark, 21);
         grid.add(texts().get_string(5), watermark);
         // Fixed while the dialog is open, whatever becomes of the activity.
         if (!camera->get_send_activity())
@@ -172,6 +175,9 @@ public:
     bool assigns_pelgram_address(uint2 value) const override { return uint2(address->get_value()) == value; }
 
 private:
+    // The choice filled from the catalogue's enumeration of the setting.
+    static void fill_choice(Tev::Gui::MyChoice* choice, uint2 setting) { fill_setting_choice(choice, setting); }
+
     void on_control_changed(wxCommandEvent&) { on_changed(); }
 
     void on_focus(wxCommandEvent& event)
@@ -204,9 +210,11 @@ public:
         grid.add(texts().get_string(13), dest_file);
         files_kept = new Tev::Gui::MySpinCtrl(this, Ids::files_kept, 0, 100000, 2);
         grid.add(texts().get_string(14), files_kept);
-        transmit_comp = setting_choice(this, Ids::transmit_comp, 11);
+        transmit_comp = new Tev::Gui::MyChoice(this, Ids::transmit_comp);
+        fill_choice(transmit_comp, 11);
         grid.add(texts().get_string(15), transmit_comp);
-        auto_time = setting_choice(this, Ids::auto_time, 22);
+        auto_time = new Tev::Gui::MyChoice(this, Ids::auto_time);
+        fill_choice(auto_time, 22);
         grid.add(texts().get_string(16), auto_time);
         timing.add(this, grid, Ids::send_start, Ids::send_end, Ids::send_interval);
         Bind(wxEVT_COMMAND_SET_FOCUS, &MyActFileSendPropertySheet::on_focus, this, Ids::dest_file - 1,
@@ -248,6 +256,9 @@ public:
     }
 
 private:
+    // The choice filled from the catalogue's enumeration of the setting.
+    static void fill_choice(Tev::Gui::MyChoice* choice, uint2 setting) { fill_setting_choice(choice, setting); }
+
     void on_control_changed(wxCommandEvent&) { on_changed(); }
 
     void on_focus(wxCommandEvent& event)

@@ -46,7 +46,7 @@ public:
     {
         layer.bind(new GoesStackMember(this, kind));
         add_port(1, 1, "GOES", {serial_layer(this), layer});
-        if (kind == GoesStackMember::relay)
+        if (kind == GoesStackMember::pass_through)
             add_port(2, 1, "GOES Out", {serial_layer(this), layer});
     }
     SharedPtr<GoesStackMember> layer;
@@ -96,7 +96,7 @@ struct GoesJourney : PropertiesJourney {
 TEST_F(GoesJourney, TheUnassignedIdIsRefusedAndOnlyHexDigitsAreTyped)
 {
     SharedPtr<Station> site = station("Site", {}, {});
-    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::logger_port, "Logger");
     GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
     site->add_link(port(logger, 1), port(radio, 1));
 
@@ -154,8 +154,8 @@ TEST_F(GoesJourney, TheUnassignedIdIsRefusedAndOnlyHexDigitsAreTyped)
 TEST_F(GoesJourney, ThroughAnInterfaceTheMeteosatPageOffersItsRatesOnly)
 {
     SharedPtr<Station> site = station("Site", {}, {});
-    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
-    GoesTestDevice& box = goes_device(*site, GoesStackMember::relay, "Box");
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::logger_port, "Logger");
+    GoesTestDevice& box = goes_device(*site, GoesStackMember::pass_through, "Box");
     GoesRadio& radio = transmitter(*site, qs749_type_code, "Sat");
     site->add_link(port(logger, 1), port(box, 1));
     site->add_link(port(box, 2), port(radio, 1));
@@ -199,7 +199,7 @@ TEST_F(GoesJourney, ThroughAnInterfaceTheMeteosatPageOffersItsRatesOnly)
 TEST_F(GoesJourney, AnIntervalThatIsNoTimeIsShownAsWrittenAndRefusedUntilRetyped)
 {
     SharedPtr<Station> site = station("Site", {}, {});
-    GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+    GoesTestDevice& logger = goes_device(*site, GoesStackMember::logger_port, "Logger");
     GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
     site->add_link(port(logger, 1), port(radio, 1));
     GoesStackMember::Settings stored;
@@ -277,7 +277,7 @@ TEST_F(GoesJourney, TabRunsThroughTheRowsInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         SharedPtr<Station> site = station(c.offset, {}, {});
-        GoesTestDevice& logger = goes_device(*site, GoesStackMember::datalogger, "Logger");
+        GoesTestDevice& logger = goes_device(*site, GoesStackMember::logger_port, "Logger");
         GoesRadio& radio = transmitter(*site, qs746_type_code, "Sat");
         site->add_link(port(logger, 1), port(radio, 1));
         GoesStackMember::Settings stored;

@@ -96,26 +96,26 @@ SendConfigFileDialog::SendConfigFileDialog(wxWindow* parent, SendConfigFileItem&
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_ANY, send_text(9)), 0, wxALIGN_CENTER_VERTICAL);
-    port = new Gui::Connect::SerialPortSelector(this, id_port, make_wx_string(item.get_com_port_id()));
-    grid->Add(port, 1, wxEXPAND);
+    port_selector = new Gui::Connect::SerialPortSelector(this, id_port, make_wx_string(item.get_com_port_id()));
+    grid->Add(port_selector, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, send_text(11)), 0, wxALIGN_CENTER_VERTICAL);
-    baud = new Gui::MyChoice(this, id_baud);
+    baud_choice = new Gui::MyChoice(this, id_baud);
     for (int rate : send_baud_rates)
-        baud->add_choice(wxString::Format("%d", rate), rate);
+        baud_choice->add_choice(wxString::Format("%d", rate), rate);
     // A stored rate that is none of the entries would leave nothing
     // selected, which reads as -1: the usual rate instead.
     bool known = false;
     for (int rate : send_baud_rates)
         known = known || rate == item.get_baud_rate();
-    baud->select_by_data(known ? item.get_baud_rate() : default_baud_rate);
-    grid->Add(baud, 1, wxEXPAND);
+    baud_choice->select_by_data(known ? item.get_baud_rate() : default_baud_rate);
+    grid->Add(baud_choice, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, send_text(34)), 0, wxALIGN_CENTER_VERTICAL);
-    file_name = new Gui::MyTextCtrl(this, id_file_name, make_wx_string(item.get_file_name()));
-    grid->Add(file_name, 1, wxEXPAND);
+    file_name_ctrl = new Gui::MyTextCtrl(this, id_file_name, make_wx_string(item.get_file_name()));
+    grid->Add(file_name_ctrl, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, send_text(12)), 0, wxALIGN_CENTER_VERTICAL);
-    security_code = new wxSpinCtrl(this, id_security_code, wxString(), wxDefaultPosition, wxDefaultSize,
-                                   wxSP_ARROW_KEYS, 0, 65535, item.get_security_code());
-    grid->Add(security_code, 1, wxEXPAND);
+    security_code_ctrl = new wxSpinCtrl(this, id_security_code, wxString(), wxDefaultPosition, wxDefaultSize,
+                                        wxSP_ARROW_KEYS, 0, 65535, item.get_security_code());
+    grid->Add(security_code_ctrl, 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     connect_button = new wxButton(this, id_connect, "&Connect");
@@ -140,8 +140,8 @@ SendConfigFileDialog::SendConfigFileDialog(wxWindow* parent, SendConfigFileItem&
 
     // Over TCP neither a rate nor a list of serial ports applies.
     if (item.get_use_tcp()) {
-        baud->Disable();
-        port->enable_button(false);
+        baud_choice->Disable();
+        port_selector->enable_button(false);
     }
     show_message(send_config_text(config_text.length() > 0 ? SendConfigText::description : SendConfigText::no_sensors));
 
@@ -161,12 +161,12 @@ SendConfigFileDialog::~SendConfigFileDialog()
 
 void SendConfigFileDialog::save_to_item()
 {
-    item.set_com_port_id(make_str_asc(port->get_port()));
-    const int rate = baud->get_selected_data();
+    item.set_com_port_id(make_str_asc(port_selector->get_port()));
+    const int rate = baud_choice->get_selected_data();
     if (rate > 0)
         item.set_baud_rate(rate);
-    item.set_security_code(uint2(security_code->GetValue()));
-    item.set_file_name(make_str_asc(file_name->GetValue()));
+    item.set_security_code(uint2(security_code_ctrl->GetValue()));
+    item.set_file_name(make_str_asc(file_name_ctrl->GetValue()));
     const wxRect rect = GetRect();
     item.set_window_rect({rect.x, rect.y, rect.width, rect.height});
 }
@@ -175,7 +175,7 @@ void SendConfigFileDialog::update_connect()
 {
     if (workflow->get_state() != SendConfigWorkflow::state_idle)
         return;
-    connect_button->Enable(config_text.length() > 0 && !port->get_port().empty());
+    connect_button->Enable(config_text.length() > 0 && !port_selector->get_port().empty());
 }
 
 void SendConfigFileDialog::on_port_changed(wxCommandEvent&)
@@ -191,11 +191,11 @@ void SendConfigFileDialog::show_message(const std::string& html)
 
 void SendConfigFileDialog::enable_controls(bool idle)
 {
-    port->Enable(idle);
-    port->enable_button(idle && !item.get_use_tcp());
-    baud->Enable(idle && !item.get_use_tcp());
-    file_name->Enable(idle);
-    security_code->Enable(idle);
+    port_selector->Enable(idle);
+    port_selector->enable_button(idle && !item.get_use_tcp());
+    baud_choice->Enable(idle && !item.get_use_tcp());
+    file_name_ctrl->Enable(idle);
+    security_code_ctrl->Enable(idle);
     if (!idle) {
         connect_button->Disable();
         return;
@@ -209,7 +209,7 @@ bool SendConfigFileDialog::facilitate()
 {
     return run_local_facilitator(facilitator, this, send_text(SendConfigText::facilitator_title),
                                  send_config_text(SendConfigText::facilitator_action).c_str(),
-                                 make_str_asc(port->get_port()), config);
+                                 make_str_asc(port_selector->get_port()), config);
 }
 
 void SendConfigFileDialog::on_connect(wxCommandEvent&)
@@ -217,10 +217,11 @@ void SendConfigFileDialog::on_connect(wxCommandEvent&)
     if (workflow->get_state() != SendConfigWorkflow::state_idle || config_text.length() == 0)
         return;
     StrAsc narrow_name;
-    if (!narrow_text(file_name->GetValue(), narrow_name)) {
+    if (!narrow_text(file_name_ctrl->GetValue(), narrow_name)) {
         ModalDialogCounter counter;
-        wxMessageBox(wxString::Format("The file name \"%s\" cannot be sent to the datalogger.", file_name->GetValue()),
-                     send_text(SendConfigText::report_title), wxOK | wxICON_ERROR, this);
+        wxMessageBox(
+            wxString::Format("The file name \"%s\" cannot be sent to the datalogger.", file_name_ctrl->GetValue()),
+            send_text(SendConfigText::report_title), wxOK | wxICON_ERROR, this);
         return;
     }
     save_to_item();
@@ -228,9 +229,10 @@ void SendConfigFileDialog::on_connect(wxCommandEvent&)
     run.library_file = engine_library;
     run.work_dir = config.work_dir;
     run.launcher_server_port = config.launcher_server_port;
-    run.port_name = make_str_asc(port->get_port());
-    run.baud_rate = uint4(baud->get_selected_data() > 0 ? baud->get_selected_data() : default_baud_rate);
-    run.security_code = uint2(security_code->GetValue());
+    run.port_name = make_str_asc(port_selector->get_port());
+    run.baud_rate =
+        uint4(baud_choice->get_selected_data() > 0 ? baud_choice->get_selected_data() : default_baud_rate);
+    run.security_code = uint2(security_code_ctrl->GetValue());
     run.file_name = narrow_name;
     run.config_text = config_text;
     workflow->start(run);

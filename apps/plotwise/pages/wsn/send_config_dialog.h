@@ -56,10 +56,10 @@ public:
     SendConfigWorkflow& get_workflow() { return *workflow; }
     const StrAsc& get_config_text() const { return config_text; }
     const wxString& get_message() const { return message; }
-    Gui::Connect::SerialPortSelector* get_port_selector() const { return port; }
-    Gui::MyChoice* get_baud_choice() const { return baud; }
-    Gui::MyTextCtrl* get_file_name_ctrl() const { return file_name; }
-    wxSpinCtrl* get_security_code_ctrl() const { return security_code; }
+    Gui::Connect::SerialPortSelector* get_port_selector() const { return port_selector; }
+    Gui::MyChoice* get_baud_choice() const { return baud_choice; }
+    Gui::MyTextCtrl* get_file_name_ctrl() const { return file_name_ctrl; }
+    wxSpinCtrl* get_security_code_ctrl() const { return security_code_ctrl; }
     wxButton* get_connect_button() const { return connect_button; }
     wxButton* get_save_button() const { return save_button; }
 
@@ -81,10 +81,10 @@ private:
     StrAsc engine_library;
     StrAsc config_text;
     wxString message;
-    Gui::Connect::SerialPortSelector* port = nullptr;
-    Gui::MyChoice* baud = nullptr;
-    Gui::MyTextCtrl* file_name = nullptr;
-    wxSpinCtrl* security_code = nullptr;
+    Gui::Connect::SerialPortSelector* port_selector = nullptr;
+    Gui::MyChoice* baud_choice = nullptr;
+    Gui::MyTextCtrl* file_name_ctrl = nullptr;
+    wxSpinCtrl* security_code_ctrl = nullptr;
     Gui::MyHtmlWindow* message_window = nullptr;
     wxButton* connect_button = nullptr;
     wxButton* save_button = nullptr;

@@ -43,6 +43,20 @@ wxString label(uint4 id)
     return make_wx_string(texts().get_string(id));
 }
 
+// The choice filled from the catalogue's enumeration of the setting's
+// component, in the catalogue's order.
+void fill_enum_choice(Tev::Gui::MyChoice& choice, uint2 setting, uint4 component)
+{
+    for (const auto& item : Tev::Rezevud::zjm_setting_choices(setting, component))
+        choice.add_choice(make_wx_string(item.text), item.value);
+}
+
+// The same for an enumeration of 32-bit integers: one lookup serves both.
+void fill_enum_i4_choice(Tev::Gui::MyChoice& choice, uint2 setting, uint4 component)
+{
+    fill_enum_choice(choice, setting, component);
+}
+
 // A decimal field of a channel: its id base, label, member, help.
 struct DecimalField {
     int base;
@@ -103,8 +117,7 @@ public:
         auto* interval_row = new wxBoxSizer(wxHORIZONTAL);
         interval_row->Add(new wxStaticText(this, wxID_ANY, label(6)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
         interval = new Tev::Gui::MyChoice(this, Ids::interval);
-        for (const auto& item : Tev::Rezevud::zjm_setting_choices(21, 0))
-            interval->add_choice(make_wx_string(item.text), item.value);
+        fill_enum_i4_choice(*interval, 21, 0);
         interval_row->Add(interval, 0);
         sizer->Add(interval_row, 0, wxALL, 5);
         notebook = new wxNotebook(this, Ids::notebook);
@@ -204,8 +217,7 @@ private:
         c.name = new Tev::Gui::MyTextCtrl(page, Ids::name + i);
         add_row(page, grid, 10, c.name);
         c.excitation = new Tev::Gui::MyChoice(page, Ids::excitation + i);
-        for (const auto& item : Tev::Rezevud::zjm_setting_choices(uint2(22 + n), 2))
-            c.excitation->add_choice(make_wx_string(item.text), item.value);
+        fill_enum_choice(*c.excitation, uint2(22 + n), 2);
         add_row(page, grid, 12, c.excitation);
         c.low = new Tev::Gui::MySpinCtrl(page, Ids::low_freq + i, 0, 6500, 100);
         add_row(page, grid, 13, c.low);

@@ -75,9 +75,9 @@ Deployment::Deployment(KvuBase* device, wxWindow* parent, DeviceHost& host, cons
     Bind(wxEVT_COMMAND_SET_FOCUS, &Deployment::on_button_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { apply(); }, id_apply);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { cancel(); }, id_cancel);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { factory_defaults(); }, id_factory_defaults);
+    Bind(wxEVT_BUTTON, &Deployment::on_factory_defaults, this, id_factory_defaults);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { read_file(); }, id_read_file);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { summary(); }, id_summary);
+    Bind(wxEVT_BUTTON, &Deployment::on_summary, this, id_summary);
     Bind(wxEVT_MENU, &Deployment::on_next_page, this, 10400);
     Bind(wxEVT_MENU, &Deployment::on_previous_page, this, 10399);
 
@@ -278,6 +278,8 @@ void Deployment::cancel()
     manager->start_cancel(true);
 }
 
+void Deployment::on_factory_defaults(wxCommandEvent&) { factory_defaults(); }
+
 void Deployment::factory_defaults()
 {
     if (busy)
@@ -313,6 +315,8 @@ bool Deployment::read_summary_file(const StrAsc& file_name)
         return false;
     }
 }
+
+void Deployment::on_summary(wxCommandEvent&) { summary(); }
 
 void Deployment::summary()
 {

@@ -95,6 +95,9 @@ private:
     void on_button_focus(wxCommandEvent& event);
     void on_next_page(wxCommandEvent& event);
     void on_previous_page(wxCommandEvent& event);
+    // The Factory Defaults and Summary buttons' handlers.
+    void on_factory_defaults(wxCommandEvent& event);
+    void on_summary(wxCommandEvent& event);
     // Builds the pages, or refreshes them when they exist.
     void build_pages();
     // While a commit, cancel or revert runs: no second one can start.

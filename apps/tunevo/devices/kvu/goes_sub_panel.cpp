@@ -9,7 +9,6 @@
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "tunevo/settingcomp/comp_enum.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <cmath>
@@ -56,17 +55,6 @@ std::string html_of(Tev::Html::Document& document)
     document.format_children(out);
     document.format_end(out);
     return out.str();
-}
-
-void fill_choice(Tev::Gui::MyChoice* choice, const Setting& setting, uint4 index)
-{
-    if (choice->GetCount() == 0) {
-        const auto& desc =
-            dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*setting.get_component(index)->get_desc());
-        for (const auto& item : desc.get_items())
-            choice->add_choice(make_wx_string(item.name), int(item.value));
-    }
-    choice->select_by_data(setting.get_comp_int4(index));
 }
 
 double component_double(const Setting& setting, uint4 index)
@@ -325,14 +313,20 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     SetSizer(top);
 
     Bind(wxEVT_CHECKBOX, &GoesSubPanel::on_enabled_changed, this, id_enabled);
-    Bind(wxEVT_CHOICE, &GoesSubPanel::on_choice_changed, this, id_com_port, id_random_baud);
+    Bind(wxEVT_CHOICE, &GoesSubPanel::on_com_port_changed, this, id_com_port);
+    Bind(wxEVT_CHOICE, &GoesSubPanel::on_self_timed_baud_rate_changed, this, id_self_timed_baud);
+    Bind(wxEVT_CHOICE, &GoesSubPanel::on_random_baud_rate_changed, this, id_random_baud);
     Bind(wxEVT_TEXT, &GoesSubPanel::on_platform_id_changed, this, id_platform_id);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_interval_changed, this, id_tx_rate, id_tx_offset + 5);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_interval_changed, this, id_random_tx_rate,
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_tx_rate_changed, this, id_tx_rate, id_tx_rate + 5);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_tx_offset_changed, this, id_tx_offset,
+         id_tx_offset + 5);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_random_tx_rate_changed, this, id_random_tx_rate,
          id_random_tx_rate + 5);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_spin_changed, this, id_self_timed_channel);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_spin_changed, this, id_tx_window, id_random_channel);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_spin_changed, this, id_repeat_count);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_self_timed_channel_changed, this,
+         id_self_timed_channel);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_tx_window_changed, this, id_tx_window);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_random_channel_changed, this, id_random_channel);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &GoesSubPanel::on_repeat_count_changed, this, id_repeat_count);
     Bind(wxEVT_COMMAND_SET_FOCUS, &GoesSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_TIMER, &GoesSubPanel::on_timer, this, id_timer);
     Bind(Tev::Gui::EVT_MY_HTML_LINK, &GoesSubPanel::on_status_link_clicked, this, id_status);
@@ -390,14 +384,14 @@ void GoesSubPanel::refresh_from_settings()
         if (config) {
             enabled->SetValue(config->get_component(0)->get_uint4() != 0);
             platform_id->ChangeValue(make_wx_string(plain_text(*config, 4)));
-            fill_choice(com_port, *config, 1);
+            com_port->fill_from_component(*config, 1);
             self_timed_channel->set_value(config->get_comp_int4(8));
-            fill_choice(self_timed_baud, *config, 7);
+            self_timed_baud->fill_from_component(*config, 7);
             tx_rate->set_from_setting(config, 10);
             tx_offset->set_from_setting(config, 11);
             tx_window->set_value(config->get_comp_int4(2));
             random_channel->set_value(config->get_comp_int4(6));
-            fill_choice(random_baud, *config, 5);
+            random_baud->fill_from_component(*config, 5);
             random_tx_rate->set_from_setting(config, 9);
             repeat_count->set_value(config->get_comp_int4(3));
         }

@@ -136,9 +136,22 @@ private:
     void update_status_report();
     void on_enabled_changed(wxCommandEvent& event);
     void on_choice_changed(wxCommandEvent& event);
+    // Each choice's own handler; all three pass to on_choice_changed.
+    void on_com_port_changed(wxCommandEvent& event) { on_choice_changed(event); }
+    void on_self_timed_baud_rate_changed(wxCommandEvent& event) { on_choice_changed(event); }
+    void on_random_baud_rate_changed(wxCommandEvent& event) { on_choice_changed(event); }
     void on_platform_id_changed(wxCommandEvent& event);
     void on_spin_changed(wxCommandEvent& event);
+    // Each spin field's own handler; all four pass to on_spin_changed.
+    void on_self_timed_channel_changed(wxCommandEvent& event) { on_spin_changed(event); }
+    void on_tx_window_changed(wxCommandEvent& event) { on_spin_changed(event); }
+    void on_random_channel_changed(wxCommandEvent& event) { on_spin_changed(event); }
+    void on_repeat_count_changed(wxCommandEvent& event) { on_spin_changed(event); }
     void on_interval_changed(wxCommandEvent& event);
+    // Each interval's own handler (any of its fields); all three pass to on_interval_changed.
+    void on_tx_rate_changed(wxCommandEvent& event) { on_interval_changed(event); }
+    void on_tx_offset_changed(wxCommandEvent& event) { on_interval_changed(event); }
+    void on_random_tx_rate_changed(wxCommandEvent& event) { on_interval_changed(event); }
     void on_control_focus(wxCommandEvent& event);
     void on_timer(wxTimerEvent& event);
     void on_status_link_clicked(Tev::Gui::MyHtmlWindowLinkEvent& event);

@@ -52,10 +52,13 @@ Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     columns->Add(table, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
 
-    Bind(wxEVT_CHECKBOX, &Jx271SubPanel::on_check, this, id_enabled);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &Jx271SubPanel::on_spin, this, id_network, id_hop);
-    Bind(wxEVT_CHOICE, &Jx271SubPanel::on_choice, this, id_protocol, id_retry_level);
-    Bind(wxEVT_COMMAND_SET_FOCUS, &Jx271SubPanel::on_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_CHECKBOX, &Jx271SubPanel::on_radio_enabled_check, this, id_enabled);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &Jx271SubPanel::on_network_id_text, this, id_network);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &Jx271SubPanel::on_hop_sequence_text, this, id_hop);
+    Bind(wxEVT_CHOICE, &Jx271SubPanel::on_protocol_choice, this, id_protocol);
+    Bind(wxEVT_CHOICE, &Jx271SubPanel::on_power_mode_choice, this, id_power_mode);
+    Bind(wxEVT_CHOICE, &Jx271SubPanel::on_retry_level_choice, this, id_retry_level);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &Jx271SubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
 
 wxString Jx271SubPanel::get_title() { return jx271_text(1); }
@@ -179,7 +182,7 @@ SharedPtr<Setting>* Jx271SubPanel::setting_of(int id)
     }
 }
 
-void Jx271SubPanel::on_check(wxCommandEvent& event)
+void Jx271SubPanel::on_radio_enabled_check(wxCommandEvent& event)
 {
     if (loading)
         return;
@@ -209,7 +212,7 @@ void Jx271SubPanel::on_choice(wxCommandEvent& event)
     deployment->on_sub_panel_changed(this);
 }
 
-void Jx271SubPanel::on_focus(wxCommandEvent& event)
+void Jx271SubPanel::on_control_focus(wxCommandEvent& event)
 {
     auto* setting = setting_of(event.GetId());
     if (setting != nullptr && *setting)

@@ -48,10 +48,17 @@ private:
     void update_enables();
     void fill_enum_choice(Tev::Gui::MyChoice* choice, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting);
     void build_table_html();
-    void on_check(wxCommandEvent& event);
+    void on_radio_enabled_check(wxCommandEvent& event);
     void on_spin(wxCommandEvent& event);
+    // Each spin field's own handler; both pass to on_spin.
+    void on_network_id_text(wxCommandEvent& event) { on_spin(event); }
+    void on_hop_sequence_text(wxCommandEvent& event) { on_spin(event); }
     void on_choice(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
+    // Each choice's own handler; all three pass to on_choice.
+    void on_protocol_choice(wxCommandEvent& event) { on_choice(event); }
+    void on_power_mode_choice(wxCommandEvent& event) { on_choice(event); }
+    void on_retry_level_choice(wxCommandEvent& event) { on_choice(event); }
+    void on_control_focus(wxCommandEvent& event);
     Tev::SharedPtr<Tev::Tunevo::Setting>* setting_of(int id);
 
     Tev::Gui::MyCheckBox* enabled = nullptr;

@@ -49,6 +49,13 @@ public:
     virtual bool has_port_configuration() const { return model_facts(get_model()).port_configuration; }
     virtual bool has_vw_diagnostics() const { return model_facts(get_model()).vw_diagnostics; }
     virtual PppIndices get_ppp_indices() const { return ppp_indices(get_model()); }
+    // Each PPP field's position on its own, read from get_ppp_indices.
+    int4 get_ppp_config_index() const { return get_ppp_indices().config; }
+    int4 get_ppp_ip_index() const { return get_ppp_indices().ip; }
+    int4 get_ppp_user_index() const { return get_ppp_indices().user; }
+    int4 get_ppp_password_index() const { return get_ppp_indices().password; }
+    int4 get_ppp_dial_string_index() const { return get_ppp_indices().dial_string; }
+    int4 get_ppp_dial_response_index() const { return get_ppp_indices().dial_response; }
     virtual int4 get_network_service_index(int4 service) const { return network_service_index(get_model(), service); }
     virtual bool has_manage_os_panel() const { return model_facts(get_model()).manage_os_page; }
     virtual void parse_os_versions(std::deque<os_version_type>& versions, const StrAsc& text) const;

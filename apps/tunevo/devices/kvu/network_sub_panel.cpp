@@ -121,14 +121,19 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     columns->Add(clients_box, 1, wxTOP | wxRIGHT | wxBOTTOM, 10);
     SetSizer(columns);
 
-    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_service, this, id_http, id_ping);
-    Bind(wxEVT_TEXT, &NetworkSubPanel::on_ftp_user, this, id_ftp_user);
-    Bind(wxEVT_TEXT, &NetworkSubPanel::on_ftp_password, this, id_ftp_password, id_ftp_confirm);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &NetworkSubPanel::on_port, this, id_port);
-    Bind(wxEVT_TEXT, &NetworkSubPanel::on_client, this, id_client_address, id_client_address + int(rows) - 1);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &NetworkSubPanel::on_client, this, id_client_port,
+    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_http_changed, this, id_http);
+    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_https_changed, this, id_https);
+    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_ftp_changed, this, id_ftp);
+    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_telnet_changed, this, id_telnet);
+    Bind(wxEVT_CHECKBOX, &NetworkSubPanel::on_ping_changed, this, id_ping);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_ftp_user_changed, this, id_ftp_user);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_ftp_password_changed, this, id_ftp_password, id_ftp_confirm);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &NetworkSubPanel::on_port_changed, this, id_port);
+    Bind(wxEVT_TEXT, &NetworkSubPanel::on_client_changed, this, id_client_address,
+         id_client_address + int(rows) - 1);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &NetworkSubPanel::on_client_changed, this, id_client_port,
          id_client_port + int(rows) - 1);
-    Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_BUTTON, &NetworkSubPanel::on_edit_user_file, this, id_edit_user_file);
 }
 
@@ -272,7 +277,7 @@ void NetworkSubPanel::on_service(wxCommandEvent& event)
         enable_ftp_fields();
 }
 
-void NetworkSubPanel::on_ftp_user(wxCommandEvent&)
+void NetworkSubPanel::on_ftp_user_changed(wxCommandEvent&)
 {
     if (loading)
         return;
@@ -285,7 +290,7 @@ void NetworkSubPanel::on_ftp_user(wxCommandEvent&)
     deployment->on_sub_panel_changed(this);
 }
 
-void NetworkSubPanel::on_ftp_password(wxCommandEvent&)
+void NetworkSubPanel::on_ftp_password_changed(wxCommandEvent&)
 {
     if (loading)
         return;
@@ -303,7 +308,7 @@ void NetworkSubPanel::on_ftp_password(wxCommandEvent&)
     deployment->on_sub_panel_changed(this);
 }
 
-void NetworkSubPanel::on_port(wxCommandEvent& event)
+void NetworkSubPanel::on_port_changed(wxCommandEvent& event)
 {
     if (loading)
         return;
@@ -313,7 +318,7 @@ void NetworkSubPanel::on_port(wxCommandEvent& event)
     deployment->on_sub_panel_changed(this);
 }
 
-void NetworkSubPanel::on_client(wxCommandEvent& event)
+void NetworkSubPanel::on_client_changed(wxCommandEvent& event)
 {
     const int id = event.GetId();
     const std::size_t row = std::size_t(id >= id_client_port ? id - id_client_port : id - id_client_address);
@@ -387,7 +392,7 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
     }
 }
 
-void NetworkSubPanel::on_focus(wxCommandEvent& event)
+void NetworkSubPanel::on_control_focus(wxCommandEvent& event)
 {
     if (!deployment->is_loaded())
         return;

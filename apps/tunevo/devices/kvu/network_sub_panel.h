@@ -59,11 +59,17 @@ public:
 
 private:
     void on_service(wxCommandEvent& event);
-    void on_ftp_user(wxCommandEvent& event);
-    void on_ftp_password(wxCommandEvent& event);
-    void on_port(wxCommandEvent& event);
-    void on_client(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
+    // Each service box's own handler; all five pass to on_service.
+    void on_http_changed(wxCommandEvent& event) { on_service(event); }
+    void on_https_changed(wxCommandEvent& event) { on_service(event); }
+    void on_ftp_changed(wxCommandEvent& event) { on_service(event); }
+    void on_telnet_changed(wxCommandEvent& event) { on_service(event); }
+    void on_ping_changed(wxCommandEvent& event) { on_service(event); }
+    void on_ftp_user_changed(wxCommandEvent& event);
+    void on_ftp_password_changed(wxCommandEvent& event);
+    void on_port_changed(wxCommandEvent& event);
+    void on_client_changed(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
     // Opens the user-file editor on the server's "logger", its realm the
     // station name, its "Hide After Save" the connection's flag.
     void on_edit_user_file(wxCommandEvent& event);

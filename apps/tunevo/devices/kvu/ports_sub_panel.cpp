@@ -91,7 +91,8 @@ PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_CHOICE, &PortsSubPanel::on_port_choice, this, id_port);
     Bind(wxEVT_CHOICE, &PortsSubPanel::on_baud_rate_choice, this, id_baud_rate);
     Bind(wxEVT_CHOICE, &PortsSubPanel::on_configuration_choice, this, id_configuration);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &PortsSubPanel::on_interval_text, this, id_beacon, id_verify);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &PortsSubPanel::on_beacon_interval_text, this, id_beacon);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &PortsSubPanel::on_verify_interval_text, this, id_verify);
     Bind(wxEVT_LIST_ITEM_SELECTED, &PortsSubPanel::on_range_selected, this, id_ranges);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &PortsSubPanel::on_range_deselected, this, id_ranges);
     Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &PortsSubPanel::on_range_text, this, id_begin, id_end);

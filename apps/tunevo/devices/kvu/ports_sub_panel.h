@@ -81,6 +81,9 @@ public:
     void on_baud_rate_choice(wxCommandEvent& event);
     void on_configuration_choice(wxCommandEvent& event);
     void on_interval_text(wxCommandEvent& event);
+    // Each interval field's own handler; both pass to on_interval_text.
+    void on_beacon_interval_text(wxCommandEvent& event) { on_interval_text(event); }
+    void on_verify_interval_text(wxCommandEvent& event) { on_interval_text(event); }
     void on_range_selected(wxListEvent& event);
     void on_range_deselected(wxListEvent& event);
     void on_range_text(wxCommandEvent& event);

@@ -58,7 +58,10 @@ PppSubPanel::PppSubPanel(Deployment* deployment) : SubPanelBase(deployment), tim
     Bind(wxEVT_COMMAND_SET_FOCUS, &PppSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_CHOICE, &PppSubPanel::on_config_choice, this, id_config);
     Bind(wxEVT_TEXT, &PppSubPanel::on_ip_address_text, this, id_ip_address);
-    Bind(wxEVT_TEXT, &PppSubPanel::on_entry_text, this, id_user_name, id_dial_response);
+    Bind(wxEVT_TEXT, &PppSubPanel::on_user_name_text, this, id_user_name);
+    Bind(wxEVT_TEXT, &PppSubPanel::on_password_text, this, id_password);
+    Bind(wxEVT_TEXT, &PppSubPanel::on_dial_string_text, this, id_dial_string);
+    Bind(wxEVT_TEXT, &PppSubPanel::on_dial_response_text, this, id_dial_response);
     Bind(wxEVT_TIMER, &PppSubPanel::on_timer, this, id_timer);
 }
 

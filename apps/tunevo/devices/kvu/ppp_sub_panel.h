@@ -58,6 +58,11 @@ private:
     void on_config_choice(wxCommandEvent& event);
     void on_ip_address_text(wxCommandEvent& event);
     void on_entry_text(wxCommandEvent& event);
+    // Each text field's own handler; all four pass to on_entry_text.
+    void on_user_name_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_password_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_dial_string_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_dial_response_text(wxCommandEvent& event) { on_entry_text(event); }
     void on_control_focus(wxCommandEvent& event);
     void on_timer(wxTimerEvent& event);
     void show_status();

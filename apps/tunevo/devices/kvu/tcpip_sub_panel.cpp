@@ -64,7 +64,9 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : SubPanelBase(deployment),
     SetSizer(columns);
 
     Bind(wxEVT_CHOICE, &TcpipSubPanel::on_power_choice, this, id_power);
-    Bind(wxEVT_TEXT, &TcpipSubPanel::on_address_text, this, id_ip_address, id_gateway);
+    Bind(wxEVT_TEXT, &TcpipSubPanel::on_ip_address_text, this, id_ip_address);
+    Bind(wxEVT_TEXT, &TcpipSubPanel::on_subnet_mask_text, this, id_subnet_mask);
+    Bind(wxEVT_TEXT, &TcpipSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_COMMAND_SET_FOCUS, &TcpipSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_TIMER, &TcpipSubPanel::on_timer, this, id_timer);
 }

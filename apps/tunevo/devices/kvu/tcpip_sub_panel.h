@@ -61,6 +61,10 @@ private:
     void update_enables();
     void on_power_choice(wxCommandEvent& event);
     void on_address_text(wxCommandEvent& event);
+    // Each address field's own handler; all three pass to on_address_text.
+    void on_ip_address_text(wxCommandEvent& event) { on_address_text(event); }
+    void on_subnet_mask_text(wxCommandEvent& event) { on_address_text(event); }
+    void on_gateway_text(wxCommandEvent& event) { on_address_text(event); }
     void on_control_focus(wxCommandEvent& event);
     void on_timer(wxTimerEvent& event);
     void show_info();

@@ -98,16 +98,16 @@ TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     page->Add(grid, 1, wxEXPAND | wxALL, 10);
     SetSizer(page);
 
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_file, this, id_set_key);
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_file, this, id_set_certificate);
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_file, this, id_set_sftp_key);
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear, this, id_clear_key);
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear, this, id_clear_certificate);
-    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear, this, id_clear_sftp_key);
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &TlsSubPanel::on_max_connections, this, id_max_connections);
-    Bind(wxEVT_TEXT, &TlsSubPanel::on_key_password, this, id_key_password);
-    Bind(wxEVT_TEXT, &TlsSubPanel::on_sftp_public_key, this, id_sftp_public_key);
-    Bind(wxEVT_COMMAND_SET_FOCUS, &TlsSubPanel::on_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_private_key, this, id_set_key);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_certificate, this, id_set_certificate);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_set_sftp_key, this, id_set_sftp_key);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear_private_key, this, id_clear_key);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear_certificate, this, id_clear_certificate);
+    Bind(wxEVT_BUTTON, &TlsSubPanel::on_clear_sftp_key, this, id_clear_sftp_key);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &TlsSubPanel::on_max_connections_text, this, id_max_connections);
+    Bind(wxEVT_TEXT, &TlsSubPanel::on_key_password_text, this, id_key_password);
+    Bind(wxEVT_TEXT, &TlsSubPanel::on_sftp_public_key_text, this, id_sftp_public_key);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &TlsSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
 
 wxString TlsSubPanel::get_title() { return tls_text(tls_title); }
@@ -238,7 +238,7 @@ void TlsSubPanel::on_clear(wxCommandEvent& event)
     deployment->on_sub_panel_changed(this);
 }
 
-void TlsSubPanel::on_max_connections(wxCommandEvent& event)
+void TlsSubPanel::on_max_connections_text(wxCommandEvent& event)
 {
     if (loading)
         return;
@@ -248,7 +248,7 @@ void TlsSubPanel::on_max_connections(wxCommandEvent& event)
     deployment->on_sub_panel_changed(this);
 }
 
-void TlsSubPanel::on_key_password(wxCommandEvent&)
+void TlsSubPanel::on_key_password_text(wxCommandEvent&)
 {
     if (loading)
         return;
@@ -256,7 +256,7 @@ void TlsSubPanel::on_key_password(wxCommandEvent&)
     deployment->on_sub_panel_changed(this);
 }
 
-void TlsSubPanel::on_sftp_public_key(wxCommandEvent&)
+void TlsSubPanel::on_sftp_public_key_text(wxCommandEvent&)
 {
     if (loading)
         return;
@@ -269,7 +269,7 @@ void TlsSubPanel::on_sftp_public_key(wxCommandEvent&)
     deployment->on_sub_panel_changed(this);
 }
 
-void TlsSubPanel::on_focus(wxCommandEvent& event)
+void TlsSubPanel::on_control_focus(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case id_status: show_component_description(status_setting); break;

@@ -48,11 +48,19 @@ public:
 private:
     StrAsc key_label_text(const Tev::Tunevo::SettingComp::CompBase& key) const;
     void on_set_file(wxCommandEvent& event);
+    // Each Set button's own handler; all three pass to on_set_file.
+    void on_set_private_key(wxCommandEvent& event) { on_set_file(event); }
+    void on_set_certificate(wxCommandEvent& event) { on_set_file(event); }
+    void on_set_sftp_key(wxCommandEvent& event) { on_set_file(event); }
     void on_clear(wxCommandEvent& event);
-    void on_max_connections(wxCommandEvent& event);
-    void on_key_password(wxCommandEvent& event);
-    void on_sftp_public_key(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
+    // Each Clear button's own handler; all three pass to on_clear.
+    void on_clear_private_key(wxCommandEvent& event) { on_clear(event); }
+    void on_clear_certificate(wxCommandEvent& event) { on_clear(event); }
+    void on_clear_sftp_key(wxCommandEvent& event) { on_clear(event); }
+    void on_max_connections_text(wxCommandEvent& event);
+    void on_key_password_text(wxCommandEvent& event);
+    void on_sftp_public_key_text(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
 
     Tev::Gui::MyTextCtrl* status = nullptr;
     Tev::Gui::MySpinCtrl* max_connections = nullptr;

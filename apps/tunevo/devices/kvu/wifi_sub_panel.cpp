@@ -104,9 +104,13 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     Bind(wxEVT_COMMAND_SET_FOCUS, &WifiSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_CHOICE, &WifiSubPanel::on_configuration_choice, this, id_configuration);
     Bind(wxEVT_CHOICE, &WifiSubPanel::on_eap_method_choice, this, id_eap_method);
-    for (int id : {int(id_ssid), int(id_password), int(id_eap_user), int(id_eap_password)})
-        Bind(wxEVT_TEXT, &WifiSubPanel::on_entry_text, this, id);
-    Bind(wxEVT_TEXT, &WifiSubPanel::on_address_text, this, id_ip_address, id_gateway);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_ssid_text, this, id_ssid);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_password_text, this, id_password);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_eap_user_text, this, id_eap_user);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_eap_password_text, this, id_eap_password);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_ip_address_text, this, id_ip_address);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_subnet_mask_text, this, id_subnet_mask);
+    Bind(wxEVT_TEXT, &WifiSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_BUTTON, &WifiSubPanel::on_browse_ssid, this, id_browse);
     Bind(wxEVT_TIMER, &WifiSubPanel::on_timer, this, id_timer);
 

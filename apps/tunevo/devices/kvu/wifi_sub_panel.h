@@ -77,7 +77,16 @@ private:
     void on_configuration_choice(wxCommandEvent& event);
     void on_eap_method_choice(wxCommandEvent& event);
     void on_entry_text(wxCommandEvent& event);
+    // Each text entry's own handler; all four pass to on_entry_text.
+    void on_ssid_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_password_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_eap_user_text(wxCommandEvent& event) { on_entry_text(event); }
+    void on_eap_password_text(wxCommandEvent& event) { on_entry_text(event); }
     void on_address_text(wxCommandEvent& event);
+    // Each address field's own handler; all three pass to on_address_text.
+    void on_ip_address_text(wxCommandEvent& event) { on_address_text(event); }
+    void on_subnet_mask_text(wxCommandEvent& event) { on_address_text(event); }
+    void on_gateway_text(wxCommandEvent& event) { on_address_text(event); }
     void on_browse_ssid(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
     void on_timer(wxTimerEvent& event);

@@ -99,7 +99,7 @@ Deployment::Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, con
     Bind(wxEVT_COMMAND_SET_FOCUS, &Deployment::on_button_focus, this, layout.focus_first, layout.focus_last);
     Bind(wxEVT_MENU, &Deployment::on_next_page, this, id_next_page);
     Bind(wxEVT_MENU, &Deployment::on_previous_page, this, id_previous_page);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll_now(); }, layout.timer_id);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { on_poll_timer(); }, layout.timer_id);
     get_button(layout.ids.apply)->Disable();
     get_button(layout.ids.cancel)->Disable();
 }
@@ -243,7 +243,7 @@ void Deployment::on_previous_page(wxCommandEvent& event)
     Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, false);
 }
 
-void Deployment::poll_now()
+void Deployment::on_poll_timer()
 {
     if (poll_running || !manager || !is_loaded() || manager->has_changes() || manager->is_cancelling() ||
         !IsEnabled() || !help_window->IsShownOnScreen() || !may_poll())

@@ -81,7 +81,7 @@ public:
     void report_page_error(const std::exception& error);
 
     // The timer's work, callable by itself.
-    void poll_now();
+    void on_poll_timer();
 
 protected:
     // Builds the page without joining the manager: the model's constructor
@@ -94,13 +94,14 @@ protected:
     // Whether the model lets this tick's poll run (the notebook's own
     // conditions come first).
     virtual bool may_poll() { return true; }
+    // Every page's checks, the red block rebuilt and the help page shown.
+    void update_state() override;
     // The folder of the help file shown last (empty before one).
     const std::string& get_help_folder() const { return help_folder; }
 
 private:
     void load_controls() override;
     void show_load_failure(const std::exception& error) override;
-    void update_state() override;
 
     void build(const Layout& layout);
     void start_timer();

@@ -98,7 +98,9 @@ GeneralSubPanel::GeneralSubPanel(Deployment* deployment) : SubPanelBase(deployme
     Bind(wxEVT_CHOICE, &GeneralSubPanel::on_bridge_mode, this, id_bridge_mode);
     Bind(wxEVT_TEXT, &GeneralSubPanel::on_password_changed, this, id_password);
     Bind(wxEVT_CHOICE, &GeneralSubPanel::on_dhcp, this, id_dhcp);
-    Bind(wxEVT_TEXT, &GeneralSubPanel::on_address_changed, this, id_ip_address, id_gateway);
+    Bind(wxEVT_TEXT, &GeneralSubPanel::on_ip_changed, this, id_ip_address);
+    Bind(wxEVT_TEXT, &GeneralSubPanel::on_netmask_changed, this, id_netmask);
+    Bind(wxEVT_TEXT, &GeneralSubPanel::on_gateway_changed, this, id_gateway);
     Bind(wxEVT_TEXT, &GeneralSubPanel::on_dns_changed, this, id_dns_first, id_dns_last);
 }
 
@@ -204,7 +206,7 @@ void GeneralSubPanel::on_bridge_mode(wxCommandEvent&)
 {
     if (loading || !bridge_setting)
         return;
-    store_choice(*bridge_mode, *bridge_setting);
+    set_setting_from_choice(*bridge_setting, *bridge_mode);
     deployment->on_setting_changed(this);
 }
 
@@ -212,7 +214,7 @@ void GeneralSubPanel::on_dhcp(wxCommandEvent&)
 {
     if (loading || !dhcp_setting)
         return;
-    store_choice(*dhcp, *dhcp_setting);
+    set_setting_from_choice(*dhcp_setting, *dhcp);
     deployment->on_setting_changed(this);
 }
 
@@ -238,6 +240,10 @@ bool GeneralSubPanel::read_address(const Tev::Gui::MyIpAddressCtrl& field, uint4
     // broadcast address itself is one.
     return address != 0xFFFFFFFFu || field.GetValue().Strip(wxString::both) == wxS("255.255.255.255");
 }
+
+void GeneralSubPanel::on_ip_changed(wxCommandEvent& event) { on_address_changed(event); }
+void GeneralSubPanel::on_netmask_changed(wxCommandEvent& event) { on_address_changed(event); }
+void GeneralSubPanel::on_gateway_changed(wxCommandEvent& event) { on_address_changed(event); }
 
 void GeneralSubPanel::on_address_changed(wxCommandEvent& event)
 {

@@ -55,6 +55,10 @@ private:
     void on_password_changed(wxCommandEvent& event);
     void on_dhcp(wxCommandEvent& event);
     void on_address_changed(wxCommandEvent& event);
+    // Each address field's own handler; on_address_changed does the work.
+    void on_ip_changed(wxCommandEvent& event);
+    void on_netmask_changed(wxCommandEvent& event);
+    void on_gateway_changed(wxCommandEvent& event);
     void on_dns_changed(wxCommandEvent& event);
     void apply_enable_rules();
     void refused(const std::exception& error);

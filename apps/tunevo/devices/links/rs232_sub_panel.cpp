@@ -87,11 +87,11 @@ Rs232SubPanel::Rs232SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_COMMAND_SET_FOCUS, &Rs232SubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_CHOICE, &Rs232SubPanel::on_choice, this, id_configuration, id_baud_rate);
     Bind(wxEVT_TEXT, &Rs232SubPanel::on_value, this, id_service_port, id_client_port);
-    Bind(wxEVT_TEXT, &Rs232SubPanel::on_begin_end, this, id_begin, id_end);
+    Bind(wxEVT_TEXT, &Rs232SubPanel::on_range_bound_changed, this, id_begin, id_end);
     Bind(wxEVT_LIST_ITEM_SELECTED, &Rs232SubPanel::on_range_selected, this, id_neighbours);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &Rs232SubPanel::on_range_deselected, this, id_neighbours);
-    Bind(wxEVT_BUTTON, &Rs232SubPanel::on_add, this, id_add);
-    Bind(wxEVT_BUTTON, &Rs232SubPanel::on_remove, this, id_remove);
+    Bind(wxEVT_BUTTON, &Rs232SubPanel::on_add_range, this, id_add);
+    Bind(wxEVT_BUTTON, &Rs232SubPanel::on_remove_range, this, id_remove);
 }
 
 wxString Rs232SubPanel::get_title() { return page_text(SharedPage::rs232, rs232_title); }
@@ -192,7 +192,7 @@ void Rs232SubPanel::on_value(wxCommandEvent& event)
     deployment->on_setting_changed(this);
 }
 
-void Rs232SubPanel::on_begin_end(wxCommandEvent&)
+void Rs232SubPanel::on_range_bound_changed(wxCommandEvent&)
 {
     if (loading)
         return;
@@ -225,7 +225,7 @@ void Rs232SubPanel::on_range_deselected(wxListEvent&)
     add->SetLabel(page_text(SharedPage::rs232, rs232_add));
 }
 
-void Rs232SubPanel::on_add(wxCommandEvent&)
+void Rs232SubPanel::on_add_range(wxCommandEvent&)
 {
     if (!neighbours_setting)
         return;
@@ -248,7 +248,7 @@ void Rs232SubPanel::on_add(wxCommandEvent&)
     deployment->on_setting_changed(this);
 }
 
-void Rs232SubPanel::on_remove(wxCommandEvent&)
+void Rs232SubPanel::on_remove_range(wxCommandEvent&)
 {
     if (!neighbours_setting)
         return;

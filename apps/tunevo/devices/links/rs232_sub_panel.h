@@ -61,11 +61,11 @@ private:
     void note(int id, const StrAsc& reason);
     void on_choice(wxCommandEvent& event);
     void on_value(wxCommandEvent& event);
-    void on_begin_end(wxCommandEvent& event);
+    void on_range_bound_changed(wxCommandEvent& event);
     void on_range_selected(wxListEvent& event);
     void on_range_deselected(wxListEvent& event);
-    void on_add(wxCommandEvent& event);
-    void on_remove(wxCommandEvent& event);
+    void on_add_range(wxCommandEvent& event);
+    void on_remove_range(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
     uint4 begin_value() const;
     uint4 end_value() const;

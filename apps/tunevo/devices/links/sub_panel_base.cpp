@@ -76,6 +76,13 @@ void enable_rows(std::vector<SettingRow>& rows, std::initializer_list<std::pair<
     }
 }
 
+void enable_windows(wxWindow& panel, bool enable, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (wxWindow* window = panel.FindWindow(id))
+            window->Enable(enable);
+}
+
 void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor)
 {
     if (setting.size() == 0)
@@ -91,7 +98,17 @@ void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Settin
     choice.select_by_data(found.selected);
 }
 
-void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting)
+void fill_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor)
+{
+    load_choice_for_minor(choice, setting, minor);
+}
+
+void fill_choice_from_setting(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor)
+{
+    load_choice_for_minor(choice, setting, minor);
+}
+
+void set_setting_from_choice(Tev::Tunevo::Setting& setting, const Tev::Gui::MyChoice& choice)
 {
     const int data = choice.get_selected_data();
     if (data < 0 || setting.size() == 0)
@@ -145,7 +162,7 @@ StrAsc store_spin(const Tev::Gui::MySpinCtrl& spin, Tev::Tunevo::Setting& settin
 
 StrAsc store_choice_checked(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting)
 {
-    return refusal_of([&] { store_choice(choice, setting); });
+    return refusal_of([&] { set_setting_from_choice(setting, choice); });
 }
 
 StrAsc store_text(const StrAsc& text, Tev::Tunevo::Setting& setting)

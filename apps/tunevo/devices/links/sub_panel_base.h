@@ -79,13 +79,20 @@ SettingRow* find_row(std::vector<SettingRow>& rows, int id);
 void load_rows(SubPanelBase& page, std::vector<SettingRow>& rows, uint1 minor);
 // Enables each named row's control when its rule allows and it has a setting.
 void enable_rows(std::vector<SettingRow>& rows, std::initializer_list<std::pair<int, bool>> rules);
+// Enables or disables each window of the ids found under the panel; ids
+// without a window are skipped.
+void enable_windows(wxWindow& panel, bool enable, std::initializer_list<int> ids);
 
 // Fills the choice from the component's options that the minor version
 // offers (only while the choice is empty) and selects its value.
 void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor);
+// The YV5xx pages' name for load_choice_for_minor.
+void fill_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor);
+// The YV310 panel's name for load_choice_for_minor.
+void fill_choice_from_setting(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor);
 // Stores the choice's selected item into the setting's first component (an
 // enumeration's value, a choice list's item); nothing without a selection.
-void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting);
+void set_setting_from_choice(Tev::Tunevo::Setting& setting, const Tev::Gui::MyChoice& choice);
 
 // The first component's plain value text (an enumeration's or a choice's
 // name); empty without a setting.

@@ -84,13 +84,13 @@ NewWifiSubPanel::NewWifiSubPanel(Deployment* deployment) : SubPanelBase(deployme
     SetSizerAndFit(sizer);
 
     Bind(wxEVT_COMMAND_SET_FOCUS, &NewWifiSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
-    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_choice, this, id_configuration);
-    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_choice, this, id_eap_method);
-    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_choice, this, id_mode_button);
-    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_text, this, id_network_name);
-    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_text, this, id_password);
-    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_text, this, id_eap_user);
-    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_text, this, id_eap_password);
+    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_configuration, this, id_configuration);
+    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_eap_method, this, id_eap_method);
+    Bind(wxEVT_CHOICE, &NewWifiSubPanel::on_mode_button, this, id_mode_button);
+    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_network_name_changed, this, id_network_name);
+    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_password_changed, this, id_password);
+    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_eap_user_changed, this, id_eap_user);
+    Bind(wxEVT_TEXT, &NewWifiSubPanel::on_eap_password_changed, this, id_eap_password);
     Bind(wxEVT_BUTTON, &NewWifiSubPanel::on_browse_ssid, this, id_browse);
 }
 
@@ -149,6 +149,14 @@ void NewWifiSubPanel::refused(const std::exception& error)
     box.ShowModal();
 }
 
+void NewWifiSubPanel::on_configuration(wxCommandEvent& event) { on_choice(event); }
+void NewWifiSubPanel::on_eap_method(wxCommandEvent& event) { on_choice(event); }
+void NewWifiSubPanel::on_mode_button(wxCommandEvent& event) { on_choice(event); }
+void NewWifiSubPanel::on_network_name_changed(wxCommandEvent& event) { on_text(event); }
+void NewWifiSubPanel::on_password_changed(wxCommandEvent& event) { on_text(event); }
+void NewWifiSubPanel::on_eap_user_changed(wxCommandEvent& event) { on_text(event); }
+void NewWifiSubPanel::on_eap_password_changed(wxCommandEvent& event) { on_text(event); }
+
 void NewWifiSubPanel::on_choice(wxCommandEvent& event)
 {
     if (loading)
@@ -156,15 +164,15 @@ void NewWifiSubPanel::on_choice(wxCommandEvent& event)
     switch (event.GetId()) {
     case id_configuration:
         if (configuration_setting)
-            store_choice(*configuration, *configuration_setting);
+            set_setting_from_choice(*configuration_setting, *configuration);
         break;
     case id_eap_method:
         if (eap_method_setting)
-            store_choice(*eap_method, *eap_method_setting);
+            set_setting_from_choice(*eap_method_setting, *eap_method);
         break;
     case id_mode_button:
         if (mode_setting)
-            store_choice(*mode_button, *mode_setting);
+            set_setting_from_choice(*mode_setting, *mode_button);
         break;
     default: return;
     }

@@ -48,6 +48,14 @@ private:
     void on_control_focus(wxCommandEvent& event);
     void on_choice(wxCommandEvent& event);
     void on_text(wxCommandEvent& event);
+    // Each control's own handler; on_choice and on_text do the work.
+    void on_configuration(wxCommandEvent& event);
+    void on_eap_method(wxCommandEvent& event);
+    void on_mode_button(wxCommandEvent& event);
+    void on_network_name_changed(wxCommandEvent& event);
+    void on_password_changed(wxCommandEvent& event);
+    void on_eap_user_changed(wxCommandEvent& event);
+    void on_eap_password_changed(wxCommandEvent& event);
     void on_browse_ssid(wxCommandEvent& event);
     void apply_enable_rules();
     void refused(const std::exception& error);

@@ -287,9 +287,13 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
     sizer->Add(make_button_row(), 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 10);
     SetSizer(sizer);
 
-    for (int id : {id_ethernet_port, id_tcp_server, id_tcp_client, id_rs485_configuration, id_rs232_configuration,
-                   id_qrio_configuration, id_wendrel_configuration})
-        Bind(wxEVT_CHOICE, &DeploymentPanel::on_choice, this, id);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_ethernet_port, this, id_ethernet_port);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_tcp_server, this, id_tcp_server);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_tcp_client, this, id_tcp_client);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_rs485_config, this, id_rs485_configuration);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_rs232_config, this, id_rs232_configuration);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_qrio_config, this, id_qrio_configuration);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_wendrel_config, this, id_wendrel_configuration);
     for (int id : {id_modbus_gateway, id_rs485_baud_rate, id_rs232_baud_rate, id_qrio_sdc_address,
                    id_wendrel_bridge_baud_rate})
         Bind(wxEVT_CHOICE, &DeploymentPanel::on_simple_choice, this, id);
@@ -309,12 +313,8 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
     for (int id : {id_rs485_list, id_rs232_list})
         Bind(wxEVT_LIST_ITEM_SELECTED, &DeploymentPanel::on_range_selected, this, id);
     Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_control_focus, this, id_apply, id_wendrel_bridge_baud_rate);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, true);
-    }, 10400);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, false);
-    }, 10399);
+    Bind(wxEVT_MENU, &DeploymentPanel::on_next_page, this, 10400);
+    Bind(wxEVT_MENU, &DeploymentPanel::on_previous_page, this, 10399);
 
     get_button(id_apply)->Disable();
     get_button(id_cancel)->Disable();
@@ -408,9 +408,10 @@ bool DeploymentPanel::has_telnet()
 void DeploymentPanel::apply(const Enables& enables)
 {
     for (const auto& [id, on] : enables)
-        if (wxWindow* window = FindWindow(id))
-            window->Enable(on);
+        enable_windows(*this, on, {id});
 }
+
+void DeploymentPanel::apply_rs232_rules() { apply(rs232_rule(positions())); }
 
 void DeploymentPanel::load_controls()
 {
@@ -439,7 +440,7 @@ void DeploymentPanel::load_controls()
             continue;
         }
         if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control)) {
-            load_choice_for_minor(*choice, *row.setting, minor);
+            fill_choice_from_setting(*choice, *row.setting, minor);
         } else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control)) {
             spin->show_stored(setting_number(row.setting));
         } else if (auto* text = dynamic_cast<wxTextCtrl*>(row.control)) {
@@ -558,11 +559,29 @@ void DeploymentPanel::on_choice(wxCommandEvent& event)
     case id_tcp_server: apply(server_rule(p)); break;
     case id_tcp_client: apply(client_rule(p)); break;
     case id_rs485_configuration: apply(rs485_rule(p)); break;
-    case id_rs232_configuration: apply(rs232_rule(p)); break;
+    case id_rs232_configuration: apply_rs232_rules(); break;
     case id_qrio_configuration: apply(qrio_rule(p)); break;
     default: apply(rules_after_wendrel(p)); break;
     }
     after_edit();
+}
+
+void DeploymentPanel::on_ethernet_port(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_tcp_server(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_tcp_client(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_rs485_config(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_rs232_config(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_qrio_config(wxCommandEvent& event) { on_choice(event); }
+void DeploymentPanel::on_wendrel_config(wxCommandEvent& event) { on_choice(event); }
+
+void DeploymentPanel::on_next_page(wxCommandEvent& event)
+{
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, true);
+}
+
+void DeploymentPanel::on_previous_page(wxCommandEvent& event)
+{
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, false);
 }
 
 void DeploymentPanel::on_simple_choice(wxCommandEvent& event)

@@ -79,10 +79,23 @@ private:
     int spin_value(int id) const;
     bool accepting() const { return loaded && !updating; }
     void apply(const Enables& enables);
+    // The RS-232 enable rule over the controls as they stand.
+    void apply_rs232_rules();
     bool has_telnet();
 
     bool store_choice(int id, uint4 caption);
     void on_choice(wxCommandEvent& event);
+    // Each configuration choice's own handler; on_choice does the work.
+    void on_ethernet_port(wxCommandEvent& event);
+    void on_tcp_server(wxCommandEvent& event);
+    void on_tcp_client(wxCommandEvent& event);
+    void on_rs485_config(wxCommandEvent& event);
+    void on_rs232_config(wxCommandEvent& event);
+    void on_qrio_config(wxCommandEvent& event);
+    void on_wendrel_config(wxCommandEvent& event);
+    // Ctrl+Page Down and Ctrl+Page Up step through the notebook's pages.
+    void on_next_page(wxCommandEvent& event);
+    void on_previous_page(wxCommandEvent& event);
     void on_simple_choice(wxCommandEvent& event);
     void on_spin_changed(wxCommandEvent& event);
     void on_text_changed(wxCommandEvent& event);

@@ -15,18 +15,21 @@ PanelSettingsEditor2::ChannelAdvisor yv5xx_channel_advisor()
     };
 }
 
+Tev::SharedPtr<Tev::Tunevo::Setting> find_mapped_setting(uint4 key, Tev::Tunevo::SettingsManager& manager)
+{
+    const uint2 id = yv5xx_setting_id(key, manager.get_major_version());
+    if (id == 0xFFFF)
+        return {};
+    auto found = manager.find_setting(id);
+    return found != manager.end() ? *found : Tev::SharedPtr<Tev::Tunevo::Setting>();
+}
+
 std::unique_ptr<PanelSettingsEditor2::DlgWifiChannel> make_channel_dialog(
     const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager, wxWindow* parent)
 {
     if (manager == nullptr)
         throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    const uint2 id = yv5xx_setting_id(yk_scan_results, manager->get_major_version());
-    Tev::SharedPtr<Tev::Tunevo::Setting> results;
-    if (id != 0xFFFF) {
-        auto found = manager->find_setting(id);
-        if (found != manager->end())
-            results = *found;
-    }
+    const Tev::SharedPtr<Tev::Tunevo::Setting> results = find_mapped_setting(yk_scan_results, *manager);
     if (results == nullptr)
         throw std::invalid_argument("The device has no list of the Wi-Fi networks it heard.");
     const auto& strings = yv5xx_strings();

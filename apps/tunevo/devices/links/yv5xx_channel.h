@@ -12,6 +12,10 @@ namespace DevYv {
 // The page and channel a list of networks heard makes.
 PanelSettingsEditor2::ChannelAdvisor yv5xx_channel_advisor();
 
+// The manager's setting for a key of the YV5xx panel's map; null when the
+// map or the catalogue has none.
+Tev::SharedPtr<Tev::Tunevo::Setting> find_mapped_setting(uint4 key, Tev::Tunevo::SettingsManager& manager);
+
 // The dialog over the manager's scan-result setting; std::invalid_argument
 // when the device's catalogue has none.
 std::unique_ptr<PanelSettingsEditor2::DlgWifiChannel> make_channel_dialog(

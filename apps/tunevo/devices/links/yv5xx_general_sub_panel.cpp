@@ -21,7 +21,7 @@ namespace yv5xx_general {
 
 wxString page_one_text(uint4 id) { return make_wx_string(yv5xx_strings().get_string(id)); }
 
-uint4 address_of(const SubPanelBase::setting_handle& setting, uint4 index = 0)
+uint4 get_component_uint32(const SubPanelBase::setting_handle& setting, uint4 index = 0)
 {
     return setting && setting->size() > index ? setting->get_component(index)->get_uint4() : 0u;
 }
@@ -32,6 +32,14 @@ bool read_address(const Tev::Gui::MyIpAddressCtrl& field, uint4& address)
 {
     address = field.get_address();
     return address != 0xFFFFFFFFu || field.GetValue().Strip(wxString::both) == wxS("255.255.255.255");
+}
+
+// An address row's validity for the settings check: true without a setting
+// or with a valid address; the warning's text is the core check's.
+bool check_ip_control(const SubPanelBase::setting_handle& setting, const Tev::Gui::MyIpAddressCtrl& control)
+{
+    uint4 address = 0;
+    return !setting || read_address(control, address);
 }
 
 } // namespace yv5xx_general
@@ -133,9 +141,9 @@ void Yv5xxGeneralSubPanel::load_controls()
     status_v2_setting = own(yk_status_v2);
 
     if (bridge_setting)
-        load_choice_for_minor(*bridge_mode, *bridge_setting, minor);
+        fill_choice_for_minor(*bridge_mode, *bridge_setting, minor);
     if (dhcp_setting)
-        load_choice_for_minor(*dhcp, *dhcp_setting, minor);
+        fill_choice_for_minor(*dhcp, *dhcp_setting, minor);
     admin_password->ChangeValue(shown_text(password_setting));
     admin_confirm->ChangeValue(shown_text(password_setting));
     serial_number->ChangeValue(shown_text(serial_setting));
@@ -157,14 +165,16 @@ void Yv5xxGeneralSubPanel::show_addresses()
     const bool was_loading = loading;
     loading = true;
     for (std::size_t index = 0; index < addresses.size(); ++index)
-        addresses[index]->set_address(yv5xx_general::address_of(address_settings[index]));
+        addresses[index]->set_address(yv5xx_general::get_component_uint32(address_settings[index]));
     // Positions the setting does not hold yet show as 0.0.0.0.
     for (std::size_t index = 0; index < dns.size(); ++index)
-        dns[index]->set_address(yv5xx_general::address_of(dns_setting, uint4(index)));
+        dns[index]->set_address(yv5xx_general::get_component_uint32(dns_setting, uint4(index)));
     loading = was_loading;
 }
 
-void Yv5xxGeneralSubPanel::update_status()
+void Yv5xxGeneralSubPanel::update_status() { update_status_text(); }
+
+void Yv5xxGeneralSubPanel::update_status_text()
 {
     const auto& manager = deployment->get_manager();
     // A poll refreshes the addresses only while nothing is edited.
@@ -186,14 +196,13 @@ void Yv5xxGeneralSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& me
     in.has_wifi = !wifi_configuration_setting.is_null();
     in.wifi_configuration = setting_value(wifi_configuration_setting);
     for (std::size_t index = 0; index < addresses.size(); ++index) {
-        uint4 address = 0;
-        in.address_valid[index] = !address_settings[index] || yv5xx_general::read_address(*addresses[index], address);
+        in.address_valid[index] = yv5xx_general::check_ip_control(address_settings[index], *addresses[index]);
         if (address_settings[index])
             in.address_names[index] = address_settings[index]->get_desc().get_name().to_string();
     }
-    in.ip = yv5xx_general::address_of(address_settings[0]);
-    in.mask = yv5xx_general::address_of(address_settings[1]);
-    in.gateway = yv5xx_general::address_of(address_settings[2]);
+    in.ip = yv5xx_general::get_component_uint32(address_settings[0]);
+    in.mask = yv5xx_general::get_component_uint32(address_settings[1]);
+    in.gateway = yv5xx_general::get_component_uint32(address_settings[2]);
     in.has_dns = !dns_setting.is_null();
     in.has_rs232_modbus = in.has_serial_client = in.has_qrio_modbus = true;
     const Yv5xxCheck check = check_yv5xx(in);

@@ -44,6 +44,8 @@ public:
     wxString get_title() override;
     void check_settings(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
     void update_status() override;
+    // The status field's text from the status settings (update_status's body).
+    void update_status_text();
 
 private:
     void on_control_focus(wxCommandEvent& event);

@@ -61,7 +61,7 @@ PanelYv5xxDeployment::PanelYv5xxDeployment(DevYv520& device, wxNotebook* parent,
                                            const manager_handle& manager)
     : Deployment(device, parent, host, manager, yv5xx_panel::panel_layout(device))
 {
-    Bind(Tev::Gui::EVT_MY_HTML_LINK, &PanelYv5xxDeployment::on_help_link, this, id_help);
+    Bind(Tev::Gui::EVT_MY_HTML_LINK, &PanelYv5xxDeployment::on_opening_url, this, id_help);
     // The RS-232 page's neighbour box explains the ranges as a whole.
     Bind(wxEVT_COMMAND_SET_FOCUS, [this](wxCommandEvent& event) {
         event.Skip();
@@ -84,6 +84,14 @@ bool PanelYv5xxDeployment::may_poll()
     return !yv5xx_poll_keys(gate).empty();
 }
 
+bool PanelYv5xxDeployment::check_settings()
+{
+    Deployment::update_state();
+    return get_message_block().length() == 0;
+}
+
+void PanelYv5xxDeployment::update_state() { check_settings(); }
+
 void PanelYv5xxDeployment::after_read_failure()
 {
     // Whatever part of the file reached the manager is what Apply would
@@ -91,7 +99,7 @@ void PanelYv5xxDeployment::after_read_failure()
     reload();
 }
 
-void PanelYv5xxDeployment::on_help_link(Tev::Gui::MyHtmlWindowLinkEvent& event)
+void PanelYv5xxDeployment::on_opening_url(Tev::Gui::MyHtmlWindowLinkEvent& event)
 {
     const std::string& folder = get_help_folder();
     const std::string address = event.get_link().GetHref().utf8_string();

@@ -45,9 +45,12 @@ protected:
     // Not while a modal dialog (the summary, the file browser, the frame's)
     // is open or a cancel runs; the Wi-Fi dialogs are not modal in that sense.
     bool may_poll() override;
+    // The notebook's checks (update_state's work); true when they found nothing.
+    bool check_settings();
 
 private:
-    void on_help_link(Tev::Gui::MyHtmlWindowLinkEvent& event);
+    void update_state() override;
+    void on_opening_url(Tev::Gui::MyHtmlWindowLinkEvent& event);
 };
 
 } // namespace DevYv

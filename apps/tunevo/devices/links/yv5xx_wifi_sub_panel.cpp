@@ -47,6 +47,25 @@ bool is_ssid(const SubPanelBase::setting_handle& setting)
            dynamic_cast<const Tev::Tunevo::SettingComp::CompSsid*>(setting->get_component(0).get_rep()) != nullptr;
 }
 
+// The spin takes its setting's range (limits that are no whole numbers keep
+// the page's), then shows the stored number.
+void load_spin_from_setting(Tev::Gui::MySpinCtrl& spin, const SubPanelBase::setting_handle& setting)
+{
+    const auto& desc = *setting->get_component(0)->get_desc();
+    if (desc.has_max_min()) {
+        std::ostringstream low, high;
+        low.imbue(std::locale::classic());
+        high.imbue(std::locale::classic());
+        desc.format_min(low);
+        desc.format_max(high);
+        try {
+            spin.set_range(std::stoll(low.str()), std::stoll(high.str()));
+        } catch (const std::exception&) {
+        }
+    }
+    spin.show_stored(setting_number(setting));
+}
+
 } // namespace yv5xx_wifi_page
 
 using yv5xx_wifi_page::text;
@@ -159,23 +178,9 @@ void Yv5xxWifiSubPanel::load_controls()
             continue;
         }
         if (auto* choice = dynamic_cast<Tev::Gui::MyChoice*>(row.control)) {
-            load_choice_for_minor(*choice, *row.setting, minor);
+            fill_choice_for_minor(*choice, *row.setting, minor);
         } else if (auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(row.control)) {
-            // The channel and the low-power spins take their setting's range.
-            const auto& desc = *row.setting->get_component(0)->get_desc();
-            if (desc.has_max_min()) {
-                std::ostringstream low, high;
-                low.imbue(std::locale::classic());
-                high.imbue(std::locale::classic());
-                desc.format_min(low);
-                desc.format_max(high);
-                try {
-                    spin->set_range(std::stoll(low.str()), std::stoll(high.str()));
-                } catch (const std::exception&) {
-                    // Limits that are no whole numbers keep the page's.
-                }
-            }
-            spin->show_stored(setting_number(row.setting));
+            yv5xx_wifi_page::load_spin_from_setting(*spin, row.setting);
         } else if (row.control == password) {
             password->get_text_part()->ChangeValue(yv5xx_wifi_page::shown(row.setting));
         } else if (row.control == ssid) {

@@ -50,9 +50,9 @@ private:
     void load_power_mode(const Setting& setting);
     void load_rf_protocol(const Setting& setting);
     void apply_rf_rule(int rf_value);
-    void on_changed(wxCommandEvent& event);
+    void on_control_changed(wxCommandEvent& event);
     void restore_control(int id);
-    void on_focus(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
     void show_text(const StrAsc& html);
     void show_description(const Setting& setting);
 
@@ -158,14 +158,14 @@ DeploymentPanel::DeploymentPanel(DevKv5xx& device, wxNotebook* notebook, DeviceH
     sizer->Add(10, 10);
     SetSizerAndFit(sizer);
 
-    Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, DevKv5xx::id_pelgram_address,
+    Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_control_focus, this, DevKv5xx::id_pelgram_address,
          DevKv5xx::id_max_packet);
     for (int id : {DevKv5xx::id_pelgram_address, DevKv5xx::id_hop, DevKv5xx::id_network, DevKv5xx::id_radio_address,
                    DevKv5xx::id_max_packet})
-        Bind(wxEVT_TEXT, &DeploymentPanel::on_changed, this, id);
-    Bind(wxEVT_CHOICE, &DeploymentPanel::on_changed, this, DevKv5xx::id_power_mode);
-    Bind(wxEVT_CHOICE, &DeploymentPanel::on_changed, this, DevKv5xx::id_rf_protocol);
-    Bind(wxEVT_CHECKBOX, &DeploymentPanel::on_changed, this, DevKv5xx::id_ignore);
+        Bind(wxEVT_TEXT, &DeploymentPanel::on_control_changed, this, id);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_control_changed, this, DevKv5xx::id_power_mode);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_control_changed, this, DevKv5xx::id_rf_protocol);
+    Bind(wxEVT_CHECKBOX, &DeploymentPanel::on_control_changed, this, DevKv5xx::id_ignore);
     join_manager();
 }
 
@@ -233,7 +233,7 @@ void DeploymentPanel::load_controls()
     settings.fill({});
     for (uint4 row = kv5xx_row_pelgram_address; row < kv5xx_row_count; ++row) {
         try {
-            settings[row] = manager->get_setting(kv5xx_setting_ids().require(row, major, unsupported));
+            settings[row] = manager->get_setting(get_kv5xx_setting_id(major, row));
             found.rows[row] = true;
         } catch (const std::invalid_argument&) {
             settings[row].clear();
@@ -322,7 +322,7 @@ void DeploymentPanel::restore_control(int id)
     updating = false;
 }
 
-void DeploymentPanel::on_changed(wxCommandEvent& event)
+void DeploymentPanel::on_control_changed(wxCommandEvent& event)
 {
     if (!loaded || updating)
         return;
@@ -380,7 +380,7 @@ void DeploymentPanel::show_description(const Setting& setting)
                                               library ? library->get_folder() : StrAsc()));
 }
 
-void DeploymentPanel::on_focus(wxCommandEvent& event)
+void DeploymentPanel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
     if (!loaded)

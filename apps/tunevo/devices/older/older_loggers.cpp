@@ -104,6 +104,14 @@ void DevTerminalEra::create_session_panels(wxNotebook* notebook, DeviceHost& hos
     }
 }
 
+DevKv36XT::DevKv36XT() : DevTerminalEra(*find_terminal_era_type("KV36X-TD")) {}
+DevKv17X::DevKv17X() : DevTerminalEra(*find_terminal_era_type("KV17X")) {}
+DevKv17XT::DevKv17XT() : DevTerminalEra(*find_terminal_era_type("KV17X-TD")) {}
+DevKv6700::DevKv6700() : DevTerminalEra(*find_terminal_era_type("KV6700")) {}
+DevKv830::DevKv830() : DevTerminalEra(*find_terminal_era_type("KV830")) {}
+DevKv830T::DevKv830T() : DevTerminalEra(*find_terminal_era_type("KV830-TD")) {}
+DevKv8700x::DevKv8700x() : DevTerminalEra(*find_terminal_era_type("KV8700X")) {}
+
 // ---- DevPgOsLogger -------------------------------------------------------------
 
 DevPgOsLogger::DevPgOsLogger(const PgOsType& type) : DevPelgramLogger(true, true, true), type(type)
@@ -148,22 +156,21 @@ DevHz731::DevHz731() : DevPelgramLogger(true, true, true)
     has_file_control = false;
 }
 
+DevKv17xPg::DevKv17xPg() : DevPgOsLogger(pg_os_types()[0]) {}
+DevKv830Pg::DevKv830Pg() : DevPgOsLogger(pg_os_types()[1]) {}
+
 std::vector<SharedPtr<Device>> make_later_older_types()
 {
     std::vector<SharedPtr<Device>> types;
-    auto era = [&types](std::string_view model) {
-        types.emplace_back(new DevTerminalEra(*find_terminal_era_type(model)));
-    };
-    const auto pg = pg_os_types();
-    era("KV36X-TD");
-    era("KV17X");
-    types.emplace_back(new DevPgOsLogger(pg[0]));
-    era("KV17X-TD");
-    era("KV6700");
-    era("KV830");
-    types.emplace_back(new DevPgOsLogger(pg[1]));
-    era("KV830-TD");
-    era("KV8700X");
+    types.emplace_back(new DevKv36XT);
+    types.emplace_back(new DevKv17X);
+    types.emplace_back(new DevKv17xPg);
+    types.emplace_back(new DevKv17XT);
+    types.emplace_back(new DevKv6700);
+    types.emplace_back(new DevKv830);
+    types.emplace_back(new DevKv830Pg);
+    types.emplace_back(new DevKv830T);
+    types.emplace_back(new DevKv8700x);
     types.emplace_back(new DevHz731);
     return types;
 }

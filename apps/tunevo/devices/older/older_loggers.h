@@ -34,6 +34,36 @@ private:
     const TerminalEraType& type;
 };
 
+// The terminal-era types under their own names, each over its table row.
+class DevKv36XT : public DevTerminalEra {
+public:
+    DevKv36XT();
+};
+class DevKv17X : public DevTerminalEra {
+public:
+    DevKv17X();
+};
+class DevKv17XT : public DevTerminalEra {
+public:
+    DevKv17XT();
+};
+class DevKv6700 : public DevTerminalEra {
+public:
+    DevKv6700();
+};
+class DevKv830 : public DevTerminalEra {
+public:
+    DevKv830();
+};
+class DevKv830T : public DevTerminalEra {
+public:
+    DevKv830T();
+};
+class DevKv8700x : public DevTerminalEra {
+public:
+    DevKv8700x();
+};
+
 namespace Kv8700 {
 // The KV8700X's loader: the terminal-protocol loader, direct method, as is.
 class kv8700_os_loader : public Tev::OsLoader::QrtermLoader {
@@ -59,6 +89,16 @@ public:
 
 private:
     const PgOsType& type;
+};
+
+// The two PG-OS types under their own names, each over its table row.
+class DevKv17xPg : public DevPgOsLogger {
+public:
+    DevKv17xPg();
+};
+class DevKv830Pg : public DevPgOsLogger {
+public:
+    DevKv830Pg();
 };
 
 class DevHz731 : public DevPelgramLogger {

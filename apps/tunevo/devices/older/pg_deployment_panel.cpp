@@ -90,8 +90,8 @@ DeploymentPanel::DeploymentPanel(wxNotebook* parent, DeviceHost& host_, const ma
     top->Add(buttons, 0);
     SetSizerAndFit(top);
 
-    Bind(wxEVT_TEXT, &DeploymentPanel::on_serial_changed, this, id_serial);
-    Bind(wxEVT_TEXT, &DeploymentPanel::on_address_changed, this, id_address);
+    Bind(wxEVT_TEXT, &DeploymentPanel::on_serial_number_changed, this, id_serial);
+    Bind(wxEVT_TEXT, &DeploymentPanel::on_pelgram_address_changed, this, id_address);
     Bind(wxEVT_CHOICE, &DeploymentPanel::on_port_selected, this, id_port);
     Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_control_focus, this);
     Bind(wxEVT_BUTTON, &DeploymentPanel::on_apply, this, id_apply);
@@ -160,14 +160,14 @@ void DeploymentPanel::show_port(std::size_t port)
         port_settings->bind_setting(this, ports[port], 0);
 }
 
-void DeploymentPanel::on_serial_changed(wxCommandEvent& event)
+void DeploymentPanel::on_serial_number_changed(wxCommandEvent& event)
 {
     if (event.GetEventObject() != serial_spin || !loaded)
         return;
     store_number(serial_no, serial_spin, facts.texts.bad_serial);
 }
 
-void DeploymentPanel::on_address_changed(wxCommandEvent& event)
+void DeploymentPanel::on_pelgram_address_changed(wxCommandEvent& event)
 {
     if (event.GetEventObject() != address_spin || !loaded)
         return;
@@ -208,7 +208,7 @@ void DeploymentPanel::on_port_selected(wxCommandEvent& event)
 void DeploymentPanel::receive(SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == PanelPortSettings::SettingChangedEvent::event_id) {
-        if (loaded && !committing)
+        if (loaded && !apply_requested)
             mark_changed();
     } else if (event->get_type() == PanelPortSettings::FocusSetEvent::event_id) {
         auto* focus = static_cast<PanelPortSettings::FocusSetEvent*>(event.get_rep());
@@ -273,13 +273,13 @@ void DeploymentPanel::mark_changed()
 void DeploymentPanel::on_apply(wxCommandEvent&)
 {
     Disable();
-    committing = true;
+    apply_requested = true;
     // Asked before anything reaches the logger: a "No" must leave its
     // settings as they were, defaults not yet restored.
     const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
     if (!PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line)) {
         // The user kept the session: the page and Connect come back.
-        committing = false;
+        apply_requested = false;
         Enable();
         host.enable_connect_button(true);
         return;
@@ -296,7 +296,7 @@ void DeploymentPanel::on_apply(wxCommandEvent&)
 
 void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
 {
-    if (!committing || !reverting)
+    if (!apply_requested || !reverting)
         return;
     reverting = false;
     write_and_commit();
@@ -318,7 +318,7 @@ void DeploymentPanel::on_failure(Tev::Tunevo::SettingsManager*, int4)
 {
     // A restore of the defaults that fails would otherwise leave the page
     // disabled for good: the session ends saying the save failed.
-    if (committing)
+    if (apply_requested)
         end_with(facts.strings().get_string(facts.texts.save_failed), {});
 }
 

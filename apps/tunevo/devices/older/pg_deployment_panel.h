@@ -66,7 +66,7 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
     bool is_loaded() const { return loaded; }
-    bool is_committing() const { return committing; }
+    bool is_committing() const { return apply_requested; }
     Tev::Gui::MySpinCtrl* get_serial() const { return serial_spin; }
     Tev::Gui::MySpinCtrl* get_address() const { return address_spin; }
     Tev::Gui::MyChoice* get_port_choice() const { return port_choice; }
@@ -78,8 +78,8 @@ public:
 
 private:
     wxString text(uint4 id) const;
-    void on_serial_changed(wxCommandEvent& event);
-    void on_address_changed(wxCommandEvent& event);
+    void on_serial_number_changed(wxCommandEvent& event);
+    void on_pelgram_address_changed(wxCommandEvent& event);
     void on_port_selected(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
     void on_apply(wxCommandEvent& event);
@@ -105,7 +105,7 @@ private:
     manager_handle manager;
     const PgDeploymentFacts& facts;
     bool loaded = false;
-    bool committing = false;
+    bool apply_requested = false;
     bool reverting = false;   // the logger is restoring its defaults for Apply
     bool cancelled_with_changes = false;
     bool ended = false;

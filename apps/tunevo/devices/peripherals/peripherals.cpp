@@ -328,12 +328,17 @@ void DevMfq300::create_session_panels(wxNotebook* notebook, DeviceHost& host, co
 
 StrUni DevUhm40::get_logger_control_title() const { return StrUni(uhm400_strings().get_string(uhm400_clock), true); }
 
+DevNkpCan::DevNkpCan() : DevTerminalPeripheral(*find_peripheral_type("NKP-CAN")) {}
+DevNkpSio4::DevNkpSio4() : DevTerminalPeripheral(*find_peripheral_type("NKP-SIO4")) {}
+DevTbxm::DevTbxm() : DevTerminalPeripheral(*find_peripheral_type("TBxM")) {}
+
 std::vector<SharedPtr<Device>> make_peripheral_types()
 {
     std::vector<SharedPtr<Device>> types{SharedPtr<Device>(new DevDx370), SharedPtr<Device>(new DevNkqVw7xx),
                                          SharedPtr<Device>(new DevYm430), SharedPtr<Device>(new DevLf350)};
-    for (const char* model : {"NKP-CAN", "NKP-SIO4", "TBxM"})
-        types.emplace_back(new DevTerminalPeripheral(*find_peripheral_type(model)));
+    types.emplace_back(new DevNkpCan);
+    types.emplace_back(new DevNkpSio4);
+    types.emplace_back(new DevTbxm);
     types.emplace_back(new DevDk72a);
     types.emplace_back(new DevMfq300);
     types.emplace_back(new DevUhm40);

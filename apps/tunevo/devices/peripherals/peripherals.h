@@ -83,6 +83,20 @@ private:
     const PeripheralType& type;
 };
 
+// The three under their own names, each over its table row.
+class DevNkpCan : public DevTerminalPeripheral {
+public:
+    DevNkpCan();
+};
+class DevNkpSio4 : public DevTerminalPeripheral {
+public:
+    DevNkpSio4();
+};
+class DevTbxm : public DevTerminalPeripheral {
+public:
+    DevTbxm();
+};
+
 // DK72A: the description's Send OS (its sonic loader), then the terminal.
 class DevDk72a : public Device {
 public:

@@ -44,6 +44,9 @@ private:
     void show_load_failure(const std::exception& error) override;
     void update_state() override;
 
+    // The setting identifier of a panel slot at that major version (throws
+    // the unsupported text for a slot the version lacks).
+    static uint2 lookup_setting_id(uint1 major, uint4 index);
     Setting& slot(uint4 index);
     void fill_choice(Tev::Gui::MyChoice* choice, uint4 index);
     void load_power_mode();
@@ -167,6 +170,11 @@ DeploymentPanel::DeploymentPanel(DevJx250& device, wxNotebook* notebook, DeviceH
     join_manager();
 }
 
+uint2 DeploymentPanel::lookup_setting_id(uint1 major, uint4 index)
+{
+    return jx250_setting_ids().require(index, major, jx250_strings().get_string(jx250_unsupported_id));
+}
+
 Setting& DeploymentPanel::slot(uint4 index)
 {
     if (!settings[index])
@@ -187,9 +195,8 @@ void DeploymentPanel::load_controls()
 {
     loaded = false;
     const uint1 major = manager->get_major_version();
-    const StrAsc unsupported = jx250_strings().get_string(jx250_unsupported_id);
     for (uint4 index = 0; index < jx250_slot_count; ++index)
-        settings[index] = manager->get_setting(jx250_setting_ids().require(index, major, unsupported));
+        settings[index] = manager->get_setting(lookup_setting_id(major, index));
 
     serial->show_stored(slot(jx250_slot_serial).get_component(0)->get_int4());
     hop->show_stored(slot(jx250_slot_hop).get_component(0)->get_int4());

@@ -136,6 +136,16 @@ Jx29xPanel::Jx29xPanel(const Jx29xModel& model, Device& device, wxNotebook* note
     join_manager();
 }
 
+uint2 Jx29xPanel::lookup_setting_id(uint4 index) const
+{
+    return model.ids->require(index, manager->get_major_version(), model.text(jx29x_unsupported_id));
+}
+
+Tev::SharedPtr<Setting> Jx29xPanel::get_panel_setting(uint4 index) const
+{
+    return manager->get_setting(lookup_setting_id(index));
+}
+
 Setting& Jx29xPanel::slot(uint4 index) const
 {
     if (index >= settings.size() || !settings[index])
@@ -168,17 +178,15 @@ void Jx29xPanel::show_mode()
     // A stored mode the panel does not offer shows no mode (text 40), not
     // the one shown before.
     mode->SetSelection(wxNOT_FOUND);
-    mode->select_by_data(jx29x_read_operation_mode(slot(jx29x_slot_mode), slot(jx29x_slot_slave_repeater)));
+    mode->select_by_data(read_operation_mode(slot(jx29x_slot_mode), slot(jx29x_slot_slave_repeater)));
 }
 
 void Jx29xPanel::load_controls()
 {
-    const uint1 major = manager->get_major_version();
-    const StrAsc unsupported = model.text(jx29x_unsupported_id);
     for (uint4 index = 0; index < jx29x_slot_count; ++index) {
         if (index == 11)
             continue;
-        settings[index] = manager->get_setting(model.ids->require(index, major, unsupported));
+        settings[index] = get_panel_setting(index);
         if (!settings[index])
             throw Tev::SharedPtrException<Setting>();
     }
@@ -327,8 +335,7 @@ void Jx29xPanel::on_mode(wxCommandEvent&)
 {
     edit(
         [&] {
-            jx29x_write_operation_mode(mode->get_selected_data(), slot(jx29x_slot_mode),
-                                       slot(jx29x_slot_slave_repeater));
+            write_operation_mode(mode->get_selected_data(), slot(jx29x_slot_mode), slot(jx29x_slot_slave_repeater));
         },
         [&] { show_mode(); });
 }

@@ -40,8 +40,23 @@ private:
     void update_state() override;
     bool refuse_print() override;
 
+    // The setting identifier of a panel slot at the reported major version
+    // (throws the unsupported text for a slot the version lacks), and that
+    // setting from the manager.
+    uint2 lookup_setting_id(uint4 index) const;
+    Tev::SharedPtr<Tev::Tunevo::Setting> get_panel_setting(uint4 index) const;
     Tev::Tunevo::Setting& slot(uint4 index) const;
     int4 slot_value(uint4 index) const;
+    // The operation mode code of the mode and slave/repeater settings, and
+    // its store (the rules' own, jx29x_rules.h).
+    static int4 read_operation_mode(const Tev::Tunevo::Setting& mode, const Tev::Tunevo::Setting& slave_repeater)
+    {
+        return jx29x_read_operation_mode(mode, slave_repeater);
+    }
+    static void write_operation_mode(int4 code, Tev::Tunevo::Setting& mode, Tev::Tunevo::Setting& slave_repeater)
+    {
+        jx29x_write_operation_mode(code, mode, slave_repeater);
+    }
     // The choice refilled from the enumeration setting (std::bad_cast for
     // another kind: a load failure, like any other).
     void fill_enum_choice(Tev::Gui::MyChoice* choice, uint4 index);

@@ -129,10 +129,10 @@ PelgramPage::PelgramPage(wxWindow* parent, const Tev::LocalStringLoader& texts)
     sizer->Add(neighbours, 0, wxEXPAND);
     SetSizer(sizer);
 
-    Bind(wxEVT_TEXT, &PelgramPage::on_bounds, this, jx2xx_id_begin, jx2xx_id_end);
-    Bind(wxEVT_LIST_ITEM_SELECTED, &PelgramPage::on_selected, this, jx2xx_id_neighbours);
-    Bind(wxEVT_BUTTON, &PelgramPage::on_add, this, jx2xx_id_add_range);
-    Bind(wxEVT_BUTTON, &PelgramPage::on_remove, this, jx2xx_id_remove_range);
+    Bind(wxEVT_TEXT, &PelgramPage::on_range_edited, this, jx2xx_id_begin, jx2xx_id_end);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &PelgramPage::on_range_selected, this, jx2xx_id_neighbours);
+    Bind(wxEVT_BUTTON, &PelgramPage::on_add_range, this, jx2xx_id_add_range);
+    Bind(wxEVT_BUTTON, &PelgramPage::on_remove_range, this, jx2xx_id_remove_range);
 }
 
 void PelgramPage::load_ranges(const Setting& neighbours)
@@ -153,7 +153,7 @@ void PelgramPage::load_ranges(const Setting& neighbours)
     }
 }
 
-void PelgramPage::on_bounds(wxCommandEvent&)
+void PelgramPage::on_range_edited(wxCommandEvent&)
 {
     if (editable && !editable())
         return;
@@ -162,7 +162,7 @@ void PelgramPage::on_bounds(wxCommandEvent&)
     remove->Enable(buttons.remove);
 }
 
-void PelgramPage::on_selected(wxListEvent& event)
+void PelgramPage::on_range_selected(wxListEvent& event)
 {
     if (editable && !editable())
         return;
@@ -175,7 +175,7 @@ void PelgramPage::on_selected(wxListEvent& event)
     remove->Enable();
 }
 
-void PelgramPage::on_add(wxCommandEvent&)
+void PelgramPage::on_add_range(wxCommandEvent&)
 {
     ranges.add_range(uint4(begin->get_value()), uint4(end->get_value()));
     if (store)
@@ -184,7 +184,7 @@ void PelgramPage::on_add(wxCommandEvent&)
     remove->Enable();
 }
 
-void PelgramPage::on_remove(wxCommandEvent&)
+void PelgramPage::on_remove_range(wxCommandEvent&)
 {
     ranges.remove_range(uint4(begin->get_value()), uint4(end->get_value()));
     if (store)
@@ -245,13 +245,13 @@ void Jx2xxPanel::finish()
     Bind(wxEVT_COMMAND_SET_FOCUS, &Jx2xxPanel::on_focus, this, jx2xx_id_serial, jx2xx_id_remove_range);
     for (int id : {jx2xx_id_serial, jx2xx_id_hop, jx2xx_id_net, jx2xx_id_radio, jx2xx_id_pelgram_address,
                    jx2xx_id_beacon, jx2xx_id_verify, jx2xx_id_router})
-        Bind(wxEVT_TEXT, &Jx2xxPanel::on_value, this, id);
+        Bind(wxEVT_TEXT, &Jx2xxPanel::on_value_changed, this, id);
     Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &Jx2xxPanel::on_net_refused, this, jx2xx_id_net);
-    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_interface, this, jx2xx_id_interface);
-    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_protocol, this, jx2xx_id_protocol);
-    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_baud, this, model.baud_id);
-    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_power, this, jx2xx_id_power);
-    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_retry, this, jx2xx_id_retry);
+    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_active_interface_changed, this, jx2xx_id_interface);
+    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_protocol_changed, this, jx2xx_id_protocol);
+    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_baud_rate_changed, this, model.baud_id);
+    Bind(wxEVT_CHOICE, &Jx2xxPanel::store_power_mode, this, jx2xx_id_power);
+    Bind(wxEVT_CHOICE, &Jx2xxPanel::on_retry_level_changed, this, jx2xx_id_retry);
     join_manager();
 }
 
@@ -286,6 +286,11 @@ Setting& Jx2xxPanel::slot(uint4 index) const
     return *settings[index];
 }
 
+uint2 Jx2xxPanel::lookup_setting_id(uint1 major, uint4 index) const
+{
+    return setting_ids().require(index, major, model.texts.get_string(jx2xx_unsupported_id));
+}
+
 void Jx2xxPanel::select_row(Tev::Gui::MyChoice& choice, uint4 first_slot, std::size_t count)
 {
     std::vector<int4> values;
@@ -304,10 +309,9 @@ void Jx2xxPanel::select_row(Tev::Gui::MyChoice& choice, uint4 first_slot, std::s
 void Jx2xxPanel::load_controls()
 {
     const uint1 major = manager->get_major_version();
-    const StrAsc unsupported = model.texts.get_string(jx2xx_unsupported_id);
     settings.fill({});
     for (uint4 index : slots_for(major)) {
-        settings[index] = manager->get_setting(setting_ids().require(index, major, unsupported));
+        settings[index] = manager->get_setting(lookup_setting_id(major, index));
         if (!settings[index])
             throw Tev::SharedPtrException<Setting>();
     }
@@ -324,8 +328,8 @@ void Jx2xxPanel::load_controls()
     pelgram->router->show_stored(slot(model.router).get_component(0)->get_int4());
     fill_enum_choice(*interface_choice, slot(model.interface_slot));
     fill_enum_choice(*baud, slot(model.baud));
-    select_row(*power, model.power_a, 4);
-    select_row(*retry, model.retry_a, 3);
+    load_power_mode();
+    load_retry_level();
     fill_enum_choice(*protocol, slot(model.protocol));
     pelgram->load_ranges(slot(model.neighbours));
     load_model_controls();
@@ -389,12 +393,17 @@ void Jx2xxPanel::edit_failed(const std::exception& error)
     box.ShowModal();
 }
 
-void Jx2xxPanel::on_value(wxCommandEvent& event)
+void Jx2xxPanel::on_value_changed(wxCommandEvent& event)
 {
     if (!loaded || updating || correcting_net)
         return;
+    store_spin_value(event.GetId());
+}
+
+void Jx2xxPanel::store_spin_value(int id)
+{
     try {
-        switch (event.GetId()) {
+        switch (id) {
         case jx2xx_id_serial: slot(model.serial).set_comp_value(uint4(serial->get_value()), 0); break;
         case jx2xx_id_hop: slot(model.hop).set_comp_value(int4(hop->get_value()), 0); break;
         case jx2xx_id_net:
@@ -446,7 +455,7 @@ void Jx2xxPanel::on_net_refused(wxCommandEvent& event)
     after_edit();
 }
 
-void Jx2xxPanel::on_interface(wxCommandEvent&)
+void Jx2xxPanel::on_active_interface_changed(wxCommandEvent&)
 {
     if (!loaded || updating)
         return;
@@ -462,7 +471,7 @@ void Jx2xxPanel::on_interface(wxCommandEvent&)
     after_edit();
 }
 
-void Jx2xxPanel::on_protocol(wxCommandEvent&)
+void Jx2xxPanel::on_protocol_changed(wxCommandEvent&)
 {
     if (!loaded || updating)
         return;
@@ -477,7 +486,7 @@ void Jx2xxPanel::on_protocol(wxCommandEvent&)
     }
 }
 
-void Jx2xxPanel::on_baud(wxCommandEvent&)
+void Jx2xxPanel::on_baud_rate_changed(wxCommandEvent&)
 {
     if (!loaded || updating)
         return;
@@ -493,7 +502,7 @@ void Jx2xxPanel::write_power(std::size_t row)
         slot(model.power_a + i).read_formatted(in, false);
 }
 
-void Jx2xxPanel::on_power(wxCommandEvent&)
+void Jx2xxPanel::store_power_mode(wxCommandEvent&)
 {
     const int row = power->GetSelection();
     if (!loaded || updating || row < 0 || row >= int(jx2xx_power_rows))
@@ -515,7 +524,7 @@ void Jx2xxPanel::store_retry_level(int row, bool select)
     after_edit();
 }
 
-void Jx2xxPanel::on_retry(wxCommandEvent&)
+void Jx2xxPanel::on_retry_level_changed(wxCommandEvent&)
 {
     if (!loaded || updating)
         return;

@@ -97,10 +97,10 @@ public:
     Tev::Gui::MyButton* remove = nullptr;
 
 private:
-    void on_bounds(wxCommandEvent& event);
-    void on_selected(wxListEvent& event);
-    void on_add(wxCommandEvent& event);
-    void on_remove(wxCommandEvent& event);
+    void on_range_edited(wxCommandEvent& event);
+    void on_range_selected(wxListEvent& event);
+    void on_add_range(wxCommandEvent& event);
+    void on_remove_range(wxCommandEvent& event);
 
     Tev::RangeList ranges;
 };
@@ -175,20 +175,29 @@ private:
     void show_load_failure(const std::exception& error) override;
     void update_state() override;
 
+    // The setting identifier of a panel slot at that major version (throws
+    // the unsupported text for a slot the version lacks).
+    uint2 lookup_setting_id(uint1 major, uint4 index) const;
     void select_row(Tev::Gui::MyChoice& choice, uint4 first_slot, std::size_t count);
+    // The power mode and retry level rows as the settings hold them: the
+    // one loader over both tables.
+    void load_power_mode() { select_row(*power, model.power_a, 4); }
+    void load_retry_level() { select_row(*retry, model.retry_a, 3); }
     void write_power(std::size_t row);
     void store_retry_level(int row, bool select);
     void store_ranges();
     void show_help_page();
     void edit_failed(const std::exception& error);
 
-    void on_value(wxCommandEvent& event);
+    void on_value_changed(wxCommandEvent& event);
+    // The value of the spin control of that id into its setting.
+    void store_spin_value(int id);
     void on_net_refused(wxCommandEvent& event);
-    void on_interface(wxCommandEvent& event);
-    void on_protocol(wxCommandEvent& event);
-    void on_baud(wxCommandEvent& event);
-    void on_power(wxCommandEvent& event);
-    void on_retry(wxCommandEvent& event);
+    void on_active_interface_changed(wxCommandEvent& event);
+    void on_protocol_changed(wxCommandEvent& event);
+    void on_baud_rate_changed(wxCommandEvent& event);
+    void store_power_mode(wxCommandEvent& event);
+    void on_retry_level_changed(wxCommandEvent& event);
     void on_focus(wxCommandEvent& event);
     void on_step(wxCommandEvent& event);
 

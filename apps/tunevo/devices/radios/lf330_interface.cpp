@@ -43,12 +43,22 @@ private:
 
     Setting& slot(uint4 index);
     void load_choice(Tev::Gui::MyChoice* choice, uint4 index);
+    // Each enumeration's loader; load_choice does the work.
+    void load_qrio_mode();
+    void load_baud_rate();
+    void load_me_baud_rate();
+    void load_parity();
+    void load_stop_bits();
+    void load_data_bits();
     void load_rs232_mode();
     void enable_framing(bool enable);
-    void on_changed(wxCommandEvent& event);
+    // The serial number's text and the choices' selections: their control
+    // id goes to on_control_changed.
+    void on_choice_changed(wxCommandEvent& event);
+    void on_control_changed(int id);
     void write_control(int id);
     void restore_control(int id);
-    void on_focus(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
     void show_text(const StrAsc& html);
     void show_description(const Setting& setting);
 
@@ -152,9 +162,10 @@ DeploymentPanel::DeploymentPanel(DevLf330& device, wxNotebook* notebook, DeviceH
     SetSizer(sizer);
     sizer->SetSizeHints(this);
 
-    Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, DevLf330::id_apply, DevLf330::id_data_bits);
-    Bind(wxEVT_TEXT, &DeploymentPanel::on_changed, this, DevLf330::id_serial);
-    Bind(wxEVT_CHOICE, &DeploymentPanel::on_changed, this, DevLf330::id_qrio_mode, DevLf330::id_data_bits);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_control_focus, this, DevLf330::id_apply,
+         DevLf330::id_data_bits);
+    Bind(wxEVT_TEXT, &DeploymentPanel::on_choice_changed, this, DevLf330::id_serial);
+    Bind(wxEVT_CHOICE, &DeploymentPanel::on_choice_changed, this, DevLf330::id_qrio_mode, DevLf330::id_data_bits);
     join_manager();
 }
 
@@ -177,6 +188,13 @@ void DeploymentPanel::load_choice(Tev::Gui::MyChoice* choice, uint4 index)
             selected = int(item);
     choice->SetSelection(selected);
 }
+
+void DeploymentPanel::load_qrio_mode() { load_choice(qrio_mode, lf330_slot_qrio_mode); }
+void DeploymentPanel::load_baud_rate() { load_choice(baud, lf330_slot_baud); }
+void DeploymentPanel::load_me_baud_rate() { load_choice(me_baud, lf330_slot_me_baud); }
+void DeploymentPanel::load_parity() { load_choice(parity, lf330_slot_parity); }
+void DeploymentPanel::load_stop_bits() { load_choice(stop_bits, lf330_slot_stop_bits); }
+void DeploymentPanel::load_data_bits() { load_choice(data_bits, lf330_slot_data_bits); }
 
 void DeploymentPanel::enable_framing(bool enable)
 {
@@ -201,25 +219,24 @@ void DeploymentPanel::load_rs232_mode()
 void DeploymentPanel::load_controls()
 {
     const uint1 major = manager->get_major_version();
-    const StrAsc unsupported = lf330_strings().get_string(lf330_unsupported_id);
     settings.fill({});
     for (uint4 index : lf330_slots_for(major))
-        settings[index] = manager->get_setting(lf330_setting_ids().require(index, major, unsupported));
+        settings[index] = manager->get_setting(get_lf330_setting_id(major, index));
 
     serial->show_stored(slot(lf330_slot_serial).get_component(0)->get_int4());
-    load_choice(qrio_mode, lf330_slot_qrio_mode);
+    load_qrio_mode();
     load_rs232_mode();
-    load_choice(baud, lf330_slot_baud);
+    load_baud_rate();
     if (settings[lf330_slot_me_baud])
-        load_choice(me_baud, lf330_slot_me_baud);
+        load_me_baud_rate();
     else
         me_baud->Clear();
     // The same rule as an edit of the mode: a reload after a summary file
     // or a revert shows what the settings now hold.
     me_baud->Enable(lf330_me_baud_applies(bool(settings[lf330_slot_me_baud]), qrio_mode->get_selected_data()));
-    load_choice(parity, lf330_slot_parity);
-    load_choice(stop_bits, lf330_slot_stop_bits);
-    load_choice(data_bits, lf330_slot_data_bits);
+    load_parity();
+    load_stop_bits();
+    load_data_bits();
     serial->SetFocus();
 }
 
@@ -300,11 +317,12 @@ void DeploymentPanel::restore_control(int id)
     updating = false;
 }
 
-void DeploymentPanel::on_changed(wxCommandEvent& event)
+void DeploymentPanel::on_choice_changed(wxCommandEvent& event) { on_control_changed(event.GetId()); }
+
+void DeploymentPanel::on_control_changed(int id)
 {
     if (!loaded || updating)
         return;
-    const int id = event.GetId();
     try {
         write_control(id);
     } catch (const std::exception& error) {
@@ -332,7 +350,7 @@ void DeploymentPanel::show_description(const Setting& setting)
                                               library ? library->get_folder() : StrAsc()));
 }
 
-void DeploymentPanel::on_focus(wxCommandEvent& event)
+void DeploymentPanel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
     if (!loaded)

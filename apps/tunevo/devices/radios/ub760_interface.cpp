@@ -85,7 +85,9 @@ public:
 private:
     void load_controls() override;
     void show_load_failure(const std::exception& error) override;
-    void update_state() override;
+    // The kit's hook after every load and edit runs the panel's own checks.
+    void update_state() override { update_controls(); }
+    void update_controls();
 
     Setting& slot(uint4 index) const;
     Tev::Gui::MyChoice* choice(int id) const { return static_cast<Tev::Gui::MyChoice*>(FindWindow(id)); }
@@ -269,7 +271,7 @@ void DeploymentPanel::show_load_failure(const std::exception&)
     box.ShowModal();
 }
 
-void DeploymentPanel::update_state()
+void DeploymentPanel::update_controls()
 {
     Ub760Inputs in;
     in.ports = stored_choice(DevUb760::id_ports);

@@ -60,6 +60,24 @@ private:
     HksField field;
 };
 
+// The panel's two filtered fields: the sensor name and the base station's
+// hex address, each the one control over its own field.
+class SensorNameCtrl : public HksTextCtrl {
+public:
+    SensorNameCtrl(wxWindow* parent, wxWindowID id, const wxSize& size)
+        : HksTextCtrl(parent, id, HksField::name, size)
+    {
+    }
+};
+
+class HexAddressCtrl : public HksTextCtrl {
+public:
+    HexAddressCtrl(wxWindow* parent, wxWindowID id, const wxSize& size)
+        : HksTextCtrl(parent, id, HksField::address, size)
+    {
+    }
+};
+
 class DeploymentPanel : public DeploymentKit::DeploymentFlow {
 public:
     DeploymentPanel(DevHks& device, wxNotebook* notebook, DeviceHost& host,
@@ -70,7 +88,10 @@ private:
     void show_load_failure(const std::exception& error) override;
     void update_state() override { validate(); }
 
-    SharedPtr<Setting> panel_setting(uint4 slot);
+    // The setting identifier of a panel slot at the reported major version
+    // (DeploymentKit::no_setting_id when the version has none).
+    uint2 lookup_setting_id(uint4 slot) const;
+    SharedPtr<Setting> get_panel_setting(uint4 slot);
     void on_name_changed(wxCommandEvent& event);
     void on_address_changed(wxCommandEvent& event);
     void on_delay_changed(wxCommandEvent& event);
@@ -89,8 +110,8 @@ private:
 
     Tev::Gui::MyTextCtrl* os_version = nullptr;
     Tev::Gui::MyTextCtrl* radio_address = nullptr;
-    HksTextCtrl* name = nullptr;
-    HksTextCtrl* address = nullptr;
+    SensorNameCtrl* name = nullptr;
+    HexAddressCtrl* address = nullptr;
     Tev::Gui::MyChoice* measurement = nullptr;
     Tev::Gui::MyChoice* voltage = nullptr;
     Tev::Gui::MySpinCtrl* delay = nullptr;
@@ -139,9 +160,9 @@ DeploymentPanel::DeploymentPanel(DevHks& device, wxNotebook* notebook, DeviceHos
                                           wxSize(150, -1), wxTE_READONLY);
     radio_address = new Tev::Gui::MyTextCtrl(this, DevHks::id_radio_address, wxString(), wxDefaultPosition,
                                              wxSize(150, -1), wxTE_READONLY);
-    name = new HksTextCtrl(this, DevHks::id_name, HksField::name, wxSize(150, -1));
+    name = new SensorNameCtrl(this, DevHks::id_name, wxSize(150, -1));
     name->SetMaxLength(20);
-    address = new HksTextCtrl(this, DevHks::id_address, HksField::address, wxSize(150, -1));
+    address = new HexAddressCtrl(this, DevHks::id_address, wxSize(150, -1));
     address->SetMaxLength(12);
     row(hks_os_version, os_version);
     row(hks_radio_address, radio_address);
@@ -178,25 +199,30 @@ wxString DeploymentPanel::component_text(const Setting& setting)
     return make_wx_string(setting.get_component(0)->get_formatted());
 }
 
-SharedPtr<Setting> DeploymentPanel::panel_setting(uint4 slot)
+uint2 DeploymentPanel::lookup_setting_id(uint4 slot) const
+{
+    return hks_setting_ids().find(slot, manager->get_major_version());
+}
+
+SharedPtr<Setting> DeploymentPanel::get_panel_setting(uint4 slot)
 {
     // A slot without a row for the reported version names no setting, which
     // the manager refuses.
-    return manager->get_setting(hks_setting_ids().find(slot, manager->get_major_version()));
+    return manager->get_setting(lookup_setting_id(slot));
 }
 
 void DeploymentPanel::load_controls()
 {
-    os_setting = panel_setting(hks_slot_os_version);
+    os_setting = get_panel_setting(hks_slot_os_version);
     os_version->ChangeValue(component_text(*os_setting));
-    radio_setting = panel_setting(hks_slot_radio_address);
+    radio_setting = get_panel_setting(hks_slot_radio_address);
     radio_address->ChangeValue(component_text(*radio_setting));
-    name_setting = panel_setting(hks_slot_name);
+    name_setting = get_panel_setting(hks_slot_name);
     name->ChangeValue(component_text(*name_setting));
-    address_setting = panel_setting(hks_slot_base_address);
+    address_setting = get_panel_setting(hks_slot_base_address);
     address->ChangeValue(component_text(*address_setting));
     if (measurement != nullptr) {
-        measurement_setting = panel_setting(hks_slot_measurement);
+        measurement_setting = get_panel_setting(hks_slot_measurement);
         enable_excitation(false);
         // The choice appends and keeps an old selection: filled afresh.
         measurement->Clear();
@@ -206,7 +232,7 @@ void DeploymentPanel::load_controls()
         measurement->select_by_data(value);
         if (value <= 3)
             enable_excitation(true);
-        voltage_setting = panel_setting(hks_slot_voltage);
+        voltage_setting = get_panel_setting(hks_slot_voltage);
         // Every voltage the description lists: no item of it depends on the
         // sensor's minor version.
         const auto& voltages = dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(
@@ -216,7 +242,7 @@ void DeploymentPanel::load_controls()
             voltage->add_choice(make_wx_string(item.name), int(item.value));
         voltage->SetSelection(wxNOT_FOUND);
         voltage->select_by_data(voltage_setting->get_component(0)->get_uint1());
-        delay_setting = panel_setting(hks_slot_delay);
+        delay_setting = get_panel_setting(hks_slot_delay);
         delay->show_stored(delay_setting->get_component(0)->get_int4());
     }
     refresh_field_list();

@@ -219,13 +219,12 @@ MyTerminal::MyTerminal(wxWindow* parent, DeviceHost& host, const SharedPtr<Tev::
         auto* button = new wxButton(this, row.id, qs_text(row.text));
         buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 5);
     }
-    auto command = [this](Qs7xxCommand which) { return [this, which](wxCommandEvent&) { send(qs7xx_command_bytes(which)); }; };
-    FindWindow(id_read_audit_log)->Bind(wxEVT_BUTTON, command(Qs7xxCommand::read_audit_log));
-    FindWindow(id_clear_timed_buffer)->Bind(wxEVT_BUTTON, command(Qs7xxCommand::clear_timed_buffer));
-    FindWindow(id_clear_random_buffer)->Bind(wxEVT_BUTTON, command(Qs7xxCommand::clear_random_buffer));
-    FindWindow(id_read_status)->Bind(wxEVT_BUTTON, command(Qs7xxCommand::read_status));
-    FindWindow(id_send_timed_buffer)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_send_buffer(true); });
-    FindWindow(id_send_random_buffer)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_send_buffer(false); });
+    FindWindow(id_read_audit_log)->Bind(wxEVT_BUTTON, &MyTerminal::on_read_audit_log, this);
+    FindWindow(id_clear_timed_buffer)->Bind(wxEVT_BUTTON, &MyTerminal::on_clear_timed_buffer, this);
+    FindWindow(id_clear_random_buffer)->Bind(wxEVT_BUTTON, &MyTerminal::on_clear_random_buffer, this);
+    FindWindow(id_read_status)->Bind(wxEVT_BUTTON, &MyTerminal::on_read_status, this);
+    FindWindow(id_send_timed_buffer)->Bind(wxEVT_BUTTON, &MyTerminal::on_send_timed_buffer, this);
+    FindWindow(id_send_random_buffer)->Bind(wxEVT_BUTTON, &MyTerminal::on_send_random_buffer, this);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(terminal, 3, wxEXPAND | wxALL, 10);
@@ -238,6 +237,24 @@ void MyTerminal::send(const std::string& bytes)
     if (!bytes.empty())
         terminal->send_bytes(bytes.data(), bytes.size());
 }
+
+void MyTerminal::on_read_audit_log(wxCommandEvent&) { send(qs7xx_command_bytes(Qs7xxCommand::read_audit_log)); }
+
+void MyTerminal::on_clear_timed_buffer(wxCommandEvent&)
+{
+    send(qs7xx_command_bytes(Qs7xxCommand::clear_timed_buffer));
+}
+
+void MyTerminal::on_clear_random_buffer(wxCommandEvent&)
+{
+    send(qs7xx_command_bytes(Qs7xxCommand::clear_random_buffer));
+}
+
+void MyTerminal::on_read_status(wxCommandEvent&) { send(qs7xx_command_bytes(Qs7xxCommand::read_status)); }
+
+void MyTerminal::on_send_timed_buffer(wxCommandEvent&) { on_send_buffer(true); }
+
+void MyTerminal::on_send_random_buffer(wxCommandEvent&) { on_send_buffer(false); }
 
 void MyTerminal::on_send_buffer(bool timed)
 {

@@ -85,6 +85,14 @@ public:
 
 private:
     void send(const std::string& bytes);
+    // The six buttons: four send their command, the two Send buttons a
+    // buffer through on_send_buffer.
+    void on_read_audit_log(wxCommandEvent& event);
+    void on_clear_timed_buffer(wxCommandEvent& event);
+    void on_clear_random_buffer(wxCommandEvent& event);
+    void on_read_status(wxCommandEvent& event);
+    void on_send_timed_buffer(wxCommandEvent& event);
+    void on_send_random_buffer(wxCommandEvent& event);
     void on_send_buffer(bool timed);
 
     PanelSessionTermEmu* terminal = nullptr;

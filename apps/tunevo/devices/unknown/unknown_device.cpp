@@ -29,7 +29,7 @@ wxWindow* DevUnknown::create_description_panel(wxNotebook* notebook, DeviceHost&
 {
     const auto config = host.get_config();
     host.select_baud_rate(config ? config->get_baud_rate() : 9600, true);
-    return new IdentifyPanel(notebook, host, server);
+    return new description_panel(notebook, host, server);
 }
 
 void DevUnknown::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
@@ -41,7 +41,7 @@ void DevUnknown::create_session_panels(wxNotebook* notebook, DeviceHost& host, c
     notebook->AddPage(terminal, text(unknown_terminal), true);
 }
 
-IdentifyPanel::IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server)
+description_panel::description_panel(wxWindow* parent, DeviceHost& host, Server* server)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
       host(host),
       server(server)
@@ -57,21 +57,21 @@ IdentifyPanel::IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server)
                                         wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
     sizer->Add(status, 1, wxEXPAND);
     SetSizer(sizer);
-    Bind(wxEVT_BUTTON, &IdentifyPanel::on_button, this);
+    Bind(wxEVT_BUTTON, &description_panel::on_identify, this);
 }
 
 // A page that goes during an identification leaves nothing running (the
 // identifier goes with it) and asks nothing of the host, which may be going
 // too: whoever deletes the page owns the controls then.
-IdentifyPanel::~IdentifyPanel() = default;
+description_panel::~description_panel() = default;
 
-void IdentifyPanel::set_label(uint4 id)
+void description_panel::set_label(uint4 id)
 {
     button->SetLabel(text(id));
     Layout();
 }
 
-void IdentifyPanel::on_button(wxCommandEvent& event)
+void description_panel::on_identify(wxCommandEvent& event)
 {
     if (event.GetEventObject() != button) {
         event.Skip();
@@ -84,7 +84,7 @@ void IdentifyPanel::on_button(wxCommandEvent& event)
     start();
 }
 
-void IdentifyPanel::start()
+void description_panel::start()
 {
     if (!host.show_local_comms_facilitator(text(unknown_purpose)))
         return;
@@ -111,15 +111,15 @@ void IdentifyPanel::start()
     }
 }
 
-Server* IdentifyPanel::path_server() const { return server != nullptr ? server : host.get_server(); }
+Server* description_panel::path_server() const { return server != nullptr ? server : host.get_server(); }
 
-void IdentifyPanel::receive(SharedPtr<Tev::Event>& event)
+void description_panel::receive(SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == Server::ev_path_created && is_identifying())
         identifier.path_created();
 }
 
-void IdentifyPanel::start_path(const std::vector<uint4>& codes)
+void description_panel::start_path(const std::vector<uint4>& codes)
 {
     if (path_server() == nullptr) {
         // Without the server there is nothing to identify over.
@@ -132,7 +132,7 @@ void IdentifyPanel::start_path(const std::vector<uint4>& codes)
     path_server()->start_path(codes, this);
 }
 
-Veyra::ClientBase* IdentifyPanel::router_client()
+Veyra::ClientBase* description_panel::router_client()
 {
     Server* through = path_server();
     if (through == nullptr || !through->get_network_mapper())
@@ -140,20 +140,20 @@ Veyra::ClientBase* IdentifyPanel::router_client()
     return through->get_network_mapper().get_rep();
 }
 
-void IdentifyPanel::show_status(const StrAsc& html)
+void description_panel::show_status(const StrAsc& html)
 {
     status_text = make_wx_string(html);
     status->SetPage(status_text);
 }
 
-void IdentifyPanel::select_rate(std::size_t, uint4 rate)
+void description_panel::select_rate(std::size_t, uint4 rate)
 {
     host.select_baud_rate(rate, false);
     if (auto config = host.get_config())
         config->set_baud_rate(rate);
 }
 
-void IdentifyPanel::finished(const DeviceIdentifier::Result& result)
+void description_panel::finished(const DeviceIdentifier::Result& result)
 {
     // Every end gives the frame its controls and the port back.
     set_label(unknown_identify);
@@ -187,15 +187,15 @@ void IdentifyPanel::finished(const DeviceIdentifier::Result& result)
     }
 }
 
-StrUni IdentifyPanel::pelgram_router_name() { return DevPelgramLogger::path_router_name(host); }
+StrUni description_panel::pelgram_router_name() { return DevPelgramLogger::path_router_name(host); }
 
-uint2 IdentifyPanel::pelgram_router_address()
+uint2 description_panel::pelgram_router_address()
 {
     const auto config = host.get_config();
     return config ? config->own_pelgram_address : 0;
 }
 
-SharedPtr<Tev::Tunevo::SessionBase> IdentifyPanel::open_node_session(const StrUni& router, uint2 address)
+SharedPtr<Tev::Tunevo::SessionBase> description_panel::open_node_session(const StrUni& router, uint2 address)
 {
     Server* through = path_server();
     if (through == nullptr)
@@ -203,8 +203,8 @@ SharedPtr<Tev::Tunevo::SessionBase> IdentifyPanel::open_node_session(const StrUn
     return DevPelgramLogger::make_node_session(host, *through, router, address);
 }
 
-SharedPtr<Tev::Tunevo::LibraryManager> IdentifyPanel::get_library() { return host.get_library(); }
+SharedPtr<Tev::Tunevo::LibraryManager> description_panel::get_library() { return host.get_library(); }
 
-uint2 IdentifyPanel::get_security_code() { return host.get_security_code(); }
+uint2 description_panel::get_security_code() { return host.get_security_code(); }
 
 } // namespace Unknown

@@ -1,6 +1,6 @@
 // DevUnknown: the type for a device whose type the user does not know. It
 // has no description in the library; its page says so and identifies the
-// device on the selected port (IdentifyPanel): the identification runs in
+// device on the selected port (description_panel): the identification runs in
 // DeviceIdentifier (a Pelgram logger's settings read through the server's
 // router on the link's Pelgram port, as the Pelgram logger types reach
 // theirs); the page shows its progress, cancels it and ends by switching
@@ -34,7 +34,7 @@ public:
                                bool offline, const StrAsc& summary_file) override;
 };
 
-class IdentifyPanel : public wxPanel, public Tev::EventReceiver, private DeviceIdentifier::Host {
+class description_panel : public wxPanel, public Tev::EventReceiver, private DeviceIdentifier::Host {
 public:
     enum : int {
         id_description = 6300,
@@ -42,8 +42,8 @@ public:
         id_identify = 6302,
     };
 
-    IdentifyPanel(wxWindow* parent, DeviceHost& host, Server* server);
-    ~IdentifyPanel() override;
+    description_panel(wxWindow* parent, DeviceHost& host, Server* server);
+    ~description_panel() override;
 
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
@@ -55,7 +55,7 @@ public:
     const wxString& get_status() const { return status_text; }
 
 private:
-    void on_button(wxCommandEvent& event);
+    void on_identify(wxCommandEvent& event);
     void start();
     void set_label(uint4 id);
     Server* path_server() const;

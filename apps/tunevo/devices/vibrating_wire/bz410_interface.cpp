@@ -55,23 +55,26 @@ DeploymentKit::PanelTexts bz_panel_texts()
     return texts;
 }
 
-class DeploymentPanel : public DeploymentKit::DeploymentFlow {
+class deployment_panel : public DeploymentKit::DeploymentFlow {
 public:
-    DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceHost& host,
-                    const SharedPtr<SettingsManager>& manager);
+    deployment_panel(DevBz4xx& device, wxNotebook* notebook, DeviceHost& host,
+                     const SharedPtr<SettingsManager>& manager);
     wxNotebook* get_pages() const { return pages; }
 
 private:
     void load_controls() override;
     void show_load_failure(const std::exception& error) override;
     void update_state() override;
+    // The kit's load and state steps, under this panel's names.
+    void fill_controls();
+    void update_controls();
 
     Setting& bound(uint4 control_id) const;
     void fill_enum_choice(uint4 control_id);
     void show_help();
 
     void on_edit(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
     void on_step(wxCommandEvent& event);
 
     wxNotebook* pages = nullptr;
@@ -79,8 +82,8 @@ private:
     StrAsc help_text;
 };
 
-DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceHost& host,
-                                 const SharedPtr<SettingsManager>& manager)
+deployment_panel::deployment_panel(DevBz4xx& device, wxNotebook* notebook, DeviceHost& host,
+                                   const SharedPtr<SettingsManager>& manager)
     : DeploymentFlow(notebook, device, host, manager,
                      {DevBz4xx::id_help, DevBz4xx::id_apply, DevBz4xx::id_cancel, DevBz4xx::id_defaults,
                       DevBz4xx::id_read_file, DevBz4xx::id_summary},
@@ -153,16 +156,16 @@ DeploymentPanel::DeploymentPanel(DevBz4xx& device, wxNotebook* notebook, DeviceH
     SetSizer(sizer);
     help_window->SetPage(bz_text(54));
 
-    Bind(wxEVT_MENU, &DeploymentPanel::on_step, this, bz410_previous_page, bz410_next_page);
+    Bind(wxEVT_MENU, &deployment_panel::on_step, this, bz410_previous_page, bz410_next_page);
     // Cancel with changes asks whether to apply them instead.
     ask_before_cancel();
-    Bind(wxEVT_COMMAND_SET_FOCUS, &DeploymentPanel::on_focus, this, 5999, 6027);
-    Bind(wxEVT_TEXT, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
-    Bind(wxEVT_CHOICE, &DeploymentPanel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &deployment_panel::on_control_focus, this, 5999, 6027);
+    Bind(wxEVT_TEXT, &deployment_panel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
+    Bind(wxEVT_CHOICE, &deployment_panel::on_edit, this, Rules::id_station_name, Rules::id_ch2_excitation);
     join_manager();
 }
 
-Setting& DeploymentPanel::bound(uint4 control_id) const
+Setting& deployment_panel::bound(uint4 control_id) const
 {
     auto found = settings.find(control_id);
     if (found == settings.end() || !found->second)
@@ -170,7 +173,7 @@ Setting& DeploymentPanel::bound(uint4 control_id) const
     return *found->second;
 }
 
-void DeploymentPanel::fill_enum_choice(uint4 control_id)
+void deployment_panel::fill_enum_choice(uint4 control_id)
 {
     auto* control = static_cast<Tev::Gui::MyChoice*>(FindWindow(int(control_id)));
     const Setting& setting = bound(control_id);
@@ -181,7 +184,9 @@ void DeploymentPanel::fill_enum_choice(uint4 control_id)
     control->select_by_data(setting.get_component(0)->get_int4());
 }
 
-void DeploymentPanel::load_controls()
+void deployment_panel::load_controls() { fill_controls(); }
+
+void deployment_panel::fill_controls()
 {
     if (manager->get_device_type() != Rules::bz410_device_type_code)
         throw std::runtime_error("not a BZ410 Series interface");
@@ -219,13 +224,15 @@ void DeploymentPanel::load_controls()
     help_text.clear();
 }
 
-void DeploymentPanel::show_load_failure(const std::exception&)
+void deployment_panel::show_load_failure(const std::exception&)
 {
     // Silent: the page stays unbound and says it waits for the settings.
     help_window->SetPage(bz_text(54));
 }
 
-void DeploymentPanel::update_state()
+void deployment_panel::update_state() { update_controls(); }
+
+void deployment_panel::update_controls()
 {
     const bool changes = loaded && manager->has_changes();
     get_button(DevBz4xx::id_cancel)->Enable(changes || !loaded);
@@ -245,12 +252,12 @@ void DeploymentPanel::update_state()
     show_help();
 }
 
-void DeploymentPanel::show_help()
+void deployment_panel::show_help()
 {
     help_window->SetPage(loaded ? make_wx_string(help_text) : bz_text(54));
 }
 
-void DeploymentPanel::on_edit(wxCommandEvent& event)
+void deployment_panel::on_edit(wxCommandEvent& event)
 {
     if (!loaded || updating)
         return;
@@ -295,7 +302,7 @@ void DeploymentPanel::on_edit(wxCommandEvent& event)
     after_edit();
 }
 
-void DeploymentPanel::on_focus(wxCommandEvent& event)
+void deployment_panel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
     if (!loaded) {
@@ -322,9 +329,38 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
     show_help();
 }
 
-void DeploymentPanel::on_step(wxCommandEvent& event)
+void deployment_panel::on_step(wxCommandEvent& event)
 {
     Tev::Tunevo::DeviceHelpers::step_notebook_page(*pages, event, event.GetId() == bz410_next_page);
+}
+
+// A channel's measurement default (channel 0 or 1) from the session's
+// settings: panel numbers 19 to 21 for channel 1, 22 to 24 for channel 2.
+uint2 read_channel_setting(SettingsManager& manager, uint4 channel, uint4 offset)
+{
+    const auto identifier =
+        Rules::lookup_setting(Rules::bz410_setting_numbers(), manager.get_major_version(), 19 + 3 * channel + offset);
+    if (!identifier)
+        throw Tev::MsgExcept("no setting numbers for this catalogue version");
+    const SharedPtr<Setting> setting = manager.get_setting(*identifier);
+    if (!setting)
+        throw Tev::SharedPtrException<Setting>();
+    return setting->get_component(0)->get_uint2();
+}
+
+uint2 read_channel_begin_frequency(SettingsManager& manager, uint4 channel)
+{
+    return read_channel_setting(manager, channel, 0);
+}
+
+uint2 read_channel_end_frequency(SettingsManager& manager, uint4 channel)
+{
+    return read_channel_setting(manager, channel, 1);
+}
+
+uint2 read_channel_excitation(SettingsManager& manager, uint4 channel)
+{
+    return read_channel_setting(manager, channel, 2);
 }
 
 } // namespace bz410_panel
@@ -339,7 +375,7 @@ void DevBz4xx::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceH
 {
     if (!manager)
         throw Tev::SharedPtrException<SettingsManager>();
-    notebook->AddPage(new bz410_panel::DeploymentPanel(*this, notebook, host, manager), bz410_panel::bz_text(29),
+    notebook->AddPage(new bz410_panel::deployment_panel(*this, notebook, host, manager), bz410_panel::bz_text(29),
                       false);
     DevPelgramLogger::create_logger_panels(address, notebook, host, server, manager);
     const auto session = manager->get_session();
@@ -352,13 +388,13 @@ void DevBz4xx::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceH
     // A catalogue version without setting numbers is one the page cannot
     // read its channels from: the session goes on without it.
     if (Rules::lookup_setting(Rules::bz410_setting_numbers(), manager->get_major_version(), 19))
-        notebook->AddPage(new DiagnosePanel(notebook, host, server, manager), bz410_panel::bz_text(5), false);
+        notebook->AddPage(new diagnose_panel(notebook, host, server, manager), bz410_panel::bz_text(5), false);
 }
 
 void DevBz4xx::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
 {
     DevPelgramLogger::create_offline_panels(notebook, host, server);
-    notebook->AddPage(new DiagnosePanel(notebook, host, {}, {}), bz410_panel::bz_text(61), false);
+    notebook->AddPage(new diagnose_panel(notebook, host, {}, {}), bz410_panel::bz_text(61), false);
 }
 
 void register_bz410_section() { Rules::bz410_strings(); }
@@ -399,38 +435,27 @@ const DiagnoseFace& bz410_face()
         made.reason_text = nullptr;
         made.cancel = false;
         made.labels = &Rules::bz410_diagnostic_labels;
-        made.id_spectrum_plot = DiagnosePanel::id_spectrum_plot;
-        made.id_first_value = DiagnosePanel::id_peak_frequency;
-        made.id_series_plot = DiagnosePanel::id_time_series_plot;
-        made.id_channel = DiagnosePanel::id_channel;
-        made.id_mux = DiagnosePanel::id_mux;
-        made.id_options = DiagnosePanel::id_options;
-        made.id_poll = DiagnosePanel::id_poll;
-        made.id_save = DiagnosePanel::id_save;
-        made.id_export = DiagnosePanel::id_export;
-        made.id_read_file = DiagnosePanel::id_read_file;
-        made.id_file_name = DiagnosePanel::id_file_name;
-        made.id_status = DiagnosePanel::id_status;
+        made.id_spectrum_plot = diagnose_panel::id_spectrum_plot;
+        made.id_first_value = diagnose_panel::id_peak_frequency;
+        made.id_series_plot = diagnose_panel::id_time_series_plot;
+        made.id_channel = diagnose_panel::id_channel;
+        made.id_mux = diagnose_panel::id_mux;
+        made.id_options = diagnose_panel::id_options;
+        made.id_poll = diagnose_panel::id_poll;
+        made.id_save = diagnose_panel::id_save;
+        made.id_export = diagnose_panel::id_export;
+        made.id_read_file = diagnose_panel::id_read_file;
+        made.id_file_name = diagnose_panel::id_file_name;
+        made.id_status = diagnose_panel::id_status;
         made.id_cancel = 6017;
         // Channel 1 from panel numbers 19 to 21, channel 2 from 22 to 24.
         made.channels = [](SettingsManager& manager) {
             std::vector<Rules::MeasurementRequest> channels(2);
             for (uint4 channel = 0; channel < 2; ++channel) {
-                uint2 value[3];
-                for (uint4 i = 0; i < 3; ++i) {
-                    const auto identifier = Rules::lookup_setting(Rules::bz410_setting_numbers(),
-                                                                  manager.get_major_version(), 19 + 3 * channel + i);
-                    if (!identifier)
-                        throw Tev::MsgExcept("no setting numbers for this catalogue version");
-                    const SharedPtr<Setting> setting = manager.get_setting(*identifier);
-                    if (!setting)
-                        throw Tev::SharedPtrException<Setting>();
-                    value[i] = setting->get_component(0)->get_uint2();
-                }
                 channels[channel].channel = channel + 1;
-                channels[channel].begin = value[0];
-                channels[channel].end = value[1];
-                channels[channel].excitation = value[2];
+                channels[channel].begin = bz410_panel::read_channel_begin_frequency(manager, channel);
+                channels[channel].end = bz410_panel::read_channel_end_frequency(manager, channel);
+                channels[channel].excitation = bz410_panel::read_channel_excitation(manager, channel);
             }
             return channels;
         };

@@ -121,13 +121,13 @@ DlgDiagnoseOptions::DlgDiagnoseOptions(wxWindow* parent, uint2 begin_hz, uint2 e
     SetSizerAndFit(sizer);
     update_ok();
 
-    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &DlgDiagnoseOptions::on_spin_changed, this);
+    Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &DlgDiagnoseOptions::on_frequency_changed, this);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_ok(); }, id_excitation);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, id_ok);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, id_cancel);
 }
 
-void DlgDiagnoseOptions::on_spin_changed(wxCommandEvent&) { update_ok(); }
+void DlgDiagnoseOptions::on_frequency_changed(wxCommandEvent&) { update_ok(); }
 
 void DlgDiagnoseOptions::update_ok()
 {
@@ -148,7 +148,7 @@ bool DlgDiagnoseOptions::get_time_series() const { return time_series == nullptr
 
 // ---- the received file ----------------------------------------------------
 
-class DiagnosePanel::Sink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
+class diagnose_panel::my_sink_type : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
 public:
     void receive_fragment(const void* bytes, uint4 count) override
     {
@@ -158,9 +158,9 @@ public:
     std::vector<uint1> data;
 };
 
-// ---- DiagnosePanel --------------------------------------------------------
+// ---- diagnose_panel --------------------------------------------------------
 
-DiagnosePanel::DiagnosePanel(wxWindow* parent, DeviceHost& host, const SharedPtr<Server>& server,
+  diagnose_panel::diagnose_panel(wxWindow* parent, DeviceHost& host, const SharedPtr<Server>& server,
                              const SharedPtr<Tev::Tunevo::SettingsManager>& manager, const DiagnoseFace& face)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
       face(face), host(host), server(server), manager(manager), offline(!manager),
@@ -225,25 +225,25 @@ DiagnosePanel::DiagnosePanel(wxWindow* parent, DeviceHost& host, const SharedPtr
     sizer->Add(row, 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
 
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_options, this, face.id_options);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_poll, this, face.id_poll);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_save, this, face.id_save);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_read_file, this, face.id_read_file);
-    Bind(wxEVT_BUTTON, &DiagnosePanel::on_export, this, face.id_export);
+    Bind(wxEVT_BUTTON, &diagnose_panel::on_options, this, face.id_options);
+    Bind(wxEVT_BUTTON, &diagnose_panel::on_poll, this, face.id_poll);
+    Bind(wxEVT_BUTTON, &diagnose_panel::on_save_last_results, this, face.id_save);
+    Bind(wxEVT_BUTTON, &diagnose_panel::on_read_file, this, face.id_read_file);
+    Bind(wxEVT_BUTTON, &diagnose_panel::on_export, this, face.id_export);
     if (face.cancel)
-        Bind(wxEVT_BUTTON, &DiagnosePanel::on_cancel, this, face.id_cancel);
-    Bind(EVT_TEV_PRINT, &DiagnosePanel::on_print, this);
-    Bind(wxEVT_TIMER, &DiagnosePanel::on_read_timer, this);
+        Bind(wxEVT_BUTTON, &diagnose_panel::on_cancel, this, face.id_cancel);
+    Bind(EVT_TEV_PRINT, &diagnose_panel::on_print, this);
+    Bind(wxEVT_TIMER, &diagnose_panel::on_read_timer, this);
 }
 
-wxString DiagnosePanel::text(uint4 id) const { return make_wx_string(face.texts().get_string(id)); }
+wxString diagnose_panel::text(uint4 id) const { return make_wx_string(face.texts().get_string(id)); }
 
-std::string DiagnosePanel::format(uint4 id, const std::string& argument) const
+std::string diagnose_panel::format(uint4 id, const std::string& argument) const
 {
     return face.texts().format(id, {argument.c_str()}).c_str();
 }
 
-DiagnosePanel::~DiagnosePanel()
+diagnose_panel::~diagnose_panel()
 {
     // The clients go first: a transfer ends and no answer reaches the page.
     read_timer.Stop();
@@ -255,30 +255,30 @@ DiagnosePanel::~DiagnosePanel()
     drop_temp_file();
 }
 
-Rules::MeasurementRequest DiagnosePanel::get_channel(uint4 channel) const
+Rules::MeasurementRequest diagnose_panel::get_channel(uint4 channel) const
 {
     return channels.at(channel >= 1 && channel <= channels.size() ? channel - 1 : 0);
 }
 
-std::string DiagnosePanel::work_folder() const
+std::string diagnose_panel::work_folder() const
 {
     const auto config = host.get_config();
     return config ? config->dialog_folder(StrAsc()).c_str() : std::string();
 }
 
-Veyra::ClientBase* DiagnosePanel::mapper() const
+Veyra::ClientBase* diagnose_panel::mapper() const
 {
     return server_mapper(server);
 }
 
-void DiagnosePanel::show_message(const std::string& message, long icon)
+void diagnose_panel::show_message(const std::string& message, long icon)
 {
     ModalDialogCounter counted;
     wxMessageDialog box(this, wxString::FromUTF8(message), text(face.print_title), wxOK | icon);
     box.ShowModal();
 }
 
-void DiagnosePanel::on_options(wxCommandEvent&)
+void diagnose_panel::on_options(wxCommandEvent&)
 {
     auto* spin = static_cast<Tev::Gui::MySpinCtrl*>(FindWindow(face.id_channel));
     const std::size_t index = std::size_t(spin->get_value() - 1);
@@ -296,7 +296,7 @@ void DiagnosePanel::on_options(wxCommandEvent&)
     time_series_wanted = dialog.get_time_series();
 }
 
-void DiagnosePanel::enable_controls(bool enable)
+void diagnose_panel::enable_controls(bool enable)
 {
     for (int id : {face.id_options, face.id_poll})
         FindWindow(id)->Enable(enable);
@@ -307,7 +307,7 @@ void DiagnosePanel::enable_controls(bool enable)
         FindWindow(face.id_cancel)->Enable(!enable);
 }
 
-void DiagnosePanel::on_poll(wxCommandEvent&)
+void diagnose_panel::on_poll(wxCommandEvent&)
 {
     if (!sequencer.idle())
         return;
@@ -327,7 +327,7 @@ void DiagnosePanel::on_poll(wxCommandEvent&)
     act(sequencer.start(face.plan(request)));
 }
 
-void DiagnosePanel::act(const Rules::SequenceStep& step)
+void diagnose_panel::act(const Rules::SequenceStep& step)
 {
     try {
         switch (step.action) {
@@ -395,7 +395,7 @@ void DiagnosePanel::act(const Rules::SequenceStep& step)
     }
 }
 
-void DiagnosePanel::measurement_over()
+void diagnose_panel::measurement_over()
 {
     read_timer.Stop();
     setter.clear();
@@ -408,7 +408,7 @@ void DiagnosePanel::measurement_over()
     enable_controls(true);
 }
 
-void DiagnosePanel::write_element(const Rules::SequenceStep& step)
+void diagnose_panel::write_element(const Rules::SequenceStep& step)
 {
     // A new setter each step: one in standby takes its names anew.
     setter.bind(new Veyra::Device::VariableSetter);
@@ -420,7 +420,7 @@ void DiagnosePanel::write_element(const Rules::SequenceStep& step)
     setter->start(this, mapper());
 }
 
-void DiagnosePanel::read_variable(const std::string& column)
+void diagnose_panel::read_variable(const std::string& column)
 {
     getter.bind(new Veyra::Device::VariableGetter);
     getter->set_device_name(StrUni(u"logger"));
@@ -429,12 +429,12 @@ void DiagnosePanel::read_variable(const std::string& column)
     getter->start(this, mapper());
 }
 
-void DiagnosePanel::on_cancel(wxCommandEvent&)
+void diagnose_panel::on_cancel(wxCommandEvent&)
 {
     act(sequencer.cancel());
 }
 
-void DiagnosePanel::on_read_timer(wxTimerEvent&)
+void diagnose_panel::on_read_timer(wxTimerEvent&)
 {
     if (sequencer.idle() || status_column.empty())
         return;
@@ -446,27 +446,38 @@ void DiagnosePanel::on_read_timer(wxTimerEvent&)
     }
 }
 
-void DiagnosePanel::receive_file(const char* name)
+void diagnose_panel::receive_file(const char* name)
 {
     getter.clear();
     setter.clear();
     receiving = name;
-    sink.bind(new Sink);
+    sink.bind(new my_sink_type);
     receiver.bind(new Veyra::Device::FileReceiver);
     receiver->set_device_name(StrUni(u"logger"));
     receiver->set_file_name(StrAsc(name));
     receiver->start(this, sink, mapper());
 }
 
-void DiagnosePanel::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+void diagnose_panel::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+{
+    on_set_complete(done, outcome);
+}
+
+void diagnose_panel::on_set_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
 {
     if (done != setter.get_rep())
         return;
     act(sequencer.on_write_complete(outcome == outcome_set, std::chrono::steady_clock::now()));
 }
 
-void DiagnosePanel::on_complete(Veyra::Device::VariableGetter* done, uint4 outcome,
-                                const Veyra::Broker::RecordHandle& record)
+void diagnose_panel::on_complete(Veyra::Device::VariableGetter* done, uint4 outcome,
+                                 const Veyra::Broker::RecordHandle& record)
+{
+    on_get_complete(done, outcome, record);
+}
+
+void diagnose_panel::on_get_complete(Veyra::Device::VariableGetter* done, uint4 outcome,
+                                     const Veyra::Broker::RecordHandle& record)
 {
     if (done != getter.get_rep())
         return;
@@ -482,7 +493,12 @@ void DiagnosePanel::on_complete(Veyra::Device::VariableGetter* done, uint4 outco
                                    std::chrono::steady_clock::now()));
 }
 
-void DiagnosePanel::on_progress(Veyra::Device::FileReceiver* done, uint4)
+void diagnose_panel::on_progress(Veyra::Device::FileReceiver* done, uint4 bytes_received)
+{
+    on_receive_progress(done, bytes_received);
+}
+
+void diagnose_panel::on_receive_progress(Veyra::Device::FileReceiver* done, uint4)
 {
     if (done != receiver.get_rep() || !sink)
         return;
@@ -507,7 +523,12 @@ void DiagnosePanel::on_progress(Veyra::Device::FileReceiver* done, uint4)
     }
 }
 
-void DiagnosePanel::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
+void diagnose_panel::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
+{
+    on_receive_complete(done, outcome);
+}
+
+void diagnose_panel::on_receive_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
 {
     if (done != receiver.get_rep())
         return;
@@ -523,7 +544,7 @@ void DiagnosePanel::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome
     act(sequencer.on_file_complete(success));
 }
 
-void DiagnosePanel::show_spectrum()
+void diagnose_panel::show_spectrum()
 {
     const auto texts = Rules::result_texts(*spectrum);
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -531,12 +552,12 @@ void DiagnosePanel::show_spectrum()
     Rules::show_plot_series(*spectrum_plot, Rules::spectrum_series(*spectrum));
 }
 
-void DiagnosePanel::show_time_series()
+void diagnose_panel::show_time_series()
 {
     Rules::show_plot_series(*time_series_plot, Rules::time_series_series(*series));
 }
 
-void DiagnosePanel::on_save(wxCommandEvent&)
+void diagnose_panel::on_save_last_results(wxCommandEvent&)
 {
     wxFileDialog dialog(this, text(face.save_title), wxString(), wxS("TimeSeries.bin"), wxS("BIN Files (*.bin)|*.bin"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -551,7 +572,7 @@ void DiagnosePanel::on_save(wxCommandEvent&)
         show_message(format(Rules::bz410_save_failed, path), wxICON_ERROR);
 }
 
-void DiagnosePanel::on_export(wxCommandEvent&)
+void diagnose_panel::on_export(wxCommandEvent&)
 {
     wxFileDialog dialog(this, text(face.export_title), wxString::FromUTF8(work_folder()), wxString(), wxS("*.txt"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -567,7 +588,7 @@ void DiagnosePanel::on_export(wxCommandEvent&)
         show_message(format(Rules::bz410_export_failed, path), wxICON_ERROR);
 }
 
-void DiagnosePanel::on_read_file(wxCommandEvent&)
+void diagnose_panel::on_read_file(wxCommandEvent&)
 {
     // The last file's folder and name (the dialog takes them apart).
     const fs::path last = file_name->GetValue().utf8_string();
@@ -620,7 +641,7 @@ void DiagnosePanel::on_read_file(wxCommandEvent&)
     runner->start();
 }
 
-void DiagnosePanel::receive(SharedPtr<Tev::Event>& event)
+void diagnose_panel::receive(SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() != Tev::Win32::ProgramRunner::event_program_ended::event_id)
         return;
@@ -630,7 +651,7 @@ void DiagnosePanel::receive(SharedPtr<Tev::Event>& event)
     program_ended(*ended);
 }
 
-void DiagnosePanel::program_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended)
+void diagnose_panel::program_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended)
 {
     using Outcome = Tev::Win32::ProgramRunner::event_program_ended;
     runner->wait_for_end();
@@ -659,7 +680,7 @@ void DiagnosePanel::program_ended(const Tev::Win32::ProgramRunner::event_program
         show_message(message, wxICON_WARNING);
 }
 
-void DiagnosePanel::drop_temp_file()
+void diagnose_panel::drop_temp_file()
 {
     if (temp_file.empty())
         return;
@@ -667,7 +688,7 @@ void DiagnosePanel::drop_temp_file()
     temp_file.clear();
 }
 
-void DiagnosePanel::on_print(TevPrintEvent& event)
+void diagnose_panel::on_print(TevPrintEvent& event)
 {
     // Answered for this page; it prints only what a measurement gave.
     wxHtmlEasyPrinting* printing = event.get_printer();
@@ -675,35 +696,35 @@ void DiagnosePanel::on_print(TevPrintEvent& event)
         return;
     wxPrintDialogData data(*printing->GetPrintData());
     wxPrinter printer(&data);
-    DiagnosePrintout printout(*this, file_name != nullptr ? file_name->GetValue().utf8_string() : std::string(),
-                              printing->GetPageSetupData());
+    diagnose_printout printout(*this, file_name != nullptr ? file_name->GetValue().utf8_string() : std::string(),
+                               printing->GetPageSetupData());
     ModalDialogCounter counted;
     printer.Print(this, &printout, true);
 }
 
-// ---- DiagnosePrintout -----------------------------------------------------
+// ---- diagnose_printout -----------------------------------------------------
 
-DiagnosePrintout::DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name,
-                                   const wxPageSetupDialogData* setup)
-    : DiagnosePrintout(Source{make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title)),
-                              panel.get_face().texts, panel.get_face().print_text, panel.get_face().print_text_named,
-                              &panel.get_spectrum(), panel.get_spectrum_plot(), panel.get_time_series_plot()},
-                       file_name, setup)
+diagnose_printout::diagnose_printout(diagnose_panel& panel, const std::string& file_name,
+                                     const wxPageSetupDialogData* setup)
+    : diagnose_printout(Source{make_wx_string(panel.get_face().texts().get_string(panel.get_face().print_title)),
+                               panel.get_face().texts, panel.get_face().print_text, panel.get_face().print_text_named,
+                               &panel.get_spectrum(), panel.get_spectrum_plot(), panel.get_time_series_plot()},
+                        file_name, setup)
 {
 }
 
-DiagnosePrintout::DiagnosePrintout(const Source& source, const std::string& file_name,
-                                   const wxPageSetupDialogData* setup)
+diagnose_printout::diagnose_printout(const Source& source, const std::string& file_name,
+                                     const wxPageSetupDialogData* setup)
     : wxPrintout(source.title), source(source), file_name(file_name), setup(setup)
 {
 }
 
-void DiagnosePrintout::GetPageInfo(int* min_page, int* max_page, int* from, int* to)
+void diagnose_printout::GetPageInfo(int* min_page, int* max_page, int* from, int* to)
 {
     *min_page = *max_page = *from = *to = 1;
 }
 
-bool DiagnosePrintout::OnPrintPage(int page)
+bool diagnose_printout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();
     if (page != 1 || dc == nullptr)
@@ -716,7 +737,7 @@ bool DiagnosePrintout::OnPrintPage(int page)
     return true;
 }
 
-int DiagnosePrintout::draw(wxDC& dc, const wxRect& area, int dpi_y)
+int diagnose_printout::draw(wxDC& dc, const wxRect& area, int dpi_y)
 {
     const int third = area.height / 3;
     int y = area.y;

@@ -96,7 +96,7 @@ public:
     bool get_time_series() const;
 
 private:
-    void on_spin_changed(wxCommandEvent& event);
+    void on_frequency_changed(wxCommandEvent& event);
     void update_ok();
 
     Tev::Gui::MySpinCtrl* begin = nullptr;
@@ -107,12 +107,12 @@ private:
     bool with_series_option = true;
 };
 
-class DiagnosePanel;
+class diagnose_panel;
 
 // The one printed page: the spectrum plot on the top third, the time series
 // below it when it has points, then the text block, its font shrunk until
 // it fits.
-class DiagnosePrintout : public wxPrintout {
+class diagnose_printout : public wxPrintout {
 public:
     // What the page prints: the title, the texts of the block (without and
     // with a file name), the record and the two plots.
@@ -125,8 +125,8 @@ public:
         PlotControl* spectrum_plot;
         PlotControl* series_plot;
     };
-    DiagnosePrintout(DiagnosePanel& panel, const std::string& file_name, const wxPageSetupDialogData* setup);
-    DiagnosePrintout(const Source& source, const std::string& file_name, const wxPageSetupDialogData* setup);
+    diagnose_printout(diagnose_panel& panel, const std::string& file_name, const wxPageSetupDialogData* setup);
+    diagnose_printout(const Source& source, const std::string& file_name, const wxPageSetupDialogData* setup);
     const wxString& get_title() const { return source.title; }
     bool OnPrintPage(int page) override;
     bool HasPage(int page) override { return page == 1; }
@@ -142,11 +142,11 @@ private:
     const wxPageSetupDialogData* setup;
 };
 
-class DiagnosePanel : public wxPanel,
-                      public Veyra::Device::VariableSetterClient,
-                      public Veyra::Device::VariableGetterClient,
-                      public Veyra::Device::FileReceiverClient,
-                      public Tev::EventReceiver {
+class diagnose_panel : public wxPanel,
+                       public Veyra::Device::VariableSetterClient,
+                       public Veyra::Device::VariableGetterClient,
+                       public Veyra::Device::FileReceiverClient,
+                       public Tev::EventReceiver {
 public:
     enum ControlId {
         id_channel = 6000,
@@ -170,12 +170,12 @@ public:
 
     // Off line when the manager is empty. On line, reads the channels'
     // sweeps and excitations from the settings (the face's rule).
-    DiagnosePanel(wxWindow* parent, DeviceHost& host, const Tev::SharedPtr<Server>& server,
-                  const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager,
-                  const DiagnoseFace& face = bz410_face());
+    diagnose_panel(wxWindow* parent, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                   const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager,
+                   const DiagnoseFace& face = bz410_face());
     const DiagnoseFace& get_face() const { return face; }
     uint4 get_channel_count() const { return uint4(channels.size()); }
-    ~DiagnosePanel() override;
+    ~diagnose_panel() override;
 
     bool is_offline() const { return offline; }
     int get_state() const { return sequencer.state(); }
@@ -202,11 +202,18 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
 private:
-    class Sink;
+    class my_sink_type;
+
+    // The clients' reports under the page's names; the overrides above call them.
+    void on_set_complete(Veyra::Device::VariableSetter* setter, uint4 outcome);
+    void on_get_complete(Veyra::Device::VariableGetter* getter, uint4 outcome,
+                         const Veyra::Broker::RecordHandle& record);
+    void on_receive_progress(Veyra::Device::FileReceiver* receiver, uint4 bytes_received);
+    void on_receive_complete(Veyra::Device::FileReceiver* receiver, uint4 outcome);
 
     void on_options(wxCommandEvent& event);
     void on_poll(wxCommandEvent& event);
-    void on_save(wxCommandEvent& event);
+    void on_save_last_results(wxCommandEvent& event);
     void on_read_file(wxCommandEvent& event);
     void on_export(wxCommandEvent& event);
     void on_print(TevPrintEvent& event);
@@ -239,7 +246,7 @@ private:
     Tev::SharedPtr<Veyra::Device::VariableSetter> setter;
     Tev::SharedPtr<Veyra::Device::VariableGetter> getter;
     Tev::SharedPtr<Veyra::Device::FileReceiver> receiver;
-    Tev::SharedPtr<Sink> sink;
+    Tev::SharedPtr<my_sink_type> sink;
     wxTimer read_timer;
     std::string status_column;  // polled while the measurement runs
     std::string receiving;      // the file under way

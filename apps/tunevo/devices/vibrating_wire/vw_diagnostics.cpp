@@ -112,7 +112,7 @@ VwDiagnostics::VwDiagnostics(wxWindow* parent, DeviceHost& host, const SharedPtr
     Bind(wxEVT_TIMER, &VwDiagnostics::on_timer, this, Rules::kv9_id_timer);
     Bind(wxEVT_CHOICE, &VwDiagnostics::on_file_chosen, this, Rules::kv9_id_file_choice);
     Bind(wxEVT_TEXT, &VwDiagnostics::on_rep_changed, this, Rules::kv9_id_rep);
-    Bind(wxEVT_BUTTON, &VwDiagnostics::on_save, this, Rules::kv9_id_save);
+    Bind(wxEVT_BUTTON, &VwDiagnostics::on_save_results, this, Rules::kv9_id_save);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_setup, this, Rules::kv9_id_setup);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_export, this, Rules::kv9_id_export);
     Bind(wxEVT_BUTTON, &VwDiagnostics::on_read_file, this, Rules::kv9_id_read_file);
@@ -164,6 +164,12 @@ bool VwDiagnostics::tick()
 void VwDiagnostics::on_complete(Veyra::Device::FileLister* done, uint4 outcome,
                                 const Veyra::Device::FileListerHelpers::files_type& files)
 {
+    on_list_complete(done, outcome, files);
+}
+
+void VwDiagnostics::on_list_complete(Veyra::Device::FileLister* done, uint4 outcome,
+                                     const Veyra::Device::FileListerHelpers::files_type& files)
+{
     if (done != lister.get_rep())
         return;
     if (outcome == 1) {
@@ -193,10 +199,10 @@ void VwDiagnostics::on_complete(Veyra::Device::FileLister* done, uint4 outcome,
 
 void VwDiagnostics::on_setup(wxCommandEvent&)
 {
-    VwSetupDialog dialog(this, server);
+    vw_setup_dialog dialog(this, server);
     dialog.CentreOnParent();
     ModalDialogCounter counted;
-    if (dialog.ShowModal() == VwSetupDialog::id_ok)
+    if (dialog.ShowModal() == vw_setup_dialog::id_ok)
         listing.expect(dialog.get_value_text());
 }
 
@@ -230,6 +236,11 @@ void VwDiagnostics::start_receive()
 }
 
 void VwDiagnostics::on_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
+{
+    on_receive_complete(done, outcome);
+}
+
+void VwDiagnostics::on_receive_complete(Veyra::Device::FileReceiver* done, uint4 outcome)
 {
     if (done != receiver.get_rep())
         return;
@@ -283,7 +294,7 @@ void VwDiagnostics::show_rep()
     Rules::show_plot_series(*time_series_plot, Rules::time_series_series(series, false));
 }
 
-void VwDiagnostics::on_save(wxCommandEvent&)
+void VwDiagnostics::on_save_results(wxCommandEvent&)
 {
     if (!have_bytes)
         return;
@@ -345,14 +356,14 @@ void VwDiagnostics::on_print(TevPrintEvent& event)
         return;
     wxPrintDialogData data(*printing->GetPrintData());
     wxPrinter printer(&data);
-    Bz4xx::DiagnosePrintout printout(
+    Bz4xx::diagnose_printout printout(
         {text(1), &Rules::kv9_vw_strings, 2, 3, repetitions[r].spectrum.get(), spectrum_plot, time_series_plot},
         offline ? current_path : listing.current(), printing->GetPageSetupData());
     ModalDialogCounter counted;
     printer.Print(this, &printout, true);
 }
 
-// ---- VwSetupDialog ----------------------------------------------------------
+// ---- vw_setup_dialog ----------------------------------------------------------
 
 namespace kv9_vw {
 
@@ -385,7 +396,7 @@ const char* const setup_page =
 
 using namespace kv9_vw;
 
-VwSetupDialog::VwSetupDialog(wxWindow* parent, const SharedPtr<Server>& server)
+vw_setup_dialog::vw_setup_dialog(wxWindow* parent, const SharedPtr<Server>& server)
     : wxDialog(parent, wxID_ANY, make_wx_string(Rules::kv9_vw_strings().get_string(25)), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
       server(server)
@@ -415,11 +426,11 @@ VwSetupDialog::VwSetupDialog(wxWindow* parent, const SharedPtr<Server>& server)
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
 
-    Bind(wxEVT_BUTTON, &VwSetupDialog::on_ok, this, id_ok);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(id_cancel); }, id_cancel);
+    Bind(wxEVT_BUTTON, &vw_setup_dialog::on_ok, this, id_ok);
+    Bind(wxEVT_BUTTON, &vw_setup_dialog::on_cancel, this, id_cancel);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(id_cancel); });
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_status(); }, id_variable);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { update_status(); }, id_drive);
+    Bind(wxEVT_CHOICE, &vw_setup_dialog::on_choice, this, id_variable);
+    Bind(wxEVT_CHOICE, &vw_setup_dialog::on_choice, this, id_drive);
 
     try {
         advisor.bind(new Veyra::Broker::DataAdvisor);
@@ -437,7 +448,7 @@ VwSetupDialog::VwSetupDialog(wxWindow* parent, const SharedPtr<Server>& server)
     update_status();
 }
 
-VwSetupDialog::~VwSetupDialog()
+vw_setup_dialog::~vw_setup_dialog()
 {
     lister.clear();
     advisor.clear();
@@ -445,26 +456,30 @@ VwSetupDialog::~VwSetupDialog()
     record.clear();
 }
 
-Veyra::ClientBase* VwSetupDialog::mapper() const
+Veyra::ClientBase* vw_setup_dialog::mapper() const
 {
     return server_mapper(server);
 }
 
-std::string VwSetupDialog::status_text() const { return status->ToText().utf8_string(); }
+void vw_setup_dialog::on_cancel(wxCommandEvent&) { EndModal(id_cancel); }
 
-void VwSetupDialog::on_advise_ready(Veyra::Broker::DataAdvisor* done)
+void vw_setup_dialog::on_choice(wxCommandEvent&) { update_status(); }
+
+std::string vw_setup_dialog::status_text() const { return status->ToText().utf8_string(); }
+
+void vw_setup_dialog::on_advise_ready(Veyra::Broker::DataAdvisor* done)
 {
     if (done == advisor.get_rep())
         list_variables();
 }
 
-void VwSetupDialog::on_advise_record(Veyra::Broker::DataAdvisor* done)
+void vw_setup_dialog::on_advise_record(Veyra::Broker::DataAdvisor* done)
 {
     if (done == advisor.get_rep())
         list_variables();
 }
 
-void VwSetupDialog::list_variables()
+void vw_setup_dialog::list_variables()
 {
     if (variables_listed)
         return;
@@ -495,7 +510,7 @@ void VwSetupDialog::list_variables()
     update_status();
 }
 
-void VwSetupDialog::on_advise_failure(Veyra::Broker::DataAdvisor* done, uint4 failure)
+void vw_setup_dialog::on_advise_failure(Veyra::Broker::DataAdvisor* done, uint4 failure)
 {
     if (done != advisor.get_rep())
         return;
@@ -512,8 +527,14 @@ void VwSetupDialog::on_advise_failure(Veyra::Broker::DataAdvisor* done, uint4 fa
     update_status();
 }
 
-void VwSetupDialog::on_complete(Veyra::Device::FileLister* done, uint4,
-                                const Veyra::Device::FileListerHelpers::files_type& files)
+void vw_setup_dialog::on_complete(Veyra::Device::FileLister* done, uint4 outcome,
+                                  const Veyra::Device::FileListerHelpers::files_type& files)
+{
+    on_drives_listed(done, outcome, files);
+}
+
+void vw_setup_dialog::on_drives_listed(Veyra::Device::FileLister* done, uint4,
+                                       const Veyra::Device::FileListerHelpers::files_type& files)
 {
     if (done != lister.get_rep())
         return;
@@ -532,7 +553,7 @@ void VwSetupDialog::on_complete(Veyra::Device::FileLister* done, uint4,
     update_status();
 }
 
-void VwSetupDialog::update_status()
+void vw_setup_dialog::update_status()
 {
     std::string warning;
     const int drive = drive_choice->GetSelection();
@@ -558,7 +579,7 @@ void VwSetupDialog::update_status()
     status->SetPage(wxString::FromUTF8(page.str()));
 }
 
-void VwSetupDialog::on_ok(wxCommandEvent&)
+void vw_setup_dialog::on_ok(wxCommandEvent&)
 {
     const int drive = drive_choice->GetSelection();
     const int variable = variable_choice->GetSelection();
@@ -580,7 +601,12 @@ void VwSetupDialog::on_ok(wxCommandEvent&)
     }
 }
 
-void VwSetupDialog::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+void vw_setup_dialog::on_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
+{
+    on_set_complete(done, outcome);
+}
+
+void vw_setup_dialog::on_set_complete(Veyra::Device::VariableSetter* done, uint4 outcome)
 {
     if (done != setter.get_rep())
         return;

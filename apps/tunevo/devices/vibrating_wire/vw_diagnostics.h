@@ -48,15 +48,15 @@ namespace DevKvu {
 // table's diagnostic control variables (process text "VW,...") and one of
 // the logger's drives; OK writes the drive's name and the variable's into
 // the variable, and ends with 5100 once it is set.
-class VwSetupDialog : public wxDialog,
-                      public Veyra::Broker::DataAdvisorClient,
-                      public Veyra::Device::VariableSetterClient,
-                      public Veyra::Device::FileListerClient {
+class vw_setup_dialog : public wxDialog,
+                        public Veyra::Broker::DataAdvisorClient,
+                        public Veyra::Device::VariableSetterClient,
+                        public Veyra::Device::FileListerClient {
 public:
     enum ControlId { id_variable = 11316, id_drive = 11317, id_ok = 5100, id_cancel = 5101 };
 
-    VwSetupDialog(wxWindow* parent, const Tev::SharedPtr<Server>& server);
-    ~VwSetupDialog() override;
+    vw_setup_dialog(wxWindow* parent, const Tev::SharedPtr<Server>& server);
+    ~vw_setup_dialog() override;
     const std::string& get_value_text() const { return value_text; }
     std::string status_text() const;
 
@@ -71,6 +71,13 @@ private:
     void list_variables();
     void update_status();
     void on_ok(wxCommandEvent& event);
+    void on_cancel(wxCommandEvent& event);
+    // Either choice's selection: the status is shown again.
+    void on_choice(wxCommandEvent& event);
+    // The clients' reports under the dialog's names; the overrides call them.
+    void on_drives_listed(Veyra::Device::FileLister* lister, uint4 outcome,
+                          const Veyra::Device::FileListerHelpers::files_type& files);
+    void on_set_complete(Veyra::Device::VariableSetter* setter, uint4 outcome);
     Veyra::ClientBase* mapper() const;
 
     Tev::SharedPtr<Server> server;
@@ -122,11 +129,16 @@ public:
 private:
     class Sink;
 
+    // The clients' reports under the page's names; the overrides call them.
+    void on_list_complete(Veyra::Device::FileLister* lister, uint4 outcome,
+                          const Veyra::Device::FileListerHelpers::files_type& files);
+    void on_receive_complete(Veyra::Device::FileReceiver* receiver, uint4 outcome);
+
     void on_timer(wxTimerEvent& event);
     void on_setup(wxCommandEvent& event);
     void on_file_chosen(wxCommandEvent& event);
     void on_rep_changed(wxCommandEvent& event);
-    void on_save(wxCommandEvent& event);
+    void on_save_results(wxCommandEvent& event);
     void on_read_file(wxCommandEvent& event);
     void on_export(wxCommandEvent& event);
     void on_print(TevPrintEvent& event);

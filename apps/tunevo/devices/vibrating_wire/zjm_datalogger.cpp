@@ -119,7 +119,7 @@ StrUni DevZjm::get_os_file_filter() const { return StrUni(Rules::zjm_os_file_fil
 void DevZjm::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
 {
     DevPelgramLogger::create_offline_panels(notebook, host, server);
-    notebook->AddPage(new Bz4xx::DiagnosePanel(notebook, host, {}, {}, zjm_face()), zjm_text(2), false);
+    notebook->AddPage(new Bz4xx::diagnose_panel(notebook, host, {}, {}, zjm_face()), zjm_text(2), false);
 }
 
 void DevZjm::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHost& host,
@@ -135,7 +135,7 @@ void DevZjm::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHos
         return;
     if (wxWindow* page = create_os_panel(notebook, host, server.get_rep()))
         notebook->AddPage(page, zjm_text(3), false);
-    notebook->AddPage(new Bz4xx::DiagnosePanel(notebook, host, server, manager, zjm_face()), zjm_text(4), false);
+    notebook->AddPage(new Bz4xx::diagnose_panel(notebook, host, server, manager, zjm_face()), zjm_text(4), false);
 }
 
 void register_zjm_section() { Rules::zjm_strings(); }

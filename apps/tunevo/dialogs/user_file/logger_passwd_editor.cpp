@@ -364,7 +364,7 @@ void DlgLoggerPasswdEditor::on_add(wxCommandEvent&)
     }
     if (answer != wxID_OK)
         return;
-    Tev::Passwd::Account account;
+    Tev::Passwd::User account;
     account.user_name = dialog.get_user_name();
     account.access_level = Tev::Passwd::access_read_only;
     user_file.get_accounts().push_back(account);

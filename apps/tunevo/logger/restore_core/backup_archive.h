@@ -44,6 +44,8 @@ public:
     const ZipEntry* find_entry(const StrUni& name) const;
     // Opens the member for streaming; throws ZipArchiveError.
     std::unique_ptr<ZipEntryReader> open(const ZipEntry& entry) const { return archive->open(entry); }
+    // The whole member, refused (ZipArchiveError) beyond cap bytes.
+    std::string read_all(const ZipEntry& entry, std::size_t cap) const { return archive->read_all(entry, cap); }
 
 private:
     void read(std::size_t settings_cap);

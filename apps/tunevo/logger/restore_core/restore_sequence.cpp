@@ -87,10 +87,10 @@ void RestoreSequence::on_reboot_waited()
         return;
     ++step;
     steps.log(text(RestoreText::success));
-    next_step();
+    do_next_step();
 }
 
-void RestoreSequence::next_step()
+void RestoreSequence::do_next_step()
 {
     if (next_file < plan.files().size()) {
         const FileToSend& file = plan.files()[next_file++];
@@ -135,10 +135,10 @@ void RestoreSequence::on_send_complete(uint4 outcome, const StrAsc& failure)
     if (outcome == outcome_success) {
         ++step;
         steps.log(text(RestoreText::success));
-        next_step();
+        do_next_step();
     } else if (outcome == outcome_invalid_file_name) {
         steps.log(joined({failure.c_str(), "\n"}));
-        next_step();
+        do_next_step();
     } else {
         stop(joined({failure.c_str(), "\n"}));
     }
@@ -154,7 +154,7 @@ void RestoreSequence::on_command_complete(uint4 outcome, const StrAsc& failure)
     }
     ++step;
     steps.log(text(RestoreText::success));
-    next_step();
+    do_next_step();
 }
 
 void RestoreSequence::stop(const StrAsc& logged)

@@ -76,7 +76,7 @@ public:
     uint4 step_range() const { return plan.step_count(); }
 
 private:
-    void next_step();
+    void do_next_step();
     void stop(const StrAsc& text);
 
     RestoreSequenceSteps& steps;

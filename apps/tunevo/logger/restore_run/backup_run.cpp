@@ -38,9 +38,9 @@ std::string number(uint8 value) { return std::to_string(value); }
 
 // The part file the logger's bytes go to; remembers why a write failed,
 // which the receiver itself reports only as an unknown outcome.
-class BackupRun::PartSink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
+class BackupRun::MySink : public Veyra::Device::FileReceiverHelpers::receive_sink_type {
 public:
-    explicit PartSink(const StrAsc& name) : file(Tev::open_file(name, StrAsc("wb")))
+    explicit MySink(const StrAsc& name) : file(Tev::open_file(name, StrAsc("wb")))
     {
         if (!file)
             fail(errno);
@@ -112,7 +112,7 @@ void BackupRun::retrieve_next_file()
     try {
         drop_part();
         part = writer->make_part_file();
-        sink.bind(new PartSink(part));
+        sink.bind(new MySink(part));
         receiver.bind(new Veyra::Device::FileReceiver);
         receiver->set_device_name(connection.logger_name);
         receiver->set_file_name(file.name);

@@ -79,7 +79,7 @@ public:
     void receive(SharedPtr<Event>& event) override;
 
 private:
-    class PartSink;
+    class MySink;
     struct Job {
         StrAsc entry;
         StrAsc part;
@@ -113,7 +113,7 @@ private:
     std::vector<BackupFile> files;
     std::unique_ptr<BackupArchiveWriter> writer;
     SharedPtr<Veyra::Device::FileReceiver> receiver;
-    SharedPtr<PartSink> sink;
+    SharedPtr<MySink> sink;
     StrAsc part;
     uint4 files_done = 0;
     uint4 stall_timer = 0;

@@ -2,7 +2,7 @@
 
 #include "apps/tunevo/logger/restore_core/restore_plan.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
-#include "apps/tunevo/logger/restore_run/zip_send_source.h"
+#include "apps/tunevo/logger/restore_run/zip_source.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/settings/simple_settings.h"
 
@@ -208,7 +208,7 @@ void RestoreClients::send_file(const FileToSend& file)
     file_sender.bind(new Veyra::Device::FileSender);
     try {
         const uint4 number = send_number;
-        auto* source = new ZipSendSource(backup, *file.entry, [this, number](const StrAsc& text) {
+        auto* source = new zip_source_type(backup, *file.entry, [this, number](const StrAsc& text) {
             (new StepFailed(this, number, text))->post();
         });
         file_sender->set_source(Veyra::Device::FileSender::send_source_handle(source));

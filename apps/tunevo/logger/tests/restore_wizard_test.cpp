@@ -185,6 +185,12 @@ TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSe
         EXPECT_EQ(palette_rows(wizard),
                   (std::vector<std::string>{"CPU: +lib.cr1 +main.cr1", "USB: +log.dat", "CRD: +old.dat"}));
         save_screenshot(wizard, "restore-files-page");
+        // The read archive's members by name, letter case aside.
+        std::string bytes = "left over";
+        EXPECT_TRUE(wizard->read_entry(bytes, StrUni(u"usb_LOG.dat")));
+        EXPECT_EQ(bytes, "12,34");
+        EXPECT_FALSE(wizard->read_entry(bytes, StrUni(u"USB_missing.dat")));
+        EXPECT_EQ(bytes, "");
         const auto& cpu = *palette->get_categories().at(0);
         // A category with its files selected clears them all, and again selects all.
         ASSERT_TRUE(click_rect(palette, cpu.get_header_rect()));

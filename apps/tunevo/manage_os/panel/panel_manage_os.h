@@ -76,6 +76,13 @@ public:
                                                              const ManageOsHelpers::UpdateStep& step) override;
 
     ManageOsHelpers::PageModel& get_model() { return *model; }
+    // The operations report to the page's model, which runs them; these are
+    // the panel's entries to the same steps.
+    void on_operation_complete(ManageOsHelpers::OperationBase* operation, bool succeeded)
+    {
+        model->on_operation_complete(operation, succeeded);
+    }
+    void render_report() { model->render_report(); }
     Tev::Gui::MyHtmlWindow* get_html() const { return html; }
     Tev::Gui::MyButton* get_update() const { return update; }
     Tev::Gui::MyButton* get_check() const { return check; }

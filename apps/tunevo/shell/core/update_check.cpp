@@ -76,6 +76,8 @@ void UpdateCheck::poll_versions()
 {
     if (library.is_null() || request == nullptr)
         return;
+    // Called from outside while the poll timer waits: that wait is replaced.
+    timer->disarm(poll_timer);
     std::int32_t state = UpdateLibrary::state_pending;
     const char* reply = nullptr;
     std::int32_t length = 0;

@@ -54,10 +54,12 @@ public:
     bool holds_library() const { return !library.is_null(); }
     bool start_armed() const { return start_timer != 0; }
     bool poll_armed() const { return poll_timer != 0; }
+    // One poll of the pending request: the poll timer's step, also the
+    // frame's poll_versions. Nothing happens while no request is open.
+    void poll_versions();
 
 private:
     void start();
-    void poll_versions();
     // Closes the request and the product and lets the library go.
     void close_all();
 

@@ -57,14 +57,14 @@ TEST_F(Bz410Frame, TheOffLinePageComesAfterTheBasePagesAndPrintsWithoutAPreview)
     EXPECT_EQ(bauds->GetString(bauds->GetCount() - 1), "38400");
     open_menus("bz410-description");
 
-    auto* analysis = find_page<Bz4xx::DiagnosePanel>();
+    auto* analysis = find_page<Bz4xx::diagnose_panel>();
     ASSERT_NE(analysis, nullptr);
     EXPECT_TRUE(analysis->is_offline());
     frame->get_notebook()->SetSelection(titles.size() - 1);
     pump_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
     EXPECT_FALSE(item_enabled(MyFrame::id_print_preview));
-    EXPECT_FALSE(analysis->FindWindow(Bz4xx::DiagnosePanel::id_export)->IsEnabled());
+    EXPECT_FALSE(analysis->FindWindow(Bz4xx::diagnose_panel::id_export)->IsEnabled());
     open_menus("bz410-off-line-analysis");
 }
 
@@ -141,7 +141,7 @@ TEST_F(Bz410Scenario, IdentifyOnTheUnknownPageSwitchesToTheBz410Series)
     // The code a Connect's prompt took (Identify asks for none: a wrong one
     // ends it saying that the code was refused).
     frame->set_security_code(4321);
-    auto* page = find_page<Unknown::IdentifyPanel>();
+    auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "BZ410 Series"; }, std::chrono::seconds(90)))

@@ -740,7 +740,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("SE100"))), pty_path);
     EXPECT_EQ(config->get_baud_rate("SE100"), config->get_baud_rate("EK100"));
     EXPECT_EQ(config->get_tcp_password("SE100"), config->get_tcp_password("EK100"));
-    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "connecting-as-other-model");
 }
 

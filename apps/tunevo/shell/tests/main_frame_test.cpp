@@ -191,7 +191,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
         EXPECT_FALSE(category->is_open()) << category->get_caption();
     // The last model of a first start is Unknown: its identification page.
     ASSERT_EQ(frame->get_notebook()->GetPageCount(), 1u);
-    EXPECT_NE(dynamic_cast<Unknown::IdentifyPanel*>(frame->get_notebook()->GetPage(0)), nullptr);
+    EXPECT_NE(dynamic_cast<Unknown::description_panel*>(frame->get_notebook()->GetPage(0)), nullptr);
     save_screenshot(frame, "first-start");
 
     // Choosing a type shows its description page and remembers it.
@@ -216,7 +216,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     open();
     pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(current_model(), "EK100");
-    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "second-start");
 }
 
@@ -617,7 +617,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     EXPECT_NE(title, nullptr) << "the password row takes the description's title";
     EXPECT_EQ(frame->get_port_selector()->discovery_port, 6786u);
     frame->get_encryption_key_field()->ChangeValue("k3y");
-    EXPECT_EQ(std::string(frame->get_pelgram_encryption_key().c_str()), "k3y");
+    EXPECT_EQ(std::string(frame->get_encryption_key().c_str()), "k3y");
     save_screenshot(frame, "yv581-ip");
 }
 
@@ -698,7 +698,7 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     // and Down again walks on through the matches.
     ASSERT_TRUE(input.key(frame->get_palette(), WXK_DOWN));
     auto selected = [&] {
-        const Tool* tool = frame->get_palette()->get_selected();
+        const Tool* tool = frame->get_palette()->get_current_tool();
         return tool != nullptr ? tool->get_caption().utf8_string() : std::string();
     };
     pump_until([&] { return selected() == older_every_kind; });
@@ -749,7 +749,7 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     ASSERT_TRUE(input.type(frame->get_search(), "5"));
     pump_until([&] { return tool_captions().size() == 1; });
     EXPECT_EQ(current_model(), "JX250");
-    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     EXPECT_EQ(frame->get_notebook()->GetPageCount(), 1u);
 }
 
@@ -765,7 +765,7 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
         pump_for(std::chrono::milliseconds(50));
         auto* page = find_page<PanelDescription>();
         auto* cell_page = find_page<Modems::description_panel>();
-        auto* identify_page = find_page<Unknown::IdentifyPanel>();
+        auto* identify_page = find_page<Unknown::description_panel>();
         if (page == nullptr && cell_page == nullptr && identify_page == nullptr) {
             without_page.push_back(model + ": no description page");
             continue;

@@ -49,7 +49,7 @@ TEST_F(UnknownFrame, ConnectOpensTheTerminalOnThePort)
     ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
     open();
     choose("Unknown");
-    EXPECT_NE(find_page<Unknown::IdentifyPanel>(), nullptr);
+    EXPECT_NE(find_page<Unknown::description_panel>(), nullptr);
     type_port(pty_path);
     open_menus("unknown-frame-chosen");
 
@@ -72,7 +72,7 @@ TEST_F(UnknownFrame, ConnectOpensTheTerminalOnThePort)
 
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(idle_again());
-    ASSERT_TRUE(pump_until([&] { return find_page<Unknown::IdentifyPanel>() != nullptr; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(pump_until([&] { return find_page<Unknown::description_panel>() != nullptr; }, std::chrono::seconds(10)));
     open_menus("unknown-frame-disconnected");
 }
 
@@ -84,7 +84,7 @@ TEST_F(UnknownFrame, IdentifySwitchesToTheModelFoundAtTheRateItAnswered)
     ::Tunevo::Testing::EngineControls engine;
     // A KV9 Series that answers at 115200 baud only.
     ASSERT_EQ(engine.command("identify link_end 4 0 63 115200"), "ok");
-    auto* page = find_page<Unknown::IdentifyPanel>();
+    auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "KV9 Series"; }, std::chrono::seconds(120)))
@@ -107,7 +107,7 @@ TEST_F(UnknownFrame, IdentifyThatHearsNothingGivesTheChosenRateBack)
     wxCommandEvent chosen(wxEVT_CHOICE, rates->GetId());
     chosen.SetEventObject(rates);
     rates->GetEventHandler()->ProcessEvent(chosen);
-    auto* page = find_page<Unknown::IdentifyPanel>();
+    auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return !page->is_identifying(); }, std::chrono::seconds(120)));

@@ -175,7 +175,7 @@ void LiveFixture::start_branch(const TempServerBranch::Params& params)
 {
     if (!branch)
         branch = std::make_unique<TempServerBranch>(this, timer);
-    branch->start(params);
+    branch->start_server_branch(params);
     ASSERT_EQ(engine.command("log on"), "ok");
 }
 

@@ -358,7 +358,7 @@ TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
         }
         auto walked = [&](const char* name, uint4 type) {
             // No index is open for the root: the walk answers.
-            return find_network_map_device(*root, StrAsc(name), type).get_rep();
+            return find_device_element(*root, StrAsc(name), type).get_rep();
         };
         std::vector<const Xml::Element*> expected;
         for (const char* name : names)
@@ -370,7 +370,7 @@ TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
             std::size_t at = 0;
             for (const char* name : names)
                 for (uint4 type : types)
-                    EXPECT_EQ(find_network_map_device(*root, StrAsc(name), type).get_rep(), expected[at++])
+                    EXPECT_EQ(find_device_element(*root, StrAsc(name), type).get_rep(), expected[at++])
                         << name << " " << type;
             // Another map's index, opened inside, answers only for its own.
             Xml::Element other(u"network-map");
@@ -382,7 +382,7 @@ TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
                 root->add_child(device);
                 index.added(device);
             }
-            EXPECT_EQ(find_network_map_device(*root, StrAsc("d"), 63).get_rep(), added.get_rep());
+            EXPECT_EQ(find_device_element(*root, StrAsc("d"), 63).get_rep(), added.get_rep());
         }
         EXPECT_EQ(NetworkMapIndex::open_for(*root), nullptr);
         EXPECT_EQ(walked("d", 63), added.get_rep());
@@ -417,7 +417,7 @@ TEST(NetworkMapIndex, KeepsAnsweringAsTheWalkThroughAdditionsAndRemovals)
         for (int i = 0; i < count; ++i) {
             const std::string name = "Site" + std::to_string(i);
             auto first = walked.find(upper(name));
-            EXPECT_EQ(find_network_map_device(*root, StrAsc(name.c_str()), 63).get_rep(),
+            EXPECT_EQ(find_device_element(*root, StrAsc(name.c_str()), 63).get_rep(),
                       first == walked.end() ? nullptr : first->second)
                 << when << ": " << name;
         }

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(PortLayers, GoesDefaultsFollowTheKind)
 {
-    GoesStackMember logger(&device, GoesStackMember::datalogger);
+    GoesStackMember logger(&device, GoesStackMember::logger_port);
     EXPECT_EQ(logger.get_platform_id(), "00000000");
     EXPECT_EQ(logger.get_self_timed_baud_rate(), 300);
     EXPECT_EQ(logger.get_self_timed_channel(), 0);
@@ -68,18 +68,18 @@ TEST_F(PortLayers, GoesKindsJoinOnlyTheirPairs)
         GoesStackMember b(&device, c.other);
         EXPECT_EQ(a.is_compatible(b), c.joins) << c.kind << "-" << c.other;
     }
-    GoesStackMember goes(&device, GoesStackMember::datalogger);
+    GoesStackMember goes(&device, GoesStackMember::logger_port);
     PPPStackMember ppp(&device);
     EXPECT_FALSE(goes.is_compatible(ppp));
-    EXPECT_EQ(GoesStackMember(&device, GoesStackMember::relay).get_max_joins(), 2u);
+    EXPECT_EQ(GoesStackMember(&device, GoesStackMember::pass_through).get_max_joins(), 2u);
     for (int kind : {0, 1, 3})
         EXPECT_EQ(GoesStackMember(&device, kind).get_max_joins(), 1u) << kind;
 }
 
 TEST_F(PortLayers, GoesPartnersCountEveryJoin)
 {
-    GoesStackMember relay(&device, GoesStackMember::relay);
-    GoesStackMember logger(&device, GoesStackMember::datalogger);
+    GoesStackMember relay(&device, GoesStackMember::pass_through);
+    GoesStackMember logger(&device, GoesStackMember::logger_port);
     PPPStackMember other(&device);
     relay.on_join(&logger);
     relay.on_join(&logger);
@@ -98,8 +98,8 @@ TEST_F(PortLayers, GoesPartnersCountEveryJoin)
 TEST_F(PortLayers, GoesSettingsAreFoundThroughARelay)
 {
     GoesStackMember transmitter(&device, GoesStackMember::goes_transmitter);
-    GoesStackMember relay(&device, GoesStackMember::relay);
-    GoesStackMember logger(&device, GoesStackMember::datalogger);
+    GoesStackMember relay(&device, GoesStackMember::pass_through);
+    GoesStackMember logger(&device, GoesStackMember::logger_port);
     transmitter.on_join(&relay);
     relay.on_join(&transmitter);
     // Behind a relay without a datalogger: nothing to read.
@@ -125,8 +125,8 @@ TEST_F(PortLayers, GoesSearchEndsInACycle)
 {
     // Two relays joined to each other twice (a damaged plan): the search
     // ends with nothing found.
-    GoesStackMember a(&device, GoesStackMember::relay);
-    GoesStackMember b(&device, GoesStackMember::relay);
+    GoesStackMember a(&device, GoesStackMember::pass_through);
+    GoesStackMember b(&device, GoesStackMember::pass_through);
     a.on_join(&b);
     a.on_join(&b);
     b.on_join(&a);
@@ -144,7 +144,7 @@ std::string element_string(Xml::Element& element)
 
 TEST_F(PortLayers, GoesElementGoesRoundForTheDataloggerOnly)
 {
-    GoesStackMember logger(&device, GoesStackMember::datalogger);
+    GoesStackMember logger(&device, GoesStackMember::logger_port);
     GoesStackMember::Settings settings;
     settings.platform_id = "00AA00BB";
     settings.self_timed_interval = "00:01:00:00";
@@ -161,7 +161,7 @@ TEST_F(PortLayers, GoesElementGoesRoundForTheDataloggerOnly)
         EXPECT_TRUE(child->has_attr(name));
     EXPECT_EQ(attribute_text(*child, u"platform-id"), "00AA00BB");
 
-    GoesStackMember read(&device, GoesStackMember::datalogger);
+    GoesStackMember read(&device, GoesStackMember::logger_port);
     read.read_xml(element);
     EXPECT_TRUE(read.get_settings() == settings);
 
@@ -173,13 +173,13 @@ TEST_F(PortLayers, GoesElementGoesRoundForTheDataloggerOnly)
 
 TEST_F(PortLayers, GoesNumberThatDoesNotParseFailsTheReadAndChangesNothing)
 {
-    GoesStackMember logger(&device, GoesStackMember::datalogger);
+    GoesStackMember logger(&device, GoesStackMember::logger_port);
     Xml::Element element(u"member");
     logger.write_xml(element);
     SharedPtr<Xml::Element> child = element.find_elem(u"goes-member");
     child->set_attr_str("00BB00CC", u"platform-id");
     child->set_attr_str("x12", u"random-channel");
-    GoesStackMember read(&device, GoesStackMember::datalogger);
+    GoesStackMember read(&device, GoesStackMember::logger_port);
     try {
         read.read_xml(element);
         FAIL() << "read a channel that is no number";
@@ -270,7 +270,7 @@ bool never(uint4 type_code)
 TEST_F(PortLayers, PortRowsBuildTheVariantsPorts)
 {
     SharedPtr<ProtocolStackMember> serial(new PPPStackMember(&device));
-    SharedPtr<ProtocolStackMember> top(new GoesStackMember(&device, GoesStackMember::datalogger));
+    SharedPtr<ProtocolStackMember> top(new GoesStackMember(&device, GoesStackMember::logger_port));
     const PortRow rows[] = {
         {31, "First", 50, 1, {0, 1}},
         {32, "Absent", 50, 1, {0}, never},

@@ -90,7 +90,7 @@ TEST(GoesLayer, PartnersFollowTheKindTable)
 {
     register_goes_test_types();
     DeviceBase* none = nullptr;
-    const int4 kinds[] = {G::goes_transmitter, G::meteosat_transmitter, G::relay, G::datalogger, 4};
+    const int4 kinds[] = {G::goes_transmitter, G::meteosat_transmitter, G::pass_through, G::logger_port, 4};
     // Rows and columns in the order of kinds.
     const bool accepts[5][5] = {{false, false, true, true, false},
                                 {false, false, true, true, false},
@@ -103,7 +103,7 @@ TEST(GoesLayer, PartnersFollowTheKindTable)
             GoesStackMember b(none, kinds[j]);
             EXPECT_EQ(a.is_compatible(b), accepts[i][j]) << kinds[i] << " " << kinds[j];
         }
-    GoesStackMember logger(none, G::datalogger);
+    GoesStackMember logger(none, G::logger_port);
     Rs232StackMember serial(none, 0, 1200, 9600, 9600, false);
     EXPECT_FALSE(logger.is_compatible(serial));
 }
@@ -163,9 +163,9 @@ TEST(GoesLayer, TheLoggerFindsItsTransmitterAndItsPage)
 TEST(GoesLayer, ACycleOfPassThroughLayersEnds)
 {
     DeviceBase* none = nullptr;
-    GoesStackMember logger(none, G::datalogger);
-    GoesStackMember first(none, G::relay);
-    GoesStackMember second(none, G::relay);
+    GoesStackMember logger(none, G::logger_port);
+    GoesStackMember first(none, G::pass_through);
+    GoesStackMember second(none, G::pass_through);
     // Relays do not pair with relays by the rules; a damaged plan may still
     // bring such joins.
     logger.on_join(&first);
@@ -185,18 +185,18 @@ Xml::Element& goes_child(Xml::Element& member)
 TEST(GoesLayer, OnlyTheLoggersLayerWritesItsSettings)
 {
     DeviceBase* none = nullptr;
-    for (int4 kind : {G::goes_transmitter, G::meteosat_transmitter, G::relay, G::datalogger}) {
+    for (int4 kind : {G::goes_transmitter, G::meteosat_transmitter, G::pass_through, G::logger_port}) {
         GoesStackMember layer(none, kind);
         Xml::Element member(StrUni(u"member"));
         layer.write_xml(member);
-        EXPECT_EQ(member.find_child(StrUni(u"goes-member")) != member.end(), kind == G::datalogger) << kind;
+        EXPECT_EQ(member.find_child(StrUni(u"goes-member")) != member.end(), kind == G::logger_port) << kind;
     }
 }
 
 TEST(GoesLayer, TheNineSettingsRoundTripAsWritten)
 {
     DeviceBase* none = nullptr;
-    GoesStackMember layer(none, G::datalogger);
+    GoesStackMember layer(none, G::logger_port);
     GoesStackMember::Settings settings;
     settings.platform_id = "a1B2c3Z4";   // kept although it would not pass the page
     settings.self_timed_channel = 195;
@@ -225,12 +225,12 @@ TEST(GoesLayer, TheNineSettingsRoundTripAsWritten)
     golden.add_child(child);
     EXPECT_TRUE(goes_child(member).equals(goes_child(golden)));
 
-    GoesStackMember read(none, G::datalogger);
+    GoesStackMember read(none, G::logger_port);
     read.read_xml(member);
     EXPECT_EQ(read.get_settings(), settings);
 
     // A child on a layer of another kind is ignored.
-    GoesStackMember relay(none, G::relay);
+    GoesStackMember relay(none, G::pass_through);
     relay.read_xml(member);
     EXPECT_EQ(relay.get_settings(), GoesStackMember::Settings());
 }

@@ -27,7 +27,7 @@ struct PrintingClient : UdpDiscovererClient {
     }
     void on_device(UdpDiscoverer*, SharedPtr<Device> device) override
     {
-        std::printf("device %s %u port %u\n", device->address.format_address().c_str(), unsigned(device->device_type),
+        std::printf("device %s %u port %u\n", device->address.format_address().c_str(), unsigned(device->model_no),
                     unsigned(device->port));
         std::fflush(stdout);
     }

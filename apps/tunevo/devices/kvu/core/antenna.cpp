@@ -14,6 +14,9 @@ extern const std::size_t magnetic_declination_size;
 namespace {
 
 constexpr double k = 0.0174532925;
+// Degrees to radians and back, over the one constant the alignment figures use.
+constexpr double deg_to_rad(double degrees) { return degrees * k; }
+constexpr double rad_to_deg(double radians) { return radians / k; }
 constexpr double earth_radius_km = 6378.0;
 constexpr int grid_size = 360;
 
@@ -74,7 +77,7 @@ const Tev::LocalStringLoader::EnglishRow goes_table[] = {
     {0, nullptr, nullptr},
 };
 
-const std::vector<float>& grid()
+const std::vector<float>& magnetic_declination_grid()
 {
     static const std::vector<float> values = [] {
         std::vector<float> read(std::size_t(grid_size) * grid_size, 0.0f);
@@ -118,15 +121,15 @@ const satellite satellite_table[satellite_count] = {
 antenna_orientation orient_antenna(double latitude, double longitude, double altitude_m, const satellite& target,
                                    double declination)
 {
-    const double phi = latitude * k;
-    const double lambda = longitude * k;
-    const double lambda_s = target.longitude * k;
+    const double phi = deg_to_rad(latitude);
+    const double lambda = deg_to_rad(longitude);
+    const double lambda_s = deg_to_rad(target.longitude);
     const double r = (altitude_m / 1000 + earth_radius_km) / (target.height_km + altitude_m / 1000 + earth_radius_km);
     const double delta = lambda - lambda_s;
     const double c = std::cos(delta) * std::cos(phi);
     antenna_orientation result;
-    result.azimuth = (180 * k + std::atan(std::tan(delta) / std::sin(phi))) / k + declination;
-    result.elevation = std::atan((c - r) / std::sqrt(1 - c * c)) / k;
+    result.azimuth = rad_to_deg(deg_to_rad(180) + std::atan(std::tan(delta) / std::sin(phi))) + declination;
+    result.elevation = rad_to_deg(std::atan((c - r) / std::sqrt(1 - c * c)));
     return result;
 }
 
@@ -157,7 +160,7 @@ float magnetic_declination_entry(int row, int column)
 {
     if (row < 0 || row >= grid_size || column < 0 || column >= grid_size)
         return 0.0f;
-    return grid()[std::size_t(row) * grid_size + std::size_t(column)];
+    return magnetic_declination_grid()[std::size_t(row) * grid_size + std::size_t(column)];
 }
 
 double magnetic_declination(double latitude, double longitude)

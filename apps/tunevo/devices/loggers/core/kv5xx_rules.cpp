@@ -116,6 +116,11 @@ const SettingIdTable& kv5xx_setting_ids()
     return table;
 }
 
+uint2 get_kv5xx_setting_id(uint1 major, uint4 row)
+{
+    return kv5xx_setting_ids().require(row, major, kv5xx_strings().get_string(kv5xx_unsupported_id));
+}
+
 bool kv5xx_has_required(const Kv5xxFound& found)
 {
     return found.rows[kv5xx_row_pelgram_address] && found.rows[kv5xx_row_required] &&

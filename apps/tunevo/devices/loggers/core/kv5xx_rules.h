@@ -74,6 +74,9 @@ enum Kv5xxRow : uint4 {
     kv5xx_row_count = 12,   // one past the last
 };
 const DeploymentKit::SettingIdTable& kv5xx_setting_ids();
+// The row's identifier at the major version from that table;
+// std::invalid_argument with the unsupported text when it has none.
+uint2 get_kv5xx_setting_id(uint1 major, uint4 row);
 
 // What a load found: each row's setting there or not, the RF protocol's
 // component count, the radio code's text and the identification's text.

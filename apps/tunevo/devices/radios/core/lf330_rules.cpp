@@ -82,6 +82,11 @@ const SettingIdTable& lf330_setting_ids()
     return table;
 }
 
+uint2 get_lf330_setting_id(uint1 major, uint4 row)
+{
+    return lf330_setting_ids().require(row, major, lf330_strings().get_string(lf330_unsupported_id));
+}
+
 std::vector<uint4> lf330_slots_for(uint1 major)
 {
     std::vector<uint4> slots;

@@ -71,6 +71,9 @@ enum Lf330Slot : uint4 {
     lf330_slot_count = 11,
 };
 const DeploymentKit::SettingIdTable& lf330_setting_ids();
+// The row's identifier at the major version from that table;
+// std::invalid_argument with text 3 when it has none.
+uint2 get_lf330_setting_id(uint1 major, uint4 row);
 
 // The slots a device of that major version must have, in lookup order.
 std::vector<uint4> lf330_slots_for(uint1 major);

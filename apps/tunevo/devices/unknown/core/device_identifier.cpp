@@ -96,14 +96,38 @@ void DeviceIdentifier::restore_start_rate()
     host.select_rate(selected, rate);
 }
 
-void DeviceIdentifier::on_status(Veyra::Device::ProtocolIdentifier*, uint4 status)
+void DeviceIdentifier::on_status(Veyra::Device::ProtocolIdentifier* from, uint4 status)
+{
+    on_identify_status(from, status);
+}
+
+void DeviceIdentifier::on_identify_status(Veyra::Device::ProtocolIdentifier*, uint4 status)
 {
     if (stage == protocol)
         host.show_status(status_text(status));
 }
 
-void DeviceIdentifier::on_complete(Veyra::Device::ProtocolIdentifier*, uint4 outcome, uint4 protocol_code,
+void DeviceIdentifier::on_complete(Veyra::Device::ProtocolIdentifier* from, uint4 outcome, uint4 protocol_code,
                                    uint4 model, uint2 reported)
+{
+    on_identify_complete(from, outcome, protocol_code, model, reported);
+}
+
+bool DeviceIdentifier::try_next_baud_rate()
+{
+    auto next_rate = next_baud(rates, selected, start_rate);
+    if (!next_rate)
+        return false;
+    selected = next_rate->index;
+    rate = next_rate->rate;
+    host.show_status(trying_rate_text(rate));
+    host.select_rate(selected, rate);
+    host.start_path({path_serial});
+    return true;
+}
+
+void DeviceIdentifier::on_identify_complete(Veyra::Device::ProtocolIdentifier*, uint4 outcome, uint4 protocol_code,
+                                            uint4 model, uint2 reported)
 {
     if (stage != protocol)
         return;
@@ -115,14 +139,8 @@ void DeviceIdentifier::on_complete(Veyra::Device::ProtocolIdentifier*, uint4 out
     result.model = next.model;
     switch (next.kind) {
     case IdentifyStep::next_rate:
-        if (auto next_rate = next_baud(rates, selected, start_rate)) {
-            selected = next_rate->index;
-            rate = next_rate->rate;
-            host.show_status(trying_rate_text(rate));
-            host.select_rate(selected, rate);
-            host.start_path({path_serial});
+        if (try_next_baud_rate())
             return;
-        }
         result.kind = IdentifyStep::end;
         result.text = identify_text(unknown_no_answer);
         restore_start_rate();
@@ -183,20 +201,36 @@ void DeviceIdentifier::start_adder()
     }
 }
 
-void DeviceIdentifier::on_failure(Veyra::PgRouter::LinksEnumerator*, uint4)
+void DeviceIdentifier::on_failure(Veyra::PgRouter::LinksEnumerator* from, uint4 failure)
+{
+    on_links_failure(from, failure);
+}
+
+void DeviceIdentifier::on_links_failure(Veyra::PgRouter::LinksEnumerator*, uint4)
 {
     if (stage == pelgram && step == step_search)
         fail(unknown_links_failed);
 }
 
-void DeviceIdentifier::on_failure(Veyra::Device::PelgramNeighbourFinder*, uint4)
+void DeviceIdentifier::on_failure(Veyra::Device::PelgramNeighbourFinder* from, uint4 failure)
+{
+    on_neighbour_search_failure(from, failure);
+}
+
+void DeviceIdentifier::on_neighbour_search_failure(Veyra::Device::PelgramNeighbourFinder*, uint4)
 {
     if (stage == pelgram && step == step_search)
         fail(unknown_neighbours_failed);
 }
 
-void DeviceIdentifier::on_link_added(Veyra::PgRouter::LinksEnumerator*, uint2 end1, uint4, bool, uint2 end2, uint4,
-                                     bool, uint4)
+void DeviceIdentifier::on_link_added(Veyra::PgRouter::LinksEnumerator* from, uint2 end1, uint4 end1_device,
+                                     bool end1_router, uint2 end2, uint4 end2_device, bool end2_router, uint4 value)
+{
+    on_link(from, end1, end1_device, end1_router, end2, end2_device, end2_router, value);
+}
+
+void DeviceIdentifier::on_link(Veyra::PgRouter::LinksEnumerator*, uint2 end1, uint4, bool, uint2 end2, uint4, bool,
+                               uint4)
 {
     if (stage != pelgram || step != step_search)
         return;
@@ -213,7 +247,12 @@ void DeviceIdentifier::on_link_added(Veyra::PgRouter::LinksEnumerator*, uint2 en
     start_settings_session();
 }
 
-void DeviceIdentifier::on_complete(Veyra::Harvex::DeviceAdder*, uint4 outcome)
+void DeviceIdentifier::on_complete(Veyra::Harvex::DeviceAdder* from, uint4 outcome)
+{
+    on_device_added(from, outcome);
+}
+
+void DeviceIdentifier::on_device_added(Veyra::Harvex::DeviceAdder*, uint4 outcome)
 {
     if (stage != pelgram || step != step_add)
         return;
@@ -233,7 +272,12 @@ void DeviceIdentifier::on_complete(Veyra::Harvex::DeviceAdder*, uint4 outcome)
     }
 }
 
-void DeviceIdentifier::on_complete(Veyra::Device::SettingSetter*, uint4 outcome)
+void DeviceIdentifier::on_complete(Veyra::Device::SettingSetter* from, uint4 outcome)
+{
+    on_address_set(from, outcome);
+}
+
+void DeviceIdentifier::on_address_set(Veyra::Device::SettingSetter*, uint4 outcome)
 {
     if (stage != pelgram || step != step_address)
         return;

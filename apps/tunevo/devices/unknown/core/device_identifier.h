@@ -112,6 +112,21 @@ public:
     static constexpr uint4 event_release = Tev::Event::register_type("Unknown::DeviceIdentifier::event_release");
 
 private:
+    // The clients' reports under the identification's names; the overrides
+    // above call them.
+    void on_identify_complete(Veyra::Device::ProtocolIdentifier* identifier, uint4 outcome, uint4 protocol,
+                              uint4 model, uint2 address);
+    void on_identify_status(Veyra::Device::ProtocolIdentifier* identifier, uint4 status);
+    void on_neighbour_search_failure(Veyra::Device::PelgramNeighbourFinder* finder, uint4 failure);
+    void on_links_failure(Veyra::PgRouter::LinksEnumerator* enumerator, uint4 failure);
+    void on_link(Veyra::PgRouter::LinksEnumerator* enumerator, uint2 end1, uint4 end1_device, bool end1_router,
+                 uint2 end2, uint4 end2_device, bool end2_router, uint4 value);
+    void on_device_added(Veyra::Harvex::DeviceAdder* adder, uint4 outcome);
+    void on_address_set(Veyra::Device::SettingSetter* setter, uint4 outcome);
+    // The next baud rate of the list tried on the serial path; false when
+    // every rate was tried.
+    bool try_next_baud_rate();
+
     void start_pelgram(uint2 reported);
     void start_search();
     void start_adder();

@@ -14,7 +14,6 @@
 
 using namespace Tev;
 using namespace Tev::Testing;
-using Unknown::IdentifyPanel;
 
 namespace unknown_journeys {
 
@@ -47,7 +46,7 @@ protected:
         frame->Layout();
         ASSERT_NE(page(), nullptr);
     }
-    IdentifyPanel* page() const { return DeviceTesting::find_page<IdentifyPanel>(notebook); }
+    Unknown::description_panel* page() const { return DeviceTesting::find_page<Unknown::description_panel>(notebook); }
     void press() { DeviceTesting::press_button(page()->get_button()); }
     std::string status() const { return page()->get_status().utf8_string(); }
     std::string label() const { return page()->get_button()->GetLabel().utf8_string(); }

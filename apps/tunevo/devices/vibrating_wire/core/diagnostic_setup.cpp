@@ -79,10 +79,14 @@ std::vector<DriveEntry> order_drives(const std::vector<DriveEntry>& listed)
         if (colon == std::string::npos || colon + 1 == entry.name.size())
             drives.push_back(entry);
     }
-    auto space = [](const DriveEntry& drive) { return is_cpu(drive.name) ? int8(0) : drive.free_bytes; };
-    std::stable_sort(drives.begin(), drives.end(),
-                     [&](const DriveEntry& a, const DriveEntry& b) { return space(a) > space(b); });
+    std::stable_sort(drives.begin(), drives.end(), larger_drive_first);
     return drives;
+}
+
+bool larger_drive_first(const DriveEntry& a, const DriveEntry& b)
+{
+    auto space = [](const DriveEntry& drive) { return is_cpu(drive.name) ? int8(0) : drive.free_bytes; };
+    return space(a) > space(b);
 }
 
 SetupWarning setup_warning(const DriveEntry& drive, const std::string& process)

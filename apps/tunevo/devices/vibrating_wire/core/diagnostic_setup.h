@@ -29,6 +29,8 @@ struct DriveEntry {
 // first colon), larger free space first ("CPU:" counted as none), equal
 // ones in the listing's order.
 std::vector<DriveEntry> order_drives(const std::vector<DriveEntry>& listed);
+// order_drives's rule: a before b when a has more room (CPU: counts as none).
+bool larger_drive_first(const DriveEntry& a, const DriveEntry& b);
 
 // The warning for the chosen drive and the variable's process text: none
 // (empty), too little space (the drive's name), or a variable the program

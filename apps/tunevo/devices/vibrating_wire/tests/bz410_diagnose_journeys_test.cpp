@@ -36,7 +36,7 @@
 using namespace Tev;
 using namespace Tev::Testing;
 using Bz4xx::DevBz4xx;
-using Bz4xx::DiagnosePanel;
+using Bz4xx::diagnose_panel;
 using Bz4xx::DlgDiagnoseOptions;
 namespace Rules = Tev::VibratingWire;
 namespace fs = std::filesystem;
@@ -120,7 +120,7 @@ protected:
         show_page("Troubleshoot");
     }
 
-    DiagnosePanel* page() const { return DeviceTesting::find_page<DiagnosePanel>(notebook); }
+    diagnose_panel* page() const { return DeviceTesting::find_page<diagnose_panel>(notebook); }
     wxWindow* control(int id) const { return page()->FindWindow(id); }
     bool enabled(int id) const { return control(id)->IsEnabled(); }
     std::string value_text(int id) const { return static_cast<wxTextCtrl*>(control(id))->GetValue().utf8_string(); }
@@ -147,7 +147,7 @@ protected:
 
     bool poll_and_wait()
     {
-        DeviceTesting::press_button(control(DiagnosePanel::id_poll));
+        DeviceTesting::press_button(control(diagnose_panel::id_poll));
         return pump_until([&] { return page() == nullptr || page()->get_state() == 0; }, std::chrono::seconds(30));
     }
 
@@ -162,21 +162,21 @@ TEST_F(Bz410DiagnoseJourney, PollWritesTheSweepStartsWaitsAndShowsBothFiles)
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS",
                                                   "Troubleshoot", "Setwell", "Terminal"}));
-    EXPECT_FALSE(enabled(DiagnosePanel::id_save));
-    EXPECT_FALSE(enabled(DiagnosePanel::id_export));
+    EXPECT_FALSE(enabled(diagnose_panel::id_save));
+    EXPECT_FALSE(enabled(diagnose_panel::id_export));
     // Channel 1's sweep comes from the settings.
     EXPECT_EQ(page()->get_channel(1).begin, 500);
     EXPECT_EQ(page()->get_channel(1).end, 4000);
     EXPECT_EQ(page()->get_channel(2).begin, 700);
-    static_cast<Gui::MySpinCtrl*>(control(DiagnosePanel::id_mux))->set_value(5);
+    static_cast<Gui::MySpinCtrl*>(control(diagnose_panel::id_mux))->set_value(5);
     ASSERT_EQ(engine.command("variable-reads logger Public TimeSeries 3"), "ok");
     ASSERT_EQ(engine.command("log on"), "ok");
 
-    DeviceTesting::press_button(control(DiagnosePanel::id_poll));
-    EXPECT_FALSE(enabled(DiagnosePanel::id_poll)) << "held while it measures";
-    EXPECT_FALSE(enabled(DiagnosePanel::id_options));
+    DeviceTesting::press_button(control(diagnose_panel::id_poll));
+    EXPECT_FALSE(enabled(diagnose_panel::id_poll)) << "held while it measures";
+    EXPECT_FALSE(enabled(diagnose_panel::id_options));
     ASSERT_TRUE(pump_until([&] { return page()->get_state() == 5; }, std::chrono::seconds(30)));
-    EXPECT_EQ(static_cast<wxStaticText*>(control(DiagnosePanel::id_status))->GetLabel().utf8_string(),
+    EXPECT_EQ(static_cast<wxStaticText*>(control(diagnose_panel::id_status))->GetLabel().utf8_string(),
               "Waiting for the measurement to finish...");
     save_screenshot(frame, "bz410-waiting");
     ASSERT_TRUE(pump_until([&] { return page()->get_state() == 0; }, std::chrono::seconds(30)));
@@ -187,15 +187,15 @@ TEST_F(Bz410DiagnoseJourney, PollWritesTheSweepStartsWaitsAndShowsBothFiles)
     EXPECT_EQ(page()->get_spectrum_plot()->get_point_count(), 64u);
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 256u);
     EXPECT_EQ(page()->get_spectrum_plot()->extents().max_y, 4.0);
-    EXPECT_EQ(value_text(DiagnosePanel::id_peak_frequency), "2500");
-    EXPECT_EQ(value_text(DiagnosePanel::id_peak_amplitude), "3.5");
-    EXPECT_EQ(value_text(DiagnosePanel::id_signal_to_noise), "31.5");
-    EXPECT_EQ(value_text(DiagnosePanel::id_noise_frequency), "60");
-    EXPECT_EQ(value_text(DiagnosePanel::id_decay_ratio), "0.875");
-    EXPECT_EQ(value_text(DiagnosePanel::id_thermistor), "5012.25");
-    EXPECT_TRUE(enabled(DiagnosePanel::id_poll));
-    EXPECT_TRUE(enabled(DiagnosePanel::id_save));
-    EXPECT_TRUE(enabled(DiagnosePanel::id_export));
+    EXPECT_EQ(value_text(diagnose_panel::id_peak_frequency), "2500");
+    EXPECT_EQ(value_text(diagnose_panel::id_peak_amplitude), "3.5");
+    EXPECT_EQ(value_text(diagnose_panel::id_signal_to_noise), "31.5");
+    EXPECT_EQ(value_text(diagnose_panel::id_noise_frequency), "60");
+    EXPECT_EQ(value_text(diagnose_panel::id_decay_ratio), "0.875");
+    EXPECT_EQ(value_text(diagnose_panel::id_thermistor), "5012.25");
+    EXPECT_TRUE(enabled(diagnose_panel::id_poll));
+    EXPECT_TRUE(enabled(diagnose_panel::id_save));
+    EXPECT_TRUE(enabled(diagnose_panel::id_export));
     // The PC's time, not the interface's, is in both records.
     EXPECT_NEAR(double(page()->get_spectrum().measured), double(now), 120.0);
     EXPECT_EQ(page()->get_time_series().measured, page()->get_spectrum().measured);
@@ -207,14 +207,14 @@ TEST_F(Bz410DiagnoseJourney, PollWritesTheSweepStartsWaitsAndShowsBothFiles)
 
     // Save writes what came, the time put in; Export the tab-separated text.
     const fs::path saved = work.path() / "saved.bin";
-    wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_save)), ChooseFile(saved.string()));
+    wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_save)), ChooseFile(saved.string()));
     const std::string bytes = read_file(saved);
     const std::string original = read_file(files / "series.bin");
     ASSERT_EQ(bytes.size(), original.size());
     EXPECT_EQ(word_at(bytes, 4), page()->get_spectrum().measured);
     EXPECT_EQ(bytes.substr(8), original.substr(8));
     const fs::path exported = work.path() / "export.txt";
-    wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_export)), ChooseFile(exported.string()));
+    wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_export)), ChooseFile(exported.string()));
     std::ostringstream expected;
     Rules::write_bz410_export(expected, page()->get_time_series(), page()->get_spectrum());
     EXPECT_EQ(read_file(exported), expected.str());
@@ -229,7 +229,7 @@ TEST_F(Bz410DiagnoseJourney, APrefixedSeriesIsShownAndSavedWithTheTimeBehindTheP
     ASSERT_TRUE(poll_and_wait());
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 256u);
     const fs::path saved = work.path() / "prefixed.bin";
-    wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_save)), ChooseFile(saved.string()));
+    wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_save)), ChooseFile(saved.string()));
     const std::string bytes = read_file(saved);
     EXPECT_EQ(word_at(bytes, 6), page()->get_spectrum().measured);
     EXPECT_EQ(bytes.substr(0, 6), read_file(files / "series_prefix.bin").substr(0, 6)) << "the header still verifies";
@@ -245,9 +245,9 @@ TEST_F(Bz410DiagnoseJourney, AStatusThatNeverClearsEndsAtTheLimitWithAMessage)
     EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(2900));
     ASSERT_EQ(answers.said.size(), 1u);
     EXPECT_NE(answers.said[0].find("did not finish the measurement in time"), std::string::npos) << answers.said[0];
-    EXPECT_TRUE(enabled(DiagnosePanel::id_poll));
-    EXPECT_TRUE(enabled(DiagnosePanel::id_channel));
-    EXPECT_FALSE(enabled(DiagnosePanel::id_save));
+    EXPECT_TRUE(enabled(diagnose_panel::id_poll));
+    EXPECT_TRUE(enabled(diagnose_panel::id_channel));
+    EXPECT_FALSE(enabled(diagnose_panel::id_save));
     EXPECT_EQ(page()->get_spectrum_plot()->get_point_count(), 0u);
     save_screenshot(frame, "bz410-timed-out");
 }
@@ -256,7 +256,7 @@ TEST_F(Bz410DiagnoseJourney, ClosingThePageWhileItWaitsLeavesNoLateAnswer)
 {
     open();
     ASSERT_NE(page(), nullptr);
-    DeviceTesting::press_button(control(DiagnosePanel::id_poll));
+    DeviceTesting::press_button(control(diagnose_panel::id_poll));
     ASSERT_TRUE(pump_until([&] { return page()->get_state() == 5; }, std::chrono::seconds(30)));
     for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
         if (notebook->GetPage(i) == page())
@@ -278,8 +278,8 @@ TEST_F(Bz410DiagnoseJourney, ABusyInterfaceSaysSoAndFetchesNoSeries)
     ASSERT_TRUE(pump_until([&] { return !answers.said.empty(); }, std::chrono::seconds(5)));
     EXPECT_NE(answers.said[0].find("too busy to make a measurement"), std::string::npos) << answers.said[0];
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
-    EXPECT_FALSE(enabled(DiagnosePanel::id_save));
-    EXPECT_TRUE(enabled(DiagnosePanel::id_poll));
+    EXPECT_FALSE(enabled(diagnose_panel::id_save));
+    EXPECT_TRUE(enabled(diagnose_panel::id_poll));
     pump_for(std::chrono::milliseconds(300));
     for (const std::string& line : engine.log())
         EXPECT_EQ(line.find(DeviceTesting::hex_of("CPU:TimeSeries.bin")), std::string::npos) << "the series was asked for";
@@ -313,7 +313,7 @@ TEST_F(Bz410DiagnoseJourney, TheOptionsRefuseAnEmptySweepAndWithoutTheSeriesNoth
         save_screenshot(dialog, "bz410-options");
         DeviceTesting::press_button(ok);
     });
-    DeviceTesting::press_button(control(DiagnosePanel::id_options));
+    DeviceTesting::press_button(control(diagnose_panel::id_options));
     EXPECT_TRUE(seen);
     EXPECT_EQ(page()->get_channel(1).begin, 900);
     EXPECT_EQ(page()->get_channel(1).excitation, 0);
@@ -323,8 +323,8 @@ TEST_F(Bz410DiagnoseJourney, TheOptionsRefuseAnEmptySweepAndWithoutTheSeriesNoth
     EXPECT_EQ(status_writes(), (std::vector<std::pair<uint4, float>>{{2, 900.f}, {3, 4000.f}, {4, 0.f}, {1, 101.f}}));
     EXPECT_EQ(page()->get_spectrum_plot()->get_point_count(), 64u);
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
-    EXPECT_FALSE(enabled(DiagnosePanel::id_save));
-    EXPECT_FALSE(enabled(DiagnosePanel::id_export));
+    EXPECT_FALSE(enabled(diagnose_panel::id_save));
+    EXPECT_FALSE(enabled(diagnose_panel::id_export));
 }
 
 TEST_F(Bz410DiagnoseJourney, ThePrintoutDrawsBothPlotsAndTheTextAndPrintsThroughTheDesktop)
@@ -349,7 +349,7 @@ TEST_F(Bz410DiagnoseJourney, ThePrintoutDrawsBothPlotsAndTheTextAndPrintsThrough
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        Bz4xx::DiagnosePrintout printout(*page(), c.file_name, nullptr);
+        Bz4xx::diagnose_printout printout(*page(), c.file_name, nullptr);
         const int size = printout.draw(dc, wxRect(20, 20, 760, 960), 72);
         dc.SelectObject(wxNullBitmap);
         const wxImage image = bitmap.ConvertToImage();
@@ -423,7 +423,7 @@ protected:
 
     void read(const fs::path& series)
     {
-        wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_read_file)), ChooseFile(series.string()));
+        wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_read_file)), ChooseFile(series.string()));
     }
 };
 
@@ -433,7 +433,7 @@ TEST_F(Bz410OfflineJourney, ReadFileShowsTheSeriesRunsTheProgramAndShowsItsSpect
     open_offline();
     EXPECT_EQ(titles().back(), "Off Line Analysis");
     EXPECT_GE(titles().size(), 2u) << "after the base's pages";
-    EXPECT_FALSE(enabled(DiagnosePanel::id_export));
+    EXPECT_FALSE(enabled(diagnose_panel::id_export));
     const struct {
         const char* file;
     } cases[] = {{"series.bin"}, {"series_prefix.bin"}};
@@ -444,11 +444,11 @@ TEST_F(Bz410OfflineJourney, ReadFileShowsTheSeriesRunsTheProgramAndShowsItsSpect
         fs::copy_file(files / c.file, series, fs::copy_options::overwrite_existing);
         read(series);
         EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 256u);
-        EXPECT_EQ(value_text(DiagnosePanel::id_file_name), series.string());
+        EXPECT_EQ(value_text(diagnose_panel::id_file_name), series.string());
         ASSERT_TRUE(pump_until([&] { return page()->get_temp_file().empty(); }, std::chrono::seconds(30)));
         EXPECT_EQ(page()->get_spectrum_plot()->get_point_count(), 8u);
-        EXPECT_EQ(value_text(DiagnosePanel::id_peak_frequency), "1500");
-        EXPECT_TRUE(enabled(DiagnosePanel::id_export));
+        EXPECT_EQ(value_text(diagnose_panel::id_peak_frequency), "1500");
+        EXPECT_TRUE(enabled(diagnose_panel::id_export));
         EXPECT_TRUE(page()->get_temp_file().empty());
     }
     const auto given = temp_files();
@@ -462,7 +462,7 @@ TEST_F(Bz410OfflineJourney, ReadFileShowsTheSeriesRunsTheProgramAndShowsItsSpect
     save_screenshot(frame, "bz410-offline-analysed");
 
     const fs::path exported = work.path() / "offline.txt";
-    wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_export)), ChooseFile(exported.string()));
+    wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_export)), ChooseFile(exported.string()));
     EXPECT_NE(read_file(exported).find("\"Frequency (Hz)\""), std::string::npos);
 }
 
@@ -486,7 +486,7 @@ TEST_F(Bz410OfflineJourney, AProgramThatFailsLeavesNoSpectrumAMessageAndNoFile)
         ASSERT_TRUE(pump_until([&] { return !answers.said.empty(); }, std::chrono::seconds(30)));
         EXPECT_NE(answers.said[0].find(c.said), std::string::npos) << answers.said[0];
         EXPECT_EQ(page()->get_spectrum_plot()->get_point_count(), 0u);
-        EXPECT_FALSE(enabled(DiagnosePanel::id_export));
+        EXPECT_FALSE(enabled(diagnose_panel::id_export));
         EXPECT_TRUE(page()->get_temp_file().empty());
     }
     for (const fs::path& temp : temp_files())
@@ -511,11 +511,11 @@ TEST_F(Bz410OfflineJourney, ASeriesWhoseHeaderDoesNotVerifyStartsNothingAndSaysW
     use_program("good");
     open_offline();
     std::string said;
-    wxTEST_DIALOG(DeviceTesting::press_button(control(DiagnosePanel::id_read_file)),
+    wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_read_file)),
                   ChooseFile((files / "bad_series.bin").string()), DeviceTesting::KeepMessage(&said));
     EXPECT_NE(said.find("time series header does not verify"), std::string::npos) << said;
     pump_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(temp_files().empty()) << "no program ran";
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
-    EXPECT_TRUE(value_text(DiagnosePanel::id_file_name).empty());
+    EXPECT_TRUE(value_text(diagnose_panel::id_file_name).empty());
 }

@@ -256,10 +256,10 @@ TEST_F(Kv9VwJourney, SaveReadAndExportRoundTripAndTheRepetitionPrints)
     wxMemoryDC dc(bitmap);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    Bz4xx::DiagnosePrintout printout({"KV9 Vibrating Wire Diagnostics", &Rules::kv9_vw_strings, 2, 3,
-                                      offline->get_repetitions()[0].spectrum.get(), offline->get_spectrum_plot(),
-                                      offline->get_time_series_plot()},
-                                     saved.string(), nullptr);
+    Bz4xx::diagnose_printout printout({"KV9 Vibrating Wire Diagnostics", &Rules::kv9_vw_strings, 2, 3,
+                                       offline->get_repetitions()[0].spectrum.get(), offline->get_spectrum_plot(),
+                                       offline->get_time_series_plot()},
+                                      saved.string(), nullptr);
     EXPECT_GT(printout.draw(dc, wxRect(10, 10, 680, 880), 72), Rules::printout_font_floor);
     dc.SelectObject(wxNullBitmap);
     const wxImage image = bitmap.ConvertToImage();
@@ -311,10 +311,10 @@ TEST_F(Kv9VwJourney, SetupWritesTheDriveAndVariableAndTheNextListingFetchesThatF
     ASSERT_TRUE(list());
 
     bool seen = false;
-    ModalDriver<DevKvu::VwSetupDialog> steps([&](DevKvu::VwSetupDialog* dialog) {
+    ModalDriver<DevKvu::vw_setup_dialog> steps([&](DevKvu::vw_setup_dialog* dialog) {
         seen = true;
-        auto* variables = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_variable));
-        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_drive));
+        auto* variables = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::vw_setup_dialog::id_variable));
+        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::vw_setup_dialog::id_drive));
         ASSERT_TRUE(pump_until([&] { return variables->IsEnabled() && drives->IsEnabled(); }, std::chrono::seconds(30)))
             << dialog->status_text();
         ASSERT_EQ(variables->GetCount(), 2u);
@@ -324,7 +324,7 @@ TEST_F(Kv9VwJourney, SetupWritesTheDriveAndVariableAndTheNextListingFetchesThatF
         EXPECT_EQ(drives->GetString(0), "CRD:");
         EXPECT_EQ(drives->GetString(1), "USB:");
         EXPECT_EQ(drives->GetString(2), "CPU:");
-        auto* ok = dialog->FindWindow(DevKvu::VwSetupDialog::id_ok);
+        auto* ok = dialog->FindWindow(DevKvu::vw_setup_dialog::id_ok);
         EXPECT_TRUE(ok->IsEnabled());
         const struct {
             const char* variable;
@@ -334,8 +334,8 @@ TEST_F(Kv9VwJourney, SetupWritesTheDriveAndVariableAndTheNextListingFetchesThatF
                      {"VWFile", "USB:", "not be enough space on USB:"},
                      {"Ctl", "CRD:", "can be controlled by the datalogger program"}};
         for (const auto& c : cases) {
-            DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_variable, c.variable);
-            DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_drive, c.drive);
+            DeviceTesting::set_control(dialog, DevKvu::vw_setup_dialog::id_variable, c.variable);
+            DeviceTesting::set_control(dialog, DevKvu::vw_setup_dialog::id_drive, c.drive);
             const std::string shown = dialog->status_text();
             if (*c.warning == '\0') {
                 EXPECT_EQ(shown.find("enough space"), std::string::npos) << shown;
@@ -344,8 +344,8 @@ TEST_F(Kv9VwJourney, SetupWritesTheDriveAndVariableAndTheNextListingFetchesThatF
                 EXPECT_NE(shown.find(c.warning), std::string::npos) << c.variable << " " << c.drive << ": " << shown;
             }
         }
-        DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_variable, "VWFile");
-        DeviceTesting::set_control(dialog, DevKvu::VwSetupDialog::id_drive, "CRD:");
+        DeviceTesting::set_control(dialog, DevKvu::vw_setup_dialog::id_variable, "VWFile");
+        DeviceTesting::set_control(dialog, DevKvu::vw_setup_dialog::id_drive, "CRD:");
         save_screenshot(dialog, "kv9-vw-setup");
         DeviceTesting::press_button(ok);
         ASSERT_TRUE(pump_until([&] { return !dialog->IsModal(); }, std::chrono::seconds(30))) << dialog->status_text();
@@ -372,16 +372,16 @@ TEST_F(Kv9VwJourney, WithoutAPublicTableTheSetupSaysNoProgramRunsAndOkStaysOff)
     ASSERT_EQ(engine.command("file-state logger CRD: size=80000"), "ok");
     ASSERT_TRUE(list());
     bool seen = false;
-    ModalDriver<DevKvu::VwSetupDialog> steps([&](DevKvu::VwSetupDialog* dialog) {
+    ModalDriver<DevKvu::vw_setup_dialog> steps([&](DevKvu::vw_setup_dialog* dialog) {
         seen = true;
         EXPECT_TRUE(pump_until([&] { return dialog->status_text().find("no program running") != std::string::npos; },
                                std::chrono::seconds(30)))
             << dialog->status_text();
-        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::VwSetupDialog::id_drive));
+        auto* drives = static_cast<Gui::MyChoice*>(dialog->FindWindow(DevKvu::vw_setup_dialog::id_drive));
         EXPECT_TRUE(pump_until([&] { return drives->IsEnabled(); }, std::chrono::seconds(30)));
-        EXPECT_FALSE(dialog->FindWindow(DevKvu::VwSetupDialog::id_ok)->IsEnabled());
+        EXPECT_FALSE(dialog->FindWindow(DevKvu::vw_setup_dialog::id_ok)->IsEnabled());
         save_screenshot(dialog, "kv9-vw-setup-no-program");
-        DeviceTesting::press_button(dialog->FindWindow(DevKvu::VwSetupDialog::id_cancel));
+        DeviceTesting::press_button(dialog->FindWindow(DevKvu::vw_setup_dialog::id_cancel));
     });
     DeviceTesting::press_button(page->FindWindow(Rules::kv9_id_setup));
     EXPECT_TRUE(seen);

@@ -30,7 +30,7 @@
 
 using namespace Tev;
 using namespace Tev::Testing;
-using Bz4xx::DiagnosePanel;
+using Bz4xx::diagnose_panel;
 using Bz4xx::DlgDiagnoseOptions;
 using Zjm::DevZjm;
 namespace Rules = Tev::VibratingWire;
@@ -115,7 +115,7 @@ protected:
         show_page("Troubleshoot");
     }
 
-    DiagnosePanel* page() const { return DeviceTesting::find_page<DiagnosePanel>(notebook); }
+    diagnose_panel* page() const { return DeviceTesting::find_page<diagnose_panel>(notebook); }
     wxWindow* control(int id) const { return page()->FindWindow(id); }
     bool enabled(int id) const { return control(id)->IsEnabled(); }
 

@@ -342,7 +342,7 @@ TEST_F(EditorJourney, AddUserAndDeleteUserKeepTheListAndTheSelectionRight)
     EXPECT_FALSE(add_user("a:b")) << "a pasted colon";
     EXPECT_TRUE(add_user("clerk"));
     EXPECT_EQ(names(), (std::vector<std::string>{"anonymous", "chief", "reader", "clerk"}));
-    const Passwd::Account& clerk = *const_cast<Passwd&>(editor->get_user_file()).find_user("clerk");
+    const Passwd::User& clerk = *const_cast<Passwd&>(editor->get_user_file()).find_user("clerk");
     EXPECT_EQ(clerk.password.to_string(), "");
     EXPECT_EQ(clerk.access_level, uint4(Passwd::access_read_only));
     EXPECT_EQ(control<wxListBox>(DlgLoggerPasswdEditor::id_users)->GetSelection(), 3);

@@ -32,8 +32,8 @@ std::string lacking_engine_library(const std::string& export_name);
 class TestHost : public ServerHost {
 public:
     StrAsc get_tcp_password() override { return tcp_password; }
-    StrAsc get_pelgram_encryption_key() override { return pelgram_encryption ? pelgram_key : StrAsc(); }
-    bool current_supports_encryption() override { return encryption; }
+    StrAsc get_encryption_key() override { return pelgram_encryption ? pelgram_key : StrAsc(); }
+    bool device_supports_encryption() override { return encryption; }
 
     StrAsc tcp_password;
     StrAsc pelgram_key;

@@ -268,6 +268,31 @@ TEST_F(UpdateCheckRun, TheListOffersItsHighestNewerDatedVersion)
     }
 }
 
+// The frame's poll_versions: before a request it does nothing; while the
+// poll timer waits it polls at once and takes that wait's place.
+TEST_F(UpdateCheckRun, APollFromOutsideReplacesTheWaitingPoll)
+{
+    service.pending_polls = 2;
+    service.reply = versions_reply(version_record("2.26", "1"));
+    make_check();
+    check->poll_versions();
+    EXPECT_EQ(service.polls, 0);
+    timers.advance(UpdateCheck::start_delay);
+    ASSERT_TRUE(check->poll_armed());
+    timers.advance(100);
+    check->poll_versions();
+    EXPECT_EQ(service.polls, 1);
+    EXPECT_EQ(timers.service->armed_count(), 1u);
+    timers.advance(UpdateCheck::poll_interval - 100);
+    EXPECT_EQ(service.polls, 1) << "the replaced wait does not poll";
+    timers.advance(100);
+    EXPECT_EQ(service.polls, 2);
+    timers.advance(UpdateCheck::poll_interval);
+    EXPECT_EQ(service.polls, 3);
+    EXPECT_EQ(found, (std::vector<std::string>{"2.26.01"}));
+    expect_closed();
+}
+
 TEST_F(UpdateCheckRun, GoingWhilePendingClosesWhatIsOpen)
 {
     service.pending_polls = 1000;

@@ -183,7 +183,7 @@ DevKitProbe::DevKitProbe(uint4 type_code, uint4 id)
     pelgram_member.bind(new MyPelgramMember<DevKitProbe>(this));
     ppp_member.bind(new PPPStackMember(this));
     cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
     SharedPtr<ProtocolStackMember> server(
         new TcpStackMember(ethernet, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
     com2_member.bind(new Rs232StackMember(this, 1, 1200, 9600, 115200, true));

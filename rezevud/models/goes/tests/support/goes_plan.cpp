@@ -33,13 +33,13 @@ SharedPtr<ProtocolStackMember> rs232(DeviceBase* device)
 
 GoesLogger::GoesLogger(uint4 type_code, uint4 id) : TestDevice(type_code, id, TestTraits())
 {
-    layer.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    layer.bind(new GoesStackMember(this, GoesStackMember::logger_port));
     add_port(goes_port, 1, "GOES", {rs232(this), layer});
 }
 
 GoesInterface::GoesInterface(uint4 type_code, uint4 id) : TestDevice(type_code, id, TestTraits())
 {
-    layer.bind(new GoesStackMember(this, GoesStackMember::relay));
+    layer.bind(new GoesStackMember(this, GoesStackMember::pass_through));
     add_port(goes_port, 1, "GOES In", {rs232(this), layer});
     add_port(goes_second_port, 1, "GOES Out", {rs232(this), layer});
 }

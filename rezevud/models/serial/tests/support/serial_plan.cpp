@@ -57,7 +57,7 @@ SerialLogger::SerialLogger(uint4 type_code, uint4 id) : TestDevice(type_code, id
     add_port(LoggerPort::rs232_ppp, 1, "PPP/RS232",
              {rs232(this, 0), SharedPtr<ProtocolStackMember>(new PPPStackMember(this))});
     add_port(LoggerPort::rs232_goes, 1, "GOES/RS232",
-             {rs232(this, 0), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::datalogger))});
+             {rs232(this, 0), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::logger_port))});
     add_port(LoggerPort::rs485, 1, "RS485",
              {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)), pelgram_layer});
     add_port(LoggerPort::rs485_9600, 1, "RS485 slow",
@@ -73,7 +73,7 @@ SerialLogger::SerialLogger(uint4 type_code, uint4 id) : TestDevice(type_code, id
                  {qrio(this, kind), SharedPtr<ProtocolStackMember>(new PPPStackMember(this))});
         add_port(LoggerPort::qrio_goes + kind, 1, "GOES/QR I/O",
                  {qrio(this, kind),
-                  SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::datalogger))});
+                  SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::logger_port))});
     }
 }
 

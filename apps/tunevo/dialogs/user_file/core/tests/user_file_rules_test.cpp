@@ -24,7 +24,7 @@ Passwd::Settings settings()
 }
 
 // A file of those accounts and no others.
-Passwd file_of(const std::vector<Passwd::Account>& accounts)
+Passwd file_of(const std::vector<Passwd::User>& accounts)
 {
     Passwd file("chief", settings());
     file.get_accounts() = accounts;
@@ -57,7 +57,7 @@ TEST(UserFileRules, WarningsFollowTheLoggersLimits)
     const struct {
         const char* name;
         std::size_t realm;
-        std::vector<Passwd::Account> accounts;
+        std::vector<Passwd::User> accounts;
         std::vector<std::string> warned;
     } rows[] = {
         {"realm of 61", 61, {{"boss", "secret", 1}}, {}},

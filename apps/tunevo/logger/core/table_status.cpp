@@ -1,4 +1,4 @@
-#include "apps/tunevo/logger/core/table_collector.h"
+#include "apps/tunevo/logger/core/table_status.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,18 +19,18 @@ StrAsc count_text(uint4 id, uint4 count)
 
 } // namespace
 
-TableCollector::TableCollector(const StrUni& table_name, CollectRowSink& sink)
+TableStatus::TableStatus(const StrUni& table_name, CollectRowSink& sink)
     : table_name(table_name), sink(sink), selected(selected_by_default(table_name))
 {
 }
 
-TableCollector::~TableCollector()
+TableStatus::~TableStatus()
 {
     query.clear();
     close_file(false);
 }
 
-bool TableCollector::start(const CollectStart& how)
+bool TableStatus::start(const CollectStart& how)
 {
     record_count = 0;
     if (!selected) {
@@ -59,7 +59,7 @@ bool TableCollector::start(const CollectStart& how)
     return true;
 }
 
-void TableCollector::abort()
+void TableStatus::abort()
 {
     if (!query)
         return;
@@ -69,7 +69,7 @@ void TableCollector::abort()
         sink.set_status(data_collect_strings().get_string(collect_aborted));
 }
 
-void TableCollector::on_started(LoggerQueryEx* started, uint4 outcome, const StrAsc& got_header,
+void TableStatus::on_started(LoggerQueryEx* started, uint4 outcome, const StrAsc& got_header,
                                 const StrAsc& got_footer)
 {
     if (started != query.get())
@@ -86,7 +86,7 @@ void TableCollector::on_started(LoggerQueryEx* started, uint4 outcome, const Str
     sink.on_collection_ended();
 }
 
-void TableCollector::on_records(LoggerQueryEx* from, const Veyra::Device::LoggerQueryExHelpers::records_type& records)
+void TableStatus::on_records(LoggerQueryEx* from, const Veyra::Device::LoggerQueryExHelpers::records_type& records)
 {
     if (from != query.get())
         return;
@@ -110,7 +110,7 @@ void TableCollector::on_records(LoggerQueryEx* from, const Veyra::Device::Logger
     sink.set_status(count_text(collect_collected, record_count));
 }
 
-void TableCollector::on_stopped(LoggerQueryEx* from, uint4 reason)
+void TableStatus::on_stopped(LoggerQueryEx* from, uint4 reason)
 {
     if (from != query.get())
         return;
@@ -127,7 +127,7 @@ void TableCollector::on_stopped(LoggerQueryEx* from, uint4 reason)
     sink.on_collection_ended();
 }
 
-bool TableCollector::open_file()
+bool TableStatus::open_file()
 {
     // Created, never emptied: another collection may have taken the name
     // since the start, and then the next free one is used.
@@ -159,12 +159,12 @@ bool TableCollector::open_file()
     return true;
 }
 
-bool TableCollector::write(const void* bytes, std::size_t count)
+bool TableStatus::write(const void* bytes, std::size_t count)
 {
     return count == 0 || std::fwrite(bytes, 1, count, file.get()) == count;
 }
 
-void TableCollector::fail_write()
+void TableStatus::fail_write()
 {
     int error = errno;
     query.clear();
@@ -173,7 +173,7 @@ void TableCollector::fail_write()
     sink.on_collection_ended();
 }
 
-bool TableCollector::close_file(bool with_footer)
+bool TableStatus::close_file(bool with_footer)
 {
     if (!file)
         return true;

@@ -32,11 +32,11 @@ struct CollectStart {
     Veyra::ClientBase* other_client = nullptr;   // the server's network mapper
 };
 
-class TableCollector : public Veyra::Device::LoggerQueryExClient {
+class TableStatus : public Veyra::Device::LoggerQueryExClient {
 public:
-    TableCollector(const StrUni& table_name, CollectRowSink& sink);
+    TableStatus(const StrUni& table_name, CollectRowSink& sink);
     // Closes an open file without its footer and abandons the query.
-    ~TableCollector() override;
+    ~TableStatus() override;
 
     const StrUni& get_table_name() const { return table_name; }
     bool get_selected() const { return selected; }

@@ -3,7 +3,7 @@
 // sent (read back by a Python reader of its own), the row's texts follow the
 // collection, and aborts, stops, refused starts, taken names, unopenable
 // folders and full disks each end the way the row says.
-#include "apps/tunevo/logger/core/table_collector.h"
+#include "apps/tunevo/logger/core/table_status.h"
 
 #include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
@@ -91,7 +91,7 @@ protected:
     std::string path_of(const std::string& name) const { return (temp / name).string(); }
 
     // Collects until the row reports the end; false on time-out.
-    bool collect(TableCollector& table, const CollectStart& start)
+    bool collect(TableStatus& table, const CollectStart& start)
     {
         if (!table.start(start))
             return false;
@@ -120,7 +120,7 @@ TEST_P(Collector, EachFormatIsWrittenWholeAsTheServerSentIt)
         SCOPED_TRACE(row.format);
         TempDir folder;
         RecordingRow sink;
-        TableCollector table(u"Hourly", sink);
+        TableStatus table(u"Hourly", sink);
         CollectStart start = how(row.format);
         start.folder = StrAsc(folder.str().c_str());
         ASSERT_TRUE(collect(table, start));
@@ -141,20 +141,20 @@ TEST_P(Collector, AnAbortOrAStopStillEndsTheFile)
 {
     struct Row {
         const char* what;
-        std::function<void(TableCollector&)> at_first_batch;
+        std::function<void(TableStatus&)> at_first_batch;
         std::string last_status;
         const char* peer;
         int ended;
     } rows[] = {
-        {"aborted", [](TableCollector& table) { table.abort(); }, "Collection was aborted", "XML 0 1", 0},
-        {"stopped by the server", [this](TableCollector&) { script({"query-ex-stop logger 4"}); },
+        {"aborted", [](TableStatus& table) { table.abort(); }, "Collection was aborted", "XML 0 1", 0},
+        {"stopped by the server", [this](TableStatus&) { script({"query-ex-stop logger 4"}); },
          "communication failed", "XML 0 1", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TempDir folder;
         RecordingRow sink;
-        TableCollector table(u"Hourly", sink);
+        TableStatus table(u"Hourly", sink);
         sink.on_status = [&](const std::string& status) {
             if (status == "Collected 2 records")
                 row.at_first_batch(table);
@@ -201,7 +201,7 @@ TEST_P(Collector, RefusedStartsShowTheReasonAndCollectNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         RecordingRow sink;
-        TableCollector table(u"Hourly", sink);
+        TableStatus table(u"Hourly", sink);
         table.set_selected(row.selected);
         CollectStart start = how();
         row.change(start);
@@ -217,7 +217,7 @@ TEST_P(Collector, RefusedStartsShowTheReasonAndCollectNothing)
 TEST_P(Collector, ATableTheServerDoesNotKnowShowsTheStartFailure)
 {
     RecordingRow sink;
-    TableCollector table(u"Gone", sink);
+    TableStatus table(u"Gone", sink);
     ASSERT_TRUE(collect(table, how()));
     std::ostringstream text;
     Veyra::Device::LoggerQueryEx::format_start_outcome(text, 6);
@@ -229,7 +229,7 @@ TEST_P(Collector, ATableTheServerDoesNotKnowShowsTheStartFailure)
 TEST_P(Collector, ASecondCollectionInTheSameMinuteKeepsTheFirstFile)
 {
     RecordingRow sink;
-    TableCollector table(u"Hourly", sink);
+    TableStatus table(u"Hourly", sink);
     ASSERT_TRUE(collect(table, how()));
     const std::string first = read_file(path_of("North_Hourly_2026-12-19T10-05.dat"));
     script({"records logger Hourly 3"});
@@ -243,7 +243,7 @@ TEST_P(Collector, ASecondCollectionInTheSameMinuteKeepsTheFirstFile)
 TEST_P(Collector, AFileThatCannotBeOpenedLosesOnlyItsBatches)
 {
     RecordingRow sink;
-    TableCollector table(u"Hourly", sink);
+    TableStatus table(u"Hourly", sink);
     CollectStart start = how();
     start.folder = StrAsc((temp.str() + "/missing").c_str());
     ASSERT_TRUE(collect(table, start));
@@ -261,7 +261,7 @@ TEST_P(Collector, AFullDiskStopsTheTableWithTheSystemsText)
     // The file may not grow past its header and a few bytes: the writes
     // that follow fail as on a full disk.
     RecordingRow sink;
-    TableCollector table(u"Hourly", sink);
+    TableStatus table(u"Hourly", sink);
     bool ended = false;
     {
         Tev::Testing::FileSizeLimit limit(200);
@@ -277,7 +277,7 @@ TEST_P(Collector, ATableDestroyedWhileCollectingLetsGoOfItsQuery)
 {
     {
         RecordingRow sink;
-        TableCollector table(u"Hourly", sink);
+        TableStatus table(u"Hourly", sink);
         ASSERT_TRUE(table.start(how()));
     }
     // The server's answers find no client; nothing is written.

@@ -16,14 +16,14 @@
 
 namespace Tev::Tunevo {
 
-class ZipSendSource : public Veyra::Device::FileSenderHelpers::send_source_type {
+class zip_source_type : public Veyra::Device::FileSenderHelpers::send_source_type {
 public:
     // Told the reader's text once, when the member turns out damaged; it is
     // called inside a read, so it may only note or post.
     using DamageReport = std::function<void(const StrAsc& text)>;
 
     // Opens the member; throws ZipArchiveError when it cannot be read.
-    ZipSendSource(const SharedPtr<BackupArchive>& backup, const ZipEntry& entry, DamageReport report = {});
+    zip_source_type(const SharedPtr<BackupArchive>& backup, const ZipEntry& entry, DamageReport report = {});
 
     uint4 read_bytes(void* buffer, uint4 count) override;
     bool at_end() override;

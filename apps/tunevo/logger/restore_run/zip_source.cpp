@@ -1,4 +1,4 @@
-#include "apps/tunevo/logger/restore_run/zip_send_source.h"
+#include "apps/tunevo/logger/restore_run/zip_source.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 namespace Tev::Tunevo {
 
-ZipSendSource::ZipSendSource(const SharedPtr<BackupArchive>& backup, const ZipEntry& entry, DamageReport report)
+zip_source_type::zip_source_type(const SharedPtr<BackupArchive>& backup, const ZipEntry& entry, DamageReport report)
     : backup(backup), reader(backup->open(entry)), report(std::move(report))
 {
 }
 
-void ZipSendSource::fill(std::size_t wanted)
+void zip_source_type::fill(std::size_t wanted)
 {
     // One byte beyond what is asked for, so the end is known before the
     // fragment that carries the member's last bytes goes out.
@@ -32,7 +32,7 @@ void ZipSendSource::fill(std::size_t wanted)
     }
 }
 
-uint4 ZipSendSource::read_bytes(void* buffer, uint4 count)
+uint4 zip_source_type::read_bytes(void* buffer, uint4 count)
 {
     fill(count);
     if (!failure.empty())
@@ -45,7 +45,7 @@ uint4 ZipSendSource::read_bytes(void* buffer, uint4 count)
     return taken;
 }
 
-bool ZipSendSource::at_end()
+bool zip_source_type::at_end()
 {
     return failure.empty() && whole && ahead.empty();
 }
