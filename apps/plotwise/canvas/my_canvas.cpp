@@ -163,7 +163,9 @@ void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
     Shapes::CanvasBase::Refresh(erase_background, rect);
 }
 
-void MyCanvas::on_view_options_changed()
+void MyCanvas::on_view_options_changed() { store_view_options(); }
+
+void MyCanvas::store_view_options()
 {
     config.set_show_pan_btns(is_pad_shown());
     config.set_show_nav_window(is_navigation_shown());

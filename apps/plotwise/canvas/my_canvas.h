@@ -165,8 +165,9 @@ public:
     void set_origin(const Shapes::Point& origin) override;
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
     // The pan pad or the overview was switched: both switches go into the
-    // configuration.
+    // configuration (store_view_options).
     void on_view_options_changed() override;
+    void store_view_options();
 
 private:
     void mark_changed();
