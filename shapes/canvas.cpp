@@ -180,10 +180,13 @@ wxSize CanvasBase::label_extent(const wxString& text)
     wxCoord height = 0;
     wxCoord descent = 0;
     dc.GetTextExtent(text, &width, &height, &descent);
-    // A bound on what a long-lived canvas keeps.
+    const wxSize extent(width, height + descent);
+    // Kept only as the screen measures it: a canvas not yet shown may be
+    // measured otherwise. A bound on what a long-lived canvas keeps.
+    if (!IsShownOnScreen())
+        return extent;
     if (label_extents.size() >= 20000)
         label_extents.clear();
-    const wxSize extent(width, height + descent);
     label_extents.emplace(text, extent);
     return extent;
 }

@@ -659,20 +659,24 @@ void MyFrame::fit_row(int row)
         }
         return *made;
     };
+    auto word_width = [&](std::string_view word) {
+        std::string key(word);
+        auto known = log_word_widths.find(key);
+        if (known != log_word_widths.end())
+            return known->second;
+        if (log_word_widths.size() >= 10000)
+            log_word_widths.clear();
+        const int measured = dc().GetTextExtent(wxString::FromUTF8(word.data(), word.size())).x;
+        log_word_widths.emplace(std::move(key), measured);
+        return measured;
+    };
     const wxString value = log_grid->GetCellValue(row, 0);
-    std::optional<std::size_t> lines = wrapped_line_count(
-        value.utf8_string(), width, [&] { return dc().GetTextExtent(value).x; },
-        [&](std::string_view word) {
-            std::string key(word);
-            auto known = log_word_widths.find(key);
-            if (known != log_word_widths.end())
-                return known->second;
-            if (log_word_widths.size() >= 10000)
-                log_word_widths.clear();
-            const int measured = dc().GetTextExtent(wxString::FromUTF8(word.data(), word.size())).x;
-            log_word_widths.emplace(std::move(key), measured);
-            return measured;
-        });
+    // Widths are kept only as the screen measures them: a grid not shown
+    // may be measured otherwise.
+    std::optional<std::size_t> lines;
+    if (log_grid->GetGridWindow()->IsShownOnScreen())
+        lines = wrapped_line_count(value.utf8_string(), width, [&] { return dc().GetTextExtent(value).x; },
+                                   word_width);
     auto known = lines ? log_line_heights.find(*lines) : log_line_heights.end();
     int height = 0;
     if (known != log_line_heights.end()) {
