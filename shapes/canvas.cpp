@@ -6,6 +6,7 @@
 #include "shapes/tooltip_window.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/print.h>
 #include <wx/settings.h>
@@ -160,6 +161,33 @@ Rect CanvasBase::get_extent()
     if (background_image.IsOk())
         extent.unite(Rect{0, 0, static_cast<double>(background_image.GetWidth()),
                           static_cast<double>(background_image.GetHeight())});
+    return extent;
+}
+
+wxSize CanvasBase::label_extent(const wxString& text)
+{
+    const wxFont font = GetFont();
+    if (font != measured_font) {
+        measured_font = font;
+        label_extents.clear();
+    }
+    auto found = label_extents.find(text);
+    if (found != label_extents.end())
+        return found->second;
+    wxClientDC dc(this);
+    dc.SetFont(font);
+    wxCoord width = 0;
+    wxCoord height = 0;
+    wxCoord descent = 0;
+    dc.GetTextExtent(text, &width, &height, &descent);
+    const wxSize extent(width, height + descent);
+    // Kept only as the screen measures it: a canvas not yet shown may be
+    // measured otherwise. A bound on what a long-lived canvas keeps.
+    if (!IsShownOnScreen())
+        return extent;
+    if (label_extents.size() >= 20000)
+        label_extents.clear();
+    label_extents.emplace(text, extent);
     return extent;
 }
 

@@ -34,6 +34,7 @@
 
 #include <list>
 #include <set>
+#include <unordered_map>
 
 namespace Shapes {
 
@@ -175,6 +176,11 @@ public:
     Navigation* get_navigation() const { return navigation; }
     // Made when first asked for.
     TooltipWindow* get_tooltip() const;
+    // A label's width, and its height with the descent, in the canvas's
+    // font. Kept: a network's labels come again (every link's response
+    // time, every node after a reconnection), and each measure takes a
+    // drawing context of its own.
+    wxSize label_extent(const wxString& text);
     wxWindow* get_pad_button(wxWindowID id) const;
 
 private:
@@ -231,6 +237,8 @@ private:
     // Every shape made for this canvas, so that they can forget it when it goes.
     std::set<ShapeBase*> known_shapes;
     unsigned long long shapes_added = 0;
+    wxFont measured_font;
+    std::unordered_map<wxString, wxSize> label_extents;
 };
 
 } // namespace Shapes

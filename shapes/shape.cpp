@@ -3,8 +3,6 @@
 #include "shapes/artwork.h"
 #include "shapes/canvas.h"
 
-#include <wx/dcclient.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -359,14 +357,9 @@ void ShapeBase::set_label(const wxString& text)
 {
     label = text;
     if (canvas != nullptr) {
-        wxClientDC dc(canvas);
-        dc.SetFont(canvas->GetFont());
-        wxCoord width = 0;
-        wxCoord height = 0;
-        wxCoord descent = 0;
-        dc.GetTextExtent(label, &width, &height, &descent);
-        label_width = width;
-        label_height = height + descent;
+        const wxSize extent = canvas->label_extent(label);
+        label_width = extent.x;
+        label_height = extent.y;
     }
     refresh_canvas();
 }

@@ -30,7 +30,9 @@
 #include <wx/wrapsizer.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Strandview {
 
@@ -636,12 +638,56 @@ void MyFrame::append_row(const LogLine& line)
 // that one cell: the others are already fitted.
 void MyFrame::fit_row(int row)
 {
-    wxClientDC dc(log_grid->GetGridWindow());
     wxGridCellAttr* attr = log_grid->GetOrCreateCellAttr(row, 0);
-    wxGridCellRenderer* renderer = attr->GetRenderer(log_grid, row, 0);
     // The renderer wraps within the cell less its one-pixel border.
-    const int height = renderer->GetBestHeight(*log_grid, *attr, dc, row, 0, log_grid->GetColSize(0) - 2);
-    renderer->DecRef();
+    const int width = log_grid->GetColSize(0) - 2;
+    // The renderer measures each word of a message again for every row; a
+    // burst of a network's reports logs hundreds of lines of the same words.
+    // Their widths are kept, and the lines counted as the renderer breaks
+    // them take the height it gave the first row of as many lines.
+    const wxFont font = attr->GetFont();
+    if (log_measured_font != font) {
+        log_measured_font = font;
+        log_word_widths.clear();
+        log_line_heights.clear();
+    }
+    std::optional<wxClientDC> made;
+    auto dc = [&]() -> wxDC& {
+        if (!made) {
+            made.emplace(log_grid->GetGridWindow());
+            made->SetFont(font);
+        }
+        return *made;
+    };
+    auto word_width = [&](std::string_view word) {
+        std::string key(word);
+        auto known = log_word_widths.find(key);
+        if (known != log_word_widths.end())
+            return known->second;
+        if (log_word_widths.size() >= 10000)
+            log_word_widths.clear();
+        const int measured = dc().GetTextExtent(wxString::FromUTF8(word.data(), word.size())).x;
+        log_word_widths.emplace(std::move(key), measured);
+        return measured;
+    };
+    const wxString value = log_grid->GetCellValue(row, 0);
+    // Widths are kept only as the screen measures them: a grid not shown
+    // may be measured otherwise.
+    std::optional<std::size_t> lines;
+    if (log_grid->GetGridWindow()->IsShownOnScreen())
+        lines = wrapped_line_count(value.utf8_string(), width, [&] { return dc().GetTextExtent(value).x; },
+                                   word_width);
+    auto known = lines ? log_line_heights.find(*lines) : log_line_heights.end();
+    int height = 0;
+    if (known != log_line_heights.end()) {
+        height = known->second;
+    } else {
+        wxGridCellRenderer* renderer = attr->GetRenderer(log_grid, row, 0);
+        height = renderer->GetBestHeight(*log_grid, *attr, dc(), row, 0, width);
+        renderer->DecRef();
+        if (lines)
+            log_line_heights.emplace(*lines, height);
+    }
     attr->DecRef();
     // The margin the grid's own fitting adds; never below a one-line row.
     const int fitted = std::max(height + 6, log_grid->GetDefaultRowSize());

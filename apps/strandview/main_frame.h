@@ -25,7 +25,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class wxAuiToolBar;
@@ -227,6 +229,11 @@ private:
     std::vector<StrAsc> log_dates;
     // A fitting of the log's column to the pane's new width is queued.
     bool column_fit_pending = false;
+    // What fitting the log's rows measured: the width of each word (with its
+    // space) in the grid's font, and the row height of each count of lines.
+    wxFont log_measured_font;
+    std::unordered_map<std::string, int> log_word_widths;
+    std::map<std::size_t, int> log_line_heights;
     uint4 router_menu_timer = 0;
     bool closing = false;
     wxDialog* modal_login = nullptr;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
 #include <chrono>
@@ -683,4 +684,30 @@ TEST_F(CanvasJourney, TheCanvasDrawsForPeopleToSee)
     std::string path = Tev::Testing::save_screenshot(frame, "canvas");
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(canvas)));
+}
+
+// A label is as large as a drawing context on the canvas measures it in
+// the canvas's font, the same when asked again, and measured anew once the
+// canvas takes another font.
+TEST_F(CanvasJourney, LabelsAreMeasuredInTheCanvasFont)
+{
+    auto measured = [&](const wxString& text) {
+        wxClientDC dc(canvas);
+        dc.SetFont(canvas->GetFont());
+        wxCoord width = 0;
+        wxCoord height = 0;
+        wxCoord descent = 0;
+        dc.GetTextExtent(text, &width, &height, &descent);
+        return wxSize(width, height + descent);
+    };
+    const wxString texts[] = {"Logger 1", "480", wxString::FromUTF8("Hilltop \xc3\xa9\xe6\x9d\xb1"), ""};
+    for (const wxString& text : texts) {
+        EXPECT_EQ(canvas->label_extent(text), measured(text)) << text;
+        EXPECT_EQ(canvas->label_extent(text), measured(text)) << text << ", again";
+    }
+    const wxSize small = canvas->label_extent("Logger 1");
+    canvas->SetFont(canvas->GetFont().Scaled(3.0f));
+    for (const wxString& text : texts)
+        EXPECT_EQ(canvas->label_extent(text), measured(text)) << text << " in the larger font";
+    EXPECT_GT(canvas->label_extent("Logger 1").x, small.x);
 }

@@ -4,9 +4,11 @@
 // - a burst: every node's and link's report reaching the canvas, then the
 //   layout pass the layout timer would start, up to the laid-out graph
 //   drawn; against `dot -Tplain` alone on the same file (goal <= 1.1x);
-// - the same burst as a user meets it, while tracking runs: the pass comes
-//   of the reports themselves (the layout timer's, or sooner when nothing
-//   else arrives), against dot alone (goal <= 1.1x);
+// - the same burst as a user meets it, while tracking runs: the reports
+//   come as the program receives them, events of the window's loop
+//   delivered together, and the pass comes of the reports themselves (the
+//   layout timer's, or sooner when nothing else arrives), against dot alone
+//   (goal <= 1.1x);
 // - one change: one link's report on the laid-out graph, through the real
 //   layout timer (500 ms after the report), up to the graph drawn again;
 //   against dot alone plus that 500 ms (goal <= 1.1x);
@@ -19,6 +21,7 @@
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/canvas_bench [--rounds=N] [--nodes=N]...
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
+#include "foundation/events.h"
 #include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
 #include "gui/app_base.h"
@@ -136,6 +139,40 @@ private:
     double longest_gap = 0;
 };
 
+// A tracker's report as the program receives it: an event posted to the
+// window's thread, delivered by its loop with the others that came with it.
+// (Called straight in a row, the reports left the loop to paint the graph
+// before the pass that nothing else was arriving for, which the program's
+// delivery does not do.)
+class PostedReport : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("StrandviewBench::PostedReport");
+    PostedReport(Tev::EventReceiver* receiver, const Report& report) : Tev::Event(event_id, receiver), report(report)
+    {
+    }
+    const Report& report;
+};
+
+class ReportDelivery : public Tev::EventReceiver {
+public:
+    explicit ReportDelivery(Strandview::MyCanvas& canvas) : canvas(canvas) {}
+    void receive(Tev::SharedPtr<Tev::Event>& event) override
+    {
+        const Report& r = static_cast<PostedReport&>(*event).report;
+        canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
+        ++received;
+        idle_passes_at_last = canvas.idle_layout_passes();
+    }
+
+    // A pass begun before the last report would leave the row timing
+    // only a part of the graph.
+    int received = 0;
+    int idle_passes_at_last = 0;
+
+private:
+    Strandview::MyCanvas& canvas;
+};
+
 double run_dot(const std::string& folder)
 {
     const char* named = std::getenv("TEV_DOT_PROGRAM");
@@ -202,17 +239,26 @@ int main(int argc, char** argv)
                                     times, {1.1});
 
             // The same burst while tracking runs: its reports ask for the pass.
+            ReportDelivery delivery(canvas);
             auto tracked_burst = [&] {
                 canvas.clear_graph();
                 canvas.get_connection_timers().on_tracker_started();
                 failed = !pass_ended(canvas, canvas.layout_passes()) || failed;
                 pump();
                 int before = canvas.layout_passes();
-                return Tev::Testing::time_shown(frame, [&] {
+                delivery.received = 0;
+                const int idle_before = canvas.idle_layout_passes();
+                double seconds = Tev::Testing::time_shown(frame, [&] {
                     for (const Report& r : reports)
-                        canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
+                        (new PostedReport(&delivery, r))->post(false);
                     failed = !pass_ended(canvas, before) || failed;
                 });
+                if (delivery.received != int(reports.size()) || delivery.idle_passes_at_last != idle_before) {
+                    std::cerr << "canvas_bench: a pass began before the burst's last report at " << nodes
+                              << " nodes\n";
+                    status = 1;
+                }
+                return seconds;
             };
             times = Tev::Testing::time_pair(options.rounds, tracked_burst, [&] { return run_dot(folder); });
             Tev::Testing::print_row(std::cout, "strandview burst while tracking, to the drawn graph, " + size,

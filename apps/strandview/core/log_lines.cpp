@@ -16,6 +16,46 @@ StrAsc log_date_text(const Tev::ZirDate& time)
     return text;
 }
 
+std::optional<std::size_t> wrapped_line_count(std::string_view message, int width,
+                                              const std::function<int()>& whole_width,
+                                              const std::function<int(std::string_view)>& word_width)
+{
+    if (message.empty() || message.find_first_of("\t\r\n") != std::string_view::npos)
+        return std::nullopt;
+    auto whole_or_none = [&]() -> std::optional<std::size_t> {
+        if (whole_width() <= width)
+            return 1;
+        return std::nullopt;
+    };
+    if (message.front() == ' ' || message.back() == ' ' || message.find("  ") != std::string_view::npos)
+        return whole_or_none();
+    std::vector<int> words;
+    int sum = 0;
+    for (std::size_t start = 0; start < message.size();) {
+        std::size_t end = message.find(' ', start);
+        end = end == std::string_view::npos ? message.size() : end + 1;
+        words.push_back(word_width(message.substr(start, end - start)));
+        if (words.back() >= width)
+            return whole_or_none();
+        sum += words.back();
+        start = end;
+    }
+    const int doubt = 2 * int(words.size()) + 4;
+    if (sum + doubt <= width || (sum - doubt <= width && whole_width() <= width))
+        return 1;
+    std::size_t lines = 0;
+    int line_width = 0;
+    for (int word : words) {
+        if (line_width > 0 && line_width + word < width) {
+            line_width += word;
+        } else {
+            ++lines;
+            line_width = word;
+        }
+    }
+    return lines;
+}
+
 bool LogKeeper::note_width(const StrUni& message)
 {
     if (message.length() <= widest_log_message)

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Strandview {
@@ -61,6 +64,19 @@ private:
     std::size_t widest_log_message = 0;
     bool paused = false;
 };
+
+// The lines a message (UTF-8) takes in the log's column of `width` pixels,
+// broken as the grid's wrapping renderer breaks it: whole when its width
+// (`whole_width`) is no more than the column's, else word by word, each word
+// with the space after it measured on its own (`word_width`) and added to
+// the line while the line stays narrower than the column. The whole message
+// is measured only when its words' widths leave in doubt whether it fits
+// (each measure may round by a pixel). Without a value where only the
+// renderer can tell: an empty message, a tab or a line end, spaces side by
+// side or at an end, or a word as wide as the column.
+std::optional<std::size_t> wrapped_line_count(std::string_view message, int width,
+                                              const std::function<int()>& whole_width,
+                                              const std::function<int(std::string_view)>& word_width);
 
 // One line of a saved log (UTF-8): "date time","message" and a line feed
 // (a log may run over midnight and is read days later), with a quote inside

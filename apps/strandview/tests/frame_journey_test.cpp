@@ -10,12 +10,15 @@
 #include "testsupport/gui/menu_opener.h"
 
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -263,6 +266,61 @@ TEST_F(MainFrame, TheLogsLinesReadWholeAtItsWidthAndKeepTheirTimes)
     Tev::Testing::save_screenshot(frame, "log-narrower");
     Tev::Testing::MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
+}
+
+// The height the grid's wrapping renderer gives a row at the column's
+// width, with the margin the log adds: what every row measured before the
+// log kept its words' widths.
+int renderer_row_height(wxGrid* grid, int row)
+{
+    wxClientDC dc(grid->GetGridWindow());
+    wxGridCellAttr* attr = grid->GetOrCreateCellAttr(row, 0);
+    wxGridCellRenderer* renderer = attr->GetRenderer(grid, row, 0);
+    const int height = renderer->GetBestHeight(*grid, *attr, dc, row, 0, grid->GetColSize(0) - 2);
+    renderer->DecRef();
+    attr->DecRef();
+    return std::max(height + 6, grid->GetDefaultRowSize());
+}
+
+// Lines of one word more each, of every length near each break (a
+// network's reports, a word too long for the column, spaces side by side,
+// a tab, a line end, other scripts),
+// logged twice, stay as high as the renderer wraps them at every width the
+// pane narrows to: no line is cut off, none has room to spare.
+TEST_F(MainFrame, TheLogsRowsAreAsHighAsTheirWrappedLines)
+{
+    ASSERT_TRUE(start());
+    wxGrid* grid = frame->get_log_grid();
+    const std::vector<std::string> words = {
+        "dynamic", "link", "added", "from", "72(router)", "to", "101(router)", "with", "480", "msec",
+        "Supercalifragilisticexpialidocious-station-name", "at", "Hilltop\xc3\xa9", "\xe6\x9d\xb1\xe4\xba\xac",
+        "and", "a", "few", "more", "words", "to", "wrap", "again"};
+    std::vector<wxString> messages;
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+        // Of every length near each break.
+        for (const char* tail : {"", " q", " qq", " qqq", " qqqq", " qqqqq", " qqqqqq"})
+            messages.push_back(wxString::FromUTF8(text + tail));
+    }
+    for (const char* odd : {"two  spaces between", " leading and trailing ", "a\ttab between words of a line",
+                            "a line end\nbetween two lines of words", "", "x"})
+        messages.push_back(wxString::FromUTF8(odd));
+    for (int twice = 0; twice < 2; ++twice)
+        for (const wxString& message : messages)
+            frame->log(message);
+    for (int widths = 1;; ++widths) {
+        const int column = grid->GetColSize(0);
+        SCOPED_TRACE("column " + std::to_string(column));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            ASSERT_EQ(grid->GetRowSize(row), renderer_row_height(grid, row))
+                << grid->GetCellValue(row, 0).utf8_string();
+        if (widths == 12 || column < 90)
+            break;
+        grid->SetSize(grid->GetSize().x - 7, grid->GetSize().y);
+        ASSERT_TRUE(pump_until([&] { return grid->GetColSize(0) != column; })) << "not fitted to the new width";
+    }
+    Tev::Testing::save_screenshot(frame, "log-rows-fitted");
 }
 
 // Where a window lies in the frame's client area.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,66 @@ TEST(LogLines, ResizeOnlyForWiderOrMultiLineMessages)
     }
     keeper.clear();
     EXPECT_TRUE(keeper.add(line_of("a"), 0).resize);
+}
+
+// Ten pixels a byte: "ab " is 30 wide; the whole message measures
+// `whole` (its words' sum unless given). Words join a line while it stays
+// narrower than the column; what only the grid's renderer can break has no
+// count. The whole is measured only where the words leave it in doubt.
+TEST(LogLines, WrappedLineCounts)
+{
+    struct WrapCase {
+        const char* message;
+        int width;
+        std::optional<std::size_t> lines;
+        bool whole_measured;
+        int whole = -1;
+    };
+    const WrapCase cases[] = {
+        {"", 50, std::nullopt, false},         // no line at all to the renderer
+        {"abcde", 50, 1, true},                 // as wide as the column: whole
+        {"abcde", 50, std::nullopt, true, 51},  // measured whole a pixel wider
+        {"ab cd", 50, 1, true},
+        {"ab cd", 57, 1, true},                 // within the doubt of 2 words
+        {"ab cd", 45, 2, true},                 // in doubt, and wider whole
+        {"ab cd", 100, 1, false},               // surely fits
+        {"ab cde", 50, 2, false},               // "ab " + "cde" is 60
+        {"ab cd ef gh", 61, 2, false},          // "ab cd " is 60: narrower than 61
+        {"ab cd ef gh", 60, 3, false},          // 60 is not narrower than 60
+        {"ab cd ef gh ij", 40, 5, false},       // surely wider
+        {"dynamic link added from 72(router) to 101(router) with 480 msec", 130, 8, false},
+        {"a b c d e f g h", 41, 4, false},
+        {"ab", 10, std::nullopt, true},         // wider than the column
+        {"abcdef gh", 50, std::nullopt, true},  // a word as wide as the column
+        {"ab cdefg h", 60, std::nullopt, true}, // "cdefg " is 60
+        {"ab\tcd ef gh", 40, std::nullopt, false},
+        {"ab cd\nef", 40, std::nullopt, false},
+        {"ab  cd ef", 40, std::nullopt, true},
+        {" ab cd ef", 40, std::nullopt, true},
+        {"ab cd ef ", 40, std::nullopt, true},
+        {"ab  cd ef", 200, 1, true},            // fits whole: spaces do not matter
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " in " + std::to_string(c.width));
+        const std::string message = c.message;
+        bool whole_measured = false;
+        std::string words;
+        auto lines = Strandview::wrapped_line_count(
+            message, c.width,
+            [&] {
+                whole_measured = true;
+                return c.whole >= 0 ? c.whole : int(message.size()) * 10;
+            },
+            [&](std::string_view word) {
+                words += word;
+                return int(word.size()) * 10;
+            });
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(whole_measured, c.whole_measured);
+        if (lines && *lines > 1) {
+            EXPECT_EQ(words, message) << "each word is measured once, with its space";
+        }
+    }
 }
 
 TEST(LogLines, RowCapAndPauseQueue)
