@@ -47,17 +47,27 @@ private:
     bool ok = false;
 };
 
-// Seconds the work takes, with the window drawn and the toolkit idle after it.
-inline double time_shown(wxWindow* window, const std::function<void()>& work)
+// Seconds the work takes, with what the work made the window draw again
+// (the parts it marked for drawing, as a user sees them change) drawn and
+// the toolkit idle after it.
+inline double time_drawn(wxWindow* window, const std::function<void()>& work)
 {
     auto start = std::chrono::steady_clock::now();
     work();
-    window->Refresh();
     window->Update();
     while (wxTheApp->Pending())
         wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same with the whole window drawn after the work.
+inline double time_shown(wxWindow* window, const std::function<void()>& work)
+{
+    return time_drawn(window, [&] {
+        work();
+        window->Refresh();
+    });
 }
 
 } // namespace Tev::Testing

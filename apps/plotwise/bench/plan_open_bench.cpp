@@ -5,8 +5,10 @@
 // 200, 1,000 and 1,600 polled KV9 loggers (polled_plan.h). Then the growth
 // from 200 to 1,600 loggers (the rounds of the two open rows, round by
 // round), and one edit at 1,600: a poll removed and, as the next edit, put
-// back, each through the command processor up to the window drawn, against
-// a limit of 100 ms. Run by hand (it needs a display):
+// back, each through the command processor up to what the edit made the
+// window draw again drawn (as a user sees it change: the canvas and the
+// panes that show the poll, not the palette and the rest of the frame),
+// against a limit of 100 ms. Run by hand (it needs a display):
 //   scripts/bench.sh plan_open_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/plotwise/bench/plan_open_bench [--rounds=N] [--loggers=N]...
 #include "apps/plotwise/bench/polled_plan.h"
@@ -134,10 +136,10 @@ int main(int argc, char** argv)
             const Tev::Testing::Goal limit{1.0};
             for (int round = 0; round < options.rounds + 1; ++round) {
                 // The untimed first round faults in what the edit touches.
-                double removed = Tev::Testing::time_shown(frame, [&] {
+                double removed = Tev::Testing::time_drawn(frame, [&] {
                     failed = !commands.submit_checked(new Command::DeleteActivity(model, poll)) || failed;
                 });
-                double added = Tev::Testing::time_shown(frame, [&] {
+                double added = Tev::Testing::time_drawn(frame, [&] {
                     failed = !commands.submit_checked(new Command::AddActivity(model, poll)) || failed;
                 });
                 if (round == 0)
