@@ -8,6 +8,8 @@ namespace Tev::Rezevud {
 
 namespace {
 
+thread_local uint8 kept_count = 0;
+
 // Hexadecimal digits of one 8-byte cipher block.
 constexpr uint4 block_digits = 16;
 
@@ -66,10 +68,14 @@ StoredSecret read_stored_secret(const StrAsc& stored)
     StoredSecret secret;
     if (!has_protected_form(stored))
         secret.value = stored;
-    else if (!read_back(stored, secret.value))
+    else if (!read_back(stored, secret.value)) {
         secret.kept = stored;
+        ++kept_count;
+    }
     return secret;
 }
+
+uint8 unreadable_secrets_kept() { return kept_count; }
 
 StoredSecret read_secret(const Xml::Element& element, const char16_t* attribute)
 {

@@ -27,6 +27,11 @@ StoredSecret read_stored_secret(const StrAsc& stored);
 // changed.
 StoredSecret read_secret(const Xml::Element& element, const char16_t* attribute);
 
+// How many texts read_stored_secret has kept unreadable on this thread so
+// far: a reader that sees it unchanged across a read knows the read kept
+// none, without asking every part of what it made.
+uint8 unreadable_secrets_kept();
+
 // Writes a kept text unchanged, else the value's protected form (the
 // attribute empty for an empty value). Throws as the element's protected
 // setter does when a value must be protected and no key is set up.

@@ -1,6 +1,7 @@
 #include "rezevud/model/plan_xml.h"
 
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/stored_secret.h"
 #include "rezevud/rezevud_strings.h"
 
 #include <stdexcept>
@@ -154,14 +155,19 @@ PlanRead read_plan_xml(std::istream& in)
     root->input(in);
     PlanRead result;
     result.model = SharedPtr<Model>::make();
+    const uint8 kept_before = unreadable_secrets_kept();
     result.dropped_activities = result.model->read_xml(*root);
     for (const auto& station : result.model->get_stations())
         for (const StrAsc& device : station->get_left_out_devices())
             result.left_out_devices.push_back(device);
-    for (const auto& station : result.model->get_stations())
-        for (const auto& device : station->get_devices())
-            if (device->has_unreadable_secret())
-                result.unreadable_secrets.push_back(station->get_name() + StrAsc(":") + device->get_name());
+    // Every secret of the new model was read just now: when the read kept
+    // none unreadable, no device has one to report, and a walk of every
+    // layer of a large plan is spared.
+    if (unreadable_secrets_kept() != kept_before)
+        for (const auto& station : result.model->get_stations())
+            for (const auto& device : station->get_devices())
+                if (device->has_unreadable_secret())
+                    result.unreadable_secrets.push_back(station->get_name() + StrAsc(":") + device->get_name());
     return result;
 }
 
