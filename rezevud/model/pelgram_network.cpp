@@ -1029,16 +1029,71 @@ void PelgramNetwork::report_unrouted_pairs()
     }
 }
 
+std::vector<const PelgramNetwork::FoundRoute*> PelgramNetwork::activity_routes() const
+{
+    const auto& activities = get_model()->get_activities();
+    std::vector<const FoundRoute*> route_of(activities.size(), nullptr);
+    if (routes_made) {
+        for (std::size_t i = 0; i < activities.size(); ++i) {
+            auto route = find_route(activities[i]->get_source(), activities[i]->get_target());
+            if (route != routes.end())
+                route_of[i] = &found[chosen[std::size_t(route - routes.begin())]];
+        }
+        return route_of;
+    }
+    // Before the routes are made, the pairs the activities name are found
+    // in one look through the chosen routes: a plan's activities name few
+    // of its pairs, and making every route of a plan of many devices (each
+    // pair of them has one) to ask for those took longer than its analysis.
+    // wanted[smaller end]: the larger ends with their activities, in order.
+    std::vector<std::vector<std::pair<uint4, std::size_t>>> wanted(end_numbers.size());
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < activities.size(); ++i) {
+        auto a = end_numbers.find(activities[i]->get_source());
+        auto b = end_numbers.find(activities[i]->get_target());
+        if (a == end_numbers.end() || b == end_numbers.end())
+            continue;
+        wanted[std::min(a->second, b->second)].emplace_back(std::max(a->second, b->second), i);
+        ++pairs;
+    }
+    for (auto& row : wanted)
+        std::stable_sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // A pair's route is its first in key order, as the index of the made
+    // routes keeps it.
+    std::vector<bool> taken(activities.size(), false);
+    for (uint4 position : chosen) {
+        if (pairs == 0)
+            break;
+        const FoundRoute& route = found[position];
+        const auto& row = wanted[std::min(route.first, route.last)];
+        if (row.empty())
+            continue;
+        const uint4 other = std::max(route.first, route.last);
+        auto at = std::lower_bound(row.begin(), row.end(), other,
+                                   [](const std::pair<uint4, std::size_t>& entry, uint4 n) { return entry.first < n; });
+        for (; at != row.end() && at->first == other && !taken[at->second]; ++at) {
+            taken[at->second] = true;
+            route_of[at->second] = &route;
+            --pairs;
+        }
+    }
+    return route_of;
+}
+
 void PelgramNetwork::apply_activity_intervals()
 {
     std::map<ProtocolStack*, uint4> intervals;
     std::vector<ProtocolStack*> order;
-    for (const auto& activity : get_model()->get_activities()) {
-        uint4 interval = activity->get_interval();
-        auto route = find_route(activity->get_source(), activity->get_target());
-        if (route == routes.end())
+    const auto& activities = get_model()->get_activities();
+    const std::vector<const FoundRoute*> route_of = activity_routes();
+    for (std::size_t i = 0; i < activities.size(); ++i) {
+        const uint4 interval = activities[i]->get_interval();
+        const FoundRoute* found_route = route_of[i];
+        if (found_route == nullptr)
             continue;
-        for (const auto& link : route->second->get_links())
+        const PelgramRoute route(route_tree, found_route->node, found_route->length, nullptr, nullptr,
+                                 found_route->cost, found_route->limit);
+        for (const auto& link : route.get_links())
             for (ProtocolStack* stack : link->get_stacks()) {
                 auto [entry, added] = intervals.emplace(stack, interval);
                 if (added)

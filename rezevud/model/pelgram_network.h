@@ -277,6 +277,8 @@ public:
     };
 
 private:
+    // Each activity's route as found (null: none), in the model's order.
+    std::vector<const FoundRoute*> activity_routes() const;
     // Per pass: the routes found (those of each search round, the best of
     // a key's), and the position of each key's best in key order.
     std::vector<FoundRoute> found;

@@ -647,6 +647,45 @@ TEST(PelgramActivities, AStackTakesTheLargestIntervalOfTheRoutesOverIt)
     EXPECT_EQ(lone.get_stacks()[0]->get_activity_interval(), 60000u) << "no route: unchanged";
 }
 
+TEST(PelgramActivities, TheIntervalsAreTheSameWhetherTheRoutesWereAskedForBeforeOrNot)
+{
+    // a and two more loggers around a network link, one logger alone; the
+    // polls run both ways between them. Before the routes are asked for,
+    // the analysis looks up the polls' pairs among the routes it found;
+    // after, it asks the made routes.
+    std::vector<std::vector<uint4>> seen;
+    for (bool asked_before : {false, true}) {
+        SCOPED_TRACE(asked_before ? "routes asked for before the polls" : "routes never asked for");
+        Plan plan;
+        TestDevice& a = plan.add(activity_logger_type);
+        TestDevice& hub = plan.add(network_link_type);
+        TestDevice& c = plan.add(activity_logger_type);
+        TestDevice& e = plan.add(activity_logger_type);
+        TestDevice& lone = plan.add(activity_logger_type);
+        plan.link(a, rs232_port, hub, rs232_port);
+        plan.link(hub, net_port, c, rs232_port);
+        plan.link(hub, net_port, e, rs232_port);
+        if (asked_before) {
+            ASSERT_FALSE(plan.network().get_routes().empty());
+        }
+        plan.model.add_activity(activity(c, a, 120000));
+        plan.model.add_activity(activity(a, e, 300000));
+        plan.model.add_activity(activity(e, c, 90000));
+        plan.model.add_activity(activity(a, lone, 500000));
+        EXPECT_EQ(a.get_stacks()[0]->get_activity_interval(), 300000u);
+        EXPECT_EQ(c.get_stacks()[0]->get_activity_interval(), 120000u);
+        EXPECT_EQ(e.get_stacks()[0]->get_activity_interval(), 300000u);
+        EXPECT_EQ(lone.get_stacks()[0]->get_activity_interval(), 60000u) << "no route: unchanged";
+        std::vector<uint4> intervals;
+        for (const auto& station : plan.model.get_stations())
+            for (const auto& device : station->get_devices())
+                for (const auto& stack : device->get_stacks())
+                    intervals.push_back(stack->get_activity_interval());
+        seen.push_back(intervals);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
 // What the analysis leaves: every device's warnings, every stack's
 // activity interval and the routes' keys.
 std::vector<std::string> analysis_of(const Plan& plan)
