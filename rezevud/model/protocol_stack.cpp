@@ -43,9 +43,9 @@ void ProtocolStackMember::write_xml(Xml::Element& element)
         element.set_attr_uint4(size, u"max-packet-size");
 }
 
-ProtocolStack::ProtocolStack(int4 type_id, int4 id, DeviceBase* device, const StrAsc& name, int4 link_preference,
+ProtocolStack::ProtocolStack(int4 type_id, int4 id, DeviceBase* device, StrAsc name, int4 link_preference,
                              int4 connector, uint4 activity_interval, uint4 default_beacon_interval)
-    : name(name),
+    : name(std::move(name)),
       device(device),
       link_preference(link_preference),
       type_id(type_id),
@@ -59,9 +59,9 @@ ProtocolStack::ProtocolStack(int4 type_id, int4 id, DeviceBase* device, const St
 void ProtocolStack::add_member(SharedPtr<ProtocolStackMember> member)
 {
     (void)*member;
-    // Most ports hold two layers: one allocation for both.
+    // Most ports hold two layers: both in the stack's own room.
     if (members.capacity() == 0)
-        members.reserve(2);
+        members.reserve(Detail::LayerRoom::places);
     members.push_back(std::move(member));
 }
 

@@ -124,11 +124,72 @@ private:
     DeviceBase* device;
 };
 
+namespace Detail {
+
+// Room inside a stack for its first layers: most ports hold two, and a
+// device of many ports (a plan of a thousand of them) would otherwise make
+// an allocation a port for the list alone.
+struct LayerRoom {
+    static constexpr std::size_t places = 2;
+    alignas(SharedPtr<ProtocolStackMember>) unsigned char bytes[places * sizeof(SharedPtr<ProtocolStackMember>)];
+    bool used = false;
+};
+
+// The layer list's allocator: the stack's room while it is free and big
+// enough, else the heap. A copy of a stack's list (a caller's) takes the
+// heap only, so that it never shares the stack's room.
+template <typename T>
+class LayerRoomAllocator {
+public:
+    using value_type = T;
+
+    LayerRoomAllocator() noexcept = default;
+    explicit LayerRoomAllocator(LayerRoom& room) noexcept : room(&room) {}
+    template <typename U>
+    LayerRoomAllocator(const LayerRoomAllocator<U>& other) noexcept : room(other.room)
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if constexpr (alignof(T) <= alignof(SharedPtr<ProtocolStackMember>)) {
+            if (room != nullptr && !room->used && n * sizeof(T) <= sizeof(room->bytes)) {
+                room->used = true;
+                return reinterpret_cast<T*>(room->bytes);
+            }
+        }
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (room != nullptr && static_cast<void*>(p) == static_cast<void*>(room->bytes))
+            room->used = false;
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    LayerRoomAllocator select_on_container_copy_construction() const noexcept { return LayerRoomAllocator(); }
+
+    template <typename U>
+    bool operator==(const LayerRoomAllocator<U>& other) const noexcept
+    {
+        return room == other.room;
+    }
+
+private:
+    template <typename U>
+    friend class LayerRoomAllocator;
+
+    LayerRoom* room = nullptr;
+};
+
+} // namespace Detail
+
 class ProtocolStack {
 public:
-    using members_type = std::vector<SharedPtr<ProtocolStackMember>>;
+    using members_type =
+        std::vector<SharedPtr<ProtocolStackMember>, Detail::LayerRoomAllocator<SharedPtr<ProtocolStackMember>>>;
 
-    ProtocolStack(int4 type_id, int4 id, DeviceBase* device, const StrAsc& name, int4 link_preference,
+    ProtocolStack(int4 type_id, int4 id, DeviceBase* device, StrAsc name, int4 link_preference,
                   int4 connector, uint4 activity_interval, uint4 default_beacon_interval);
     ProtocolStack(const ProtocolStack&) = delete;
     ProtocolStack& operator=(const ProtocolStack&) = delete;
@@ -206,7 +267,9 @@ public:
 private:
     StrAsc name;
     DeviceBase* device;
-    members_type members;
+    // The room before the list that uses it: made first, gone last.
+    Detail::LayerRoom layer_room;
+    members_type members{Detail::LayerRoomAllocator<SharedPtr<ProtocolStackMember>>(layer_room)};
     int4 link_preference;
     int4 type_id;
     int4 id;

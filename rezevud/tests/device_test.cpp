@@ -55,6 +55,36 @@ TEST(ProtocolStacks, LayersPairFromTheTop)
     EXPECT_EQ(empty->get_join_count(), 0);
 }
 
+TEST(ProtocolStacks, LayersStayInOrderPastTheRoomInsideTheStackAndACopyOwnsItsOwn)
+{
+    // The first two layers live inside the stack; more move the list to
+    // the heap. A copy of the list taken before or after must not share
+    // the stack's room.
+    auto device = make_test_device(peripheral_type, 1);
+    for (std::size_t count : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(count);
+        std::vector<const char*> kinds(count, "rs232");
+        std::vector<TestLayer*> layers;
+        auto stack = stack_of(*device, kinds, &layers);
+        ProtocolStack::members_type copy = stack->get_members();
+        stack->add_member(SharedPtr<ProtocolStackMember>(new TestLayer(device.get(), "pelgram", 1)));
+        ASSERT_EQ(stack->get_members().size(), count + 1);
+        ASSERT_EQ(copy.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(stack->get_members()[i].get(), layers[i]);
+            EXPECT_EQ(copy[i].get(), layers[i]);
+        }
+        copy.clear();
+        EXPECT_EQ(stack->get_members()[0].get(), layers[0]) << "clearing the copy leaves the stack's layers";
+        // Taken when the stack's room may be free again: it outlives the
+        // stack (the sanitizer build sees a list left in the stack's room).
+        ProtocolStack::members_type kept = stack->get_members();
+        stack.clear();
+        ASSERT_EQ(kept.size(), count + 1);
+        EXPECT_EQ(kept[0].get(), layers[0]);
+    }
+}
+
 TEST(ProtocolStacks, AggregateQueries)
 {
     auto device = make_test_device(peripheral_type, 1);

@@ -67,11 +67,11 @@ const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_i
     return *stack->get_members().front();
 }
 
-SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const StrAsc& name, int4 code_a,
+SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, StrAsc name, int4 code_a,
                                       int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
 {
     SharedPtr<ProtocolStack> stack(
-        new ProtocolStack(type_id, type_id, &device, name, code_a, code_b, port_interval, port_interval));
+        new ProtocolStack(type_id, type_id, &device, std::move(name), code_a, code_b, port_interval, port_interval));
     for (const auto& layer : layers)
         stack->add_member(layer);
     device.add_stack(stack);

@@ -44,7 +44,7 @@ SharedPtr<ProtocolStack> own_port(const DeviceBase& device, int4 type_id);
 const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_id);
 // A port of the type with the layers, bottom first, at the ports' poll
 // interval, added to the device.
-SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const StrAsc& name, int4 code_a,
+SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, StrAsc name, int4 code_a,
                                       int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
 
 // The serial layers of the current dataloggers' ports, at the rates those

@@ -281,10 +281,10 @@ SharedPtr<ProtocolStackMember> DevKv9::pelgram()
     return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv9>(this));
 }
 
-SharedPtr<ProtocolStack> DevKv9::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
+SharedPtr<ProtocolStack> DevKv9::add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
                                  std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
 {
-    return add_own_port(*this, type_id, name, code_a, code_b, layers);
+    return add_own_port(*this, type_id, std::move(name), code_a, code_b, layers);
 }
 
 SharedPtr<ProtocolStack> DevKv9::port(int4 type_id) const { return own_port(*this, type_id); }

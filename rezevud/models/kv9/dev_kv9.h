@@ -86,7 +86,7 @@ public:
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
 
 private:
-    SharedPtr<ProtocolStack> add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
+    SharedPtr<ProtocolStack> add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
                                       std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
     SharedPtr<ProtocolStackMember> pelgram();
     const ProtocolStackMember& bottom(int4 type_id) const;
