@@ -18,6 +18,8 @@
 
 #include <wx/image.h>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Tev::Rezevud {
