@@ -885,6 +885,19 @@ void PelgramNetwork::make_routes() const
     }
 }
 
+namespace {
+
+// The first entry of a row of (larger end, what) pairs, in order of the
+// larger end, whose end is not below the one sought.
+template <typename Row>
+auto first_at_or_after(const Row& row, uint4 other)
+{
+    return std::lower_bound(row.begin(), row.end(), other,
+                            [](const typename Row::value_type& entry, uint4 n) { return entry.first < n; });
+}
+
+} // namespace
+
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const DeviceBase* a, const DeviceBase* b) const
 {
     make_routes();
@@ -894,8 +907,7 @@ PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const Dev
         return routes.end();
     const auto& row = route_index[std::min(na->second, nb->second)];
     const uint4 other = std::max(na->second, nb->second);
-    auto found = std::lower_bound(row.begin(), row.end(), other,
-                                  [](const std::pair<uint4, uint4>& entry, uint4 n) { return entry.first < n; });
+    auto found = first_at_or_after(row, other);
     return found == row.end() || found->first != other ? routes.end() : routes.begin() + found->second;
 }
 
@@ -1069,8 +1081,7 @@ std::vector<const PelgramNetwork::FoundRoute*> PelgramNetwork::activity_routes()
         if (row.empty())
             continue;
         const uint4 other = std::max(route.first, route.last);
-        auto at = std::lower_bound(row.begin(), row.end(), other,
-                                   [](const std::pair<uint4, std::size_t>& entry, uint4 n) { return entry.first < n; });
+        auto at = first_at_or_after(row, other);
         for (; at != row.end() && at->first == other && !taken[at->second]; ++at) {
             taken[at->second] = true;
             route_of[at->second] = &route;
