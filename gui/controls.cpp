@@ -8,12 +8,15 @@
 #include "tunevo/settings/setting.h"
 
 #include <wx/artprov.h>
+#include <wx/listbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Tev::Gui {
@@ -312,6 +315,75 @@ void drop_button_picture(wxButton* button)
     if (set_image != nullptr && button->GetHandle() != nullptr)
         set_image(button->GetHandle(), nullptr);
     button->InvalidateBestSize();
+}
+
+void keep_list_rows_alike(wxListBox* list)
+{
+    // The desktop's list is a tree view of one or two columns (a check box's,
+    // then the text's); the build has no GTK headers, so its calls are looked
+    // up in the GTK the toolkit has loaded. All columns must be of fixed
+    // width before the view may skip measuring its rows.
+    struct Calls {
+        unsigned (*column_count)(void*);
+        void* (*column)(void*, int);
+        int (*sizing)(void*);
+        void (*set_sizing)(void*, int);
+        void (*set_fixed_width)(void*, int);
+        void (*set_expand)(void*, int);
+        void* (*cells)(void*);
+        void (*free_list)(void*);
+        std::size_t (*text_type)();
+        int (*is_a)(void*, std::size_t);
+        void (*set_property)(void*, const char*, ...);
+        void (*set_fixed_height)(void*, int);
+    };
+    static const std::optional<Calls> calls = []() -> std::optional<Calls> {
+        Calls found{};
+        bool all = true;
+        auto take = [&all](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(Platform::loaded_symbol(name));
+            all = all && call != nullptr;
+        };
+        take(found.column_count, "gtk_tree_view_get_n_columns");
+        take(found.column, "gtk_tree_view_get_column");
+        take(found.sizing, "gtk_tree_view_column_get_sizing");
+        take(found.set_sizing, "gtk_tree_view_column_set_sizing");
+        take(found.set_fixed_width, "gtk_tree_view_column_set_fixed_width");
+        take(found.set_expand, "gtk_tree_view_column_set_expand");
+        take(found.cells, "gtk_cell_layout_get_cells");
+        take(found.free_list, "g_list_free");
+        take(found.text_type, "gtk_cell_renderer_text_get_type");
+        take(found.is_a, "g_type_check_instance_is_a");
+        take(found.set_property, "g_object_set");
+        take(found.set_fixed_height, "gtk_tree_view_set_fixed_height_mode");
+        return all ? std::optional<Calls>(found) : std::nullopt;
+    }();
+    void* view = list == nullptr ? nullptr : list->m_treeview;
+    if (!calls || view == nullptr)
+        return;
+    constexpr int fixed = 2;         // GTK_TREE_VIEW_COLUMN_FIXED
+    constexpr int ellipsis_end = 3;  // PANGO_ELLIPSIZE_END
+    struct ListNode {
+        void* data;
+        ListNode* next;
+        ListNode* previous;
+    };
+    const unsigned count = calls->column_count(view);
+    for (unsigned i = 0; i < count; ++i) {
+        void* column = calls->column(view, int(i));
+        if (column == nullptr || calls->sizing(column) == fixed)
+            continue; // the check box's column: fixed already
+        // The text's column takes what the list's width leaves it.
+        calls->set_sizing(column, fixed);
+        calls->set_fixed_width(column, 1);
+        calls->set_expand(column, 1);
+        auto* cells = static_cast<ListNode*>(calls->cells(column));
+        for (ListNode* cell = cells; cell != nullptr; cell = cell->next)
+            if (calls->is_a(cell->data, calls->text_type()))
+                calls->set_property(cell->data, "ellipsize", ellipsis_end, nullptr);
+        calls->free_list(cells);
+    }
+    calls->set_fixed_height(view, 1);
 }
 
 bool show_find_face(wxButton* button)

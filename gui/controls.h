@@ -135,6 +135,13 @@ bool show_find_face(wxButton* button);
 // alone keeps the picture on the desktop beside the text).
 void drop_button_picture(wxButton* button);
 
+// Has a list take the height of every row from one row and give its text
+// the list's width, a text too long for it ending in an ellipsis. The
+// desktop's list otherwise measures every row's text when it is filled and
+// laid out: a list of a few thousand rows took longer to show than all the
+// rest of its window. For lists of one line a row.
+void keep_list_rows_alike(wxListBox* list);
+
 // Always transparent and without a border, whatever style the caller gives.
 class MyCheckBox : public wxCheckBox {
 public:

@@ -8,6 +8,7 @@
 #include "gui/labels.h"
 #include "gui/message_box.h"
 #include "foundation/xml.h"
+#include "testsupport/gui/gtk_diagnostics.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/hex.h"
 #include "tunevo/protocol/message.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checklst.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
@@ -270,6 +272,47 @@ TEST_F(Panel, MyListBoxIsAsWideAsItsWidestEntry)
         EXPECT_EQ(box->GetBestSize().x, box->GetTextExtent("an entry added later, wider than all the others").x + 15);
         box->Destroy();
     }
+}
+
+TEST_F(Panel, AListWhoseRowsAreAlikeTakesItsRowsChecksAndSelectionWithoutAToolkitWarning)
+{
+    // The desktop refuses to skip measuring rows (with a critical message)
+    // while a column still sizes itself to its rows.
+    Tev::Testing::GtkDiagnostics diagnostics;
+    ASSERT_TRUE(diagnostics.listening());
+    for (bool with_checks : {false, true}) {
+        SCOPED_TRACE(with_checks ? "check list" : "list");
+        wxListBox* box = with_checks ? new wxCheckListBox(panel, 10202, wxDefaultPosition, wxSize(200, 150))
+                                     : new wxListBox(panel, 10202, wxDefaultPosition, wxSize(200, 150));
+        keep_list_rows_alike(box);
+        wxArrayString rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.Add(wxString::Format("Task %d", i));
+        rows[1500] = wxString('W', 400);
+        box->Append(rows);
+        if (auto* checks = dynamic_cast<wxCheckListBox*>(box))
+            checks->Check(2999, true);
+        box->SetSelection(2999);
+        box->EnsureVisible(2999);
+        frame->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(box->GetCount(), 3000u);
+        EXPECT_EQ(box->GetSelection(), 2999);
+        EXPECT_EQ(box->GetString(1500), wxString('W', 400));
+        if (auto* checks = dynamic_cast<wxCheckListBox*>(box)) {
+            EXPECT_TRUE(checks->IsChecked(2999));
+            EXPECT_FALSE(checks->IsChecked(2998));
+        }
+        // Filled again, as the to-do list is after each change.
+        box->Clear();
+        box->Append(rows);
+        box->SetSelection(0);
+        frame->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(box->GetSelection(), 0);
+        box->Destroy();
+    }
+    EXPECT_EQ(diagnostics.take(), std::vector<std::string>{});
 }
 
 TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)

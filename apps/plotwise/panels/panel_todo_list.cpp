@@ -3,6 +3,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "foundation/html.h"
 #include "foundation/trace.h"
+#include "gui/controls.h"
 #include "gui/html_window.h"
 #include "transport/uri.h"
 
@@ -40,6 +41,8 @@ PanelTodoList::PanelTodoList(wxWindow* parent)
                                     wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     list = new wxCheckListBox(this, task_list_id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
                               "listBox");
+    // A plan's tasks run to thousands.
+    Tev::Gui::keep_list_rows_alike(list);
     description = new Tev::Gui::MyHtmlWindow(this, description_id, wxDefaultPosition, wxDefaultSize,
                                              wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN, "htmlwindow");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
