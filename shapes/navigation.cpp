@@ -4,9 +4,12 @@
 #include "shapes/canvas.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace Shapes {
 
@@ -109,14 +112,7 @@ void Navigation::on_paint(wxPaintEvent&)
     if (map) {
         if (thumbnail.IsOk() && (canvas->get_layer_mask() & 1))
             dc.DrawBitmap(thumbnail, saturating_trunc(map->offset_x), saturating_trunc(map->offset_y), true);
-        dc.SetPen(*wxRED_PEN);
-        dc.SetBrush(*wxRED_BRUSH);
-        for (const auto& shape : canvas->get_shapes()) {
-            if (shape->is_line())
-                continue;
-            wxPoint at = map->to_overview(shape->get_position());
-            dc.DrawRectangle(at.x - 2, at.y - 2, 4, 4);
-        }
+        draw_dots(dc);
         Point o = canvas->get_origin();
         wxSize client = canvas->GetClientSize();
         double z = canvas->get_zoom();
@@ -149,6 +145,44 @@ void Navigation::on_paint(wxPaintEvent&)
     dc.SetPen(*wxLIGHT_GREY_PEN);
     dc.DrawRectangle(0, 0, 1, expanded_size);
     dc.DrawRectangle(0, 0, expanded_size, 1);
+}
+
+void Navigation::draw_dots(wxDC& dc)
+{
+    // A dot a shape, each drawn once where several fall on one place. A
+    // context that draws paths takes them all as one: a dot at a time took
+    // longer than all the canvas's shapes for a plan of a few thousand.
+    std::vector<bool> taken(std::size_t(expanded_size) * expanded_size, false);
+    std::vector<wxPoint> dots;
+    for (const auto& shape : canvas->get_shapes()) {
+        if (shape->is_line())
+            continue;
+        wxPoint at = map->to_overview(shape->get_position());
+        if (at.x >= 0 && at.y >= 0 && at.x < expanded_size && at.y < expanded_size) {
+            auto place = std::size_t(at.y) * expanded_size + std::size_t(at.x);
+            if (taken[place])
+                continue;
+            taken[place] = true;
+        }
+        dots.push_back(at);
+    }
+    dc.SetPen(*wxRED_PEN);
+    dc.SetBrush(*wxRED_BRUSH);
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (context == nullptr) {
+        for (const wxPoint& at : dots)
+            dc.DrawRectangle(at.x - 2, at.y - 2, 4, 4);
+        return;
+    }
+    // As the context's device draws a rectangle: an outline of one pixel
+    // takes one off its size.
+    wxGraphicsPath path = context->CreatePath();
+    for (const wxPoint& at : dots)
+        path.AddRectangle(at.x - 2, at.y - 2, 3, 3);
+    context->SetPen(*wxRED_PEN);
+    context->SetBrush(*wxRED_BRUSH);
+    // Dots that overlap stay filled where they meet.
+    context->DrawPath(path, wxWINDING_RULE);
 }
 
 void Navigation::on_mouse(wxMouseEvent& event)

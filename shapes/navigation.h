@@ -39,6 +39,7 @@ public:
 
 private:
     void on_paint(wxPaintEvent& event);
+    void draw_dots(wxDC& dc);
     void on_mouse(wxMouseEvent& event);
     void on_toggle(wxCommandEvent& event);
     void place_in_corner();

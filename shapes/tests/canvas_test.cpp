@@ -453,10 +453,37 @@ TEST_F(CanvasJourney, TheOverviewsClickCentresTheView)
     Navigation* overview = canvas->get_navigation();
     wxSize client = canvas->GetClientSize();
     EXPECT_EQ(overview->GetPosition(), wxPoint(client.x - 150, client.y - 150)) << "in the bottom-right corner";
+    // Two boxes on one place, and one between: a dot each where the
+    // overview puts them, the two drawn as one.
+    add_box(700, 700, 20, 20);
+    add_box(700, 700, 20, 20);
+    add_box(750, 300, 20, 20);
     overview->Refresh();
     settle();
     Tev::Testing::save_screenshot(frame, "overview");
     ASSERT_TRUE(overview->get_map());
+    {
+        const wxImage drawn = Tev::Testing::capture(overview);
+        auto red = [&](wxPoint at) {
+            return drawn.GetRed(at.x, at.y) > 200 && drawn.GetGreen(at.x, at.y) < 60 && drawn.GetBlue(at.x, at.y) < 60;
+        };
+        // The dots of the boxes inside the map (the corners' meet the
+        // overview's edge and its button).
+        for (Point position : {Point{700, 700}, Point{750, 300}}) {
+            const wxPoint at = overview->get_map()->to_overview(position);
+            SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+            ASSERT_TRUE(wxRect(8, 8, 130, 130).Contains(at));
+            EXPECT_TRUE(red(at)) << "the dot's middle";
+            int around = 0;
+            for (int y = at.y - 4; y <= at.y + 4; ++y)
+                for (int x = at.x - 4; x <= at.x + 4; ++x)
+                    around += red(wxPoint(x, y)) ? 1 : 0;
+            // A dot of 4 x 4 (the toolkit may blend an edge), the two boxes
+            // on one place one dot.
+            EXPECT_GE(around, 9);
+            EXPECT_LE(around, 16);
+        }
+    }
     ASSERT_TRUE(input.click(overview, wxPoint(76, 40)));
     Point target = overview->get_map()->to_model(wxPoint(76, 40));
     Point centre{canvas->get_origin().x + client.x / 2.0, canvas->get_origin().y + client.y / 2.0};
