@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,9 +23,21 @@ namespace Tev::Rezevud {
 
 // ---- PelgramLink ----
 
+namespace {
+
+bool any_needs_dialling(const PelgramLink::stacks_type& stacks)
+{
+    for (const ProtocolStack* stack : stacks)
+        if (stack->get_device()->needs_dialling())
+            return true;
+    return false;
+}
+
+} // namespace
+
 PelgramLink::PelgramLink(stacks_type path)
     : stacks(std::move(path)), first(stacks.empty() ? nullptr : stacks.front()->get_device()),
-      last(stacks.empty() ? nullptr : stacks.back()->get_device())
+      last(stacks.empty() ? nullptr : stacks.back()->get_device()), dialed(any_needs_dialling(stacks))
 {
 }
 
@@ -50,14 +63,6 @@ uint2 PelgramLink::get_address1() const
 uint2 PelgramLink::get_address2() const
 {
     return last_device()->get_pelgram_address(last_stack());
-}
-
-bool PelgramLink::is_dialed() const
-{
-    for (const ProtocolStack* stack : stacks)
-        if (stack->get_device()->needs_dialling())
-            return true;
-    return false;
 }
 
 bool PelgramLink::is_routable() const
@@ -639,6 +644,67 @@ private:
     std::vector<uint4> touched;
 };
 
+// Which of a router's links it passes a route on to from each link the
+// route arrives by: asked of the device once a pair of its links a pass
+// rather than once a pair a search round (a pass searches from every
+// device, so a router between many links was asked the square of its links
+// times the devices). Bits by the place of the leaving link in the router's
+// list of links; a row is made when first used. Past a bound on the bits'
+// room (a router between tens of thousands of links) a row is made again
+// each time it is used.
+class Passes {
+public:
+    Passes(const std::vector<std::vector<uint4>>& at_device, const std::vector<LinkFacts>& facts)
+        : at_device(at_device), facts(facts), first_row(at_device.size(), none), first_word(at_device.size(), 0)
+    {
+    }
+
+    // The row of the router (a device number) for routes arriving by the
+    // link at the place in its list.
+    const std::uint64_t* row(uint4 device, uint4 arriving_place, const DeviceBase& router)
+    {
+        const std::size_t count = at_device[device].size();
+        const std::size_t words = (count + 63) / 64;
+        if (first_row[device] == none) {
+            if (bits.size() + count * words > max_words) {
+                scratch.assign(words, 0);
+                fill(scratch.data(), device, arriving_place, router);
+                return scratch.data();
+            }
+            first_row[device] = made.size();
+            first_word[device] = bits.size();
+            made.resize(made.size() + count, 0);
+            bits.resize(bits.size() + count * words, 0);
+        }
+        std::uint64_t* out = bits.data() + first_word[device] + arriving_place * words;
+        char& known = made[first_row[device] + arriving_place];
+        if (!known) {
+            known = 1;
+            fill(out, device, arriving_place, router);
+        }
+        return out;
+    }
+
+private:
+    void fill(std::uint64_t* out, uint4 device, uint4 arriving_place, const DeviceBase& router) const
+    {
+        const std::vector<uint4>& own = at_device[device];
+        const PelgramLink& arriving = *facts[own[arriving_place]].link;
+        for (std::size_t k = 0; k < own.size(); ++k)
+            if (k != arriving_place && router.routes_between(arriving, *facts[own[k]].link))
+                out[k >> 6] |= std::uint64_t(1) << (k & 63);
+    }
+    static constexpr std::size_t none = std::size_t(-1);
+    static constexpr std::size_t max_words = std::size_t(1) << 24;
+    const std::vector<std::vector<uint4>>& at_device;
+    const std::vector<LinkFacts>& facts;
+    std::vector<std::size_t> first_row;
+    std::vector<std::size_t> first_word;
+    std::vector<char> made;
+    std::vector<std::uint64_t> bits;
+    std::vector<std::uint64_t> scratch;
+};
+
 // The position of each key's cheapest candidate, the first found of equal
 // cost, in key order (candidates come in the order they were found): by
 // the table when the keys fill much of the square of the addresses, else
@@ -692,11 +758,20 @@ void PelgramNetwork::find_routes()
                          first->is_router(), last->is_router()});
     }
     std::vector<std::vector<uint4>> at_device(device_of.size());
+    // Each link's place in the lists of its two end devices.
+    std::vector<uint4> place_at_first(facts.size());
+    std::vector<uint4> place_at_last(facts.size());
     for (uint4 i = 0; i < facts.size(); ++i) {
+        place_at_first[i] = uint4(at_device[facts[i].first].size());
         at_device[facts[i].first].push_back(i);
-        if (facts[i].last != facts[i].first)
+        if (facts[i].last != facts[i].first) {
+            place_at_last[i] = uint4(at_device[facts[i].last].size());
             at_device[facts[i].last].push_back(i);
+        } else {
+            place_at_last[i] = place_at_first[i];
+        }
     }
+    Passes passes(at_device, facts);
     // A round searches from one source, breadth first: a route in the
     // search is a step from the route it extends. Of each key's routes the
     // round keeps its cheapest, the first found of equal cost, in a table
@@ -807,8 +882,17 @@ void PelgramNetwork::find_routes()
             if (!far_routes)
                 continue;
             const DeviceBase* far_device = device_of[far];
-            for (uint4 index : at_device[far]) {
-                if (used[index] == round || !far_device->routes_between(*last_link.link, *facts[index].link))
+            const std::uint64_t* passed =
+                far == last_link.first  ? passes.row(far, place_at_first[step.link], *far_device)
+                : far == last_link.last ? passes.row(far, place_at_last[step.link], *far_device)
+                                        : nullptr;
+            const std::vector<uint4>& onward = at_device[far];
+            for (std::size_t k = 0; k < onward.size(); ++k) {
+                const uint4 index = onward[k];
+                if (used[index] == round)
+                    continue;
+                if (passed != nullptr ? ((passed[k >> 6] >> (k & 63)) & 1) == 0
+                                      : !far_device->routes_between(*last_link.link, *facts[index].link))
                     continue;
                 used[index] = round;
                 steps.push_back(next_step(facts, step, current, index));

@@ -46,7 +46,7 @@ public:
 
     uint2 get_address1() const;
     uint2 get_address2() const;
-    bool is_dialed() const;
+    bool is_dialed() const { return dialed; }
     bool is_routable() const;
     // The devices that need dialling, in path order, a device met through
     // two stacks in a row once.
@@ -65,6 +65,9 @@ private:
     stacks_type stacks;
     DeviceBase* first;
     DeviceBase* last;
+    // Whether a device must be dialled is its type's: asked once, as a
+    // router asks it of both links for every pair of them each search.
+    bool dialed;
     std::size_t position = no_position;
 };
 

@@ -191,6 +191,52 @@ TEST(PelgramRoutes, ADirectPairHasOneRouteFoundFromBothEnds)
     EXPECT_TRUE(warnings_of(a).empty());
 }
 
+TEST(PelgramRoutes, ARouterPassesRoutesOnlyBetweenTheLinksItSaysAndIsAskedEachPairOnceAPass)
+{
+    // The hub passes nothing to or from the link to c; d reaches the hub
+    // through a.
+    Plan plan;
+    TestDevice& hub = plan.add(network_link_type);
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(pelgram_logger_type);
+    TestDevice& d = plan.add(routing_logger_type);
+    int asked = 0;
+    auto far_of = [&](const PelgramLink& link) {
+        return link.first_device() == &hub ? link.last_device() : link.first_device();
+    };
+    hub.passes = [&](const PelgramLink& arriving, const PelgramLink& leaving) {
+        ++asked;
+        return far_of(arriving) != &c && far_of(leaving) != &c;
+    };
+    plan.link(hub, rs232_port, a, rs232_port);
+    plan.link(hub, net_port, b, net_port);
+    plan.link(hub, sdc_port, c, sdc_port);
+    plan.link(d, rs232_port, a, net_port);
+    asked = 0;
+    plan.model.notify_changed();
+    // Three links: six pairs at most, however many devices search through it.
+    EXPECT_LE(asked, 6);
+    const auto& network = plan.network();
+    const struct {
+        TestDevice* from;
+        TestDevice* to;
+        std::size_t links; // 0: no route
+    } pairs[] = {{&a, &b, 2}, {&d, &b, 3}, {&a, &hub, 1}, {&c, &hub, 1}, {&a, &c, 0}, {&b, &c, 0}, {&d, &c, 0}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.from->get_name().c_str()) + " to " + pair.to->get_name().c_str());
+        auto route = network.find_route(pair.from, pair.to);
+        if (pair.links == 0) {
+            EXPECT_EQ(route, network.get_routes().end());
+            continue;
+        }
+        ASSERT_NE(route, network.get_routes().end());
+        EXPECT_EQ(route->second->get_links().size(), pair.links);
+    }
+    EXPECT_EQ(warnings_of(c), (std::vector<std::string>{no_route(a), no_route(b), no_route(d)}));
+    EXPECT_EQ(warnings_of(b), std::vector<std::string>{no_route(c)});
+}
+
 TEST(PelgramRoutes, ALeafInTheMiddleLeavesBothEndsAMessage)
 {
     Plan plan;

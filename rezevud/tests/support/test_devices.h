@@ -19,6 +19,7 @@
 #include "rezevud/model/pelgram_stack_member.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,13 @@ public:
     bool is_router() const override { return traits.always_routes || router; }
     bool set_router(bool value) override;
     bool needs_dialling() const override { return traits.dialled; }
+    // When set, which pairs of its links a routing device passes routes
+    // between (arriving, leaving); else every pair.
+    std::function<bool(const PelgramLink& arriving, const PelgramLink& leaving)> passes;
+    bool routes_between(const PelgramLink& arriving, const PelgramLink& leaving) const override
+    {
+        return passes ? is_router() && passes(arriving, leaving) : DeviceBase::routes_between(arriving, leaving);
+    }
     using DeviceBase::get_pelgram_address;
     uint2 get_pelgram_address(const ProtocolStack* stack) const override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
