@@ -1,6 +1,8 @@
 #include "platform/memory.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,7 +27,32 @@ std::uint64_t mapped_bytes()
     return pages * std::uint64_t(page > 0 ? page : 4096);
 }
 
+// The size of a large page on x86-64, and the least block worth one.
+constexpr std::size_t large_page = std::size_t(2) << 20;
+
 } // namespace
+
+void* allocate_large_block(std::size_t bytes)
+{
+    if (bytes < large_page) {
+        void* block = std::malloc(bytes == 0 ? 1 : bytes);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
+    const std::size_t rounded = (bytes + large_page - 1) / large_page * large_page;
+    void* block = std::aligned_alloc(large_page, rounded);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    // Only advice: without large pages the block is as any other.
+    (void)madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void free_large_block(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 std::uint64_t available_virtual_memory()
 {

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -47,6 +50,30 @@ TEST(Memory, AnAddressSpaceLimitBoundsIt)
     if (WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "the limit cannot be set here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Memory, LargeBlocksHoldTheirWholeSizeAndTheLargeOnesStartOnALargePage)
+{
+    constexpr std::size_t large_page = std::size_t(2) << 20;
+    for (std::size_t bytes : {std::size_t(0), std::size_t(1), large_page - 1, large_page, 5 * large_page + 3}) {
+        SCOPED_TRACE(bytes);
+        void* block = Tev::Platform::allocate_large_block(bytes);
+        ASSERT_NE(block, nullptr);
+        // Every byte is the caller's (the sanitizer build checks the ends).
+        std::memset(block, 0x5a, bytes);
+        if (bytes >= large_page) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large_page, 0u);
+        }
+        Tev::Platform::free_large_block(block, bytes);
+    }
+    // As a container's room: grown, copied and given back.
+    std::vector<std::uint32_t, Tev::Platform::LargeBlockAllocator<std::uint32_t>> table;
+    for (std::uint32_t i = 0; i < 3'000'000; ++i)
+        table.push_back(i);
+    auto copy = table;
+    EXPECT_EQ(copy.size(), 3'000'000u);
+    EXPECT_EQ(copy.back(), 2'999'999u);
+    EXPECT_THROW(Tev::Platform::LargeBlockAllocator<std::uint64_t>().allocate(std::size_t(-1) / 4), std::bad_array_new_length);
 }
 
 } // namespace

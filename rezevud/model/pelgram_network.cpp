@@ -5,6 +5,7 @@
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
+#include "platform/memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -535,7 +536,7 @@ struct Ranked {
 
 // The candidates in key order, those of one key in the order they were
 // found: a radix sort on the keys, which keeps the order of equal ones.
-std::vector<Ranked> in_key_order(const std::vector<Candidate>& candidates)
+std::vector<Ranked> in_key_order(const PelgramNetwork::found_type& candidates)
 {
     std::vector<Ranked> order(candidates.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -617,9 +618,9 @@ public:
     void end_round() { touched.clear(); }
 
     // The position of each key's choice, in key order.
-    std::vector<uint4> chosen() const
+    PelgramNetwork::positions_type chosen() const
     {
-        std::vector<uint4> out;
+        PelgramNetwork::positions_type out;
         for (const Cell& cell : table)
             if (cell.round != 0)
                 out.push_back(cell.ref);
@@ -640,7 +641,7 @@ private:
     }
     std::size_t count;
     std::vector<uint4> rank;
-    std::vector<Cell> table;
+    std::vector<Cell, Platform::LargeBlockAllocator<Cell>> table;
     std::vector<uint4> touched;
 };
 
@@ -709,7 +710,7 @@ private:
 // cost, in key order (candidates come in the order they were found): by
 // the table when the keys fill much of the square of the addresses, else
 // by sorting.
-std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+PelgramNetwork::positions_type best_of_each_key(const PelgramNetwork::found_type& candidates, const std::vector<LinkFacts>& facts)
 {
     const std::vector<uint2> addresses = link_addresses(facts);
     if (addresses.size() * addresses.size() <= 4 * candidates.size()) {
@@ -718,7 +719,7 @@ std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, co
             table.take(candidates[i].key, candidates[i].cost, uint4(i));
         return table.chosen();
     }
-    std::vector<uint4> chosen;
+    PelgramNetwork::positions_type chosen;
     const std::vector<Ranked> order = in_key_order(candidates);
     for (std::size_t i = 0; i < order.size();) {
         Ranked best_of_key = order[i];
@@ -795,7 +796,7 @@ void PelgramNetwork::find_routes()
     // never move while the search reads them.
     std::vector<SearchStep> steps;
     steps.reserve(links.size());
-    std::vector<Candidate>& candidates = found;
+    auto& candidates = found;
     // Most sources reach about as many routes as the first: room for that
     // many a source spares the copies of a growing list.
     bool room_made = false;
@@ -921,8 +922,8 @@ void PelgramNetwork::find_routes()
     // their parents.
     {
         const std::size_t count = route_tree.nodes.size();
-        std::vector<uint4> below(count, no_value);
-        std::vector<char> crossed(count, 0);
+        PelgramNetwork::positions_type below(count, no_value);
+        std::vector<char, Platform::LargeBlockAllocator<char>> crossed(count, 0);
         for (uint4 position : chosen) {
             const Candidate& each = candidates[position];
             crossed[each.node] = 1;
@@ -1028,7 +1029,7 @@ void PelgramNetwork::report_unrouted_pairs()
     }
     for (std::size_t i = 0; i < count; ++i)
         starts[i + 1] += starts[i];
-    std::vector<uint4> partners(starts[count]);
+    positions_type partners(starts[count]);
     {
         std::vector<uint4> next(starts.begin(), starts.end() - 1);
         for (uint4 position : chosen) {

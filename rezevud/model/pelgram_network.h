@@ -9,6 +9,7 @@
 
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
+#include "platform/memory.h"
 #include "rezevud/model/pelgram_agent.h"
 #include "rezevud/model/protocol_stack.h"
 
@@ -84,7 +85,7 @@ struct PelgramRouteTree {
         // The node of the route this one extends; root: the first link.
         uint4 parent;
     };
-    std::vector<Node> nodes;
+    std::vector<Node, Platform::LargeBlockAllocator<Node>> nodes;
     // The links the tree keeps alive: those of routes made link by link
     // (the network keeps the links of its pass itself).
     std::vector<SharedPtr<PelgramLink>> kept;
@@ -278,14 +279,17 @@ public:
         uint4 first;
         uint4 last;
     };
+    // A pass finds up to the square of the plan's devices.
+    using found_type = std::vector<FoundRoute, Platform::LargeBlockAllocator<FoundRoute>>;
+    using positions_type = std::vector<uint4, Platform::LargeBlockAllocator<uint4>>;
 
 private:
     // Each activity's route as found (null: none), in the model's order.
     std::vector<const FoundRoute*> activity_routes() const;
     // Per pass: the routes found (those of each search round, the best of
     // a key's), and the position of each key's best in key order.
-    std::vector<FoundRoute> found;
-    std::vector<uint4> chosen;
+    found_type found;
+    positions_type chosen;
     PelgramRouteTree route_tree;
     std::vector<std::optional<uint4>> crossing_limits;
     // Made from found when first asked for.
