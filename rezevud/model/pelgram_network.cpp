@@ -1,11 +1,11 @@
 #include "rezevud/model/pelgram_network.h"
 
+#include "platform/memory.h"
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
-#include "platform/memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -710,7 +710,8 @@ private:
 // cost, in key order (candidates come in the order they were found): by
 // the table when the keys fill much of the square of the addresses, else
 // by sorting.
-PelgramNetwork::positions_type best_of_each_key(const PelgramNetwork::found_type& candidates, const std::vector<LinkFacts>& facts)
+PelgramNetwork::positions_type best_of_each_key(const PelgramNetwork::found_type& candidates,
+                                                const std::vector<LinkFacts>& facts)
 {
     const std::vector<uint2> addresses = link_addresses(facts);
     if (addresses.size() * addresses.size() <= 4 * candidates.size()) {
@@ -922,7 +923,7 @@ void PelgramNetwork::find_routes()
     // their parents.
     {
         const std::size_t count = route_tree.nodes.size();
-        PelgramNetwork::positions_type below(count, no_value);
+        std::vector<uint4, Platform::LargeBlockAllocator<uint4>> below(count, no_value);
         std::vector<char, Platform::LargeBlockAllocator<char>> crossed(count, 0);
         for (uint4 position : chosen) {
             const Candidate& each = candidates[position];
@@ -1029,7 +1030,7 @@ void PelgramNetwork::report_unrouted_pairs()
     }
     for (std::size_t i = 0; i < count; ++i)
         starts[i + 1] += starts[i];
-    positions_type partners(starts[count]);
+    std::vector<uint4, Platform::LargeBlockAllocator<uint4>> partners(starts[count]);
     {
         std::vector<uint4> next(starts.begin(), starts.end() - 1);
         for (uint4 position : chosen) {
