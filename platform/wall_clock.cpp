@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <time.h>
 
 namespace Tev::Platform {
@@ -34,6 +38,28 @@ FileTime split(std::int64_t ns)
     return t;
 }
 
+// tzset looks at the zone's file on every call, and a burst of log lines
+// asks for the local time hundreds of times a second: the zone is read
+// again when TZ changes, otherwise at most once a second.
+void read_zone()
+{
+    static std::mutex lock;
+    static std::int64_t read_second = -1;
+    static std::optional<std::string> read_tz;
+    const std::int64_t second =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::lock_guard<std::mutex> guard(lock);
+    const char* tz = std::getenv("TZ");
+    std::optional<std::string> now_tz;
+    if (tz != nullptr)
+        now_tz = tz;
+    if (second == read_second && now_tz == read_tz)
+        return;
+    tzset();
+    read_second = second;
+    read_tz = std::move(now_tz);
+}
+
 // The zone's standard offset from UTC in seconds for the year of `when`: the
 // offset of whichever of 1 January and 1 July is outside daylight-saving time.
 long standard_offset(time_t when, long fallback)
@@ -60,7 +86,7 @@ long standard_offset(time_t when, long fallback)
 LocalTime local_time(int* daylight_bias)
 {
     FileTime now = utc_now();
-    tzset();
+    read_zone();
     if (daylight_bias) {
         *daylight_bias = 0;
         time_t seconds = static_cast<time_t>(now.seconds);
@@ -76,7 +102,7 @@ FileTime utc_now() { return split(now_unix_ns()); }
 
 std::int64_t local_to_epoch(std::tm tm)
 {
-    tzset();
+    read_zone();
     return static_cast<std::int64_t>(mktime(&tm));
 }
 
@@ -84,7 +110,7 @@ std::int64_t utc_to_epoch(std::tm tm) { return static_cast<std::int64_t>(timegm(
 
 std::string time_zone_name(std::tm tm)
 {
-    tzset();
+    read_zone();
     mktime(&tm);
     char buf[64];
     std::size_t n = strftime(buf, sizeof buf, "%Z", &tm);

@@ -1,8 +1,12 @@
 #include "platform/clock.h"
+#include "platform/wall_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -39,6 +43,40 @@ TEST(TickCount, OffsetPlacesTheCountNearTheWrap)
     set_tick_offset(0);
     EXPECT_LT(after, 60000u) << "the 32-bit count wraps to small values";
     EXPECT_LT(std::uint32_t(after - near_wrap), 60000u) << "and counts on across the wrap";
+}
+
+// The zone is the process's TZ as it is now: a change shows in the very
+// next reading, however soon it comes after the one before.
+TEST(LocalTime, FollowsTheZoneAsSoonAsTZChanges)
+{
+    const char* was = std::getenv("TZ");
+    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+    const std::int64_t new_year = 1767225600; // 2026-01-01 00:00 UTC
+    Testing::set_fixed_now(new_year * 1000000000);
+    struct Case {
+        const char* tz;
+        int hour;
+        const char* name;
+    };
+    for (int twice = 0; twice < 2; ++twice) {
+        for (const Case& c : {Case{"UTC0", 0, "UTC"}, Case{"XST-5", 5, "XST"}, Case{"YST3", 21, "YST"}}) {
+            setenv("TZ", c.tz, 1);
+            EXPECT_EQ(local_time().hour, c.hour) << c.tz;
+            std::tm tm{};
+            tm.tm_year = 126;
+            tm.tm_mday = 1;
+            tm.tm_hour = c.hour == 21 ? -3 : c.hour;
+            tm.tm_isdst = -1;
+            EXPECT_EQ(local_to_epoch(tm), new_year) << c.tz;
+            EXPECT_EQ(time_zone_name(tm), c.name);
+        }
+    }
+    Testing::set_fixed_now(std::nullopt);
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
+    local_time();
 }
 
 } // namespace
