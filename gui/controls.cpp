@@ -57,6 +57,15 @@ void fill_enumeration(MyChoice& choice, const Tunevo::SettingComp::CompBase& com
 
 std::atomic<long> beep_count{0};
 
+// A call of the GTK the toolkit has loaded (the build has no GTK headers);
+// false when it has none of that name.
+template <typename Call>
+bool take_loaded_call(Call& call, const char* name)
+{
+    call = reinterpret_cast<Call>(Platform::loaded_symbol(name));
+    return call != nullptr;
+}
+
 } // namespace
 
 void beep()
@@ -340,10 +349,7 @@ void keep_list_rows_alike(wxListBox* list)
     static const std::optional<Calls> calls = []() -> std::optional<Calls> {
         Calls found{};
         bool all = true;
-        auto take = [&all](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(Platform::loaded_symbol(name));
-            all = all && call != nullptr;
-        };
+        auto take = [&all](auto& call, const char* name) { all = take_loaded_call(call, name) && all; };
         take(found.column_count, "gtk_tree_view_get_n_columns");
         take(found.column, "gtk_tree_view_get_column");
         take(found.sizing, "gtk_tree_view_column_get_sizing");
@@ -384,6 +390,27 @@ void keep_list_rows_alike(wxListBox* list)
         calls->free_list(cells);
     }
     calls->set_fixed_height(view, 1);
+}
+
+void keep_scroll_bars_beside(wxWindow* window)
+{
+    // A window that scrolls is the desktop's scrolled window round its own
+    // drawing area; the calls are looked up in the GTK the toolkit loaded.
+    struct Calls {
+        std::size_t (*scrolled_type)();
+        int (*is_a)(void*, std::size_t);
+        void (*set_overlay)(void*, int);
+    };
+    static const std::optional<Calls> calls = []() -> std::optional<Calls> {
+        Calls found{};
+        bool all = take_loaded_call(found.scrolled_type, "gtk_scrolled_window_get_type");
+        all = take_loaded_call(found.is_a, "g_type_check_instance_is_a") && all;
+        all = take_loaded_call(found.set_overlay, "gtk_scrolled_window_set_overlay_scrolling") && all;
+        return all ? std::optional<Calls>(found) : std::nullopt;
+    }();
+    void* widget = window == nullptr ? nullptr : window->GetHandle();
+    if (calls && widget != nullptr && calls->is_a(widget, calls->scrolled_type()))
+        calls->set_overlay(widget, 0);
 }
 
 bool show_find_face(wxButton* button)

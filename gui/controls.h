@@ -142,6 +142,14 @@ void drop_button_picture(wxButton* button);
 // rest of its window. For lists of one line a row.
 void keep_list_rows_alike(wxListBox* list);
 
+// Has a scrolled window's scroll bars stand beside its content instead of
+// over it. Laid over it, the desktop shows them at each scroll and fades
+// them out a second later, drawing the content under them again at every
+// step of the fade: a log whose rows are costly to draw kept the program
+// busy for that second after every line. Nothing for a window that does
+// not scroll.
+void keep_scroll_bars_beside(wxWindow* window);
+
 // Always transparent and without a border, whatever style the caller gives.
 class MyCheckBox : public wxCheckBox {
 public:

@@ -320,6 +320,7 @@ void MyFrame::build_panes()
     // A message wraps within the column, which fills the pane, so that every
     // line reads whole at any width with its time beside it.
     log_grid->SetDefaultRenderer(new wxGridCellAutoWrapStringRenderer);
+    Tev::Gui::keep_scroll_bars_beside(log_grid);
     log_grid->GetGridWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (!column_fit_pending) {
@@ -613,16 +614,31 @@ StrAsc MyFrame::log_at(const Tev::ZirDate& time, const wxString& message)
         log_grid->DeleteRows(0, log_grid->GetNumberRows());
         log_dates.clear();
     }
-    log_grid->BeginBatch();
+    // A burst of a network's reports logs hundreds of lines in one go of
+    // the loop: the grid takes its new size, and scrolls to the newest, once.
+    if (!log_batch_open) {
+        log_grid->BeginBatch();
+        log_batch_open = true;
+        CallAfter(&MyFrame::end_log_batch);
+    }
     append_row(line);
-    int row = log_grid->GetNumberRows() - 1;
-    fit_row(row);
+    fit_row(log_grid->GetNumberRows() - 1);
+    return line.time_text;
+}
+
+void MyFrame::end_log_batch()
+{
+    if (!log_batch_open)
+        return;
+    log_batch_open = false;
     log_grid->EndBatch();
+    const int row = log_grid->GetNumberRows() - 1;
+    if (row < 0)
+        return;
     // Once the batch has given the grid its new height: scrolled inside the
     // batch, the grown row stayed half below the edge.
     log_grid->MakeCellVisible(row, 0);
     log_grid->Scroll(0, log_grid->GetViewStart().y);
-    return line.time_text;
 }
 
 void MyFrame::append_row(const LogLine& line)

@@ -176,6 +176,7 @@ private:
     void set_paused(bool paused);
     void append_row(const LogLine& line);
     void fit_row(int row);
+    void end_log_batch();
     void fit_column();
     void DoGiveHelp(const wxString& text, bool show) override;
     void rearm_router_timer();
@@ -229,6 +230,9 @@ private:
     std::vector<StrAsc> log_dates;
     // A fitting of the log's column to the pane's new width is queued.
     bool column_fit_pending = false;
+    // Lines logged by the loop's current events wait in one batch of the
+    // grid, sized and scrolled to once they are in.
+    bool log_batch_open = false;
     // What fitting the log's rows measured: the width of each word (with its
     // space) in the grid's font, and the row height of each count of lines.
     wxFont log_measured_font;

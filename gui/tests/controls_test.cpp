@@ -20,8 +20,10 @@
 #include <wx/checklst.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
@@ -313,6 +315,33 @@ TEST_F(Panel, AListWhoseRowsAreAlikeTakesItsRowsChecksAndSelectionWithoutAToolki
         box->Destroy();
     }
     EXPECT_EQ(diagnostics.take(), std::vector<std::string>{});
+}
+
+// Scroll bars laid over a window's content show at a scroll and fade out,
+// drawing the content under them again at each step of the fade; standing
+// beside it, a scroll draws the window about once.
+TEST_F(Panel, AScrollDrawsAWindowWhoseScrollBarsStandBesideItAboutOnce)
+{
+    auto* window = new wxScrolledWindow(panel, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
+    window->SetScrollbars(10, 10, 20, 200);
+    keep_scroll_bars_beside(window);
+    int paints = 0;
+    window->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(window);
+        ++paints;
+    });
+    frame->Update();
+    Tev::Testing::pump_for(std::chrono::milliseconds(1500));
+    for (int to : {100, 40, 160}) {
+        paints = 0;
+        window->Scroll(0, to);
+        Tev::Testing::pump_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(window->GetViewStart().y, to);
+        EXPECT_LE(paints, 3) << "scrolled to " << to;
+    }
+    // A window that does not scroll is left as it is.
+    keep_scroll_bars_beside(panel);
+    keep_scroll_bars_beside(nullptr);
 }
 
 TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)

@@ -209,20 +209,33 @@ TEST_F(MainFrame, TheNewestLogLineShowsWhole)
 {
     ASSERT_TRUE(start());
     wxGrid* grid = frame->get_log_grid();
-    for (int i = 0; i < 40; ++i) {
-        frame->log(wxString::Format("line %d: dynamic link changed from [7] Hilltop to [9] Ridge from 120 to %d msec",
-                                    i, 130 + i));
-        pump_for(std::chrono::milliseconds(10));
+    auto newest_below_edge = [&] {
         const int last = grid->GetNumberRows() - 1;
         wxRect cell = grid->CellToRect(last, 0);
         int x = 0;
         int y = 0;
         grid->CalcScrolledPosition(cell.x, cell.y, &x, &y);
-        const int bottom = y + cell.height;
-        ASSERT_LE(bottom, grid->GetGridWindow()->GetClientSize().y + 1)
-            << "line " << i << " ends " << bottom - grid->GetGridWindow()->GetClientSize().y << " px below the edge";
+        return y + cell.height - (grid->GetGridWindow()->GetClientSize().y + 1);
+    };
+    for (int i = 0; i < 40; ++i) {
+        frame->log(wxString::Format("line %d: dynamic link changed from [7] Hilltop to [9] Ridge from 120 to %d msec",
+                                    i, 130 + i));
+        pump_for(std::chrono::milliseconds(10));
+        ASSERT_LE(newest_below_edge(), 0) << "line " << i;
     }
     Tev::Testing::save_screenshot(frame, "log-newest-line");
+
+    // A network's burst logs its lines in one go of the loop: once the loop
+    // has run, the grid holds them all and the newest shows whole.
+    for (int i = 0; i < 300; ++i)
+        frame->log(wxString::Format("burst %d: dynamic link added from [7] Hilltop to [%d] Ridge with 120 msec", i,
+                                    100 + i));
+    EXPECT_EQ(grid->GetNumberRows(), 340);
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_LE(newest_below_edge(), 0);
+    EXPECT_TRUE(grid->IsVisible(339, 0));
+    EXPECT_FALSE(grid->IsVisible(300, 0));
+    Tev::Testing::save_screenshot(frame, "log-after-burst");
 }
 
 // At the pane's first width every line reads whole: a message wraps within
