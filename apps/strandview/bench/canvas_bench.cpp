@@ -84,11 +84,19 @@ std::vector<Report> network(int nodes)
     return reports;
 }
 
+// One idle step of the program's loop: the events queued for later (the
+// program's own calls after the current event), then the idle handlers.
+bool idle_step()
+{
+    wxTheApp->ProcessPendingEvents();
+    return wxTheApp->ProcessIdle();
+}
+
 void pump()
 {
     while (wxTheApp->Pending())
         wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
+    idle_step();
 }
 
 // Wakes a waiting loop now and then, so a wait cannot miss its end.
@@ -112,7 +120,7 @@ bool pass_ended(Strandview::MyCanvas& canvas, int before)
             return false;
         if (loop.Pending())
             loop.Dispatch();
-        else if (!wxTheApp->ProcessIdle() && canvas.layout_passes() <= before)
+        else if (!idle_step() && canvas.layout_passes() <= before)
             loop.Dispatch();
     }
     return true;
