@@ -55,17 +55,18 @@ TEST(LocalTime, FollowsTheZoneAsSoonAsTZChanges)
     Testing::set_fixed_now(new_year * 1000000000);
     struct Case {
         const char* tz;
-        int hour;
+        int hours_east; // of UTC
         const char* name;
     };
     for (int twice = 0; twice < 2; ++twice) {
-        for (const Case& c : {Case{"UTC0", 0, "UTC"}, Case{"XST-5", 5, "XST"}, Case{"YST3", 21, "YST"}}) {
+        for (const Case& c : {Case{"UTC0", 0, "UTC"}, Case{"XST-5", 5, "XST"}, Case{"YST3", -3, "YST"}}) {
             setenv("TZ", c.tz, 1);
-            EXPECT_EQ(local_time().hour, c.hour) << c.tz;
+            EXPECT_EQ(local_time().hour, (24 + c.hours_east) % 24) << c.tz;
+            // New year's midnight in UTC, as that zone's clock reads it.
             std::tm tm{};
             tm.tm_year = 126;
             tm.tm_mday = 1;
-            tm.tm_hour = c.hour == 21 ? -3 : c.hour;
+            tm.tm_hour = c.hours_east;
             tm.tm_isdst = -1;
             EXPECT_EQ(local_to_epoch(tm), new_year) << c.tz;
             EXPECT_EQ(time_zone_name(tm), c.name);
