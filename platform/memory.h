@@ -1,4 +1,5 @@
-// The memory figures the system reads from GlobalMemoryStatus.
+// The memory figures the system reads from GlobalMemoryStatus, and room for
+// large tables in the system's large pages.
 #pragma once
 
 #include <cstddef>

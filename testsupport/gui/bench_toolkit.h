@@ -47,6 +47,22 @@ private:
     bool ok = false;
 };
 
+// One idle step of a program's loop: the calls queued for after the
+// current event, then the idle handlers; true when they ask for more.
+inline bool idle_step()
+{
+    wxTheApp->ProcessPendingEvents();
+    return wxTheApp->ProcessIdle();
+}
+
+// The events waiting now, then one idle step, as a program's loop runs them.
+inline void pump()
+{
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    idle_step();
+}
+
 // Seconds the work takes, with what the work made the window draw again
 // (the parts it marked for drawing, as a user sees them change) drawn and
 // the toolkit idle after it.
@@ -55,9 +71,7 @@ inline double time_drawn(wxWindow* window, const std::function<void()>& work)
     auto start = std::chrono::steady_clock::now();
     work();
     window->Update();
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
+    pump();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -37,13 +37,7 @@
 namespace {
 
 using Tev::Testing::PairTimes;
-
-void pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-}
+using Tev::Testing::pump;
 
 std::string loggers_text(std::size_t count)
 {

@@ -45,6 +45,8 @@
 
 namespace {
 
+using Tev::Testing::idle_step;
+using Tev::Testing::pump;
 using Clock = std::chrono::steady_clock;
 using Veyra::PgRouter::TrackedNode;
 
@@ -82,21 +84,6 @@ std::vector<Report> network(int nodes)
             reports.push_back({tracked(uint2(a), true), tracked(uint2(b), true), uint4(100 + random() % 400), false});
     }
     return reports;
-}
-
-// One idle step of the program's loop: the events queued for later (the
-// program's own calls after the current event), then the idle handlers.
-bool idle_step()
-{
-    wxTheApp->ProcessPendingEvents();
-    return wxTheApp->ProcessIdle();
-}
-
-void pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    idle_step();
 }
 
 // Wakes a waiting loop now and then, so a wait cannot miss its end.
