@@ -204,7 +204,7 @@ void Record::format_array_csv(StrBin& out, uint4 options, uint4 begin, uint4 end
     if (options & 0xF) {
         if (separate)
             text.put(',');
-        stamp.format_split(text, options & 0x1F);
+        stamp.format_fields(text, options & 0x1F);
         separate = true;
     }
     uint4 last = uint4(std::min<std::size_t>(end, values.size()));

@@ -551,7 +551,7 @@ void VStamp::format(std::ostream& out, bool, const char* time_format, const uint
             fields |= Tev::ZirDate::field_seconds;
         if (*time_options & 0x10)
             fields |= Tev::ZirDate::field_midnight_as_2400;
-        get_stamp().format_split(out, fields);
+        get_stamp().format_fields(out, fields);
         return;
     }
     get_stamp().format(out, StrAsc(time_format ? time_format : default_time_format));

@@ -313,7 +313,7 @@ inline Number truth(bool value) { return make_int(value ? -1 : 0); }
 inline bool holds_for_doubles(Relation relation, double a, double b)
 {
     bool unordered = false;
-    const int8 order = compare_at_decimals(a, b, 7, unordered);
+    const int8 order = compare_at_places(a, b, 7, unordered);
     return !unordered && holds(relation, order);
 }
 

@@ -220,7 +220,7 @@ void Round::evaluate(OperandStack& stack, ExpressionHandler&)
         const double value = number.get_val_double();
         // The low 32 bits of the count, as a signed number.
         const int4 digits = int4(uint4(uint8(places.get_val_int())));
-        const double result = round_to_decimals(value, digits);
+        const double result = round_to_places(value, digits);
         args.push_double(result, number.get_time_stamp());
     });
 }

@@ -1080,7 +1080,7 @@ void data_type_from_name(const char* name, uint4& logger_code, uint4& string_len
 
 // ---- decimal places -------------------------------------------------------------------------------
 
-int8 compare_at_decimals(double a, double b, int places, bool& unordered)
+int8 compare_at_places(double a, double b, int places, bool& unordered)
 {
     unordered = false;
     bool a_nan = std::isnan(a), b_nan = std::isnan(b);
@@ -1112,7 +1112,7 @@ int8 compare_at_decimals(double a, double b, int places, bool& unordered)
     return b > 0 ? smallest : largest;
 }
 
-double round_to_decimals(double value, int places)
+double round_to_places(double value, int places)
 {
     if (places < -7 || places > 7 || !std::isfinite(value))
         return value;

@@ -314,13 +314,13 @@ void data_type_from_name(const char* name, uint4& logger_code, uint4& string_len
 // infinity against anything else the extreme 64-bit value of its sign.
 // When either scaled value leaves the 64-bit range the two doubles are
 // compared as they are (-1, 0 or 1); a difference beyond 64 bits saturates.
-int8 compare_at_decimals(double a, double b, int places, bool& unordered);
+int8 compare_at_places(double a, double b, int places, bool& unordered);
 
 // The value rounded half away from zero to `places` decimal places (-7 to 7;
 // negative places round to tens, hundreds ...); other places, non-finite
 // values and values too large to scale come back unchanged. A negative value
 // that rounds to 0 gives +0.
-double round_to_decimals(double value, int places);
+double round_to_places(double value, int places);
 
 // value * 0.0174532925 (pi/180 cut to ten places, as the antenna report uses).
 double degrees_to_radians(double value);

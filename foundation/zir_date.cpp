@@ -910,7 +910,7 @@ std::ostream& ZirDate::format_http(std::ostream& out) const
     return out;
 }
 
-std::ostream& ZirDate::format_split(std::ostream& out, uint4 flags) const
+std::ostream& ZirDate::format_fields(std::ostream& out, uint4 flags) const
 {
     Fields f = split(nsec_count);
     int4 year = f.year, day_of_year = this->day_of_year(), hour = f.hour;

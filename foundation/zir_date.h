@@ -167,7 +167,7 @@ public:
         field_year = 8,
         field_midnight_as_2400 = 16,
     };
-    std::ostream& format_split(std::ostream& out, uint4 flags) const;
+    std::ostream& format_fields(std::ostream& out, uint4 flags) const;
 
     // Parses date text: month-day-year or day-month-year by the user's
     // short-date order, compact yyyymmdd or yymmdd, year-month-day, with a

@@ -1010,7 +1010,7 @@ TEST(DecimalPlaces, CompareAtDecimals)
     };
     for (const auto& c : cases) {
         bool unordered = !c.unordered;
-        int8 r = Tev::compare_at_decimals(c.a, c.b, c.places, unordered);
+        int8 r = Tev::compare_at_places(c.a, c.b, c.places, unordered);
         EXPECT_EQ(unordered, c.unordered) << c.what;
         switch (c.sign) {
         case 2: EXPECT_EQ(r, largest) << c.what; break;
@@ -1042,8 +1042,8 @@ TEST(DecimalPlaces, RoundToDecimals)
         {1e300, 7, 1e300, "too large to scale: unchanged"},
     };
     for (const auto& c : cases)
-        expect_same(Tev::round_to_decimals(c.value, c.places), c.want, c.what);
-    EXPECT_TRUE(std::isnan(Tev::round_to_decimals(nan, 2)));
+        expect_same(Tev::round_to_places(c.value, c.places), c.want, c.what);
+    EXPECT_TRUE(std::isnan(Tev::round_to_places(nan, 2)));
 }
 
 TEST(DecimalPlaces, DegreesToRadiansUsesTheShortConstant)

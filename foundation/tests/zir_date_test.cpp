@@ -495,7 +495,7 @@ TEST(ZirDateFormat, Fields)
         SCOPED_TRACE(row.expected);
         std::ostringstream out;
         out << std::hex;
-        row.date.format_split(out, row.flags);
+        row.date.format_fields(out, row.flags);
         EXPECT_EQ(out.str(), row.expected);
         EXPECT_TRUE(out.flags() & std::ios::hex);
     }
