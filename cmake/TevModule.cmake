@@ -24,7 +24,9 @@
 #   helpers and tests) in batches of eight, one compiler run a batch: the
 #   headers and the inline code they share are compiled once a batch instead
 #   of once a file. -DTEV_UNITY=OFF builds every file alone (it shows a file
-#   that leans on an include of the file before it).
+#   that leans on an include of the file before it). Every header of the
+#   module also gets a unit of its own that holds only its include
+#   (tev_headers_alone), so a header that does not compile alone fails the build.
 
 option(TEV_UNITY "Modules marked unity in cmake/modules.txt build in unity batches" ON)
 function(tev_unity target unity)
@@ -141,6 +143,7 @@ function(tev_module name)
       set(label gui)
     endif()
     tev_module_tests(${name} ${label})
+    tev_headers_alone(${name} ${folder} ${name}_testing)
     return()
   endif()
 
@@ -173,6 +176,86 @@ function(tev_module name)
   if(TARGET ${name}_tests)
     tev_unity(${name}_tests ${unity})
   endif()
+  set(test_side ${name}_testing ${ARG_TEST_LIBS})
+  if(ARG_GUI_TESTS)
+    list(APPEND test_side tev_testsupport_gui)
+  endif()
+  tev_headers_alone(${name} ${folder} "${test_side}")
+endfunction()
+
+# Every header of a module compiles alone: one translation unit per header,
+# holding nothing but its include, built with the module. A unity batch hides
+# a header that leans on what an earlier file of its batch included; these
+# units do not. Headers of the module's own sub-folders count (tests/,
+# bench/, fuzz/ and the folders of its SOURCES), those of sub-folders that
+# are modules of their own are theirs. Product headers see what the module's
+# own files see; those of tests/, bench/ and fuzz/ what its tests see.
+function(tev_headers_alone name folder test_side)
+  file(GLOB_RECURSE headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_property(folders GLOBAL PROPERTY TEV_MODULES)
+  set(product)
+  set(testing)
+  foreach(header IN LISTS headers)
+    set(owned ON)
+    foreach(other IN LISTS folders)
+      string(LENGTH "${folder}/" length)
+      string(SUBSTRING "${other}/" 0 ${length} head)
+      if(NOT other STREQUAL folder AND head STREQUAL "${folder}/")
+        file(RELATIVE_PATH inside ${PROJECT_SOURCE_DIR}/${folder} ${PROJECT_SOURCE_DIR}/${other})
+        string(FIND "${header}" "${inside}/" at)
+        if(at EQUAL 0)
+          set(owned OFF)
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(NOT owned)
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${header}" stem)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_alone/${stem}.cpp)
+    set(text "#include \"${folder}/${header}\"\n")
+    if(EXISTS ${unit})
+      file(READ ${unit} old)
+    else()
+      set(old "")
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE ${unit} "${text}")
+    endif()
+    if(header MATCHES "(^|/)(tests|bench|fuzz)/")
+      list(APPEND testing ${unit})
+    else()
+      list(APPEND product ${unit})
+    endif()
+  endforeach()
+  foreach(side product testing)
+    if(NOT ${side})
+      continue()
+    endif()
+    set(target ${name}_${side}_headers)
+    add_library(${target} OBJECT ${${side}})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # Nothing of a lone header is emitted: optimising and debugging data
+    # would only cost time.
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    if(side STREQUAL "product")
+      target_link_libraries(${target} PRIVATE ${name})
+    else()
+      target_link_libraries(${target} PRIVATE ${test_side})
+      if(TARGET ${name}_tests)
+        # What the module's tests define, those given after tev_module too.
+        target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${name}_tests,COMPILE_DEFINITIONS>)
+      else()
+        target_compile_definitions(${target} PRIVATE
+          TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+          TEV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+          TEV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      endif()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TEV_HEADER_TARGETS ${target})
+  endforeach()
 endfunction()
 
 # Test code is optimised for debugging (-Og) in the optimised builds: the

@@ -10,6 +10,7 @@
 #include "foundation/events.h"
 #include "transport/scheduler.h"
 #include "tunevo/clients/setting_poller.h"
+#include "tunevo/summary/config_summary.h"
 #include "gui/settings_editor/settings_panel.h"
 
 #include <wx/panel.h>

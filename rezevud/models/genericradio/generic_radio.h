@@ -9,6 +9,7 @@
 
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/rs232_stack_member.h"
 
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace Tev::Rezevud {
 
 class DevGenericRadio;
 class PelgramStackMember;
-class Rs232StackMember;
 
 inline constexpr uint4 generic_radio_type_code = 63;
 inline constexpr uint4 generic_radio_default_packet_size = 250;

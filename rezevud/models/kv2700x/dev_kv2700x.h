@@ -10,6 +10,7 @@
 
 #include "rezevud/framework/gx800_config_maker.h"
 #include "rezevud/framework/tunevo_device.h"
+#include "rezevud/model/protocol_stack.h"
 #include "rezevud/models/common/datalogger_device.h"
 
 #include <vector>

@@ -8,6 +8,7 @@
 
 namespace Tev::Rezevud {
 
+class ProtocolStackMember;
 class RepeaterRadioMember;
 
 // 55, or 92 for the TORVEX 4; catalogue 5 for both.

@@ -8,6 +8,7 @@
 
 #include "rezevud/framework/stored_secret.h"
 #include "rezevud/framework/tunevo_device.h"
+#include "rezevud/model/protocol_stack.h"
 #include "rezevud/models/common/datalogger_device.h"
 
 #include <vector>

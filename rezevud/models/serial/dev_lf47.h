@@ -5,11 +5,12 @@
 #pragma once
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/rs232_stack_member.h"
 
 namespace Tev::Rezevud {
 
-class QrioStackMember;
-class Rs232StackMember;
 
 namespace Lf47Stack {
 inline constexpr int4 computer = 1;

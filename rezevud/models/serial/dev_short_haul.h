@@ -6,10 +6,11 @@
 #pragma once
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/rs232_stack_member.h"
 
 namespace Tev::Rezevud {
 
-class Rs232StackMember;
 
 inline constexpr uint4 short_haul_type_code = 47;
 

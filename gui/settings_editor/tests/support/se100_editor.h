@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
 #include <functional>

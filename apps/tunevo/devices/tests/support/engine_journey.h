@@ -9,6 +9,7 @@
 // the string sections and logger pages its types need.
 #pragma once
 
+#include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/devices/tests/support/journey_steps.h"
