@@ -974,7 +974,7 @@ TEST(DataTypes, FromHeaderName)
 
 // ---- decimal places ---------------------------------------------------------------
 
-TEST(DecimalPlaces, CompareAtDecimals)
+TEST(DecimalPlaces, CompareAtPlaces)
 {
     constexpr int8 largest = std::numeric_limits<int8>::max();
     constexpr int8 smallest = std::numeric_limits<int8>::min();
@@ -1022,7 +1022,7 @@ TEST(DecimalPlaces, CompareAtDecimals)
     }
 }
 
-TEST(DecimalPlaces, RoundToDecimals)
+TEST(DecimalPlaces, RoundToPlaces)
 {
     struct Case {
         double value;
