@@ -107,6 +107,9 @@ const LocalStringLoader::EnglishRow network_table[] = {
     {network_value_refused, "\"%1%\": the device does not take this value; it keeps the last one taken.", refused_context},
     {network_row_address, "Client Connection %1% Address", "%1% is the row's number, 1 to 4"},
     {network_row_port, "Client Connection %1% Port", "%1% is the row's number, 1 to 4"},
+    {network_stored_outside,
+     "\"%1%\": the device holds %2%, which is not from %3% to %4%; choose a value before you apply.",
+     "%1% is the field, %2% the device's value, %3% and %4% the field's range"},
     {0, nullptr, nullptr},
 };
 

@@ -127,6 +127,8 @@ enum NetworkText : uint4 {
     network_value_refused = 12,
     network_row_address = 13,
     network_row_port = 14,
+    // A value the device holds that the field cannot take.
+    network_stored_outside = 15,
 };
 const Tev::LocalStringLoader& network_strings();
 
