@@ -61,7 +61,7 @@ DeploymentKit::PanelTexts panel_texts()
     texts.save_failed = text(text_save_failed);
     texts.choose_summary = wx_text(text_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = wxS("YV310/YV315 Current Settings");
+    texts.summary_title = make_wx_string(current_settings_title("YV310/YV315"));
     texts.error_caption = wxS("YV310/YV315");
     return texts;
 }

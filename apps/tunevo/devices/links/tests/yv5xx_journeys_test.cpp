@@ -617,7 +617,7 @@ TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSet
                       title = box.GetTitle();
                       return int(wxID_CANCEL);
                   }));
-    EXPECT_EQ(title, "Device Current Settings");
+    EXPECT_EQ(title, "YV520 Series Current Settings");
 
     std::vector<std::string> printed;
     DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
