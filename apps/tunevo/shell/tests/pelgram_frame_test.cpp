@@ -205,6 +205,26 @@ protected:
             }
         return nullptr;
     }
+    // Connects the chosen KV9 Series to the scenario's node at address 20
+    // and waits until its settings are read (the Backup items then offer).
+    void connect_scenario_kv9()
+    {
+        check_address_box();
+        frame->get_address_spin()->set_value(20);
+        frame->get_port_selector()->set_port("COM1", false);
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        auto read = [&] {
+            const auto& type = frame->get_current_type();
+            if (!type || !type->get_connect_session())
+                return false;
+            try {
+                return type->supports_logger_backup();
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
+    }
     static std::vector<std::string> column(wxListCtrl* list)
     {
         std::vector<std::string> items;
@@ -564,21 +584,9 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
     EXPECT_EQ(backup_label(), "Back Up Datalogger... (connect to the datalogger first)");
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
 
-    check_address_box();
-    frame->get_address_spin()->set_value(20);
-    frame->get_port_selector()->set_port("COM1", false);
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    auto read = [&] {
-        const auto& type = frame->get_current_type();
-        if (!type || !type->get_connect_session())
-            return false;
-        try {
-            return type->supports_logger_backup();
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
+    connect_scenario_kv9();
+    if (HasFatalFailure())
+        return;
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(backup_label(), "Back Up Datalogger...");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
@@ -631,21 +639,9 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
 {
     frame->switch_device_type(u"KV9 Series");
     pump_for(std::chrono::milliseconds(100));
-    check_address_box();
-    frame->get_address_spin()->set_value(20);
-    frame->get_port_selector()->set_port("COM1", false);
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    auto read = [&] {
-        const auto& type = frame->get_current_type();
-        if (!type || !type->get_connect_session())
-            return false;
-        try {
-            return type->supports_logger_backup();
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
+    connect_scenario_kv9();
+    if (HasFatalFailure())
+        return;
     const std::string folder = work.str() + "/recovered";
     frame->get_config()->set_last_collect_dir(StrAsc(folder.c_str()));
 
