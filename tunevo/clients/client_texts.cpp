@@ -9,16 +9,15 @@ namespace {
 const char* const file_sender_section = "Tev::Tunevo::FileSender";
 const char* const setting_poller_section = "Tev::Tunevo::SettingPoller";
 
-// The misspellings are the texts as the string files carry them.
 const LocalStringLoader::EnglishRow file_sender_english[] = {
     {1, "success", nullptr},
     {2, "invalid file name specified", nullptr},
     {3, "the link failed", nullptr},
     {4, "timed out waiting for a response", nullptr},
     {5, "a fragment was too long or had an invalid length", nullptr},
-    {6, "an unrecognized error occured", nullptr},
+    {6, "an unrecognized error occurred", nullptr},
     {7, "the file content appears to be corrupt", nullptr},
-    {8, "the file content is incompatible wih the device", nullptr},
+    {8, "the file content is incompatible with the device", nullptr},
     {0, nullptr, nullptr},
 };
 

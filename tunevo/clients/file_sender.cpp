@@ -112,7 +112,10 @@ void FileSender::on_answer(Message& request, Message& answer)
         outcome = answer.read_byte();
         answer_offset = answer.read_uint4();
         wait_seconds = answer.read_uint2();
-        if (outcome == device_incompatible && answer.whats_left() > 0) {
+        // A refusal may say why; an answer that goes on names no text.
+        const bool refused = outcome != device_accepted && outcome != device_complete &&
+                             outcome != device_complete_with_value;
+        if (refused && answer.whats_left() > 0) {
             // A text without its NUL ends with the answer.
             while (answer.whats_left() > 0) {
                 char c = char(answer.read_byte());
@@ -141,7 +144,7 @@ void FileSender::on_answer(Message& request, Message& answer)
     case device_bad_file_name: return finish(outcome_invalid_file_name);
     case device_corrupt: return finish(outcome_corrupt);
     case device_incompatible: return finish(outcome_incompatible, false, 0, device_message);
-    default: return finish(outcome_unrecognised);
+    default: return finish(outcome_unrecognised, false, 0, device_message);
     }
 }
 
@@ -175,7 +178,8 @@ void FileSender::finish(int4 outcome, bool flag, uint4 value, const StrAsc& devi
 
 void FileSender::describe_failure(StrAsc& out, int4 outcome, const StrAsc& device_message)
 {
-    if (outcome == outcome_incompatible && !device_message.empty()) {
+    // The device's own words say more than ours where it gave them.
+    if ((outcome == outcome_incompatible || outcome == outcome_unrecognised) && !device_message.empty()) {
         out = device_message;
         return;
     }

@@ -8,7 +8,8 @@
 //                        fragment (byte 0 or 1), file name and a NUL, bytes
 //   20, later fragments  0 (uint2), offset (uint4), last fragment (byte), bytes
 //   148, the answer      outcome (byte), offset (uint4), wait in seconds
-//                        (uint2); outcome 7 may add a NUL-terminated text
+//                        (uint2); a refusing outcome (7, or one we do not
+//                        know) may add a NUL-terminated text
 //   149, unasked         the device can take the next fragment
 // A first fragment holds at most 990 bytes less the name (989 for a name of
 // odd length), a later one 990. Every fragment after the first carries the
@@ -38,7 +39,7 @@ public:
         outcome_timed_out = 5,
         outcome_bad_fragment = 6,
         outcome_corrupt = 7,
-        outcome_incompatible = 8,   // with the device's own text when it sent one
+        outcome_incompatible = 8,   // with the device's own text when it sent one (so outcome 0)
     };
     enum State : int4 {
         state_idle = 0,

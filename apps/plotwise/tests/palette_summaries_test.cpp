@@ -68,17 +68,17 @@ const Meaning meanings[] = {
     // PV820 (11, major 2)
     {11, 2, 2, "Transmission Path", "e"}, {11, 2, 9, "SDC Address", "u"}, {11, 2, 10, "File Compression", "e"},
     {11, 2, 12, "Picture Start", "u"}, {11, 2, 13, "Picture End", "u"}, {11, 2, 14, "Picture Interval", "u"},
-    {11, 2, 16, "Motorised Enclosure", "e"}, {11, 2, 19, "Pictures Enabled", "u"},
+    {11, 2, 16, "Motorised Enclosure", "e"}, {11, 2, 19, "Pictures Enabled", "b"},
     {11, 2, 20, "Picture Label", "s"}, {11, 2, 21, "Time Embedded", "e"},
     // KV2700, QR240, GY304 (12, major 5)
     {12, 5, 2, "Station Name", "s"}, {12, 5, 3, "Pelgram Address", "u"}, {12, 5, 4, "Security Codes", "uuu"},
-    {12, 5, 5, "Is Router", "u"}, {12, 5, 7, "RS-232 Baud Rate", "i"}, {12, 5, 8, "QR I/O ME Baud Rate", "i"},
+    {12, 5, 5, "Is Router", "b"}, {12, 5, 7, "RS-232 Baud Rate", "i"}, {12, 5, 8, "QR I/O ME Baud Rate", "i"},
     {12, 5, 17, "RS-232 Beacon Interval", "u"}, {12, 5, 18, "QR I/O ME Beacon Interval", "u"},
     {12, 5, 20, "SDC7 Beacon Interval", "u"}, {12, 5, 27, "RS-232 Verify Interval", "u"},
     {12, 5, 28, "QR I/O ME Verify Interval", "u"}, {12, 5, 30, "SDC7 Verify Interval", "u"},
     {12, 5, 37, "RS-232 Neighbors", "luu"}, {12, 5, 38, "QR I/O ME Neighbors", "luu"},
     {12, 5, 40, "SDC7 Neighbors", "luu"}, {12, 5, 51, "IP Address", "a"}, {12, 5, 52, "IP Gateway", "a"},
-    {12, 5, 53, "Subnet Mask", "a"}, {12, 5, 61, "RS-232 Short Haul", "uuu"}, {12, 5, 73, "SDC Baud Rate", "i"},
+    {12, 5, 53, "Subnet Mask", "a"}, {12, 5, 61, "RS-232 Short Haul", "bbb"}, {12, 5, 73, "SDC Baud Rate", "i"},
     {12, 5, 85, "Pelgram/TCP Password", "s"}, {12, 5, 89, "Bridge #1 IP Address", "s"},
     {12, 5, 90, "Bridge #1 IP Gateway", "s"}, {12, 5, 91, "Bridge #1 Subnet Mask", "s"},
     {12, 5, 96, "Pelgram Encryption Key", "s"},
@@ -92,12 +92,12 @@ const Meaning meanings[] = {
     {14, 8, 25, "Pelgram Address", "u"}, {14, 8, 30, "Beacon Interval", "u"}, {14, 8, 31, "Verify Interval", "u"},
     // KV4700 (15, major 5)
     {15, 5, 2, "Station Name", "s"}, {15, 5, 3, "Pelgram Address", "u"}, {15, 5, 4, "Security Codes", "uuu"},
-    {15, 5, 5, "Is Router", "u"}, {15, 5, 51, "IP Address", "a"}, {15, 5, 52, "IP Gateway", "a"},
+    {15, 5, 5, "Is Router", "b"}, {15, 5, 51, "IP Address", "a"}, {15, 5, 52, "IP Gateway", "a"},
     {15, 5, 53, "Subnet Mask", "a"}, {15, 5, 73, "SDC Baud Rate", "i"}, {15, 5, 85, "Pelgram/TCP Password", "s"},
     {15, 5, 96, "Pelgram Encryption Key", "s"},
     // KV380, KV385 (18, major 5)
     {18, 5, 2, "Station Name", "s"}, {18, 5, 3, "Pelgram Address", "u"}, {18, 5, 4, "Security Codes", "uuu"},
-    {18, 5, 5, "Is Router", "u"}, {18, 5, 73, "SDC Baud Rate", "i"}, {18, 5, 85, "Pelgram/TCP Password", "s"},
+    {18, 5, 5, "Is Router", "b"}, {18, 5, 73, "SDC Baud Rate", "i"}, {18, 5, 85, "Pelgram/TCP Password", "s"},
     {18, 5, 96, "Pelgram Encryption Key", "s"},
     // JX293 (20, major 1)
     {20, 1, 0, "Active Interface", "e"}, {20, 1, 1, "SDC Address", "e"}, {20, 1, 34, "Radio ID", "u"},

@@ -178,8 +178,10 @@ void select_program_page::on_selected(wxCommandEvent& event)
 
 void select_program_page::on_page_changing(wxWizardEvent& event)
 {
-    if (event.GetPage() == this && wizard->get_program_name().empty())
+    if (event.GetPage() == this && wizard->get_program_name().empty()) {
         event.Veto();
+        show_status(recovery_text(RecoveryText::no_program_chosen));
+    }
 }
 
 void select_program_page::on_send(wxCommandEvent&)

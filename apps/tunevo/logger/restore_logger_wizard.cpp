@@ -1,5 +1,6 @@
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 
+#include "apps/tunevo/logger/restore_core/restore_plan.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/logger/wizard_parts.h"
 #include "foundation/file_system.h"
@@ -250,13 +251,35 @@ void choose_restore_files_page::on_key_up(wxKeyEvent& event)
 
 void choose_restore_files_page::on_page_changing(wxWizardEvent& event)
 {
-    event.Skip();
     auto& files = wizard->get_file_list();
     std::deque<SharedPtr<Tev::Xml::Element>> kept;
     for (const auto& element : files)
         if (Tev::Tunevo::backup_selected(*element))
             kept.push_back(element);
+    // A skipped event's veto goes unheard: the wizard takes it only when handled.
+    if (event.GetDirection() && wizard->get_backup() && !confirm_missing(*wizard->get_backup(), kept)) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
     files.swap(kept);
+}
+
+bool choose_restore_files_page::confirm_missing(const Tev::Tunevo::BackupArchive& backup,
+                                                const std::deque<SharedPtr<Tev::Xml::Element>>& chosen)
+{
+    const StrAsc question = Tev::Tunevo::missing_files_question(Tev::Tunevo::missing_listed_files(backup, chosen));
+    if (question.empty())
+        return true;
+    std::string html = Tev::Html::escape(question, false).to_string();
+    for (std::size_t at = html.find('\n'); at != std::string::npos; at = html.find('\n', at + 4))
+        html.replace(at, 1, "<br>");
+    Tev::Gui::HtmlMessageDialog box(this, make_wx_string(StrAsc(html.c_str())), false, wxString(),
+                                    wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    box.SetTitle(restore_text(RestoreText::title));
+    box.CentreOnParent();
+    ModalDialogCounter counted;
+    return box.ShowModal() == wxID_YES;
 }
 
 restore_page::restore_page(RestoreLoggerWizard* wizard) : wxWizardPage(wizard), wizard(wizard)

@@ -7,6 +7,8 @@
 // connection ends as the wizard closes: the logger rebooted with settings
 // that may no longer fit it. The archive is read anew each time the file
 // page is shown, so a failed reading never leaves a mixture of two archives.
+// Chosen files that the archive lacks are named, and the user asked, before
+// the restore page starts.
 #pragma once
 
 #include "apps/tunevo/devices/pelgram_logger.h"
@@ -83,6 +85,10 @@ private:
     void on_category_clicked(Tev::Gui::ToolPalette::ToolCategoryClickedEvent& event);
     void on_key_up(wxKeyEvent& event);
     void fill_palette();
+    // Asks before a restore without the chosen files the archive lacks:
+    // true to go on (also when none is missing).
+    bool confirm_missing(const Tev::Tunevo::BackupArchive& backup,
+                         const std::deque<Tev::SharedPtr<Tev::Xml::Element>>& chosen);
     void toggle(int index);
     // The category's mark: selected when every one of its files is.
     void mark_category(Tev::Gui::ToolPalette::Category& category);

@@ -21,6 +21,10 @@ const LocalStringLoader::EnglishRow tunevo_english[] = {
      "Do not power down the device during this interval.",
      "%1% is the number of seconds the device reported"},
     {LoaderTexts::tunevo_send_failed, "Send failed: %1%", "%1% says why"},
+    {LoaderTexts::tunevo_reboot_untimed,
+     "The operating system has been sent.\nThe device now restarts with it.\n"
+     "Do not power down the device until it answers again.",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -109,7 +109,8 @@ void supply_qros_texts();
 
 namespace LoaderTexts {
 enum BaseText : uint4 { base_low_level_error = 1 };
-enum TunevoText : uint4 { tunevo_sent = 1, tunevo_reboot_notice = 2, tunevo_send_failed = 3 };
+// 4 is our own: the notice when the device names no restart time.
+enum TunevoText : uint4 { tunevo_sent = 1, tunevo_reboot_notice = 2, tunevo_send_failed = 3, tunevo_reboot_untimed = 4 };
 LocalStringLoader& base();
 LocalStringLoader& tunevo();
 } // namespace LoaderTexts

@@ -152,9 +152,10 @@ void TunevoLoader::read_fragment(StrBin& fragment, bool& last_fragment, uint4 ma
     }
 }
 
-void TunevoLoader::on_send_complete(int4 outcome, bool, uint4 value, const StrAsc& device_message)
+void TunevoLoader::on_send_complete(int4 outcome, bool flag, uint4 value, const StrAsc& device_message)
 {
-    finish_send(outcome, value, device_message);
+    // Without the flag the device named no restart time: its value is no time.
+    finish_send(outcome, flag ? value : 0, device_message);
 }
 
 void TunevoLoader::finish_send(int4 outcome, uint4 reboot_seconds, const StrAsc& device_message)
@@ -168,7 +169,10 @@ void TunevoLoader::finish_send(int4 outcome, uint4 reboot_seconds, const StrAsc&
         post_status(LoaderTexts::tunevo().format(LoaderTexts::tunevo_sent, {total.c_str(), total.c_str()}), file_size,
                     file_size);
         StrAsc text = Html::escape(os_admonition, false);
-        if (text.empty()) {
+        if (text.empty() && reboot_seconds == 0) {
+            // "Up to 0 seconds" would tell the user the wrong thing.
+            text = LoaderTexts::tunevo().get_string(LoaderTexts::tunevo_reboot_untimed);
+        } else if (text.empty()) {
             std::string seconds = std::to_string(reboot_seconds);
             text = LoaderTexts::tunevo().format(LoaderTexts::tunevo_reboot_notice, {seconds.c_str()});
         }

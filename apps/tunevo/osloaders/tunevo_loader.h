@@ -76,6 +76,7 @@ protected:
 
 private:
     // Lets the session go and posts the result.
+    // reboot_seconds: 0 when the device named no restart time.
     void finish_send(int4 outcome, uint4 reboot_seconds, const StrAsc& device_message);
     void close_image();
 

@@ -6,10 +6,12 @@
 #include "expression/expression_handler.h"
 #include "expression/token_factory.h"
 #include "foundation/file_system.h"
+#include "foundation/html.h"
 #include "foundation/xml.h"
 #include "platform/files.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/tests/support/library_fixture.h"
+#include "tunevo/settingcomp/comp_scalar.h"
 #include "tunevo/settings/setting.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -254,6 +256,37 @@ TEST_F(FixtureLibrary, EverySummaryThatComesWithADeviceHoldsItsWholeCatalogue)
         }
     }
     EXPECT_GT(summaries, 0u);
+}
+
+// A yes-or-no value is described as one, so that every summary says it in
+// the one wording a yes-or-no value has ("True"/"False"), never as a digit:
+// no component is an integer that only takes 0 and 1. The KV2700X's saved
+// settings show it.
+TEST_F(FixtureLibrary, EveryYesOrNoValueIsDescribedAsOneAndASummarySaysItInWords)
+{
+    std::vector<std::string> digits;
+    for (const auto& desc : *library) {
+        ASSERT_NO_THROW(desc->load()) << file_name_of(*desc);
+        for (const auto& catalog : desc->get_catalogs())
+            for (const auto& setting_desc : *catalog)
+                for (const auto& component : setting_desc->get_components())
+                    if (const auto* flag =
+                            dynamic_cast<const Tev::Tunevo::SettingComp::CompScalarDesc<uint1>*>(component.get_rep());
+                        flag != nullptr && flag->has_max_min() && flag->get_min_value() == 0 &&
+                        flag->get_max_value() == 1)
+                        digits.push_back(file_name_of(*desc) + " " + std::to_string(catalog->get_major_version()) +
+                                         " " + component->get_name().to_string());
+    }
+    EXPECT_EQ(digits, std::vector<std::string>{});
+
+    const DeviceDesc& kv2700x = model("KV2700X Series");
+    ASSERT_FALSE(kv2700x.get_summaries().empty());
+    ConfigSummary summary(kv2700x.get_summaries().front().first, library);
+    Tev::Html::Document document("summary");
+    summary.format_html(document);
+    std::ostringstream page;
+    document.get_body()->format_children(page);
+    EXPECT_NE(page.str().find("<b>\nIs Router\n</b>\n</td><td>\n<pre>\nFalse\n</pre>"), std::string::npos) << page.str();
 }
 
 // A device's connection page and its description call it the same: a

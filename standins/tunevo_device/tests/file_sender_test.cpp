@@ -369,11 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
         FileAnswerCase{"corrupt", {"file outcome=6"}, false, FileSender::outcome_corrupt, false, 0,
                    "the file content appears to be corrupt"},
         FileAnswerCase{"incompatible", {"file outcome=7"}, false, FileSender::outcome_incompatible, false, 0,
-                   "the file content is incompatible wih the device"},
+                   "the file content is incompatible with the device"},
         FileAnswerCase{"incompatible with the device's text", {"file outcome=7 text=needs version 9"}, false,
                    FileSender::outcome_incompatible, false, 0, "needs version 9"},
         FileAnswerCase{"an outcome it does not know", {"file outcome=4"}, false, FileSender::outcome_unrecognised, false,
-                   0, "an unrecognized error occured"},
+                   0, "an unrecognized error occurred"},
+        FileAnswerCase{"an outcome it does not know, with the device's text", {"file outcome=4 text=wrong security code"},
+                   false, FileSender::outcome_unrecognised, false, 0, "wrong security code"},
         FileAnswerCase{"accepted at another offset", {"file offset=1"}, false, FileSender::outcome_timed_out, false, 0,
                    "timed out waiting for a response"},
         FileAnswerCase{"an answer cut short", {"fault cut type=file-fragment bytes=1"}, false,
@@ -392,10 +394,10 @@ TEST(FileSenderTexts, EveryOutcomeHasItsText)
         {5, "timed out waiting for a response"},
         {6, "a fragment was too long or had an invalid length"},
         {7, "the file content appears to be corrupt"},
-        {8, "the file content is incompatible wih the device"},
-        {0, "an unrecognized error occured"},
-        {2, "an unrecognized error occured"},
-        {42, "an unrecognized error occured"},
+        {8, "the file content is incompatible with the device"},
+        {0, "an unrecognized error occurred"},
+        {2, "an unrecognized error occurred"},
+        {42, "an unrecognized error occurred"},
     };
     for (const auto& [outcome, text] : cases) {
         StrAsc out;
@@ -404,7 +406,9 @@ TEST(FileSenderTexts, EveryOutcomeHasItsText)
     }
     StrAsc out;
     FileSender::describe_failure(out, FileSender::outcome_corrupt, "not this one");
-    EXPECT_EQ(out.to_string(), "the file content appears to be corrupt") << "only outcome 8 takes the device's text";
+    EXPECT_EQ(out.to_string(), "the file content appears to be corrupt") << "a known reason keeps its own words";
+    FileSender::describe_failure(out, FileSender::outcome_unrecognised, "wrong security code");
+    EXPECT_EQ(out.to_string(), "wrong security code") << "an unknown reason takes the device's words";
 }
 
 } // namespace

@@ -195,7 +195,9 @@ TEST(NodeModel, ChoicesChangeWhatTheLoggerReports)
         {96, "00", "00"},
     };
     const auto entries = settings_of(model);
-    ASSERT_EQ(entries.size(), 11u);   // the identity and security settings, then five of TLS
+    // The identity and security settings, five of TLS, four of the network
+    // services and three of the Advanced page.
+    ASSERT_EQ(entries.size(), 18u);
     for (const ChosenRow& row : rows) {
         SCOPED_TRACE(row.id);
         const Json::Object* entry = entry_of(entries, row.id);

@@ -33,7 +33,7 @@ namespace yv_deployment {
 wxString deployment_text(uint4 id) { return make_wx_string(deployment_strings().get_string(id)); }
 wxString common_text(uint4 id) { return make_wx_string(Tev::Gui::common_strings().get_string(id)); }
 
-DeploymentKit::PanelTexts panel_texts()
+DeploymentKit::PanelTexts panel_texts(const StrAsc& shown_name)
 {
     DeploymentKit::PanelTexts texts;
     texts.apply = common_text(Tev::Gui::common_apply);
@@ -46,7 +46,7 @@ DeploymentKit::PanelTexts panel_texts()
     texts.save_failed = deployment_strings().get_string(deployment_save_failed);
     texts.choose_summary = deployment_text(deployment_choose_summary);
     texts.application_error = deployment_text(deployment_read_file_failed);
-    texts.summary_title = deployment_text(deployment_summary_title);
+    texts.summary_title = make_wx_string(current_settings_title(shown_name));
     texts.error_caption = deployment_text(deployment_read_file_failed);
     return texts;
 }
@@ -55,11 +55,11 @@ DeploymentKit::PanelTexts panel_texts()
 
 namespace yv_deployment {
 
-Deployment::Layout notebook_layout()
+Deployment::Layout notebook_layout(const StrAsc& shown_name)
 {
     Deployment::Layout layout{{Deployment::id_help, Deployment::id_apply, Deployment::id_cancel,
                                Deployment::id_factory_defaults, Deployment::id_read_file, Deployment::id_summary},
-                              panel_texts(),
+                              panel_texts(shown_name),
                               Deployment::id_notebook,
                               Deployment::id_poll_timer,
                               Deployment::id_focus_first,
@@ -77,7 +77,7 @@ Deployment::Layout notebook_layout()
 } // namespace yv_deployment
 
 Deployment::Deployment(YvBase& device, wxNotebook* parent, DeviceHost& host, const manager_handle& manager)
-    : Deployment(device, parent, host, manager, yv_deployment::notebook_layout())
+    : Deployment(device, parent, host, manager, yv_deployment::notebook_layout(device.get_model_name().to_utf8()))
 {
     join_manager();
 }

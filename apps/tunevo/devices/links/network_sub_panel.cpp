@@ -23,6 +23,12 @@ namespace DevYv {
 
 namespace yv_network {
 
+// The fields' ranges: a Pelgram address and a TCP port.
+constexpr int8 address_low = 1;
+constexpr int8 address_high = 4094;
+constexpr int8 port_low = 1;
+constexpr int8 port_high = 65535;
+
 StrAsc row_label(uint4 text, uint4 row)
 {
     return network_strings().format(text, {std::to_string(row + 1).c_str()});
@@ -39,8 +45,8 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     auto label = [this](wxWindow* parent, uint4 id) {
         return new wxStaticText(parent, wxID_ANY, page_text(SharedPage::network, id));
     };
-    pelgram_address = new MySpinCtrl(box, id_pelgram_address, 1, 4094, 1);
-    service_port = new MySpinCtrl(box, id_service_port, 1, 65535, default_client_port);
+    pelgram_address = new MySpinCtrl(box, id_pelgram_address, yv_network::address_low, yv_network::address_high, 1);
+    service_port = new MySpinCtrl(box, id_service_port, yv_network::port_low, yv_network::port_high, default_client_port);
     password = new MyPasswordCtrl(box, id_password);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->AddGrowableCol(1);
@@ -70,7 +76,8 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
         client_addresses[row] = new MyTextCtrl(clients_box, int(id_client_address_first + row), wxString(),
                                                wxDefaultPosition, wxSize(105, -1));
         client_ports[row] =
-            new MySpinCtrl(clients_box, int(id_client_port_first + row), 1, 65535, default_client_port);
+            new MySpinCtrl(clients_box, int(id_client_port_first + row), yv_network::port_low,
+                           yv_network::port_high, default_client_port);
         table->Add(client_addresses[row], 0, wxEXPAND);
         table->Add(client_ports[row], 0);
     }
@@ -130,12 +137,21 @@ void NetworkSubPanel::load_controls()
         client_ports[row]->show_stored(view.port);
         client_ports[row]->Enable(view.port_enabled);
     }
+    refused.clear();
+    // A number the field cannot take is red; the block says why and Apply waits.
+    note_stored_outside(id_pelgram_address, to_str_asc(page_text(SharedPage::network, network_pelgram_address)),
+                        *pelgram_address, address_setting, yv_network::address_low, yv_network::address_high);
+    note_stored_outside(id_service_port, to_str_asc(page_text(SharedPage::network, network_service_port)),
+                        *service_port, port_setting, yv_network::port_low, yv_network::port_high);
+    for (uint4 row = 0; row < client_row_count; ++row)
+        note_stored_outside(int(id_client_port_first + row), yv_network::row_label(network_row_port, row),
+                            *client_ports[row], client_port_settings[row], yv_network::port_low,
+                            yv_network::port_high);
     for (auto [choice, setting] : {std::pair{telnet, telnet_setting}, std::pair{icmp, icmp_setting}}) {
         if (setting)
             load_choice_for_minor(*choice, *setting, minor);
         choice->Enable(!setting.is_null());
     }
-    refused.clear();
     loading = false;
     update_enabled_controls();
 }
@@ -160,6 +176,21 @@ void NetworkSubPanel::note(int id, const StrAsc& label, const StrAsc& reason)
         refused.erase(id);
     else
         refused[id] = network_strings().format(network_value_refused, {label.c_str()});
+}
+
+void NetworkSubPanel::note_stored_outside(int id, const StrAsc& label, const Tev::Gui::MySpinCtrl& spin,
+                                          const setting_handle& setting, int8 low, int8 high)
+{
+    if (!setting || spin.is_valid())
+        return;
+    // The field's label, as the page shows it, without its colon.
+    std::string field = label.to_string();
+    if (!field.empty() && field.back() == ':')
+        field.pop_back();
+    const std::string held = std::to_string(setting_number(setting));
+    const std::string from = std::to_string(low);
+    const std::string to = std::to_string(high);
+    refused[id] = network_strings().format(network_stored_outside, {field.c_str(), held.c_str(), from.c_str(), to.c_str()});
 }
 
 void NetworkSubPanel::on_spin(wxCommandEvent& event)

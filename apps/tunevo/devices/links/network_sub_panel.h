@@ -55,6 +55,9 @@ public:
 private:
     void update_enabled_controls();
     void note(int id, const StrAsc& label, const StrAsc& reason);
+    // Names a number the device holds that the spin (low to high) cannot take.
+    void note_stored_outside(int id, const StrAsc& label, const Tev::Gui::MySpinCtrl& spin, const setting_handle& setting,
+                             int8 low, int8 high);
     void on_spin(wxCommandEvent& event);
     void on_password(wxCommandEvent& event);
     void on_client(wxCommandEvent& event);

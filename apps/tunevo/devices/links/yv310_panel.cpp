@@ -61,12 +61,13 @@ DeploymentKit::PanelTexts panel_texts()
     texts.save_failed = text(text_save_failed);
     texts.choose_summary = wx_text(text_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = wxS("YV310/YV315 Current Settings");
+    texts.summary_title = make_wx_string(current_settings_title("YV310/YV315"));
     texts.error_caption = wxS("YV310/YV315");
     return texts;
 }
 
-enum class Kind { choice, spin, address, text, read_only };
+// password: typed text shown masked, as every password of the links.
+enum class Kind { choice, spin, address, text, password, read_only };
 
 struct RowPlan {
     Row row;
@@ -83,7 +84,7 @@ const RowPlan device_rows[] = {
     {row_ip_address, id_ip_address, text_ip_address, Kind::address, 0, 0, 0},
     {row_net_mask, id_net_mask, text_net_mask, Kind::address, 0, 0, 0},
     {row_default_gateway, id_default_gateway, text_default_gateway, Kind::address, 0, 0, 0},
-    {row_telnet_password, id_telnet_password, text_telnet_password, Kind::text, 0, 0, 0},
+    {row_telnet_password, id_telnet_password, text_telnet_password, Kind::password, 0, 0, 0},
     {row_security_code, id_security_code, text_security_code, Kind::spin, 0, 65535, 0},
 };
 const RowPlan pelgram_rows[] = {
@@ -133,10 +134,20 @@ wxWindow* make_control(wxWindow* page, const RowPlan& plan)
     case Kind::spin: return new MySpinCtrl(page, plan.id, plan.minimum, plan.maximum, plan.initial);
     case Kind::address: return new MyIpAddressCtrl(page, plan.id);
     case Kind::text: return new MyTextCtrl(page, plan.id, wxString(), wxDefaultPosition, wxSize(160, -1));
+    case Kind::password:
+        return new MyTextCtrl(page, plan.id, wxString(), wxDefaultPosition, wxSize(160, -1), wxTE_PASSWORD);
     case Kind::read_only:
         return new MyTextCtrl(page, plan.id, wxString(), wxDefaultPosition, wxSize(160, -1), wxTE_READONLY);
     }
     return nullptr;
+}
+
+// A page's rows, kept off the page's edges.
+void set_page_rows(wxPanel* page, wxSizer* rows)
+{
+    auto* framed = new wxBoxSizer(wxVERTICAL);
+    framed->Add(rows, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    page->SetSizer(framed);
 }
 
 bool in_box(int id)
@@ -186,7 +197,7 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
             line->Add(os_control, 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(line, 0);
         }
-        page->SetSizer(grid);
+        set_page_rows(page, grid);
         notebook->AddPage(page, wx_text(text_page_device), true);
     }
     // Page 2: the client address carries the client port.
@@ -213,7 +224,7 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
             line->Add(port_control, 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(line, 0);
         }
-        page->SetSizer(grid);
+        set_page_rows(page, grid);
         notebook->AddPage(page, wx_text(text_page_pelgram), false);
     }
     // Pages 3 and 4: the rows, then the neighbours box.
@@ -250,7 +261,7 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
         auto* down = new wxBoxSizer(wxVERTICAL);
         down->Add(10, 10);
         down->Add(across, 1, wxEXPAND);
-        page->SetSizer(down);
+        set_page_rows(page, down);
         notebook->AddPage(page, wx_text(serial.title), false);
     }
     // Pages 5 and 6.
@@ -276,7 +287,7 @@ DeploymentPanel::DeploymentPanel(DevYv31x& device, wxNotebook* parent, DeviceHos
             grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
             grid->Add(control, 0);
         }
-        page->SetSizer(grid);
+        set_page_rows(page, grid);
         notebook->AddPage(page, wx_text(plain.title), false);
     }
 

@@ -36,7 +36,7 @@ Deployment::Layout panel_layout(const DevYv520& device)
     texts.save_failed = deployment_strings().get_string(deployment_save_failed);
     texts.choose_summary = panel_text(yv5xx_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = wxS("Device Current Settings");
+    texts.summary_title = make_wx_string(current_settings_title(device.get_model_name().to_utf8()));
     texts.error_caption = make_wx_string(device.get_model_name());
     Deployment::Layout layout{{Panel::id_help, Panel::id_apply, Panel::id_cancel, Panel::id_factory_defaults,
                                Panel::id_read_file, Panel::id_summary},

@@ -44,7 +44,8 @@ ProgramList list_programs(const Veyra::Device::FileListerHelpers::files_type& fi
     ProgramList list;
     list.program_name = program_name;
     for (const auto& file : files) {
-        if (!is_program_file(file.name))
+        // The program the logger runs is a program whatever its name ends in.
+        if (!file.run_now && !is_program_file(file.name))
             continue;
         list.items.push_back(file.name);
         if (file.run_now && list.program_name.empty())

@@ -34,9 +34,9 @@ struct ProgramList {
     StrAsc program_name;   // the wizard's choice afterwards
 };
 
-// Only program files are listed; the first run-now file becomes the program
-// when none is chosen; the item matching the choice (any letter case) is
-// selected.
+// Program files and the running program (a run-now file of any name) are
+// listed; the first run-now file becomes the program when none is chosen;
+// the item matching the choice (any letter case) is selected.
 ProgramList list_programs(const Veyra::Device::FileListerHelpers::files_type& files, const StrAsc& program_name,
                           const std::function<bool(const StrAsc&)>& is_program_file);
 

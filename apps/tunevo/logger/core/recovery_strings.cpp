@@ -60,6 +60,7 @@ const Tev::LocalStringLoader::EnglishRow recovery_table[] = {
     {RecoveryText::send_title, "Send Program to Datalogger", nullptr},
     {RecoveryText::sending, "Sending %1% to the datalogger.", "%1% is the local file"},
     {RecoveryText::failed, "Failed: %1%", "%1% is the reason"},
+    {RecoveryText::no_program_chosen, "Choose the program to compile, or send one.", nullptr},
     {RecoveryText::listing_failed, "The datalogger's files could not be listed: %1%", "%1% is the reason"},
     {RecoveryText::send_failed, "The program could not be sent: %1%", "%1% is the reason"},
     {RecoveryText::statistics_failed,

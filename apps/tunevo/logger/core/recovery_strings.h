@@ -52,6 +52,7 @@ enum : uint4 {
     // 140 + outcome: a failed file listing.
     files_outcome = 140,
     collection_ended = 110,
+    no_program_chosen = 111,
 };
 } // namespace RecoveryText
 

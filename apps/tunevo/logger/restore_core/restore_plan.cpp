@@ -50,6 +50,40 @@ RestoreTargets restore_targets(const std::vector<SharedPtr<Setting>>& settings)
     return targets;
 }
 
+std::vector<StrAsc> missing_listed_files(const BackupArchive& backup,
+                                         const std::deque<SharedPtr<Xml::Element>>& chosen)
+{
+    std::vector<StrAsc> missing;
+    for (const auto& element : chosen)
+        if (backup.find_entry(backup_local_name(*element)) == nullptr)
+            missing.push_back(backup_remote_name(*element).to_utf8());
+    return missing;
+}
+
+namespace {
+
+StrAsc listed(uint4 text_id, const std::vector<StrAsc>& missing)
+{
+    if (missing.empty())
+        return StrAsc();
+    std::string names;
+    for (const StrAsc& name : missing)
+        names += "\n  " + name.to_string();
+    return restore_strings().format(text_id, {names.c_str()});
+}
+
+} // namespace
+
+StrAsc missing_files_question(const std::vector<StrAsc>& missing)
+{
+    return listed(RestoreText::missing_files_question, missing);
+}
+
+StrAsc missing_files_logged(const std::vector<StrAsc>& missing)
+{
+    return listed(RestoreText::missing_files_logged, missing);
+}
+
 RestorePlan::RestorePlan(const BackupArchive& backup, const std::deque<SharedPtr<Xml::Element>>& chosen,
                          const RestoreTargets& targets)
 {
@@ -72,12 +106,17 @@ RestorePlan::RestorePlan(const BackupArchive& backup, const std::deque<SharedPtr
         // Both read for every element before anything else, the last flagged winning.
         bool runs = backup_runs_now(*element);
         bool powers = backup_runs_on_power_up(*element);
+        const ZipEntry* entry = backup.find_entry(backup_local_name(*element));
+        if (entry == nullptr) {
+            // Running it would run whatever the logger holds under that name.
+            missing.push_back(remote);
+            continue;
+        }
+        sends.push_back({remote, entry});
         if (runs)
             run_now = remote;
         if (powers)
             power_up = remote;
-        if (const ZipEntry* entry = backup.find_entry(backup_local_name(*element)))
-            sends.push_back({remote, entry});
     }
 
     if (!power_up.empty()) {

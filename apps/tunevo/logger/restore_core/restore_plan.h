@@ -5,7 +5,10 @@
 // commands at the end and the count of steps for the progress bar.
 //
 // Every file element's "run-now" and "power-up" is read here, so a backup
-// with an unreadable flag is refused whole instead of failing halfway.
+// with an unreadable flag is refused whole instead of failing halfway. A
+// listed file whose member the archive lacks (an archive that ended
+// part-way) is not sent, and its flags are not taken: no program command
+// names a file the restore did not send.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/backup_archive.h"
@@ -56,6 +59,16 @@ struct FileToSend {
     const ZipEntry* entry;
 };
 
+// The remote names of the chosen files whose member the archive lacks, in
+// order: the user is told of them before a restore starts.
+std::vector<StrAsc> missing_listed_files(const BackupArchive& backup,
+                                         const std::deque<SharedPtr<Xml::Element>>& chosen);
+
+// The question put before a restore without those files, and the log line
+// of the restore that goes on without them; empty when none is missing.
+StrAsc missing_files_question(const std::vector<StrAsc>& missing);
+StrAsc missing_files_logged(const std::vector<StrAsc>& missing);
+
 class RestorePlan {
 public:
     static constexpr uint4 command_run_now_and_power_up = 1;
@@ -74,6 +87,8 @@ public:
     const std::optional<ServerSettingWrite>& port_setting() const { return port_write; }
     // Elements whose member the archive lacks are left out.
     const std::vector<FileToSend>& files() const { return sends; }
+    // Their remote names, in order.
+    const std::vector<StrAsc>& missing_files() const { return missing; }
     const std::vector<ProgramCommand>& program_commands() const { return commands; }
     // The settings change, the reboot wait, each file and each command: the
     // bar ends full when everything succeeds.
@@ -83,6 +98,7 @@ private:
     std::vector<ServerSettingWrite> logger_writes;
     std::optional<ServerSettingWrite> port_write;
     std::vector<FileToSend> sends;
+    std::vector<StrAsc> missing;
     std::vector<ProgramCommand> commands;
 };
 

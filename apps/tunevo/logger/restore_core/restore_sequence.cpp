@@ -1,6 +1,7 @@
 #include "apps/tunevo/logger/restore_core/restore_sequence.h"
 
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
+#include "platform/text.h"
 
 #include <string>
 #include <utility>
@@ -30,6 +31,8 @@ void RestoreSequence::start()
     if (current != State::ready)
         return;
     current = State::committing;
+    if (!plan.missing_files().empty())
+        steps.log(missing_files_logged(plan.missing_files()));
     steps.log(text(RestoreText::changing_settings));
     steps.show_step(StrAsc(), 0, step_range());
     steps.show_file(text(RestoreText::changing_settings), 0, 1);
@@ -103,8 +106,12 @@ void RestoreSequence::do_next_step()
         steps.send_file(file);
         return;
     }
-    if (next_command < plan.program_commands().size()) {
+    while (next_command < plan.program_commands().size()) {
         const ProgramCommand& command = plan.program_commands()[next_command++];
+        if (was_skipped(command.file_name)) {
+            steps.log(restore_strings().format(RestoreText::program_not_sent, {command.file_name.c_str()}));
+            continue;
+        }
         current = State::program;
         StrAsc message = restore_strings().format(command.text_id, {command.file_name.c_str()});
         steps.show_step(message, step, step_range());
@@ -116,6 +123,14 @@ void RestoreSequence::do_next_step()
     steps.show_step(text(RestoreText::complete), step, step_range());
     steps.log(text(RestoreText::complete));
     steps.restore_done(true);
+}
+
+bool RestoreSequence::was_skipped(const StrAsc& file_name) const
+{
+    for (const StrAsc& name : skipped)
+        if (Platform::equal_no_case(name.to_string(), file_name.to_string()))
+            return true;
+    return false;
 }
 
 void RestoreSequence::on_send_progress(uint4 bytes_sent)
@@ -137,6 +152,7 @@ void RestoreSequence::on_send_complete(uint4 outcome, const StrAsc& failure)
         steps.log(text(RestoreText::success));
         do_next_step();
     } else if (outcome == outcome_invalid_file_name) {
+        skipped.push_back(plan.files()[next_file - 1].remote);
         steps.log(joined({failure.c_str(), "\n"}));
         do_next_step();
     } else {

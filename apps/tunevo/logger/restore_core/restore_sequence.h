@@ -6,8 +6,9 @@
 // Settings commit -> link close and the logger's server settings together
 // -> the Pelgram port's baud rate (when one is given) -> the reboot wait ->
 // each file -> the program commands -> complete. A file refused as an
-// invalid file name (outcome 4) is logged and skipped; any other failure
-// stops the restore there, leaving only Cancel.
+// invalid file name (outcome 4) is logged and skipped, and a program
+// command naming it is left out; any other failure stops the restore there,
+// leaving only Cancel.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/restore_plan.h"
@@ -77,6 +78,8 @@ public:
 
 private:
     void do_next_step();
+    // A file refused by name was not sent: no program command may name it.
+    bool was_skipped(const StrAsc& file_name) const;
     void stop(const StrAsc& text);
 
     RestoreSequenceSteps& steps;
@@ -85,6 +88,7 @@ private:
     uint4 step = 0;
     std::size_t next_file = 0;
     std::size_t next_command = 0;
+    std::vector<StrAsc> skipped;
     uint4 file_size = 0;
     bool port_written = false;
 };

@@ -39,6 +39,14 @@ const LocalStringLoader::EnglishRow restore_table[] = {
     {RestoreText::no_files_element, "The settings file inside of the input lists no files.", nullptr},
     {RestoreText::no_connection, "The datalogger's settings are not at hand: connect to the datalogger again.",
      nullptr},
+    {RestoreText::missing_files_question,
+     "The backup lists files that it does not hold (it may have ended part-way):%1%\n\n"
+     "These files will not be restored, and none of them will be run or set to run on power up. "
+     "Restore the settings and the other files?",
+     "%1% is the list of the logger's file names, one a line"},
+    {RestoreText::missing_files_logged, "Not in the backup, so not restored:%1%\n",
+     "%1% is the list of the logger's file names, one a line"},
+    {RestoreText::program_not_sent, "%1% was not sent, so it is not run.\n", "%1% is the logger's file name"},
     {0, nullptr, nullptr},
 };
 

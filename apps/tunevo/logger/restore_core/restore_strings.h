@@ -30,6 +30,9 @@ enum : uint4 {
     settings_unreadable = 101,
     no_files_element = 102,
     no_connection = 103,
+    missing_files_question = 104,
+    missing_files_logged = 105,
+    program_not_sent = 106,
 };
 } // namespace RestoreText
 

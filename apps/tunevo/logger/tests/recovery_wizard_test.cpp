@@ -399,9 +399,11 @@ TEST_F(RecoveryWizardJourney, NoProgramChosenHoldsThePageAndARefusedCompileIsSho
         ASSERT_TRUE(await_listing(wizard));
         auto* programs = page<Pages::select_program_page>(wizard, 1);
         EXPECT_EQ(programs->get_list()->GetSelection(), wxNOT_FOUND);
-        // Neither Next nor Back leaves while nothing is chosen.
+        // Neither Next nor Back leaves while nothing is chosen, and the page says why.
         click(forward(wizard));
         EXPECT_EQ(wizard->GetCurrentPage(), programs);
+        EXPECT_EQ(shown(programs->get_status()), text_of(Text::no_program_chosen));
+        save_screenshot(wizard, "recovery-no-program-chosen");
         click(backward(wizard));
         EXPECT_EQ(wizard->GetCurrentPage(), programs);
         // The keyboard chooses.

@@ -251,6 +251,55 @@ TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSe
     EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
 }
 
+TEST_F(RestoreWizardJourney, AnArchiveThatEndedPartWayNamesTheMissingFilesAndAsksFirst)
+{
+    connect();
+    // The running program's member never made it into the archive.
+    std::vector<std::string> members(three_drive_members.begin() + 1, three_drive_members.end());
+    host.config->set_last_backup(StrAsc(write_backup("partial.zip", 18, three_drive_rows, members).c_str()));
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_NE(dynamic_cast<choose_restore_files_page*>(wizard->GetCurrentPage()), nullptr);
+        for (const int answer : {wxID_NO, wxID_YES}) {
+            SCOPED_TRACE(answer == wxID_NO ? "no" : "yes");
+            std::string asked;
+            ModalDriver<Tev::Gui::HtmlMessageDialog> box([&](Tev::Gui::HtmlMessageDialog* dialog) {
+                asked = make_str_asc(dialog->get_html()->ToText()).to_string();
+                EXPECT_EQ(dialog->get_buttons().default_button, dialog->get_buttons().no);
+                save_screenshot(dialog, answer == wxID_NO ? "restore-missing-files-question" : "restore-missing-yes");
+                click(answer == wxID_NO ? dialog->get_buttons().no : dialog->get_buttons().yes);
+            });
+            ASSERT_TRUE(click(forward(wizard)));
+            ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(10)));
+            EXPECT_NE(asked.find("CPU:main.cr1"), std::string::npos) << asked;
+            EXPECT_EQ(asked.find("USB:log.dat"), std::string::npos) << asked;
+            if (answer == wxID_NO) {
+                // No: the choice stays open, nothing was sent.
+                ASSERT_NE(dynamic_cast<choose_restore_files_page*>(wizard->GetCurrentPage()), nullptr);
+                EXPECT_EQ(palette_rows(wizard).at(0), "CPU: +lib.cr1 +main.cr1");
+            }
+        }
+        ASSERT_NE(dynamic_cast<restore_page*>(wizard->GetCurrentPage()), nullptr);
+        ASSERT_TRUE(await_restore(wizard));
+        // The missing program is neither sent nor compiled.
+        EXPECT_EQ(log_of(wizard), "Not in the backup, so not restored:\n  CPU:main.cr1\n"
+                                  "Changing the datalogger settings... Success\n"
+                                  "Waiting for the datalogger to reboot...Success\n"
+                                  "Sending USB:log.dat... Success\n"
+                                  "Sending CPU:lib.cr1... Success\n"
+                                  "Sending CRD:old.dat... Success\n"
+                                  "Sending nodrive.txt... Success\n"
+                                  "Restoration is now complete.\nClick Finish to exit.");
+        save_screenshot(wizard, "restore-missing-complete");
+        click(forward(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(engine.command("digest logger CPU:main.cr1"), "error no such file");
+    EXPECT_EQ(engine.command("digest logger CPU:lib.cr1").substr(0, 5), "ok 7 ");
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
+}
+
 TEST_F(RestoreWizardJourney, ABackupOfAnotherModelSendsNothingAndCancelEndsTheConnection)
 {
     connect();

@@ -161,8 +161,9 @@ TEST_F(TunevoLoaderRun, AnImageOfWholeFragmentsEndsWithAnEmptyLastFragment)
     start();
     ASSERT_TRUE(await_complete());
     EXPECT_TRUE(events.completes[0].succeeded) << events.completes[0].text;
-    // Without a reboot time from the device the notice says 0 seconds.
-    EXPECT_NE(events.completes[0].text.find("up to 0 seconds"), std::string::npos);
+    // Without a reboot time from the device the notice names none.
+    EXPECT_EQ(events.completes[0].text, "The operating system has been sent.\nThe device now restarts with it.\n"
+                                        "Do not power down the device until it answers again.");
     EXPECT_EQ(device_file("os.obj"), std::to_string(image.size()) + " " + loader_sha256(image));
 
     auto fragments = requests_of(Message::type_file_fragment);
@@ -230,7 +231,8 @@ TEST_F(TunevoLoaderRun, TheDevicesRefusalsEndTheSendWithTheirReason)
         {"file outcome=6", "Send failed: the file content appears to be corrupt"},
         {"file outcome=7 text=model KV2700 only", "Send failed: model KV2700 only"},
         {"file outcome=7 text=<b>KV & co</b>", "Send failed: &lt;b&gt;KV &amp; co&lt;/b&gt;"},
-        {"file outcome=7", "Send failed: the file content is incompatible wih the device"},
+        {"file outcome=7", "Send failed: the file content is incompatible with the device"},
+        {"file outcome=0 text=wrong security code", "Send failed: wrong security code"},
     };
     open_image("kv.obj", loader_image_bytes(100));
     for (const auto& c : cases) {

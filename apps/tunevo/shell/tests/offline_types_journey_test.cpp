@@ -1,10 +1,11 @@
 // Every type Tunevo's list offers, chosen as a user chooses it in the main
-// frame on the library built beside the program: File > Off-line Mode is
-// offered exactly where the type's description brings saved settings, and
-// there it opens every page those settings give, with the current-series
-// loggers' Network Services switches and port on where the settings hold
-// them. Each page of each off-line state is saved as a screenshot, and the
-// menus of the state opened.
+// frame on the library built beside the program: each has its row in the
+// table below, which says whether File > Off-line Mode is offered (exactly
+// where the type's description brings saved settings) and which pages it
+// then opens. A current-series logger's Network Services switches and port
+// are on there, as on a new device (HTTPS where the TLS settings are). Each
+// page of each off-line state is saved as a screenshot, and the menus of
+// the state opened.
 #include "apps/tunevo/devices/kvu/core/kvu_models.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
@@ -57,48 +58,60 @@ protected:
     }
 };
 
-// The pages of a type with saved settings: the frame's, those of a
-// current-series logger's Deployment (the pages its catalogue has settings
-// for), and whether its Network Services switches and port are there to
-// edit.
+// What a type offers off line: no frame pages for a type without saved
+// settings (Off-line Mode is not offered), else the frame's pages and those
+// of a current-series logger's Deployment (the pages its catalogue has
+// settings for).
 struct OffLineRow {
     const char* model;
     std::vector<std::string> frame_pages;
     std::vector<std::string> deployment_pages;
-    bool network_on;
 };
 
 const std::vector<std::string> settings_only = {"Setwell"};
 const std::vector<std::string> deployment_first = {"Deployment", "Setwell"};
 
-const OffLineRow offline_rows[] = {
-    {"EK100", settings_only, {}, false},
-    {"Galecrest", settings_only, {}, false},
-    {"SE100", settings_only, {}, false},
-    {"KV560 Series", deployment_first, {}, false},
-    {"KV2700", deployment_first,
-     {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "TLS", "Advanced"}, true},
+const std::vector<OffLineRow> offline_rows = {
+    {"EK100", settings_only, {}},
+    {"Galecrest", settings_only, {}},
+    {"SE100", settings_only, {}},
+    {"KV560 Series", deployment_first, {}},
+    {"KV2700", deployment_first, {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "TLS", "Advanced"}},
     {"KV2700X Series", deployment_first,
      {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP", "PPP", "Cellular", "JX294", "Radio", "GOES",
-      "Wi-Fi", "Network Services", "Advanced"},
-     true},
-    {"KV380 Series", deployment_first,
-     {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "Advanced"}, true},
-    {"KV4700", deployment_first,
-     {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "Advanced"}, true},
-    {"KV640 Series", deployment_first,
-     {"Datalogger", "Com Ports Settings", "Ethernet", "Radio", "GOES", "Network Services"}, false},
+      "Wi-Fi", "Network Services", "Advanced"}},
+    {"KV380 Series", deployment_first, {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "Advanced"}},
+    {"KV4700", deployment_first, {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Network Services", "Advanced"}},
+    {"KV640 Series", deployment_first, {"Datalogger", "Com Ports Settings", "Ethernet", "Radio", "GOES", "Network Services"}},
     {"KV690 Series", deployment_first,
      {"Datalogger", "Com Ports Settings", "Ethernet", "PPP", "Cellular", "Wi-Fi", "Network Services", "TLS",
-      "Advanced"},
-     true},
-    {"KV9 Series", deployment_first, {"Datalogger", "Com Ports Settings", "Network Services", "TLS"}, false},
+      "Advanced"}},
+    {"KV9 Series", deployment_first, {"Datalogger", "Com Ports Settings", "Network Services", "TLS", "Advanced"}},
     {"TORVEX 12", deployment_first,
-     {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP", "GOES", "Network Services", "TLS", "Advanced"},
-     true},
-    {"TORVEX 4", deployment_first, {"Datalogger", "Com Ports Settings", "JX294", "GOES", "Network Services"}, false},
-    {"TORVEX 7", deployment_first, {"Datalogger", "Com Ports Settings", "Network Services"}, false},
+     {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP", "GOES", "Network Services", "TLS", "Advanced"}},
+    {"TORVEX 4", deployment_first, {"Datalogger", "Com Ports Settings", "JX294", "GOES", "Network Services", "Advanced"}},
+    {"TORVEX 7", deployment_first, {"Datalogger", "Com Ports Settings", "Network Services"}},
+    // Offered without saved settings: no Off-line Mode.
+    {"BZ410 Series", {}, {}}, {"CM-100", {}, {}}, {"CM-200", {}, {}}, {"DK72A", {}, {}}, {"DX370", {}, {}},
+    {"HKB300", {}, {}}, {"HKS410", {}, {}}, {"HKS835", {}, {}}, {"HKS970", {}, {}}, {"HZ731 Series", {}, {}},
+    {"JX250", {}, {}}, {"JX263", {}, {}}, {"JX263A", {}, {}}, {"JX281", {}, {}}, {"JX293", {}, {}},
+    {"JX294", {}, {}}, {"JX700M", {}, {}}, {"KV17X", {}, {}}, {"KV17X-PG", {}, {}}, {"KV17X-TD", {}, {}},
+    {"KV36X", {}, {}}, {"KV36X-PG", {}, {}}, {"KV36X-TD", {}, {}}, {"KV6700", {}, {}}, {"KV830", {}, {}},
+    {"KV830-PG", {}, {}}, {"KV830-TD", {}, {}}, {"KV8700X", {}, {}}, {"LF330", {}, {}}, {"LF350", {}, {}},
+    {"MFQ300A/MFQ400", {}, {}}, {"NKP-CAN", {}, {}}, {"NKP-SIO4", {}, {}}, {"NKQ-VW700 Series", {}, {}},
+    {"PV820", {}, {}}, {"QS743/QS740/QS718", {}, {}}, {"T55", {}, {}}, {"TBxM", {}, {}}, {"UB760", {}, {}},
+    {"UHM400 Series", {}, {}}, {"UW450", {}, {}}, {"Unknown", {}, {}}, {"YM430", {}, {}}, {"YM580", {}, {}},
+    {"YV310", {}, {}}, {"YV520 Series", {}, {}}, {"YV580", {}, {}}, {"YV581", {}, {}}, {"ZJM Series", {}, {}},
 };
+
+std::vector<OffLineRow> rows_with_saved_settings()
+{
+    std::vector<OffLineRow> rows;
+    for (const OffLineRow& row : offline_rows)
+        if (!row.frame_pages.empty())
+            rows.push_back(row);
+    return rows;
+}
 
 } // namespace
 
@@ -109,15 +122,20 @@ TEST_F(OffLineTypes, OffLineModeIsOfferedExactlyWhereATypeHasSavedSettings)
     for (const auto& type : frame->get_catalogue())
         if (type->is_included(config->customisation))
             models.push_back(type->get_model_name().to_utf8().c_str());
+    std::vector<std::string> without_row;
     for (const std::string& model : models) {
         SCOPED_TRACE(model);
         choose(model);
         const bool has_settings = frame->get_current_type()->has_default_summaries();
         EXPECT_EQ(offline_offered(), has_settings);
-        const bool listed = std::any_of(std::begin(offline_rows), std::end(offline_rows),
-                                        [&](const OffLineRow& row) { return model == row.model; });
-        EXPECT_EQ(listed, has_settings) << "saved settings as the table of pages says";
+        const auto row = std::find_if(offline_rows.begin(), offline_rows.end(),
+                                      [&](const OffLineRow& each) { return model == each.model; });
+        if (row == offline_rows.end())
+            without_row.push_back(model);
+        else
+            EXPECT_EQ(!row->frame_pages.empty(), has_settings) << "saved settings as the table of pages says";
     }
+    EXPECT_EQ(without_row, std::vector<std::string>{}) << "every type offered has its row in the table";
 }
 
 class OffLinePages : public OffLineTypes, public ::testing::WithParamInterface<OffLineRow> {};
@@ -143,14 +161,21 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             pump_for(std::chrono::milliseconds(50));
             save_screenshot(frame, shot_name(model, book->GetPageText(at).utf8_string()));
         }
+        // A new device's services are there to switch, HTTPS where it has TLS.
+        const bool tls = std::find(row.deployment_pages.begin(), row.deployment_pages.end(), "TLS") !=
+                         row.deployment_pages.end();
         for (auto* page : deployment->get_pages())
             if (auto* network = dynamic_cast<DevKvu::NetworkSubPanel*>(page)) {
                 for (int4 service :
                      {DevKvu::service_http, DevKvu::service_ftp, DevKvu::service_telnet, DevKvu::service_ping})
                     if (auto* box = network->get_service_box(service)) {
-                        EXPECT_EQ(box->IsEnabled(), row.network_on) << service;
+                        EXPECT_TRUE(box->IsEnabled()) << service;
                     }
-                EXPECT_EQ(network->get_port()->IsEnabled(), row.network_on);
+                if (auto* https = network->get_service_box(DevKvu::service_https)) {
+                    EXPECT_EQ(https->IsEnabled(), tls);
+                }
+                EXPECT_TRUE(network->get_port()->IsEnabled());
+                EXPECT_EQ(network->get_port()->get_value(), 6785);
             }
     } else {
         save_screenshot(frame, shot_name(model, page_titles().front()));
@@ -161,7 +186,7 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
     EXPECT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(20)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTypeWithSavedSettings, OffLinePages, ::testing::ValuesIn(offline_rows),
+INSTANTIATE_TEST_SUITE_P(EveryTypeWithSavedSettings, OffLinePages, ::testing::ValuesIn(rows_with_saved_settings()),
                          [](const ::testing::TestParamInfo<OffLineRow>& info) {
                              std::string name;
                              for (const char* c = info.param.model; *c != '\0'; ++c)

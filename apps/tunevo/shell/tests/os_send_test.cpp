@@ -390,6 +390,41 @@ TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
     EXPECT_EQ(std::to_string(config->get_baud_rate("T55")), shown_rate);
 }
 
+// What the device answers is said as it is: a device that names no
+// restart time gets no "0 seconds", and one that refuses the image gets
+// its refusal in words.
+TEST_F(OsSendJourney, TheResultSaysWhatTheDeviceAnswered)
+{
+    struct AnswerCase {
+        const char* model;
+        bool succeeds;
+        const char* said;       // in the result's text
+        const char* not_said;   // never in it
+    };
+    const AnswerCase cases[] = {
+        {"se100.json", true, "Do not power down the device until it answers again.", "0 seconds"},
+        {"basic.json", false, "Send failed: an unrecognized error occurred", "occured"},
+    };
+    open();
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        start_device_file(false, device_model_path(c.model));
+        choose("T55", std::string());
+        if (!frame->uses_ip_connection()) {
+            ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+            ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+        }
+        type_port("127.0.0.1:" + std::to_string(tcp_port));
+        frame->select_page(page());
+        pump_for(std::chrono::milliseconds(100));
+        start_send(write_image("answer.obj", os_image_bytes(1500)), std::string("os-send-answer-") + c.model);
+        OsSendResult result = await_result();
+        EXPECT_EQ(result.title, c.succeeds ? "OS Send Complete" : "OS Send Failed");
+        EXPECT_NE(result.text.find(c.said), std::string::npos) << result.text;
+        EXPECT_EQ(result.text.find(c.not_said), std::string::npos) << result.text;
+    }
+}
+
 TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
 {
     struct LinkFailureCase {

@@ -9,6 +9,8 @@
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/backup_logger_wizard.h"
+#include "apps/tunevo/logger/data_recovery_wizard.h"
+#include "apps/tunevo/logger/recovery_collection_page.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
 #include "apps/tunevo/logger/file_control_panel.h"
 #include "apps/tunevo/logger/logger_control_panel.h"
@@ -44,6 +46,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -201,6 +204,26 @@ protected:
                 return page;
             }
         return nullptr;
+    }
+    // Connects the chosen KV9 Series to the scenario's node at address 20
+    // and waits until its settings are read (the Backup items then offer).
+    void connect_scenario_kv9()
+    {
+        check_address_box();
+        frame->get_address_spin()->set_value(20);
+        frame->get_port_selector()->set_port("COM1", false);
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        auto read = [&] {
+            const auto& type = frame->get_current_type();
+            if (!type || !type->get_connect_session())
+                return false;
+            try {
+                return type->supports_logger_backup();
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
     }
     static std::vector<std::string> column(wxListCtrl* list)
     {
@@ -561,21 +584,9 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
     EXPECT_EQ(backup_label(), "Back Up Datalogger... (connect to the datalogger first)");
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
 
-    check_address_box();
-    frame->get_address_spin()->set_value(20);
-    frame->get_port_selector()->set_port("COM1", false);
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    auto read = [&] {
-        const auto& type = frame->get_current_type();
-        if (!type || !type->get_connect_session())
-            return false;
-        try {
-            return type->supports_logger_backup();
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    ASSERT_TRUE(pump_until(read, std::chrono::seconds(60))) << page_titles().size();
+    connect_scenario_kv9();
+    if (HasFatalFailure())
+        return;
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(backup_label(), "Back Up Datalogger...");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
@@ -620,3 +631,73 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
 }
 
+
+// The README's way to the data recovery: the scenario's KV9 Series at its
+// address, whose running program (CPU:Main.CR1) is listed and chosen, is
+// compiled, and whose Hourly table is collected into its file.
+TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
+{
+    frame->switch_device_type(u"KV9 Series");
+    pump_for(std::chrono::milliseconds(100));
+    connect_scenario_kv9();
+    if (HasFatalFailure())
+        return;
+    const std::string folder = work.str() + "/recovered";
+    frame->get_config()->set_last_collect_dir(StrAsc(folder.c_str()));
+
+    // A button the page holds while the logger works is clicked once it is free.
+    auto click = [&](wxWindow* button) {
+        return button != nullptr && pump_until([&] { return button->IsEnabled(); }, std::chrono::seconds(20)) &&
+               input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+    };
+    namespace Pages = DataRecoveryWizardHelpers;
+    std::string program;
+    std::vector<std::string> rows;
+    ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
+        save_screenshot(wizard, "kv9-recovery-intro");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* programs = dynamic_cast<Pages::select_program_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(programs, nullptr);
+        ASSERT_TRUE(pump_until([&] { return !programs->is_listing(); }, std::chrono::seconds(20)));
+        ASSERT_EQ(programs->get_list()->GetCount(), 1u);
+        program = programs->get_list()->GetString(0).utf8_string();
+        EXPECT_EQ(programs->get_list()->GetSelection(), 0);
+        pump_for(std::chrono::milliseconds(300));
+        save_screenshot(wizard, "kv9-recovery-program");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* compile = dynamic_cast<Pages::compile_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(compile, nullptr);
+        ASSERT_TRUE(pump_until([&] { return !compile->is_busy(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* tables = dynamic_cast<Pages::configure_tables_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(tables->get_destination()->GetValue().utf8_string(), folder);
+        // The statistics name no station: the user gives the files' prefix.
+        tables->get_station()->SelectAll();
+        ASSERT_TRUE(input.type(tables->get_station(), "Summit"));
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
+        auto* collection = dynamic_cast<Pages::data_collection_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(collection, nullptr);
+        ASSERT_TRUE(pump_until([&] { return !collection->is_working() && wizard->FindWindow(wxID_FORWARD)->IsEnabled(); },
+                               std::chrono::seconds(30)));
+        for (int row = 0; row < collection->get_grid()->GetNumberRows(); ++row)
+            rows.push_back(collection->get_grid()->GetCellValue(row, 0).utf8_string() + " " +
+                           collection->get_grid()->GetCellValue(row, 1).utf8_string());
+        pump_for(std::chrono::milliseconds(300));
+        save_screenshot(wizard, "kv9-recovery-collected");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL)));
+    });
+    frame->ProcessCommand(MyFrame::id_data_recovery);
+    ASSERT_TRUE(pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(program, "CPU:Main.CR1");
+    EXPECT_EQ(rows, std::vector<std::string>{"Hourly 100%"});
+    // The day of hourly records, under the TOA5 header's four lines.
+    std::ifstream collected(folder + "/Summit_Hourly.dat");
+    std::size_t lines = 0;
+    for (std::string line; std::getline(collected, line);)
+        ++lines;
+    EXPECT_EQ(lines, 4u + 24u);
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+}

@@ -11,6 +11,7 @@ namespace {
 
 const LocalStringLoader::EnglishRow base_table[] = {
     {base_deployment, "Deployment", nullptr},
+    {base_summary_title, "%1% Current Settings", "%1% is the device's name"},
     {0, nullptr, nullptr},
 };
 
@@ -107,6 +108,9 @@ const LocalStringLoader::EnglishRow network_table[] = {
     {network_value_refused, "\"%1%\": the device does not take this value; it keeps the last one taken.", refused_context},
     {network_row_address, "Client Connection %1% Address", "%1% is the row's number, 1 to 4"},
     {network_row_port, "Client Connection %1% Port", "%1% is the row's number, 1 to 4"},
+    {network_stored_outside,
+     "\"%1%\": the device holds %2%, which is not from %3% to %4%; choose a value before you apply.",
+     "%1% is the field, %2% the device's value, %3% and %4% the field's range"},
     {0, nullptr, nullptr},
 };
 
@@ -386,6 +390,11 @@ const LocalStringLoader& base_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "DevYv::YvBase", base_table);
     return *section;
+}
+
+StrAsc current_settings_title(const StrAsc& shown_name)
+{
+    return base_strings().format(base_summary_title, {shown_name.c_str()});
 }
 
 // One section with the restore's address check, which shares its row 80.

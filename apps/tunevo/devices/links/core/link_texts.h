@@ -10,8 +10,12 @@
 
 namespace DevYv {
 
-enum BaseText : uint4 { base_deployment = 1 };
+// 2 is our own: the title of a link's summary, its name and "Current
+// Settings", as every device type's summary is called.
+enum BaseText : uint4 { base_deployment = 1, base_summary_title = 2 };
 const Tev::LocalStringLoader& base_strings();
+// The one wording of a link's summary title, for the name it is shown by.
+StrAsc current_settings_title(const StrAsc& shown_name);
 
 enum DeploymentText : uint4 {
     deployment_factory_defaults = 1,
@@ -127,6 +131,8 @@ enum NetworkText : uint4 {
     network_value_refused = 12,
     network_row_address = 13,
     network_row_port = 14,
+    // A value the device holds that the field cannot take.
+    network_stored_outside = 15,
 };
 const Tev::LocalStringLoader& network_strings();
 

@@ -467,6 +467,20 @@ TEST_F(LinkJourney, CancelWithoutChangesEndsTheSessionWithoutAText)
     EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
 }
 
+// A link's summary is called by its name, in the words every device
+// type's summary has.
+TEST_F(LinkJourney, TheSummaryIsTitledByTheLinksName)
+{
+    open({});
+    wxString title;
+    wxTEST_DIALOG(press(Deployment::id_summary),
+                  OnModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                      title = box.GetTitle();
+                      return int(wxID_CANCEL);
+                  }));
+    EXPECT_EQ(title, "YV581 Current Settings");
+}
+
 TEST_F(LinkJourney, ASummaryThatCannotBeCopiedShowsTheReasonInReadFileFailed)
 {
     open({});

@@ -393,3 +393,31 @@ TEST_F(Yv310Journey, ASummaryFileReadsBackAndPrintAndSummaryShowTheSettings)
                   }));
     EXPECT_EQ(title, "YV310/YV315 Current Settings");
 }
+
+// The shipped YV310 model as README's try opens it: the Telnet password is
+// masked, and every page's labels stand off its left edge.
+TEST_F(Yv310Journey, TheShippedModelsPasswordIsMaskedAndTheLabelsStandOffTheEdge)
+{
+    for (auto& made : DevYv::make_link_types())
+        if (made->get_model_name().to_utf8() == StrAsc("YV310"))
+            bind_type(made);
+    ASSERT_TRUE(type);
+    std::ifstream in(TEV_SOURCE_DIR "/standins/tunevo_device/models/yv310.json", std::ios::binary);
+    start_device(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    connect();
+    ASSERT_NE(yv310(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return yv310()->is_loaded(); }));
+    auto* telnet = dynamic_cast<wxTextCtrl*>(find(ids::id_telnet_password));
+    ASSERT_NE(telnet, nullptr);
+    EXPECT_TRUE(telnet->HasFlag(wxTE_PASSWORD));
+    wxNotebook* book = yv310()->get_notebook();
+    for (std::size_t at = 0; at < book->GetPageCount(); ++at) {
+        show_page(int(at));
+        save_screenshot(frame, "yv310-shipped-page-" + std::to_string(at));
+        for (wxWindow* child : book->GetPage(at)->GetChildren())
+            if (dynamic_cast<wxStaticText*>(child) != nullptr) {
+                EXPECT_GE(child->GetPosition().x, 10) << book->GetPageText(at).utf8_string() << ": "
+                                                      << child->GetLabel().utf8_string();
+            }
+    }
+}

@@ -617,7 +617,7 @@ TEST_F(Yv5xxJourney, TheButtonsExplainThemselvesSummaryAndPrintShowTheCurrentSet
                       title = box.GetTitle();
                       return int(wxID_CANCEL);
                   }));
-    EXPECT_EQ(title, "Device Current Settings");
+    EXPECT_EQ(title, "YV520 Series Current Settings");
 
     std::vector<std::string> printed;
     DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
@@ -870,4 +870,135 @@ TEST_F(Yv5xxJourney, TheSharedPagesShowThePanelsOwnTextsAndThePasswordIsConfirme
     EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     EXPECT_EQ(value_of(18), "new-secret") << "the confirmation writes nothing";
     save_screenshot(frame, "yv5xx-network-confirmed");
+}
+
+namespace yv5xx_shipped_journey {
+
+// The device stand-in's shipped model of a type, as README's tries use it.
+std::string shipped_model(const std::string& file)
+{
+    std::ifstream in(TEV_SOURCE_DIR "/standins/tunevo_device/models/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ShippedLinkModel : public Yv5xxJourney {
+protected:
+    void open_shipped(const std::string& model, const std::string& file)
+    {
+        for (auto& made : DevYv::make_link_types())
+            if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
+                bind_type(made);
+        ASSERT_TRUE(type);
+        start_device(shipped_model(file));
+        if (HasFatalFailure())
+            return;
+        connect();
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+        ASSERT_NE(deployment(), nullptr);
+        ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded() && deployment()->IsEnabled(); },
+                               std::chrono::seconds(30)));
+    }
+    wxWindow* show_page(const std::string& title)
+    {
+        wxNotebook* book = deployment()->get_notebook();
+        for (std::size_t index = 0; index < book->GetPageCount(); ++index)
+            if (book->GetPageText(index).utf8_string() == title) {
+                book->SetSelection(index);
+                pump_for(std::chrono::milliseconds(100));
+                return book->GetPage(index);
+            }
+        return nullptr;
+    }
+};
+
+} // namespace yv5xx_shipped_journey
+
+using yv5xx_shipped_journey::ShippedLinkModel;
+
+// The shipped YV580 model's RS-232 port is disabled: its page says so.
+TEST_F(ShippedLinkModel, TheYv580sRs232PageShowsTheConfigurationTheDeviceHolds)
+{
+    open_shipped("YV580", "yv580.json");
+    if (HasFatalFailure())
+        return;
+    wxWindow* page = show_page("RS-232");
+    ASSERT_NE(page, nullptr);
+    auto* configuration = dynamic_cast<wxChoice*>(page->FindWindow(DevYv::Rs232SubPanel::id_configuration));
+    ASSERT_NE(configuration, nullptr);
+    save_screenshot(frame, "yv580-shipped-rs232");
+    // The device says it in capitals; the item is the description's.
+    EXPECT_EQ(configuration->GetStringSelection().utf8_string(), "Disable");
+    for (int id : {DevYv::Rs232SubPanel::id_baud_rate, DevYv::Rs232SubPanel::id_service_port,
+                   DevYv::Rs232SubPanel::id_beacon, DevYv::Rs232SubPanel::id_client_address}) {
+        EXPECT_FALSE(page->FindWindow(id)->IsEnabled()) << id << ": a disabled port has nothing more to set";
+    }
+}
+
+// The shipped YV520 model is a new device: its services, ports and baud
+// rate show, nothing is red, and the summary names every value.
+TEST_F(ShippedLinkModel, TheYv520sNetworkServicesAndSummaryShowWhatTheDeviceHolds)
+{
+    open_shipped("YV520 Series", "yv520.json");
+    if (HasFatalFailure())
+        return;
+    auto* network = dynamic_cast<DevYv::NetworkSubPanel*>(show_page("Network Services"));
+    ASSERT_NE(network, nullptr);
+    save_screenshot(frame, "yv520-shipped-network");
+    EXPECT_TRUE(network->IsEnabled());
+    for (int id : {DevYv::NetworkSubPanel::id_telnet, DevYv::NetworkSubPanel::id_icmp}) {
+        auto* choice = dynamic_cast<wxChoice*>(network->FindWindow(id));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->GetStringSelection().utf8_string(), "Enabled") << id;
+    }
+    for (int id : {int(DevYv::NetworkSubPanel::id_service_port), int(DevYv::NetworkSubPanel::id_client_port_first)}) {
+        auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(network->FindWindow(id));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_TRUE(spin->is_valid()) << id;
+        EXPECT_EQ(spin->get_value(), 6785) << id;
+    }
+    EXPECT_EQ(std::string(deployment()->get_message_block().c_str()), "");
+
+    // The summary of what the device holds has no empty row.
+    Tev::Tunevo::ConfigSummary summary(*manager(), false);
+    Tev::Html::Document document("summary");
+    summary.format_html(document);
+    std::ostringstream page;
+    document.get_body()->format_children(page);
+    EXPECT_NE(page.str().find("<b>\nBaud Rate\n</b>\n</td><td>\n<pre>\nAuto\n</pre>"), std::string::npos) << page.str();
+}
+
+// A number the device holds that its field cannot take is red, named in the
+// red block, and keeps Apply off until it is changed.
+TEST_F(ShippedLinkModel, APortTheFieldCannotTakeIsNamedAndHoldsApply)
+{
+    std::string model = yv5xx_shipped_journey::shipped_model("yv520.json");
+    const std::string port = "{\"id\": 17, \"value\": \"1a81\", \"default\": \"1a81\"}";
+    ASSERT_NE(model.find(port), std::string::npos);
+    model.replace(model.find(port), port.size(), "{\"id\": 17, \"value\": \"0000\", \"default\": \"0000\"}");
+    for (auto& made : DevYv::make_link_types())
+        if (made->get_model_name().to_utf8() == StrAsc("YV520 Series"))
+            bind_type(made);
+    ASSERT_TRUE(type);
+    start_device(model);
+    connect();
+    ASSERT_NE(deployment(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded() && deployment()->IsEnabled(); },
+                           std::chrono::seconds(30)));
+    auto* network = dynamic_cast<DevYv::NetworkSubPanel*>(show_page("Network Services"));
+    ASSERT_NE(network, nullptr);
+    auto* spin = dynamic_cast<Tev::Gui::MySpinCtrl*>(network->FindWindow(DevYv::NetworkSubPanel::id_service_port));
+    EXPECT_FALSE(spin->is_valid());
+    // An edit elsewhere would offer Apply: the port's message holds it.
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_client_address_first, "10.0.0.9");
+    pump_for(std::chrono::milliseconds(50));
+    const std::string block = deployment()->get_message_block().c_str();
+    EXPECT_NE(block.find("\"Pelgram/TCP Server Port\": the device holds 0, which is not from 1 to 65535"),
+              std::string::npos)
+        << block;
+    EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
+    save_screenshot(frame, "yv520-port-outside");
+    DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_service_port, "6785");
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(std::string(deployment()->get_message_block().c_str()), "");
+    EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
 }

@@ -104,7 +104,9 @@ TEST(RecoveryRules, ProgramList)
          {"CPU:b.kv2", "CPU:c.kv2"}, 0, "CPU:b.kv2"},
         {"an earlier choice in another case is selected", {listed("CPU:A.kv2"), listed("CPU:b.kv2", true)},
          "cpu:a.KV2", {"CPU:A.kv2", "CPU:b.kv2"}, 0, "cpu:a.KV2"},
-        {"a run-now file that is not a program is ignored", {listed("CPU:run.dat", true)}, "", {}, -1, ""},
+        // The logger runs it, so it is a program, whatever its name ends in.
+        {"the running program of another extension is listed and chosen",
+         {listed("CPU:data.dat"), listed("CPU:Main.CR1", true)}, "", {"CPU:Main.CR1"}, 0, "CPU:Main.CR1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -102,9 +102,13 @@ TEST(RestorePlan, ProgramCommandsAndStepCount)
         {"the last run-now wins", row("CPU:a", "CPU_a", "true", "false") + row("CPU:b", "CPU_b", "true", "false"),
          {"10 CPU:b 12"}, 5},
         {"power-up alone", row("CPU:a", "CPU_a", "0", "true"), {"2 CPU:a 13"}, 4},
-        // A member the archive lacks is not sent and not counted, its flags still are.
-        {"missing member", row("CPU:a", "CPU_a", "false", "false") + row("CPU:c", "CPU_c", "true", "false"),
-         {"10 CPU:c 12"}, 4},
+        // A member the archive lacks is not sent, not counted and never run.
+        {"missing member flagged to run", row("CPU:a", "CPU_a", "false", "false") + row("CPU:c", "CPU_c", "true", "true"),
+         {}, 3},
+        {"missing member flagged on power up, the sent one runs",
+         row("CPU:a", "CPU_a", "true", "false") + row("CPU:c", "CPU_c", "false", "true"), {"10 CPU:a 12"}, 4},
+        {"an earlier sent program stays when a later flagged one is missing",
+         row("CPU:a", "CPU_a", "true", "true") + row("CPU:c", "CPU_c", "true", "false"), {"1 CPU:a 12"}, 4},
     };
     for (const Case& c : cases) {
         Backup backup(c.rows, members);
@@ -128,6 +132,28 @@ TEST(RestorePlan, FilesAreSentInTheSettingsFilesOrderFoundWithoutLetterCase)
     for (const auto& send : plan.files())
         remotes.push_back(send.remote.to_string());
     EXPECT_EQ(remotes, (std::vector<std::string>{"USB:z", "CPU:a", "nodrive"}));
+}
+
+TEST(RestorePlan, ListedFilesTheArchiveLacksAreNamedBeforeTheRestore)
+{
+    Backup backup(row("CPU:a", "CPU_a", "false", "false") + row("CPU:gone.cr1", "CPU_gone", "true", "true") +
+                      row("USB:lost.dat", "USB_lost", "false", "false"),
+                  {"CPU_a=a"});
+    const auto chosen = backup.archive.file_list();
+    std::vector<std::string> missing;
+    for (const StrAsc& name : missing_listed_files(backup.archive, chosen))
+        missing.push_back(name.to_string());
+    EXPECT_EQ(missing, (std::vector<std::string>{"CPU:gone.cr1", "USB:lost.dat"}));
+    RestorePlan plan(backup.archive, chosen, {});
+    ASSERT_EQ(plan.missing_files().size(), 2u);
+    EXPECT_EQ(missing_files_question(plan.missing_files()).to_string(),
+              "The backup lists files that it does not hold (it may have ended part-way):\n  CPU:gone.cr1\n"
+              "  USB:lost.dat\n\nThese files will not be restored, and none of them will be run or set to run on "
+              "power up. Restore the settings and the other files?");
+    // Nothing missing: nothing to ask.
+    Backup whole(row("CPU:a", "CPU_a", "false", "false"), {"CPU_a=a"});
+    EXPECT_TRUE(missing_listed_files(whole.archive, whole.archive.file_list()).empty());
+    EXPECT_TRUE(missing_files_question({}).empty());
 }
 
 TEST(RestorePlan, AnUnreadableFlagRefusesThePlanWhole)

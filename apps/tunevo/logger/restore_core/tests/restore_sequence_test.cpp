@@ -124,9 +124,12 @@ TEST(RestoreSequence, FailuresStopTheRestoreButARefusedFileNameSkipsTheFile)
         bool completes;
     };
     const Case cases[] = {
+        // The skipped file was not sent, so it is not the program run.
         {"invalid file name skipped", RestoreSequence::outcome_invalid_file_name, RestoreSequence::outcome_success,
-         {"send CPU:a.cr1", "send CPU:b.cr1", "command 2 CPU:b.cr1", "command 10 CPU:a.cr1", "done"},
-         "Restoration is now complete.\nClick Finish to exit.", true},
+         {"send CPU:a.cr1", "send CPU:b.cr1", "command 2 CPU:b.cr1", "done"},
+         "refused\nSending CPU:b.cr1... Success\nSetting CPU:b.cr1 as run on power up... Success\n"
+         "CPU:a.cr1 was not sent, so it is not run.\nRestoration is now complete.\nClick Finish to exit.",
+         true},
         {"send failure stops", 3, RestoreSequence::outcome_success, {"send CPU:a.cr1"},
          "Sending CPU:a.cr1... refused\n", false},
         {"command failure stops", RestoreSequence::outcome_success, 6,
@@ -150,6 +153,25 @@ TEST(RestoreSequence, FailuresStopTheRestoreButARefusedFileNameSkipsTheFile)
         EXPECT_EQ(sequence.may_leave(), c.completes) << c.name;
         EXPECT_EQ(sequence.state() == RestoreSequence::State::stopped, !c.completes) << c.name;
     }
+}
+
+TEST(RestoreSequence, ARestoreWithoutListedFilesSaysSoAndRunsNoneOfThem)
+{
+    // The archive ended before the running program's member.
+    Backup backup(two_program_rows(), {"CPU_b=bb"});
+    RecordedPage page;
+    RestoreSequence sequence(page, RestorePlan(backup.archive, backup.archive.file_list(), {}));
+    reach_the_reboot_wait(sequence);
+    sequence.on_reboot_waited();
+    sequence.on_send_complete(RestoreSequence::outcome_success, {});
+    sequence.on_command_complete(RestoreSequence::outcome_success, {});
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"commit", "close link", "settings logger:6 logger:130",
+                                                    "reboot wait", "send CPU:b.cr1", "command 2 CPU:b.cr1",
+                                                    "done"}));
+    EXPECT_TRUE(page.log_text.starts_with("Not in the backup, so not restored:\n  CPU:a.cr1\n"
+                                          "Changing the datalogger settings... "))
+        << page.log_text;
+    EXPECT_EQ(page.step_value, page.step_range);
 }
 
 TEST(RestoreSequence, ACommitFailureOrARefusedPreparationWritesNothingFurther)

@@ -158,7 +158,9 @@ TEST_F(RestoreRun, CommitsThenTellsTheServerWaitsSendsTheFilesAndSetsThePrograms
                          {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
     ASSERT_TRUE(await_end()) << view.log_text;
     EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
-    EXPECT_EQ(view.log_text, "Changing the datalogger settings... Success\n"
+    // The member the archive lacks is named first and never sent.
+    EXPECT_EQ(view.log_text, "Not in the backup, so not restored:\n  CPU:missing.dat\n"
+                             "Changing the datalogger settings... Success\n"
                              "Waiting for the datalogger to reboot...Success\n"
                              "Sending CPU:a.cr1... Success\n"
                              "Sending CPU:b.cr1... Success\n"
@@ -221,7 +223,8 @@ TEST_F(RestoreRun, AFailedStepStopsWithItsTextAndLeavesOnlyCancel)
         ASSERT_TRUE(await_end());
         engine.command(std::string("fault ") + c.type + " none");
         EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
-        EXPECT_EQ(view.log_text, "Changing the datalogger settings... Success\n"
+        EXPECT_EQ(view.log_text, "Not in the backup, so not restored:\n  CPU:missing.dat\n"
+                                 "Changing the datalogger settings... Success\n"
                                  "Waiting for the datalogger to reboot...Success\n" +
                                      c.log);
         EXPECT_FALSE(clients->may_leave());
