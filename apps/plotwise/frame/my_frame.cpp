@@ -25,6 +25,7 @@
 #include "foundation/version_number.h"
 #include "gui/art_provider.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/file_questions.h"
 #include "gui/quit_key.h"
 #include "gui/tool_palette.h"
 #include "gui/window_placement.h"
@@ -659,6 +660,8 @@ void MyFrame::keep_file(const StrAsc& path, Plotwise::PlanStamp stamp)
         marker->release();
         return;
     }
+    // The summaries' questions start beside the plan.
+    Tev::Gui::remember_question_file(Tev::Gui::make_wx_string(path));
     // The marker of a plan saved under a new name; one that another window
     // holds stays its.
     if (!marker->holds(path)) {
@@ -685,6 +688,7 @@ void MyFrame::open_model(const StrAsc& path)
             marker = std::move(next);
         stamped_file = path;
         file_stamp = std::move(stamp);
+        Tev::Gui::remember_question_file(Tev::Gui::make_wx_string(path));
         add_recent_file(path);
         model->set_changed(false);
         auto warn = [this](const StrAsc& sentence) {
@@ -839,7 +843,11 @@ void MyFrame::on_print(wxCommandEvent&)
     // The printout draws the plan at its own zoom and origin and puts the
     // view back: that changes nothing of the plan.
     const bool was_changed = model->is_changed();
-    canvas->print();
+    {
+        // The file printer writes where the program's file questions start.
+        Tev::Gui::PrintFileFolder folder(canvas->get_print_data());
+        canvas->print();
+    }
     if (!was_changed)
         model->set_changed(false);
 }
