@@ -686,9 +686,7 @@ void MyFrame::open_model(const StrAsc& path)
         install_model(path, content.model, content.background);
         if (!marker->holds(path))
             marker = std::move(next);
-        stamped_file = path;
-        file_stamp = std::move(stamp);
-        Tev::Gui::remember_question_file(Tev::Gui::make_wx_string(path));
+        keep_file(path, std::move(stamp));
         add_recent_file(path);
         model->set_changed(false);
         auto warn = [this](const StrAsc& sentence) {
@@ -709,29 +707,13 @@ void MyFrame::open_model(const StrAsc& path)
                 ids += (ids.empty() ? "" : ", ") + std::to_string(id);
             warn(Plotwise::section("MyFrame").format(Plotwise::frame_nameless_stations, {ids.c_str()}));
         }
-        if (content.dropped_activities != 0) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
-                                    Plotwise::frame_dropped_activities,
-                                    {std::to_string(content.dropped_activities).c_str()})),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
-        }
-        if (!content.left_out_devices.empty()) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::left_out_devices_text(content.left_out_devices)),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
-        }
-        if (!content.unreadable_secrets.empty()) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::unreadable_secrets_text(content.unreadable_secrets)),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
-        }
+        if (content.dropped_activities != 0)
+            warn(Plotwise::section("MyFrame").format(Plotwise::frame_dropped_activities,
+                                                     {std::to_string(content.dropped_activities).c_str()}));
+        if (!content.left_out_devices.empty())
+            warn(Plotwise::left_out_devices_text(content.left_out_devices));
+        if (!content.unreadable_secrets.empty())
+            warn(Plotwise::unreadable_secrets_text(content.unreadable_secrets));
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_open_failure_caption), text(Plotwise::frame_open_failed), e.what());
     }
