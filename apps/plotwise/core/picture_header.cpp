@@ -101,13 +101,11 @@ std::optional<PictureHeader> gif_header(std::string_view bytes)
         const unsigned char kind = byte_at(bytes, at);
         if (kind == 0x3b)
             break;
+        // Where the block's data sub-blocks start: after an extension's
+        // label, or after an image's descriptor, colour table and code size.
+        std::size_t blocks = 0;
         if (kind == 0x21) {
-            if (!bytes_inside(bytes, at, 2))
-                break;
-            const std::optional<std::size_t> next = skip_sub_blocks(bytes, at + 2);
-            if (!next)
-                break;
-            at = *next;
+            blocks = at + 2;
         } else if (kind == 0x2c) {
             if (!bytes_inside(bytes, at, 10))
                 break;
@@ -116,16 +114,16 @@ std::optional<PictureHeader> gif_header(std::string_view bytes)
             header.size.width = std::max(header.size.width, width);
             header.size.height = std::max(header.size.height, height);
             header.pixels += uint8(width) * uint8(height);
-            std::size_t data = at + 10 + colour_table_bytes(byte_at(bytes, at + 9));
-            if (!bytes_inside(bytes, data, 1))
-                break;
-            const std::optional<std::size_t> next = skip_sub_blocks(bytes, data + 1);
-            if (!next)
-                break;
-            at = *next;
+            blocks = at + 10 + colour_table_bytes(byte_at(bytes, at + 9)) + 1;
         } else {
             break;
         }
+        if (!bytes_inside(bytes, blocks - 1, 1))
+            break;
+        const std::optional<std::size_t> next = skip_sub_blocks(bytes, blocks);
+        if (!next)
+            break;
+        at = *next;
     }
     // The screen counts as one frame at least: a GIF without frames fails to decode anyway.
     header.pixels = std::max(header.pixels, uint8(little_endian(bytes, 6, 2)) * uint8(little_endian(bytes, 8, 2)));

@@ -74,9 +74,6 @@ namespace fs = std::filesystem;
 using Tev::Testing::TempDir;
 using Tev::Testing::save_screenshot;
 
-const fs::path fixture_script =
-    fs::path(__FILE__).parent_path().parent_path() / "files" / "tests" / "peers" / "make_plan_files.py";
-
 // Answers a message box and remembers its caption and text.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 public:
@@ -144,14 +141,7 @@ protected:
         config.reset();
         config = std::make_unique<AppConfig>(work());
     }
-    void make_fixtures()
-    {
-        wxImage green(40, 30);
-        green.SetRGB(wxRect(0, 0, 40, 30), 30, 200, 30);
-        ASSERT_TRUE(green.SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
-        auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
-        ASSERT_EQ(made.exit_code, 0) << made.err;
-    }
+    void make_fixtures() { Plotwise::Testing::make_plan_fixtures(dir.path()); }
     bool menu_enabled(int id)
     {
         frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);

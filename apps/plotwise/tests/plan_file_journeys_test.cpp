@@ -36,9 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Tev::Testing::save_screenshot;
 
-const fs::path plan_fixture_script =
-    fs::path(__FILE__).parent_path().parent_path() / "files" / "tests" / "peers" / "make_plan_files.py";
-
 // Answers a message box and keeps "caption|text" of each one shown.
 class PlanBoxAnswer : public wxExpectModalBase<wxMessageDialog, PlanBoxAnswer> {
 public:
@@ -162,14 +159,7 @@ protected:
         Tev::Testing::MenuOpener menus(window);
         EXPECT_EQ(menus.open_each().size(), window->GetMenuBar()->GetMenuCount());
     }
-    void make_fixtures()
-    {
-        wxImage green(40, 30);
-        green.SetRGB(wxRect(0, 0, 40, 30), 30, 200, 30);
-        ASSERT_TRUE(green.SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
-        auto made = Tev::Testing::run_process({Tev::Testing::python_program(), plan_fixture_script.string(), dir.str()});
-        ASSERT_EQ(made.exit_code, 0) << made.err;
-    }
+    void make_fixtures() { Plotwise::Testing::make_plan_fixtures(dir.path()); }
 
     static constexpr uint4 kv2700_type = 1;
     std::vector<std::string> answers;
