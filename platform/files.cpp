@@ -272,6 +272,21 @@ bool is_symbolic_link(std::string_view path)
     return lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+std::optional<FileStamp> file_stamp(std::string_view path)
+{
+    struct statx info;
+    if (statx(AT_FDCWD, native_path(path).c_str(), 0, STATX_BASIC_STATS, &info) != 0) {
+        fail(errno);
+        return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.device = (std::uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    stamp.inode = info.stx_ino;
+    stamp.size = info.stx_size;
+    stamp.last_write = file_time(info.stx_mtime);
+    return stamp;
+}
+
 CreateDirResult create_directory(std::string_view path)
 {
     std::string native = native_path(path);
@@ -545,7 +560,59 @@ std::string temporary_name(const std::string& folder, const std::string& base)
 // Whether an O_TMPFILE open failed only because the file system cannot do it.
 bool unnamed_unsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
 
+// Links followed before a chain counts as a loop, as the kernel's limit.
+constexpr int max_link_hops = 40;
+
+// The folder and the name of a native path ("." for a bare name).
+std::pair<std::string, std::string> folder_and_base(const std::string& native)
+{
+    const std::size_t slash = native.rfind('/');
+    if (slash == std::string::npos)
+        return {".", native};
+    return {native.substr(0, slash == 0 ? 1 : slash), native.substr(slash + 1)};
+}
+
+// The end of the chain of symbolic links at a native path (the path itself
+// when it is no link); false (errno set) for a loop or a link that cannot
+// be read.
+bool follow_links(std::string& native)
+{
+    for (int hops = 0;; ++hops) {
+        struct stat info;
+        if (lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        if (hops == max_link_hops) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(native.c_str(), target.data(), target.size());
+        if (length < 0)
+            return false;
+        if (std::size_t(length) >= target.size() || length == 0) {
+            errno = length == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        target.resize(std::size_t(length));
+        // A relative link is taken from the folder that holds it.
+        const std::size_t slash = native.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = native.substr(0, slash + 1) + target;
+        native = std::move(target);
+    }
+}
+
 } // namespace
+
+std::string write_target(std::string_view path)
+{
+    std::string native = native_path(path);
+    if (!follow_links(native)) {
+        capture_errno();
+        return {};
+    }
+    return native;
+}
 
 std::string create_temporary_of(std::string_view path)
 {
@@ -575,10 +642,12 @@ void remove_stale_temporaries_of(std::string_view path)
 
 bool replace_file(std::string_view path, std::string_view bytes)
 {
+    // Through a symbolic link the file it leads to is replaced, beside
+    // itself, and the link stays.
     std::string native = native_path(path);
-    std::size_t slash = native.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (!follow_links(native))
+        return fail(errno);
+    const auto [folder, base] = folder_and_base(native);
     remove_stale_temporaries(folder, base);
 
     // The copy is written unnamed where the file system allows it, so a
@@ -657,10 +726,12 @@ bool replace_file(std::string_view path, std::string_view bytes)
     return true;
 }
 
-bool copy_file(std::string_view source, std::string_view destination)
+namespace {
+
+// Copies the file at the native path from onto the native path native, by
+// a temporary file beside it renamed over it.
+bool copy_onto(const std::string& from, const std::string& native)
 {
-    std::string from = native_path(source);
-    std::string native = native_path(destination);
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail(errno);
@@ -670,9 +741,7 @@ bool copy_file(std::string_view source, std::string_view destination)
         ::close(in);
         return fail(code);
     }
-    std::size_t slash = native.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    const auto [folder, base] = folder_and_base(native);
     remove_stale_temporaries(folder, base);
     // The same temporary name as replace_file's, so a copy left by a killed
     // writer is cleared the same way.
@@ -721,6 +790,18 @@ bool copy_file(std::string_view source, std::string_view destination)
     return true;
 }
 
+} // namespace
+
+bool copy_file(std::string_view source, std::string_view destination)
+{
+    // A destination that is a symbolic link keeps it: the file it leads to
+    // is replaced, as replace_file does.
+    std::string native = native_path(destination);
+    if (!follow_links(native))
+        return fail(errno);
+    return copy_onto(native_path(source), native);
+}
+
 bool move_file(std::string_view source, std::string_view destination)
 {
     std::string from = native_path(source);
@@ -729,7 +810,8 @@ bool move_file(std::string_view source, std::string_view destination)
         return true;
     if (errno != EXDEV)
         return fail(errno);
-    if (!copy_file(source, destination))
+    // As the rename would: a link at the destination is replaced itself.
+    if (!copy_onto(from, to))
         return false;
     if (unlink(from.c_str()) != 0)
         return fail(errno);

@@ -81,6 +81,24 @@ bool find_files(std::string_view search, std::vector<FindData>& entries);
 // Whether the path is itself a symbolic link.
 bool is_symbolic_link(std::string_view path);
 
+// What tells one version of a file from the next: the file (symbolic links
+// followed) by its device and number, which a replace by rename changes,
+// its size and its last-write time to the nanosecond.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    FileTime last_write;
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               last_write.seconds == other.last_write.seconds &&
+               last_write.nanoseconds == other.last_write.nanoseconds;
+    }
+};
+// The file's stamp; nothing (last error set) when it cannot be examined.
+std::optional<FileStamp> file_stamp(std::string_view path);
+
 // ---- Folders and files ------------------------------------------------------
 
 enum class CreateDirResult { created, already_exists, failed };
@@ -108,8 +126,17 @@ std::string create_temp_file(std::string_view folder, std::string_view prefix);
 // The running program's file path; empty when it cannot be read.
 std::string program_path();
 
+// The file that a write to the path replaces: the path itself, or, when it
+// is a symbolic link, the end of its chain of links (a relative link taken
+// from the folder that holds it; the end may not exist yet). Empty (last
+// error set) for a loop of links or a link that cannot be read.
+std::string write_target(std::string_view path);
+
 // Replaces the file's content in one step: the bytes go to a fresh temporary
 // file beside it, which is flushed to disk and then renamed over the old one.
+// Through a symbolic link the file at the end of its chain (write_target)
+// is replaced, beside itself, keeping its mode, and the link stays; a
+// dangling link gets its file made.
 // On failure the old file is untouched, the temporary file is gone, and the
 // result is false with the last error set. The temporary file has no name
 // while it is written (where the file system allows), so a writer killed
@@ -150,10 +177,13 @@ void clear_memory_files();
 // Copies the source's bytes and permission bits onto the destination: they
 // go to a temporary file beside the destination, which is flushed to disk
 // and renamed over it, so an existing destination is replaced in one step
-// and a failure leaves it as it was. False (last error set) on failure.
+// and a failure leaves it as it was. A destination that is a symbolic link
+// stays one: the file at the end of its chain is replaced (write_target).
+// False (last error set) on failure.
 bool copy_file(std::string_view source, std::string_view destination);
 
-// Moves (renames) the source to the destination, replacing an existing one.
+// Moves (renames) the source to the destination, replacing an existing one
+// (a symbolic link there is replaced itself, as a rename does).
 // Across file systems the source is copied as copy_file does and then
 // removed; when it cannot be removed the copy stays and the result is false.
 bool move_file(std::string_view source, std::string_view destination);

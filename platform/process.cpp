@@ -120,6 +120,8 @@ ChildProcess::ChildProcess() : pid(-1), pid_descriptor(-1), status(0) {}
 
 ChildProcess::~ChildProcess() { detach(); }
 
+std::uint32_t own_process_id() { return std::uint32_t(::getpid()); }
+
 bool is_terminal(std::FILE* stream)
 {
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;

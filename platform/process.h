@@ -37,6 +37,9 @@ std::vector<std::string> own_arguments();
 // become native ones (platform/files.h).
 std::vector<std::string> shell_arguments(std::string_view file, std::string_view parameters);
 
+// The running process's id.
+std::uint32_t own_process_id();
+
 // Whether a stream of this process (stdout, stderr) goes to a terminal,
 // where a progress line can be rewritten in place, rather than to a file or
 // a pipe.

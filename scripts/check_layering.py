@@ -12,6 +12,9 @@ Reports, one line each as "file:line: what":
     count as tests;
   - product code that includes test code;
   - a Linux-only system header in a module not marked "system";
+  - a header of the toolkit (<wx/...>) in a module whose folder is a core/
+    folder (its tests, fuzzing entry points and benchmarks too): the rules
+    there stay without windows;
   - a locale-dependent C number conversion in product code (strtod, atof,
     strtof and their kin, printf- or scanf-style %f/%g/%e/%a formats): number
     text goes through foundation/number_format.h instead;
@@ -193,6 +196,15 @@ def is_linux_header(name):
     return name in LINUX_HEADERS or name.startswith(LINUX_HEADER_FOLDERS)
 
 
+def is_core_module(folder):
+    """Whether a module is a core/ folder: rules, state machines and texts without the toolkit."""
+    return folder.split("/")[-1] == "core"
+
+
+def is_toolkit_header(name):
+    return name.startswith("wx/")
+
+
 def skipped_folder(root, name):
     path = os.path.join(root, name)
     return name.startswith(".") or os.path.exists(os.path.join(path, "CMakeCache.txt"))
@@ -267,6 +279,10 @@ def check_file(top, path, module, modules):
         if not m:
             continue
         kind, name = m.groups()
+        if is_core_module(module.folder) and is_toolkit_header(name):
+            faults.append(f"{path}:{number}: the toolkit's <{name}> in {module.folder}, which stays without "
+                          "the toolkit (move what needs it beside the module)")
+            continue
         target = None
         if kind == '"':
             for base in (os.path.dirname(path), ""):

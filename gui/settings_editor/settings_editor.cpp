@@ -4,6 +4,7 @@
 #include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/file_questions.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/search_ctrl.h"
@@ -679,10 +680,13 @@ bool SettingsEditor::print_summary(wxHtmlEasyPrinting* printer, bool preview)
     if (summary == nullptr)
         return false;
     const wxString document = summary_document();
-    if (preview)
+    if (preview) {
         printer->PreviewText(document);
-    else
+    } else {
+        // The file printer writes where the program's file questions start.
+        Tev::Gui::PrintFileFolder folder(*printer->GetPrintData());
         printer->PrintText(document);
+    }
     return true;
 }
 

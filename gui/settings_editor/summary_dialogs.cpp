@@ -1,6 +1,7 @@
 #include "gui/settings_editor/summary_dialogs.h"
 
 #include "gui/common_strings.h"
+#include "gui/file_questions.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
@@ -37,12 +38,14 @@ Tev::Gui::MyLinkedHtmlWindow* page_window(wxWindow* parent, int id, const wxSize
                                             wxS("htmlwindow"));
 }
 
-// A file dialog for summaries, run with the modal count raised; the chosen
-// path, or empty when the user cancelled.
-StrAsc choose_summary_file(wxWindow* parent, const wxString& message, const StrAsc& directory,
-                           const wxString& default_file, bool save)
+// A file dialog for summaries, run with the modal count raised, starting
+// in the folder given, else where the program's file questions start
+// (gui/file_questions.h); the chosen path, or empty when the user
+// cancelled.
+StrAsc choose_summary_file(wxWindow* parent, const wxString& message, const wxString& default_file, bool save,
+                           const wxString& folder = wxString())
 {
-    wxFileDialog dialog(parent, message, make_wx_string(directory), default_file, wxS("*.xml"),
+    wxFileDialog dialog(parent, message, folder.empty() ? Tev::Gui::question_folder() : folder, default_file, wxS("*.xml"),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
     ModalDialogCounter counting;
@@ -53,7 +56,16 @@ StrAsc choose_summary_file(wxWindow* parent, const wxString& message, const StrA
     wxString path = dialog.GetPath();
     if (path.empty() && !dialog.GetFilename().empty())
         path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    Tev::Gui::remember_question_file(path);
     return make_str_asc(path);
+}
+
+// Prints a page through the desktop's dialog, whose file printer writes
+// where the program's file questions start.
+void print_page(wxHtmlEasyPrinting& printer, const wxString& page)
+{
+    Tev::Gui::PrintFileFolder folder(*printer.GetPrintData());
+    printer.PrintText(page, wxString());
 }
 
 } // namespace
@@ -104,15 +116,15 @@ DlgConfigCompare::DlgConfigCompare(wxWindow* parent, const SharedPtr<Tev::Tunevo
 void DlgConfigCompare::on_print(wxCommandEvent&)
 {
     if (printer != nullptr && !page_text.empty())
-        printer->PrintText(page_text, wxString());
+        print_page(*printer, page_text);
 }
 
 // ---- one summary -----------------------------------------------------------------
 
 DlgConfigSummary::DlgConfigSummary(wxWindow* parent, const wxString& title, const SharedPtr<ConfigSummary>& summary_,
-                                   wxHtmlEasyPrinting* printer_, const StrAsc& directory_)
+                                   wxHtmlEasyPrinting* printer_, const StrAsc&)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxRESIZE_BORDER, wxS("dialog")),
-      summary(summary_), printer(printer_), directory(directory_)
+      summary(summary_), printer(printer_)
 {
     if (summary == nullptr)
         throw Tev::SharedPtrException<ConfigSummary>();
@@ -174,7 +186,7 @@ void DlgConfigSummary::save()
 {
     try {
         const StrAsc path = choose_summary_file(this, make_wx_string(summary_strings().get_string(summary_choose_save_name)),
-                                                directory, make_wx_string(proposed_summary_name(*summary)), true);
+                                                make_wx_string(proposed_summary_name(*summary)), true);
         if (path.length() == 0)
             return;
         // Written whole to a new file that then replaces the old one: a
@@ -191,8 +203,8 @@ void DlgConfigSummary::save()
 void DlgConfigSummary::compare()
 {
     try {
-        const StrAsc path = choose_summary_file(this, common_label(Tev::Gui::common_select_summary_to_compare),
-                                                directory, wxString(), false);
+        const StrAsc path =
+            choose_summary_file(this, common_label(Tev::Gui::common_select_summary_to_compare), wxString(), false);
         if (path.length() == 0)
             return;
         ModalDialogCounter counting;
@@ -213,7 +225,7 @@ void DlgConfigSummary::compare()
 void DlgConfigSummary::print()
 {
     if (printer != nullptr)
-        printer->PrintText(render(), wxString());
+        print_page(*printer, render());
 }
 
 wxString DlgConfigSummary::render() const
@@ -378,8 +390,9 @@ void DlgConfigBrowser::forward() { show_entry(history.forward_target()); }
 void DlgConfigBrowser::compare()
 {
     try {
+        // The browser's own folder first.
         const StrAsc path = choose_summary_file(this, common_label(Tev::Gui::common_select_summary_to_compare),
-                                                get_directory(), wxString(), false);
+                                                wxString(), false, make_wx_string(get_directory()));
         if (path.length() == 0)
             return;
         ModalDialogCounter counting;
@@ -395,7 +408,7 @@ void DlgConfigBrowser::compare()
 void DlgConfigBrowser::print()
 {
     if (printer != nullptr && !last_page.empty())
-        printer->PrintText(last_page, wxString());
+        print_page(*printer, last_page);
 }
 
 void DlgConfigBrowser::on_button(wxCommandEvent& event)

@@ -62,6 +62,9 @@ class DlgConfigSummary : public wxDialog {
 public:
     enum ControlId { id_html = 10999, id_print = 11000, id_save = 11001, id_compare = 11002 };
 
+    // Save and Compare start where the program's file questions start
+    // (gui/file_questions.h), not in the directory, which callers still
+    // give (their working folder, in the system's form).
     DlgConfigSummary(wxWindow* parent, const wxString& title, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                      wxHtmlEasyPrinting* printer, const StrAsc& directory);
 
@@ -79,7 +82,6 @@ private:
 
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
     wxHtmlEasyPrinting* printer;
-    StrAsc directory;
     Tev::Gui::MyLinkedHtmlWindow* html = nullptr;
     wxButton* ok_button = nullptr;
     wxButton* save_button = nullptr;

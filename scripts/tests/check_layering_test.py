@@ -14,8 +14,11 @@ platform                      [system]
 testsupport                   [system, tests-only]
 foundation      platform
 transport       foundation
-gui             foundation
+gui/core        foundation
+gui             gui/core
 testsupport/gui gui           [tests-only]
+apps/tool/core  gui/core
+apps/tool/score gui/core
 """
 
 # Every module with one header, so that includes have something to find.
@@ -27,10 +30,14 @@ BASE = {
     "foundation/tests/support/samples.h": "",
     "transport/socket.h": '#include "foundation/strings.h"\n',
     "gui/frame.h": "",
+    "gui/core/rules.h": "",
+    "apps/tool/core/rules.h": "",
+    "apps/tool/score/rules.h": "",
 }
 
 # The map's table, a line for each module of MODULES.
-MAP_ROWS = ["platform/", "testsupport/", "foundation/", "transport/", "gui/", "testsupport/gui/"]
+MAP_ROWS = ["platform/", "testsupport/", "foundation/", "transport/", "gui/core/", "gui/", "testsupport/gui/",
+            "apps/tool/core/", "apps/tool/score/"]
 
 
 def map_text(rows=MAP_ROWS):
@@ -95,6 +102,18 @@ class Layering(unittest.TestCase):
          ["foundation/a.cpp:2: Linux-only header <unistd.h>",
           "foundation/a.cpp:3: Linux-only header <netinet/in.h>",
           "foundation/tests/a_test.cpp:1: Linux-only header <fcntl.h>"]),
+        ("the toolkit stays out of every core folder, its tests and benchmarks too",
+         {"gui/core/a.cpp": "#include <wx/image.h>\n#include <vector>\n",
+          "apps/tool/core/a.h": '#include "wx/string.h"\n',
+          "apps/tool/core/tests/a_test.cpp": "#include <gtest/gtest.h>\n#include <wx/zipstrm.h>\n",
+          "apps/tool/core/bench/a_bench.cpp": "#include <wx/init.h>\n",
+          "apps/tool/core/b.cpp": "// #include <wx/image.h> is only a comment\n",
+          "apps/tool/score/a.cpp": "#include <wx/image.h>\n",
+          "gui/a.cpp": "#include <wx/frame.h>\n"},
+         ["gui/core/a.cpp:1: the toolkit's <wx/image.h> in gui/core",
+          "apps/tool/core/a.h:1: the toolkit's <wx/string.h> in apps/tool/core",
+          "apps/tool/core/tests/a_test.cpp:2: the toolkit's <wx/zipstrm.h> in apps/tool/core",
+          "apps/tool/core/bench/a_bench.cpp:1: the toolkit's <wx/init.h> in apps/tool/core"]),
         ("an include inside a comment is not an include",
          {"foundation/a.cpp": '/*\n#include "transport/socket.h"\n*/\n// #include <unistd.h>\n'}, []),
         ("locale-dependent readers in product code",
@@ -122,7 +141,7 @@ class Layering(unittest.TestCase):
          ["docs/architecture.md:1: module transport of cmake/modules.txt has no line"]),
         ("a line of the map's table for a module the list no longer holds",
          {"docs/architecture.md": map_text(MAP_ROWS + ["oldlib/"])},
-         ["docs/architecture.md:13: oldlib is no module of cmake/modules.txt"]),
+         ["docs/architecture.md:16: oldlib is no module of cmake/modules.txt"]),
         ("a tree without its map", {"docs/architecture.md": None},
          ["docs/architecture.md:1: the map is missing"]),
         ("modules that the list forgot",

@@ -1,5 +1,6 @@
 #include "testsupport/gui/desktop_print_dialog.h"
 
+#include "gui/file_questions.h"
 #include "testsupport/gui/gui_harness.h"
 
 #include <wx/cmndata.h>
@@ -52,11 +53,16 @@ void DesktopPrintDialog::Notify()
 }
 
 PrintedFile print_to_file(wxPrintData& data, const std::filesystem::path& folder, wxWindow* shown_over,
-                          const std::function<void()>& print)
+                          const std::function<void()>& print, bool offer_file)
 {
     data.SetPrinterName("Print to File");
+    // As a user who chose that file at the print before: the program then
+    // offers it again.
+    if (offer_file)
+        Gui::set_print_file(data, wxString::FromUTF8((folder / "output.pdf").string()));
     const auto was = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    if (offer_file)
+        std::filesystem::current_path(folder);
     PrintedFile printed;
     const auto written = folder / "output.pdf";
     {

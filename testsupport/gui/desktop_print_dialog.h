@@ -55,9 +55,13 @@ struct PrintedFile {
 };
 
 // Runs `print`, which opens the desktop's print dialog, with the file printer
-// chosen in `data` and the dialog answered Print; the file printer writes to
-// the working folder, here `folder` while it runs.
+// chosen in `data` and the dialog answered Print, and reads the
+// "output.pdf" it writes in `folder`. With offer_file the data offers the
+// file printer that file (as a user's choice of the print before) and the
+// working folder, where the printer writes when offered none, is `folder`
+// meanwhile; without it, nothing is offered or moved: the program must
+// offer a file in `folder` itself.
 PrintedFile print_to_file(wxPrintData& data, const std::filesystem::path& folder, wxWindow* shown_over,
-                          const std::function<void()>& print);
+                          const std::function<void()>& print, bool offer_file = true);
 
 } // namespace Tev::Testing

@@ -1,7 +1,7 @@
 #include "apps/plotwise/app/my_app.h"
 
 #include "apps/plotwise/core/frame_rules.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/registrations/registrations.h"

@@ -14,7 +14,7 @@
 #include "apps/plotwise/bench/polled_plan.h"
 #include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/app_config.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"

@@ -13,7 +13,7 @@
 #include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/edit_tool_rules.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"

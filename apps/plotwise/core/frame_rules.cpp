@@ -3,6 +3,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 
 #include "foundation/file_system.h"
+#include "gui/core/file_question_rules.h"
 
 #include <charconv>
 #include <cmath>
@@ -105,14 +106,8 @@ StartupChoice choose_startup(const std::vector<StrAsc>& arguments, const std::ve
 
 StrAsc plan_dialog_folder(const std::vector<StrAsc>& recent_files, const StrAsc& documents_folder)
 {
-    if (!recent_files.empty() && recent_files.front().length() != 0) {
-        std::error_code error;
-        const std::filesystem::path folder =
-            std::filesystem::absolute(std::filesystem::path(recent_files.front().c_str()), error).parent_path();
-        if (!error && std::filesystem::is_directory(folder, error))
-            return StrAsc(folder.string().c_str());
-    }
-    return documents_folder;
+    const std::string last = recent_files.empty() ? std::string() : Tev::Gui::folder_of_file(recent_files.front().c_str());
+    return StrAsc(Tev::Gui::question_folder(last, documents_folder.c_str()).c_str());
 }
 
 StrAsc server_library_name(const StrAsc& app_dir)

@@ -60,9 +60,10 @@ struct StartupChoice {
 StartupChoice choose_startup(const std::vector<StrAsc>& arguments, const std::vector<StrAsc>& recent_files,
                              bool no_config_file_read);
 
-// The folder the plan file dialogs (Open, Save As) start in: the folder of
-// the plan last opened or saved (the first of the recent files) while it is
-// a folder, else the documents folder; never the process's own folder.
+// The folder the plan file dialogs (Open, Save As) start in, by the
+// suite's rule (gui/core/file_question_rules.h): the folder of the plan last
+// opened or saved (the first of the recent files) while it is a folder, else
+// the documents folder; never the process's own folder.
 StrAsc plan_dialog_folder(const std::vector<StrAsc>& recent_files, const StrAsc& documents_folder);
 
 // The server engine library to load: the debug library inside the folder

@@ -1,20 +1,11 @@
 #include "apps/plotwise/core/plan_file.h"
 
 #include "foundation/exceptions.h"
-#include "foundation/inflate_budget.h"
 #include "foundation/number_format.h"
 #include "foundation/xml.h"
-#include "platform/files.h"
-#include "rezevud/model/plan_xml.h"
+#include "platform/last_error.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/stream.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
-
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 #include <sstream>
 
 namespace Plotwise {
@@ -26,55 +17,9 @@ using Tev::Xml::Element;
 
 constexpr char16_t canvas_view[] = u"canvas-view";
 
-// An output stream into a string: the archive is made whole before the file is touched.
-class StringOutputStream : public wxOutputStream {
-public:
-    explicit StringOutputStream(std::string& bytes) : bytes(bytes) {}
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        bytes.append(static_cast<const char*>(buffer), size);
-        return size;
-    }
-    wxFileOffset OnSysTell() const override { return wxFileOffset(bytes.size()); }
-
-private:
-    std::string& bytes;
-};
-
 std::string mib_text(std::size_t bytes)
 {
     return std::to_string(bytes >> 20) + " MiB";
-}
-
-// The rest of the stream, within the budget; more is refused, as is an
-// entry the archive cannot give whole (damaged data, a bad checksum). The
-// size the entry declares is checked first, so a file that says it is too
-// large is refused before anything is inflated.
-std::string read_entry(wxZipInputStream& in, const wxZipEntry& entry, const char* name, Tev::InflateBudget& budget)
-{
-    auto too_large = [&] {
-        return Tev::MsgExcept((std::string("The plan file holds more than ") + mib_text(budget.total_cap()) +
-                               " in all (at the entry \"" + name + "\"): it is not read")
-                                  .c_str());
-    };
-    if (budget.begin_entry(entry.GetSize()) != Tev::InflateBudget::Verdict::fits)
-        throw too_large();
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        in.Read(buffer, sizeof buffer);
-        size_t count = in.LastRead();
-        if (count == 0)
-            break;
-        if (budget.take(count) != Tev::InflateBudget::Verdict::fits)
-            throw too_large();
-        bytes.append(buffer, count);
-    }
-    if (in.GetLastError() != wxSTREAM_EOF && in.GetLastError() != wxSTREAM_NO_ERROR)
-        throw Tev::MsgExcept((std::string("The entry \"") + name + "\" is damaged").c_str());
-    return bytes;
 }
 
 // A read element costs some hundreds of bytes whatever its text, an
@@ -122,102 +67,9 @@ StrAsc number_text(double value)
     return StrAsc(text.c_str());
 }
 
-PlanFileContent read_archive(wxInputStream& file, std::size_t total_cap)
-{
-    ensure_picture_handlers();
-    wxLogNull quiet;
-    wxZipInputStream zip(file);
-    Tev::InflateBudget budget(total_cap, total_cap);
-    PlanFileContent content;
-    bool found = false;
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string name = entry->GetInternalName().utf8_string();
-        if (name == model_entry) {
-            std::string bytes = read_entry(zip, *entry, model_entry, budget);
-            check_model_density(bytes);
-            std::istringstream text(bytes);
-            Tev::Rezevud::PlanRead read;
-            try {
-                read = Tev::Rezevud::read_plan_xml(text);
-            } catch (const Tev::Xml::ParsingError& e) {
-                // A sentence the user can act on, not the parser's record.
-                throw Tev::MsgExcept(("The plan's model is not readable XML (line " + std::to_string(e.get_line() + 1) +
-                                      ", column " + std::to_string(e.get_column()) + "): the plan file is damaged")
-                                         .c_str());
-            }
-            content.model = read.model;
-            content.dropped_activities = read.dropped_activities;
-            content.unreadable_secrets = read.unreadable_secrets;
-            content.left_out_devices = read.left_out_devices;
-            found = true;
-        }
-        else if (name == jpeg_entry || name == png_entry) {
-            // The later entry wins, whether or not it decodes.
-            content.background = BackgroundPicture(read_entry(zip, *entry, name.c_str(), budget),
-                                                   name == jpeg_entry ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG);
-        }
-    }
-    if (!found)
-        throw Tev::MsgExcept("The input file did not contain a model");
-    return content;
-}
+std::string quoted_name(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
-
-BackgroundPicture::BackgroundPicture(const wxImage& image)
-{
-    if (!image.IsOk())
-        return;
-    state = std::make_shared<State>();
-    state->decoded = true;
-    state->image = image;
-}
-
-BackgroundPicture::BackgroundPicture(std::string bytes, wxBitmapType type) : state(std::make_shared<State>())
-{
-    state->bytes = std::move(bytes);
-    state->type = type;
-}
-
-const wxImage& BackgroundPicture::image() const
-{
-    static const wxImage none;
-    if (!state)
-        return none;
-    if (!state->decoded) {
-        state->decoded = true;
-        ensure_picture_handlers();
-        wxLogNull quiet;   // a picture that does not decode leaves the plan without one, as the reader always did
-        wxMemoryInputStream in(state->bytes.data(), state->bytes.size());
-        if (!state->image.LoadFile(in, state->type))
-            state->image = wxImage();
-    }
-    return state->image;
-}
-
-bool BackgroundPicture::write_jpeg(wxOutputStream& out) const
-{
-    const wxImage& picture = image();
-    if (!picture.IsOk())
-        return false;
-    // A JPEG as it was read: encoding it again would lose quality on every save.
-    if (state->type == wxBITMAP_TYPE_JPEG)
-        return out.WriteAll(state->bytes.data(), state->bytes.size());
-    ensure_picture_handlers();
-    wxLogNull quiet;
-    return picture.SaveFile(out, wxBITMAP_TYPE_JPEG);
-}
-
-void ensure_picture_handlers()
-{
-    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    // The background's file question offers GIF files too.
-    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr)
-        wxImage::AddHandler(new wxGIFHandler);
-}
 
 void store_view_state(Tev::Rezevud::Model& model, const ViewState& view)
 {
@@ -251,62 +103,111 @@ std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model)
     return view;
 }
 
-std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background)
+ModelEntryRead read_model_entry(const std::string& bytes)
 {
-    ensure_picture_handlers();
-    store_view_state(model, view);
-    std::ostringstream text;
-    Tev::Rezevud::write_plan_xml(text, model);
-    std::string xml = text.str();
-
-    std::string bytes;
-    wxLogNull quiet;
-    {
-        StringOutputStream out(bytes);
-        wxZipOutputStream zip(out);
-        // The entry's bytes go in as they are: a text stream would touch the line ends.
-        if (!zip.PutNextEntry(model_entry, wxDateTime::Now()) || !zip.WriteAll(xml.data(), xml.size()))
-            throw Tev::MsgExcept("The plan could not be written into the archive");
-        if (background.image().IsOk()) {
-            if (!zip.PutNextEntry(jpeg_entry, wxDateTime::Now()) || !background.write_jpeg(zip))
-                throw Tev::MsgExcept("The background picture could not be written into the archive");
-        }
-        if (!zip.Close())
-            throw Tev::MsgExcept("The plan archive could not be completed");
-    }
-    return bytes;
-}
-
-void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
-                     const BackgroundPicture& background)
-{
-    bool was_changed = model.is_changed();
+    check_model_density(bytes);
+    std::istringstream text(bytes);
     try {
-        std::string bytes = make_plan_archive(model, view, background);
-        if (!Tev::Platform::replace_file(path.view(), bytes))
-            throw Tev::Win32::OsException("Cannot open the output");
-    } catch (...) {
-        // The writer cleared the marks; the plan on disk is not this one.
-        if (was_changed)
-            model.set_changed(true);
-        throw;
+        ModelEntryRead read{Tev::Rezevud::read_plan_xml(text), {}};
+        for (const auto& station : read.plan.model->get_stations())
+            if (station->get_name().length() == 0)
+                read.nameless_stations.push_back(station->get_id());
+        return read;
+    } catch (const Tev::Xml::ParsingError& e) {
+        // A sentence the user can act on, not the parser's record.
+        throw Tev::MsgExcept(("The plan's model is not readable XML (line " + std::to_string(e.get_line() + 1) +
+                              ", column " + std::to_string(e.get_column()) + "): the plan file is damaged")
+                                 .c_str());
     }
-    model.set_changed(false);
 }
 
-PlanFileContent read_plan_file(const StrAsc& path, std::size_t total_cap)
+StrAsc plan_too_large_text(std::size_t cap, const char* entry)
 {
-    std::FILE* file = Tev::Platform::open_file(path.view(), "rb");
-    if (file == nullptr)
-        throw Tev::Win32::OsException("Failed to open model file");
-    wxFFileInputStream in(file);   // closes the file
-    return read_archive(in, total_cap);
+    return StrAsc(("The plan file holds more than " + mib_text(cap) + " in all (at the entry " + quoted_name(entry) +
+                   "): it is not read")
+                      .c_str());
 }
 
-PlanFileContent read_plan_archive(const std::string& bytes, std::size_t total_cap)
+StrAsc damaged_entry_text(const char* entry)
 {
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    return read_archive(in, total_cap);
+    return StrAsc(("The entry " + quoted_name(entry) + " is damaged").c_str());
+}
+
+StrAsc no_model_text(const std::string& head, std::uint64_t length, bool has_directory)
+{
+    // The first part is the text users of stored plans know.
+    std::string text = "The input file did not contain a model: ";
+    if (length == 0)
+        text += "the file is empty";
+    else if (head.rfind("PK", 0) != 0)
+        text += "the file is not a zip archive, as plan files are";
+    else if (!has_directory)
+        text += "the file is cut short (it ends after " + std::to_string(length) +
+                " bytes, before the archive's directory); it may not have been copied or saved whole";
+    else
+        text += std::string("the archive holds no entry ") + quoted_name(model_entry);
+    return StrAsc(text.c_str());
+}
+
+StrAsc open_failure_text(const StrAsc& path, std::uint32_t error)
+{
+    std::string text = "Failed to open model file " + quoted_name(path.c_str());
+    switch (error) {
+    case ENOENT:
+        text += ": there is no such file";
+        break;
+    case EACCES:
+    case EPERM:
+        text += ": you may not read it";
+        break;
+    case EISDIR:
+        text += ": it is a folder";
+        break;
+    default:
+        break;
+    }
+    const std::string system = Tev::Platform::system_error_text(error);
+    if (!system.empty())
+        text += " (" + system + ")";
+    return StrAsc(text.c_str());
+}
+
+StrAsc save_failure_text(const StrAsc& path, const std::string& folder, std::uint32_t error)
+{
+    std::string why;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        why = "you may not write in the folder " + quoted_name(folder);
+        break;
+    case EROFS:
+        why = "the folder " + quoted_name(folder) + " is on a disk that can only be read";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        why = "the folder " + quoted_name(folder) + " does not exist";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        why = "the disk that holds the folder " + quoted_name(folder) + " has no room for it";
+        break;
+    case ELOOP:
+        why = "its symbolic links lead round in a loop";
+        break;
+    case EISDIR:
+        why = "that name is a folder";
+        break;
+    default:
+        why = "it could not be written in the folder " + quoted_name(folder);
+        break;
+    }
+    std::string text = "The plan could not be saved as " + quoted_name(path.c_str()) + ": " + why;
+    const std::string system = Tev::Platform::system_error_text(error);
+    if (!system.empty())
+        text += " (" + system + ")";
+    text += ". Nothing was written: save the plan in another folder with Save As.";
+    return StrAsc(text.c_str());
 }
 
 } // namespace Plotwise

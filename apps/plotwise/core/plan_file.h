@@ -1,31 +1,22 @@
-// The plan file (".plw"): a zip archive holding the plan as XML in the entry
-// "model.xml" and, when the view has one, its background picture as JPEG in
-// "back-image.jpg". The view's origin and scale travel inside the plan, in
-// the element "canvas-view" of its "app-info".
+// The plan file's rules without the toolkit: the names of its entries and
+// the limits a read keeps, the view state stored in the plan, the model
+// entry read into a plan (the zip archive and the picture are
+// apps/plotwise/files/plan_archive.h), and the sentences a failed read or
+// save shows.
 //
-// Writing builds the whole archive in memory first (the plan is serialised
-// before the file is touched) and then replaces the file in one step, by a
-// temporary file renamed over it: a save that fails anywhere leaves the old
-// file whole. Reading takes the entries in archive order ("model.xml", and
-// "back-image.jpg" or "back-image.png", the later one winning; names as
-// they stand, letter case included; others are skipped), each read as a
-// stream to its end and held to a limit for all of them together
-// (Tev::InflateBudget), never sized from its header.
-//
-// The picture is kept as the entry's bytes and decoded when first asked for
-// (the view's first drawing): a 4000 x 3000 JPEG takes most of a second to
-// decode, and reading a plan without showing it needs none of that. A JPEG
-// read that way is saved back as the same bytes.
+// A plan file (".plw") is a zip archive holding the plan as XML in the
+// entry "model.xml" and, when the view has one, its background picture as
+// JPEG in "back-image.jpg" ("back-image.png" is read too). The view's
+// origin and scale travel inside the plan, in the element "canvas-view" of
+// its "app-info".
 #pragma once
 
-#include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "rezevud/model/model.h"
+#include "rezevud/model/plan_xml.h"
 
-#include <wx/image.h>
-#include <wx/stream.h>
-
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +32,11 @@ inline constexpr const char* png_entry = "back-image.png";
 // devices holds 2.5 MB of XML, a photograph some megabytes more; a file
 // beyond this is refused before more is inflated.
 inline constexpr std::size_t max_plan_bytes = std::size_t(64) << 20;
+// The pictures a plan may hold decoded, in millions of pixels, unless the
+// configuration says otherwise ("max-background-megapixels" of
+// Plotwise.xml): a site's photograph or scanned map stays far below; a
+// picture over it is left unshown.
+inline constexpr std::uint32_t default_max_background_megapixels = 100;
 // What the model's tree takes in memory for an element and for an
 // attribute, besides their texts (measured on a 64-bit build).
 inline constexpr std::size_t element_memory_bytes = 336;
@@ -73,70 +69,37 @@ struct StoredView {
 };
 std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model);
 
-// The background picture of a plan: none, a picture in memory, or the bytes
-// of a picture entry that are decoded on the first call of image(). Copies
-// share the picture, so it is decoded once whichever copy asks first.
-class BackgroundPicture {
-public:
-    BackgroundPicture() = default;
-    // A picture that is not valid counts as none.
-    explicit BackgroundPicture(const wxImage& image);
-    // The bytes of an entry read as JPEG or PNG.
-    BackgroundPicture(std::string bytes, wxBitmapType type);
-
-    // Nothing at all: no picture entry, or an image that was not valid.
-    bool is_none() const { return !state; }
-    // Whether image() has been called (or the picture came decoded).
-    bool is_decoded() const { return !state || state->decoded; }
-    // The picture, decoded on the first call, quietly; not valid when there
-    // is none or the bytes do not decode.
-    const wxImage& image() const;
-    // Writes the picture as JPEG: the entry's own bytes when it was read as
-    // a JPEG that decodes, the picture encoded otherwise. False when there
-    // is no valid picture (nothing is written) or the stream fails.
-    bool write_jpeg(wxOutputStream& out) const;
-
-private:
-    struct State {
-        std::string bytes;
-        wxBitmapType type = wxBITMAP_TYPE_INVALID;
-        bool decoded = false;
-        wxImage image;
-    };
-    std::shared_ptr<State> state;
+// The model entry's bytes read into a new plan, and the ids of the
+// stations that have no name there (their attribute "name" missing or
+// empty: the model reads them so, as stored plans rely on, and the program
+// says so). A model of more elements and attributes than its size allows
+// is refused before its tree is built (Tev::MsgExcept saying so); text that
+// is not XML is refused with a sentence naming its line and column; the
+// model's own errors pass as they are.
+struct ModelEntryRead {
+    Tev::Rezevud::PlanRead plan;
+    std::vector<std::uint32_t> nameless_stations;
 };
+ModelEntryRead read_model_entry(const std::string& bytes);
 
-// The archive's bytes for the plan (with the view stored) and the picture
-// (none when it is not valid). Throws what the model's writer throws.
-std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background);
+// The sentences of a read that fails.
+// Entries holding more than cap in all, at the entry named.
+StrAsc plan_too_large_text(std::size_t cap, const char* entry);
+// An entry the archive cannot give whole (damaged data, a bad checksum).
+StrAsc damaged_entry_text(const char* entry);
+// A file with no model entry: "The input file did not contain a model"
+// (the text stored plans' users know), and what the file is instead, when
+// that can be told from its first bytes and its length: nothing at all, no
+// zip archive, or a zip archive cut short (its directory missing).
+StrAsc no_model_text(const std::string& head, std::uint64_t length, bool has_directory);
 
-// Writes the plan file. On success the plan is marked unchanged; on
-// failure (Tev::Win32::OsException "Cannot open the output" with the
-// system's reason, or what the writer threw) it stays changed if it was and
-// the file is as it was.
-void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
-                     const BackgroundPicture& background);
-
-struct PlanFileContent {
-    Tev::SharedPtr<Tev::Rezevud::Model> model;
-    BackgroundPicture background;   // not decoded yet
-    uint4 dropped_activities = 0;
-    std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
-    std::vector<StrAsc> left_out_devices;     // as Tev::Rezevud::PlanRead's
-};
-
-// Reads a plan file. Throws Tev::Win32::OsException "Failed to open model
-// file" when it cannot be opened, Tev::MsgExcept "The input file did not
-// contain a model" when no "model.xml" is there (also for a file that is
-// not an archive), Tev::MsgExcept saying so for entries that hold more than
-// total_cap in all or a model of more elements than its size allows, and
-// the XML reader's or the model's own error otherwise.
-PlanFileContent read_plan_file(const StrAsc& path, std::size_t total_cap = max_plan_bytes);
-// The same over the archive's bytes.
-PlanFileContent read_plan_archive(const std::string& bytes, std::size_t total_cap = max_plan_bytes);
-
-// Registers the JPEG, PNG and GIF picture handlers once (the file reader and
-// writer do so themselves).
-void ensure_picture_handlers();
+// The sentence of a plan file that cannot be opened for reading: "Failed
+// to open model file" (the text of stored plans' users), the file and the
+// system's reason.
+StrAsc open_failure_text(const StrAsc& path, std::uint32_t error);
+// The sentence of a save that could not write the file: the file, the
+// folder where the writing failed (for a link, the folder of the file it
+// leads to) and the system's reason.
+StrAsc save_failure_text(const StrAsc& path, const std::string& folder, std::uint32_t error);
 
 } // namespace Plotwise

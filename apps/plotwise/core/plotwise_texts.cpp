@@ -159,6 +159,28 @@ const Row frame_table[] = {
      "%1% is the station name, %2% the device type's model"},
     {frame_cannot_stand_alone, "A %1% cannot stand as a station: drop it on a station that takes it.",
      "%1% is the device type's model"},
+    {frame_plan_picture_too_large,
+     "The background picture of this plan is %1% by %2% pixels, more than the %3% megapixels a background may have, "
+     "so the plan opens without it. Saving the plan keeps the picture in the file as it is; Clear the Background "
+     "Image drops it.",
+     "%1% and %2% are numbers of pixels, %3% a number"},
+    {frame_nameless_stations,
+     "Stations of this plan have no name (the attribute \"name\" of their element \"station\" is missing or "
+     "empty); their ids: %1%. They open without one, and their tasks read so: give each a name with Rename (F2).",
+     "%1% lists the stations' ids, separated by commas"},
+    {frame_open_elsewhere_caption, "Plan Open Elsewhere", nullptr},
+    {frame_open_elsewhere,
+     "The plan %1% is open in another Plotwise window (process %2%). Saving it in both windows replaces the other "
+     "window's changes; each window asks before it saves over a change that the other saved. Open it here as well?",
+     "%1% is the plan's path, %2% a process number or \"unknown\""},
+    {frame_open_here_too, "&Open Here Too", nullptr},
+    {frame_changed_on_disk_caption, "Plan Changed on Disk", nullptr},
+    {frame_changed_on_disk,
+     "The plan file %1% has changed on disk since this window opened or saved it: another Plotwise window or "
+     "another program saved it. Saving now replaces those changes with this window's plan.",
+     "%1% is the plan's path"},
+    {frame_overwrite, "&Overwrite", nullptr},
+    {frame_save_as_instead, "Save &As...", nullptr},
     {0, nullptr, nullptr},
 };
 

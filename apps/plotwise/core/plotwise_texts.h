@@ -168,6 +168,18 @@ enum FrameText : uint4 {
     // Why a device tool placed nothing.
     frame_drop_refused,
     frame_cannot_stand_alone,
+    // What opening a plan says of its picture too large and its stations
+    // without a name.
+    frame_plan_picture_too_large,
+    frame_nameless_stations,
+    // A plan open in another window, and a save over a file changed on disk.
+    frame_open_elsewhere_caption,
+    frame_open_elsewhere,
+    frame_open_here_too,
+    frame_changed_on_disk_caption,
+    frame_changed_on_disk,
+    frame_overwrite,
+    frame_save_as_instead,
 };
 
 } // namespace Plotwise

@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/file_questions.h"
 #include "gui/html_window.h"
 #include "gui/settings_editor/core/summary_pages.h"
 #include "gui/settings_editor/summary_dialogs.h"
@@ -272,7 +273,8 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
 {
     const StrAsc default_name = station_name(item) + "_" + device_name(item) + ".xml";
     using namespace PanelSettingsEditor2;
-    wxFileDialog dialog(this, make_wx_string(summary_strings().get_string(summary_choose_save_name)), wxString(), make_wx_string(default_name), "*.xml", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(this, make_wx_string(summary_strings().get_string(summary_choose_save_name)),
+                        Gui::question_folder(), make_wx_string(default_name), "*.xml", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     dialog.Centre();
     int result = 0;
     {
@@ -281,6 +283,7 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
     }
     if (result != wxID_OK)
         return;
+    Gui::remember_question_file(dialog.GetPath());
     try {
         summary->save_file_with_stylesheet(make_str_asc(dialog.GetPath()));
     } catch (const std::exception& error) {

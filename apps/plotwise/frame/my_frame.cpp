@@ -9,7 +9,7 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/frame_rules.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
@@ -17,7 +17,7 @@
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/plan_commands.h"
-#include "apps/plotwise/core/picture_file.h"
+#include "apps/plotwise/files/picture_file.h"
 #include "apps/plotwise/core/station_dialog_rules.h"
 #include "foundation/local_strings.h"
 #include "foundation/string_files.h"
@@ -25,6 +25,7 @@
 #include "foundation/version_number.h"
 #include "gui/art_provider.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/file_questions.h"
 #include "gui/quit_key.h"
 #include "gui/tool_palette.h"
 #include "gui/window_placement.h"
@@ -562,6 +563,9 @@ void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Mod
 {
     installing = true;
     file_name = path;
+    // A new plan has no file: nothing of another's to keep apart from.
+    if (path.length() == 0)
+        keep_file(path, std::nullopt);
     model = std::move(new_model);
     canvas->set_model(model, std::move(background));
     station_list->set_model(canvas, model);
@@ -584,52 +588,132 @@ void MyFrame::show_error(const wxString& caption, const wxString& sentence, cons
 
 bool MyFrame::save_model()
 {
+    if (stamped_file == file_name && Plotwise::changed_on_disk(file_stamp, Plotwise::stamp_plan_file(file_name))) {
+        switch (ask_over_change()) {
+        case OverChange::write:
+            break;
+        case OverChange::save_as:
+            return save(true);
+        case OverChange::cancel:
+            return false;
+        }
+    }
     bool written = false;
     try {
         Shapes::Point origin = canvas->get_origin();
         Plotwise::write_plan_file(file_name, *model, Plotwise::ViewState{origin.x, origin.y, canvas->get_zoom()},
                                   canvas->get_background_picture());
         written = true;
+    } catch (const Plotwise::SaveFailure& e) {
+        // The file could not be written: its sentence says where and why.
+        ModalDialogCounter counter;
+        wxMessageDialog box(nullptr, Tev::Gui::make_wx_string(e.what()), text(Plotwise::frame_save_exception_caption),
+                            wxOK | wxICON_ERROR);
+        box.ShowModal();
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_save_exception_caption), text(Plotwise::frame_save_exception), e.what());
     }
     if (written) {
+        keep_file(file_name, Plotwise::stamp_plan_file(file_name));
         add_recent_file(file_name);
         update_title();
     }
     return written;
 }
 
+MyFrame::OverChange MyFrame::ask_over_change()
+{
+    ModalDialogCounter counter;
+    wxMessageDialog box(nullptr,
+                        Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(Plotwise::frame_changed_on_disk,
+                                                                                     {file_name.c_str()})),
+                        text(Plotwise::frame_changed_on_disk_caption), wxYES_NO | wxCANCEL | wxICON_WARNING);
+    box.SetYesNoCancelLabels(text(Plotwise::frame_overwrite), text(Plotwise::frame_save_as_instead),
+                             wxID_CANCEL);
+    const int answer = box.ShowModal();
+    return answer == wxID_YES ? OverChange::write : answer == wxID_NO ? OverChange::save_as : OverChange::cancel;
+}
+
+bool MyFrame::may_open_here_too(const StrAsc& path, Plotwise::PlanMarker& next)
+{
+    // This window's own plan is no other's.
+    if (marker->holds(path))
+        return true;
+    const Plotwise::PlanMarker::Take taken = next.take(path);
+    if (taken.outcome != Plotwise::PlanMarker::Outcome::open_elsewhere)
+        return true;
+    const std::string holder = taken.holder != 0 ? std::to_string(taken.holder) : std::string("unknown");
+    ModalDialogCounter counter;
+    wxMessageDialog box(nullptr,
+                        Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
+                            Plotwise::frame_open_elsewhere, {path.c_str(), holder.c_str()})),
+                        text(Plotwise::frame_open_elsewhere_caption), wxOK | wxCANCEL | wxICON_WARNING);
+    box.SetOKCancelLabels(text(Plotwise::frame_open_here_too), wxID_CANCEL);
+    return box.ShowModal() == wxID_OK;
+}
+
+void MyFrame::keep_file(const StrAsc& path, Plotwise::PlanStamp stamp)
+{
+    stamped_file = path;
+    file_stamp = std::move(stamp);
+    if (path.length() == 0) {
+        marker->release();
+        return;
+    }
+    // The summaries' questions start beside the plan.
+    Tev::Gui::remember_question_file(Tev::Gui::make_wx_string(path));
+    // The marker of a plan saved under a new name; one that another window
+    // holds stays its.
+    if (!marker->holds(path)) {
+        auto next = std::make_unique<Plotwise::PlanMarker>();
+        if (next->take(path).outcome == Plotwise::PlanMarker::Outcome::taken)
+            marker = std::move(next);
+        else
+            marker->release();
+    }
+}
+
 void MyFrame::open_model(const StrAsc& path)
 {
+    auto next = std::make_unique<Plotwise::PlanMarker>();
+    if (!may_open_here_too(path, *next))
+        return;
     try {
-        Plotwise::PlanFileContent content = Plotwise::read_plan_file(path);
+        // Stamped before it is read: a change in between makes the next save ask.
+        Plotwise::PlanStamp stamp = Plotwise::stamp_plan_file(path);
+        Plotwise::PlanFileContent content =
+            Plotwise::read_plan_file(path, Plotwise::PlanReadLimits{Plotwise::max_plan_bytes, config.max_background_megapixels});
         install_model(path, content.model, content.background);
+        if (!marker->holds(path))
+            marker = std::move(next);
+        keep_file(path, std::move(stamp));
         add_recent_file(path);
         model->set_changed(false);
-        if (content.dropped_activities != 0) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
-                                    Plotwise::frame_dropped_activities,
-                                    {std::to_string(content.dropped_activities).c_str()})),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
+        auto warn = [this](const StrAsc& sentence) {
+            wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_open_failure_caption),
+                                wxOK | wxICON_WARNING);
             ModalDialogCounter counter;
             box.ShowModal();
+        };
+        if (content.picture_too_large)
+            warn(Plotwise::section("MyFrame").format(
+                Plotwise::frame_plan_picture_too_large,
+                {std::to_string(content.picture_too_large->width).c_str(),
+                 std::to_string(content.picture_too_large->height).c_str(),
+                 std::to_string(config.max_background_megapixels).c_str()}));
+        if (!content.nameless_stations.empty()) {
+            std::string ids;
+            for (uint4 id : content.nameless_stations)
+                ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+            warn(Plotwise::section("MyFrame").format(Plotwise::frame_nameless_stations, {ids.c_str()}));
         }
-        if (!content.left_out_devices.empty()) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::left_out_devices_text(content.left_out_devices)),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
-        }
-        if (!content.unreadable_secrets.empty()) {
-            wxMessageDialog box(this,
-                                Tev::Gui::make_wx_string(Plotwise::unreadable_secrets_text(content.unreadable_secrets)),
-                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
-        }
+        if (content.dropped_activities != 0)
+            warn(Plotwise::section("MyFrame").format(Plotwise::frame_dropped_activities,
+                                                     {std::to_string(content.dropped_activities).c_str()}));
+        if (!content.left_out_devices.empty())
+            warn(Plotwise::left_out_devices_text(content.left_out_devices));
+        if (!content.unreadable_secrets.empty())
+            warn(Plotwise::unreadable_secrets_text(content.unreadable_secrets));
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_open_failure_caption), text(Plotwise::frame_open_failed), e.what());
     }
@@ -736,7 +820,19 @@ void MyFrame::on_recent_file(wxCommandEvent& event)
 
 void MyFrame::on_save(wxCommandEvent&) { save(false); }
 void MyFrame::on_save_as(wxCommandEvent&) { save(true); }
-void MyFrame::on_print(wxCommandEvent&) { canvas->print(); }
+void MyFrame::on_print(wxCommandEvent&)
+{
+    // The printout draws the plan at its own zoom and origin and puts the
+    // view back: that changes nothing of the plan.
+    const bool was_changed = model->is_changed();
+    {
+        // The file printer writes where the program's file questions start.
+        Tev::Gui::PrintFileFolder folder(canvas->get_print_data());
+        canvas->print();
+    }
+    if (!was_changed)
+        model->set_changed(false);
+}
 void MyFrame::on_exit(wxCommandEvent&) { Close(true); }
 
 void MyFrame::on_drop_files(wxDropFilesEvent& event)
@@ -1205,9 +1301,9 @@ void MyFrame::on_change_background(wxCommandEvent&)
                 path.clear();
         } else {
             path = wxFileSelector("Select A Background Image File", wxString(), wxString(), wxString(),
-                                  "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp|JPEG Files (*.jpg;*.jpeg)|*.jpg;"
+                                  "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff|JPEG Files (*.jpg;*.jpeg)|*.jpg;"
                                   "*.jpeg|GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|"
-                                  "All Files (*.*)|*.*||");
+                                  "TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All Files (*.*)|*.*||");
         }
     }
     if (path.empty())

@@ -13,7 +13,8 @@
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/frame_rules.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/core/plan_sharing.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
@@ -193,6 +194,16 @@ private:
     std::vector<StrAsc> recent_file_list() const;
     void add_recent_file(const StrAsc& path);
     bool save(bool ask_for_name);
+    // Whether the plan may open although another window has it open (the
+    // user's answer); true when none has.
+    bool may_open_here_too(const StrAsc& path, Plotwise::PlanMarker& next);
+    // Before a save over the file this window read or last saved: when it
+    // changed on disk since, the user's choice of overwrite (write), Save
+    // As (save_as) or neither (cancel).
+    enum class OverChange { write, save_as, cancel };
+    OverChange ask_over_change();
+    // The file as this window wrote or read it, and its marker held.
+    void keep_file(const StrAsc& path, Plotwise::PlanStamp stamp);
     void show_error(const wxString& caption, const wxString& sentence, const char* what);
     bool choose_plan_file(bool save, wxString& path);
 
@@ -266,6 +277,11 @@ private:
     std::unique_ptr<Command::PlanCommandProcessor> commands;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     StrAsc file_name;
+    // Who else has the plan open, and the file as this window last read or
+    // wrote it (stamped_file's), so that a save over another's asks first.
+    std::unique_ptr<Plotwise::PlanMarker> marker = std::make_unique<Plotwise::PlanMarker>();
+    Plotwise::PlanStamp file_stamp;
+    StrAsc stamped_file;
     wxFileHistory recent_files;
     wxString default_layout;
     bool installing = false;

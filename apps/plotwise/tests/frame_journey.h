@@ -11,13 +11,16 @@
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/testing.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -125,6 +128,19 @@ private:
 
     std::string window_class;
 };
+
+// Writes the plan files of the plan tests' peer (apps/plotwise/files/tests/
+// peers/make_plan_files.py) into the folder, with the JPEG it takes.
+inline void make_plan_fixtures(const std::filesystem::path& folder)
+{
+    wxImage green(40, 30);
+    green.SetRGB(wxRect(0, 0, 40, 30), 30, 200, 30);
+    ASSERT_TRUE(green.SaveFile((folder / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+    const std::filesystem::path script = std::filesystem::path(TEV_SOURCE_DIR) / "apps" / "plotwise" / "files" /
+                                         "tests" / "peers" / "make_plan_files.py";
+    auto made = Tev::Testing::run_process({Tev::Testing::python_program(), script.string(), folder.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+}
 
 // Answers a dialog of the kind and keeps its title.
 template <typename Dialog>

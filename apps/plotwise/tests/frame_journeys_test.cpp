@@ -8,7 +8,7 @@
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/commands/plan_commands.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
@@ -73,9 +73,6 @@ namespace {
 namespace fs = std::filesystem;
 using Tev::Testing::TempDir;
 using Tev::Testing::save_screenshot;
-
-const fs::path fixture_script =
-    fs::path(__FILE__).parent_path().parent_path() / "core" / "tests" / "peers" / "make_plan_files.py";
 
 // Answers a message box and remembers its caption and text.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
@@ -144,14 +141,7 @@ protected:
         config.reset();
         config = std::make_unique<AppConfig>(work());
     }
-    void make_fixtures()
-    {
-        wxImage green(40, 30);
-        green.SetRGB(wxRect(0, 0, 40, 30), 30, 200, 30);
-        ASSERT_TRUE(green.SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
-        auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
-        ASSERT_EQ(made.exit_code, 0) << made.err;
-    }
+    void make_fixtures() { Plotwise::Testing::make_plan_fixtures(dir.path()); }
     bool menu_enabled(int id)
     {
         frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -407,7 +397,8 @@ TEST_F(PlotwiseFrame, ThePanPadAndOverviewSwitchedOffStayOffAtTheNextStart)
 
 // The picture waits for the view's first drawing; a JPEG is saved back as
 // the bytes it came as, and one that does not decode leaves the plan open
-// without a background (and without one in the saved file).
+// without a background (and without one in the saved file); one whose
+// header does not even state its size is never decoded.
 TEST_F(PlotwiseFrame, APictureIsDecodedWhenFirstDrawnAndSavedAsItCame)
 {
     make_fixtures();
@@ -415,17 +406,18 @@ TEST_F(PlotwiseFrame, APictureIsDecodedWhenFirstDrawnAndSavedAsItCame)
     const struct {
         const char* file;
         bool shown;
+        bool pending;
     } cases[] = {
-        {"png_then_jpeg.plw", true},
-        {"corrupt_jpeg.plw", false},
-        {"corrupt_picture.plw", false},
+        {"png_then_jpeg.plw", true, true},
+        {"corrupt_jpeg.plw", false, false},
+        {"corrupt_picture.plw", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         frame->open_model(path(c.file));
         EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / c.file).string() + "]");
         MyCanvas* canvas = frame->get_canvas();
-        EXPECT_TRUE(canvas->is_background_pending()) << "decoded before the view was drawn";
+        EXPECT_EQ(canvas->is_background_pending(), c.pending) << "decoded before the view was drawn";
         EXPECT_FALSE(canvas->get_background_image().IsOk());
         canvas->Update();
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return !canvas->is_background_pending(); }));
@@ -460,8 +452,8 @@ TEST_F(PlotwiseFrame, BadPlanFilesLeaveThePlanAsItWas)
         const char* quoted;
     };
     const Case cases[] = {
-        {"not_a_zip.plw", "\"The input file did not contain a model\""},
-        {"no_model.plw", "\"The input file did not contain a model\""},
+        {"not_a_zip.plw", "\"The input file did not contain a model: the file is not a zip archive, as plan files are\""},
+        {"no_model.plw", "\"The input file did not contain a model: the archive holds no entry \"model.xml\"\""},
         {"bad_xml.plw", "\""},
         {"unknown_type.plw", "\""},
         {"huge_header.plw", "\"The plan file holds more than 64 MiB in all"},
@@ -520,8 +512,9 @@ TEST_F(PlotwiseFrame, ASaveThatFailsKeepsThePlanChanged)
             frame->ProcessWindowEvent(save_as);
         },
         ExpectMessage(wxID_OK, &seen));
-    EXPECT_TRUE(seen.StartsWith("Model Save Exception|An exception occurred while saving the model: \"Cannot open the output"))
-        << seen;
+    EXPECT_EQ(seen, "Model Save Exception|The plan could not be saved as \"" + target.string() + "\": the folder \"" +
+                        (dir / "missing-folder").string() + "\" does not exist (No such file or directory). Nothing "
+                        "was written: save the plan in another folder with Save As.");
     EXPECT_TRUE(frame->get_model()->is_changed());
     EXPECT_EQ(title(), "Plotwise 2.15 - [New Model]");
     EXPECT_EQ(frame->get_recent_files().GetCount(), 0u);

@@ -16,6 +16,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/file_questions.h"
 #include "gui/html_window.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "platform/registry.h"
@@ -49,6 +50,7 @@
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -445,6 +447,10 @@ TEST_F(LiveSetupJourneys, SaveWritesAPrivateFileAndShowsAWriteThatFails)
     std::filesystem::create_directories(dir / "refused.xml");
     const std::string refused = (dir / "refused.xml").string();
     std::string box;
+    // The first question starts in the documents folder, the next where the last file went.
+    Tev::Gui::Testing::forget_question_folder();
+    const std::string documents = text_of(wxStandardPaths::Get().GetDocumentsDir());
+    ASSERT_NE(documents, std::filesystem::current_path().string()) << "the test cannot tell the two apart";
     follow(item_of(link), [&](DlgTunevoSetup* dialog) {
         Tev::Testing::FileDialogSeen seen;
         {
@@ -453,10 +459,12 @@ TEST_F(LiveSetupJourneys, SaveWritesAPrivateFileAndShowsAWriteThatFails)
         }
         EXPECT_EQ(text_of(seen.file_name), "Hill_YV520_1.xml");
         EXPECT_EQ(text_of(seen.wildcard), "*.xml");
+        EXPECT_EQ(text_of(seen.folder), documents);
         {
-            wxTEST_DIALOG(click(dialog->FindWindow(DlgTunevoSetup::id_save)), Tev::Testing::ChooseFile(refused),
+            wxTEST_DIALOG(click(dialog->FindWindow(DlgTunevoSetup::id_save)), Tev::Testing::ChooseFile(refused, &seen),
                           AnswerBox(&box));
         }
+        EXPECT_EQ(text_of(seen.folder), dir.str());
         dialog->EndModal(DlgTunevoSetup::id_cancel);
     });
     ASSERT_TRUE(std::filesystem::exists(saved));

@@ -5,7 +5,7 @@
 // saved as a screenshot.
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/text_shape.h"
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -291,6 +291,7 @@ TEST_F(NotesJourneys, AnOpenedPlanShowsItsNotesAndNewNotesTakeTheFirstNotesStyle
     {
         Tev::Rezevud::Model written;
         auto station = Tev::Rezevud::Testing::add_test_station(written, {Tev::Rezevud::notes_type_code}, false);
+        station->set_name("Notes_1");   // as the program names every station it makes
         station->set_position(300, 250);
         station->set_notes("From the file");
         note_of(*station).set_size(260, 120);

@@ -8,6 +8,8 @@
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
+#include "gui/file_questions.h"
+#include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/temp_dir.h"
 
@@ -18,6 +20,7 @@
 #include <wx/html/htmprint.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +127,43 @@ TEST_F(SummaryJourneys, PrintSendsTheSummaryThroughTheDesktopsPrintDialog)
         click.SetEventObject(print);
         print->GetEventHandler()->ProcessEvent(click);
     });
+    dialog->Destroy();
+    EXPECT_TRUE(printed.dialog_seen);
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
+}
+
+// The summary's file questions and its print to a file start in the folder
+// last used, else the documents folder: never the folder the caller names
+// in the system's form (a program's working folder) nor the one the program
+// was started from, as Setwell's and every program's summary showed them.
+TEST_F(SummaryJourneys, SaveCompareAndPrintStartInTheFolderLastUsedElseTheDocuments)
+{
+    Tev::Gui::Testing::forget_question_folder();
+    const std::string documents = text_of(wxStandardPaths::Get().GetDocumentsDir());
+    ASSERT_NE(documents, std::filesystem::current_path().string()) << "the test cannot tell the two apart";
+    const std::filesystem::path kept = folder / "kept";
+    std::filesystem::create_directories(kept);
+    wxHtmlEasyPrinting printer(wxS("Summary"), frame);
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(*manager, false));
+    auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, &printer,
+                                        StrAsc("c:\\Quorrel\\Setwell\\"));
+    dialog->Show();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+
+    Tev::Testing::FileDialogSeen seen;
+    wxTEST_DIALOG(dialog->save(), Tev::Testing::ChooseFile((kept / "first.xml").string(), &seen));
+    EXPECT_EQ(text_of(seen.folder), documents) << "the first question";
+    ASSERT_TRUE(std::filesystem::exists(kept / "first.xml"));
+    wxTEST_DIALOG(dialog->save(), Tev::Testing::ChooseFile((kept / "second.xml").string(), &seen));
+    EXPECT_EQ(text_of(seen.folder), kept.string()) << "after a save there";
+    wxTEST_DIALOG(dialog->compare(), Tev::Testing::ChooseFile((kept / "first.xml").string(), &seen),
+                  WhenShown<DlgConfigCompare>([](DlgConfigCompare&) { return wxID_OK; }));
+    EXPECT_EQ(text_of(seen.folder), kept.string());
+    Tev::Testing::save_screenshot(dialog, "summary_saved");
+
+    // The file printer writes there too, wherever the program was started.
+    auto printed = Tev::Testing::print_to_file(
+        *printer.GetPrintData(), kept, dialog, [&] { dialog->print(); }, false);
     dialog->Destroy();
     EXPECT_TRUE(printed.dialog_seen);
     EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");

@@ -1,8 +1,9 @@
 // Plan files: what the writer stores (checked with Python's zipfile, a
 // reader apart from ours), what every fixture made by Python reads as, a
 // round trip with a station and a picture, pictures decoded only when asked
-// for and saved back as they came, and saves that fail.
-#include "apps/plotwise/core/plan_file.h"
+// for (never one too large) and saved back as they came, and saves that
+// fail.
+#include "apps/plotwise/files/plan_archive.h"
 
 #include "foundation/exceptions.h"
 #include "platform/files.h"
@@ -10,6 +11,7 @@
 #include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
+#include "testsupport/read_only_folder.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,10 @@
 #include <wx/mstream.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,9 +151,17 @@ TEST_F(PlanFiles, FixturesMadeByPython)
         {"other_root.plw", nullptr, none},
         {"corrupt_picture.plw", nullptr, none},
         {"corrupt_jpeg.plw", nullptr, none},
-        {"upper_case_name.plw", "The input file did not contain a model", none},
-        {"not_a_zip.plw", "The input file did not contain a model", none},
-        {"no_model.plw", "The input file did not contain a model", none},
+        {"huge_picture.plw", nullptr, none},
+        {"upper_case_name.plw", "The input file did not contain a model: the archive holds no entry \"model.xml\"",
+         none},
+        {"not_a_zip.plw", "The input file did not contain a model: the file is not a zip archive, as plan files are",
+         none},
+        {"no_model.plw", "The input file did not contain a model: the archive holds no entry \"model.xml\"", none},
+        {"empty.plw", "The input file did not contain a model: the file is empty", none},
+        {"cut_in_model.plw", "The input file did not contain a model: the file is cut short (it ends after ", none},
+        {"cut_in_picture.plw", "The input file did not contain a model: the file is cut short (it ends after ",
+         none},
+        {"nameless_station.plw", nullptr, none},
         {"bad_xml.plw", "The plan's model is not readable XML (line ", none},
         {"unknown_type.plw", "", none},
         {"huge_header.plw", "The plan file holds more than 64 MiB in all (at the entry \"model.xml\")", none},
@@ -167,7 +179,8 @@ TEST_F(PlanFiles, FixturesMadeByPython)
             PlanFileContent read = read_plan_file(path(c.file));
             EXPECT_EQ(c.error, nullptr) << "read without error";
             ASSERT_TRUE(read.model);
-            EXPECT_TRUE(read.background.is_none() || !read.background.is_decoded()) << "reading decoded the picture";
+            EXPECT_TRUE(read.background.is_none() || !read.background.is_decoded() || read.background.is_withheld())
+                << "reading decoded the picture";
             const wxImage& picture = read.background.image();
             EXPECT_EQ(picture.IsOk(), c.picture != none);
             if (picture.IsOk()) {
@@ -182,10 +195,39 @@ TEST_F(PlanFiles, FixturesMadeByPython)
             EXPECT_STRNE(e.what(), "");
         }
     }
+    // A cut file names what is missing and where it ends, from the file
+    // and from its bytes in memory.
+    for (const char* cut : {"cut_in_model.plw", "cut_in_picture.plw"}) {
+        SCOPED_TRACE(cut);
+        const std::string expected = "The input file did not contain a model: the file is cut short (it ends after " +
+                                     std::to_string(fs::file_size(dir / cut)) +
+                                     " bytes, before the archive's directory); it may not have been copied or saved "
+                                     "whole";
+        for (bool from_memory : {false, true}) {
+            try {
+                from_memory ? read_plan_archive(read_file(dir / cut)) : read_plan_file(path(cut));
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(std::string(e.what()), expected);
+            }
+        }
+    }
+    // Stations without a name read so, and are named for the program to say so.
+    EXPECT_EQ(read_plan_file(path("nameless_station.plw")).nameless_stations, std::vector<uint4>{2});
+    EXPECT_TRUE(read_plan_file(path("minimal.plw")).nameless_stations.empty());
+    // A picture over the limit is never decoded and says its size; one
+    // within a lower limit is.
+    PlanFileContent huge = read_plan_file(path("huge_picture.plw"));
+    EXPECT_TRUE(huge.background.is_withheld());
+    EXPECT_FALSE(huge.background.image().IsOk());
+    EXPECT_EQ(huge.picture_too_large, (PictureSize{20000, 20000}));
+    PlanFileContent small_limit = read_plan_file(path("png_background.plw"), PlanReadLimits{max_plan_bytes, 1});
+    EXPECT_FALSE(small_limit.picture_too_large) << "40 x 30 is within a megapixel";
+    EXPECT_TRUE(small_limit.background.image().IsOk());
     // The cap holds for the entries together, the picture's bytes too.
-    EXPECT_NO_THROW(read_plan_file(path("large_picture.plw"), 4u << 20));
+    EXPECT_NO_THROW(read_plan_file(path("large_picture.plw"), PlanReadLimits{4u << 20}));
     try {
-        read_plan_file(path("large_picture.plw"), 2u << 20);
+        read_plan_file(path("large_picture.plw"), PlanReadLimits{2u << 20});
         ADD_FAILURE() << "read past the cap";
     } catch (const Tev::MsgExcept& e) {
         EXPECT_STREQ(e.what(),
@@ -216,7 +258,8 @@ std::optional<std::string> python_entry(const fs::path& file, const char* name)
 
 // Saving a plan that was read: a JPEG goes back as the bytes it came as
 // (encoding it again would lose quality on every save), a PNG becomes a
-// JPEG, and a picture that does not decode is left out, as on opening.
+// JPEG, a picture too large to show goes back as it came, and a picture
+// that does not decode is left out, as on opening.
 TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
 {
     ASSERT_TRUE(filled(40, 30, 30, 200, 30).SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
@@ -224,13 +267,14 @@ TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
     ASSERT_EQ(made.exit_code, 0) << made.err;
     const std::string green = read_file(dir / "green.jpg");
 
-    enum Saved { same_bytes, encoded_red, left_out };
+    enum Saved { same_bytes, encoded_red, same_png, left_out };
     const struct {
         const char* file;
         Saved saved;
     } cases[] = {
         {"png_then_jpeg.plw", same_bytes},
         {"png_background.plw", encoded_red},
+        {"huge_picture.plw", same_png},
         {"corrupt_picture.plw", left_out},
         {"corrupt_jpeg.plw", left_out},
     };
@@ -240,8 +284,14 @@ TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
         ASSERT_TRUE(read.model);
         write_plan_file(path("saved.plw"), *read.model, ViewState{}, read.background);
         std::optional<std::string> stored = python_entry(dir / "saved.plw", jpeg_entry);
-        EXPECT_FALSE(python_entry(dir / "saved.plw", png_entry));
+        std::optional<std::string> stored_png = python_entry(dir / "saved.plw", png_entry);
+        EXPECT_EQ(stored_png.has_value(), c.saved == same_png);
         switch (c.saved) {
+        case same_png:
+            EXPECT_FALSE(stored);
+            ASSERT_TRUE(stored_png);
+            EXPECT_EQ(*stored_png, python_entry(dir / c.file, png_entry).value_or("")) << "the picture was changed";
+            break;
         case same_bytes:
             ASSERT_TRUE(stored);
             EXPECT_TRUE(*stored == green) << "the JPEG was encoded again";
@@ -262,27 +312,63 @@ TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
     }
 }
 
-// A save that fails leaves the file on disk whole and the plan changed.
-TEST_F(PlanFiles, FailedSavesLoseNothing)
+// A save that fails leaves the file on disk whole and the plan changed, and
+// says in a sentence which folder could not be written and why.
+TEST_F(PlanFiles, FailedSavesLoseNothingAndSayWhy)
 {
     Tev::Rezevud::Model model;
     write_plan_file(path("keep.plw"), model, ViewState{}, BackgroundPicture());
     std::string before = read_file(dir / "keep.plw");
-
     Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::peripheral_type});
-    ASSERT_TRUE(model.is_changed());
-    Tev::Platform::Testing::fail_next_replace_after(20);
-    EXPECT_THROW(write_plan_file(path("keep.plw"), model, ViewState{}, BackgroundPicture()), Tev::Win32::OsException);
-    EXPECT_TRUE(model.is_changed());
-    EXPECT_EQ(read_file(dir / "keep.plw"), before);
+    fs::create_directories(dir / "locked");
+    fs::create_directories(dir / "mine");
+    fs::create_symlink(dir / "locked" / "shared.plw", dir / "mine" / "through.plw");
 
-    try {
-        write_plan_file(path("no/such/folder/x.plw"), model, ViewState{}, BackgroundPicture());
-        ADD_FAILURE() << "saved into a missing folder";
-    } catch (const Tev::Win32::OsException& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open the output", 0), 0u) << e.what();
+    const std::string locked = (dir / "locked").string();
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<void()> fault;
+        bool read_only;
+        std::string sentence;
+    } cases[] = {
+        {"a disk that fills half-way", path("keep.plw").c_str(), [] { Tev::Platform::Testing::fail_next_replace_after(20); },
+         false,
+         "The plan could not be saved as \"" + (dir / "keep.plw").string() + "\": the disk that holds the folder \"" +
+             dir.str() + "\" has no room for it (No space left on device). Nothing was written: save the plan in "
+                         "another folder with Save As."},
+        {"a folder that is not there", (dir / "no/such/folder/x.plw").string(), [] {}, false,
+         "The plan could not be saved as \"" + (dir / "no/such/folder/x.plw").string() + "\": the folder \"" +
+             (dir / "no/such/folder").string() + "\" does not exist (No such file or directory). Nothing was written: "
+                                                 "save the plan in another folder with Save As."},
+        {"a folder that cannot be written", (dir / "locked" / "x.plw").string(), [] {}, true,
+         "The plan could not be saved as \"" + (dir / "locked" / "x.plw").string() +
+             "\": you may not write in the folder \"" + locked + "\" (Permission denied). Nothing was written: save "
+                                                                 "the plan in another folder with Save As."},
+        {"a link into a folder that cannot be written", (dir / "mine" / "through.plw").string(), [] {}, true,
+         "The plan could not be saved as \"" + (dir / "mine" / "through.plw").string() +
+             "\": you may not write in the folder \"" + locked + "\" (Permission denied). Nothing was written: save "
+                                                                 "the plan in another folder with Save As."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(model.is_changed());
+        c.fault();
+        std::optional<Tev::Testing::ReadOnlyFolder> read_only;
+        if (c.read_only)
+            read_only.emplace(dir / "locked");
+        try {
+            write_plan_file(StrAsc(c.path.c_str()), model, ViewState{}, BackgroundPicture());
+            ADD_FAILURE() << "saved";
+        } catch (const SaveFailure& e) {
+            EXPECT_EQ(std::string(e.what()), c.sentence);
+        }
+        read_only.reset();
+        EXPECT_TRUE(model.is_changed());
+        EXPECT_EQ(read_file(dir / "keep.plw"), before);
+        EXPECT_EQ(Tev::Testing::sorted_names(dir / "locked"), std::vector<std::string>{});
+        EXPECT_TRUE(fs::is_symlink(dir / "mine" / "through.plw"));
     }
-    EXPECT_TRUE(model.is_changed());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// Background pictures read from files: the size each format's header
-// states, and what reading says of pictures too large, cut short, missing
-// or not pictures at all, before and instead of decoding them.
-#include "apps/plotwise/core/picture_file.h"
+// Background pictures read from files: what the toolkit's encoders write
+// states its size in its header, and reading refuses pictures too large
+// (a GIF's frames together too), cut short, missing or not pictures at all,
+// before and instead of decoding them.
+#include "apps/plotwise/files/picture_file.h"
 
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using Plotwise::PictureKind;
 using Plotwise::PictureRead;
 using Plotwise::PictureSize;
 
@@ -24,11 +26,13 @@ std::string encoded_picture(wxBitmapType type, int width, int height)
     wxImage picture(width, height);
     picture.SetRGB(wxRect(0, 0, width, height), 10, 120, 200);
     wxMemoryOutputStream out;
-    EXPECT_TRUE(picture.SaveFile(out, type));
+    EXPECT_TRUE(picture.SaveFile(out, type)) << "type " << int(type);
     std::string bytes(out.GetSize(), '\0');
     out.CopyTo(bytes.data(), bytes.size());
     return bytes;
 }
+
+std::string little(std::uint32_t value) { return {char(value & 0xff), char((value >> 8) & 0xff)}; }
 
 // A PNG header stating the size, with nothing after it.
 std::string png_header(uint4 width, uint4 height)
@@ -41,35 +45,32 @@ std::string png_header(uint4 width, uint4 height)
     return bytes;
 }
 
-TEST(PlotwisePictureFile, TheHeadersStateTheSize)
+// A GIF of a small screen whose frames (each 6000 x 6000, one pixel of
+// data) come to more than the limit together.
+std::string gif_of_large_frames(int frames)
 {
-    struct HeaderCase {
-        const char* what;
-        std::string bytes;
-        std::optional<PictureSize> size;
+    std::string bytes = "GIF89a" + little(10) + little(10) + std::string("\x80\0\0", 3) + std::string(6, '\x7f');
+    for (int i = 0; i < frames; ++i)
+        bytes += "\x2c" + little(0) + little(0) + little(6000) + little(6000) + std::string("\0\x02\x02\x44\x01\0", 6);
+    return bytes + "\x3b";
+}
+
+TEST(PlotwisePictureFile, TheToolkitsPicturesStateTheirSize)
+{
+    const struct {
+        wxBitmapType type;
+        PictureKind kind;
     } cases[] = {
-        {"PNG", encoded_picture(wxBITMAP_TYPE_PNG, 40, 30), PictureSize{40, 30}},
-        {"JPEG", encoded_picture(wxBITMAP_TYPE_JPEG, 41, 31), PictureSize{41, 31}},
-        {"BMP", std::string("BM", 2) + std::string(12, '\0') + std::string("\x28\0\0\0\x2a\0\0\0\x20\0\0\0", 12),
-         PictureSize{42, 32}},
-        {"BMP with rows top-down", std::string("BM", 2) + std::string(12, '\0') +
-                                       std::string("\x28\0\0\0\x2a\0\0\0\xe0\xff\xff\xff", 12),
-         PictureSize{42, 32}},
-        {"GIF", std::string("GIF89a\x2b\x00\x21\x00", 10) + std::string(20, '\0'), PictureSize{43, 33}},
-        {"a header alone", png_header(20000, 30000), PictureSize{20000, 30000}},
-        {"PNG cut inside its header", png_header(20, 30).substr(0, 20), std::nullopt},
-        {"JPEG without a frame header", std::string("\xff\xd8\xff\xe0\x00\x04" "ab\xff\xd9", 10), std::nullopt},
-        {"JPEG with a segment longer than the file", std::string("\xff\xd8\xff\xe0\x7f\xff", 6), std::nullopt},
-        {"text", "this is not a picture", std::nullopt},
-        {"nothing", "", std::nullopt},
+        {wxBITMAP_TYPE_PNG, PictureKind::png},   {wxBITMAP_TYPE_JPEG, PictureKind::jpeg},
+        {wxBITMAP_TYPE_BMP, PictureKind::bmp},   {wxBITMAP_TYPE_TIFF, PictureKind::tiff},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Plotwise::picture_header_size(c.bytes), c.size);
+        SCOPED_TRACE(int(c.type));
+        const auto header = Plotwise::read_picture_header(encoded_picture(c.type, 41, 31));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(int(header->kind), int(c.kind));
+        EXPECT_EQ(header->size, (PictureSize{41, 31}));
     }
-    EXPECT_FALSE(Plotwise::picture_too_large({10000, 10000}, 100)) << "exactly the limit";
-    EXPECT_TRUE(Plotwise::picture_too_large({10000, 10001}, 100));
-    EXPECT_TRUE(Plotwise::picture_too_large({0xffffffffu, 0xffffffffu}, 0xffffffffu / 1000000u));
 }
 
 TEST(PlotwisePictureFile, ReadingRefusesWhatItCannotShowWithoutDecodingTooLargeOnes)
@@ -88,7 +89,11 @@ TEST(PlotwisePictureFile, ReadingRefusesWhatItCannotShowWithoutDecodingTooLargeO
     } cases[] = {
         {"a picture", put("fine.png", png), 100, PictureRead::Outcome::read},
         {"a JPEG", put("fine.jpg", encoded_picture(wxBITMAP_TYPE_JPEG, 40, 30)), 100, PictureRead::Outcome::read},
+        {"a TIFF", put("fine.tif", encoded_picture(wxBITMAP_TYPE_TIFF, 40, 30)), 100, PictureRead::Outcome::read},
+        {"a PNG under another name", put("fine.bmp", png), 100, PictureRead::Outcome::read},
         {"over the limit by its header", put("huge.png", png_header(20000, 30000) + std::string(64, '\0')), 100,
+         PictureRead::Outcome::too_large},
+        {"a GIF whose frames together are over the limit", put("frames.gif", gif_of_large_frames(3)), 100,
          PictureRead::Outcome::too_large},
         {"a lower limit", put("small.png", encoded_picture(wxBITMAP_TYPE_PNG, 1100, 1000)), 1,
          PictureRead::Outcome::too_large},
@@ -106,7 +111,7 @@ TEST(PlotwisePictureFile, ReadingRefusesWhatItCannotShowWithoutDecodingTooLargeO
         EXPECT_EQ(read.outcome, c.outcome);
         EXPECT_EQ(read.image.IsOk(), c.outcome == PictureRead::Outcome::read);
     }
-    const PictureRead huge = Plotwise::read_picture_file(cases[2].path, 100);
+    const PictureRead huge = Plotwise::read_picture_file(cases[4].path, 100);
     EXPECT_EQ(huge.size, (PictureSize{20000, 30000})) << "named in the message";
     EXPECT_EQ(Plotwise::read_picture_file(cases[0].path, 100).image.GetSize(), wxSize(40, 30));
 }

@@ -25,6 +25,16 @@ UNKNOWN_TYPE = ('<plotwise last-id="3" last-pelgram-address="2"><stations>'
                 '<links /><activities /></plotwise>')
 
 
+NAMELESS_STATION = ('<plotwise last-id="3" last-pelgram-address="2"><stations>'
+                    '<station id="1" model-x="0" model-y="0" name="Harvex"><devices /></station>'
+                    '<station id="2" model-x="5" model-y="5"><devices /></station></stations>'
+                    '<links /><activities /></plotwise>')
+# A model long enough that its packed bytes span most of the file.
+LONG_MODEL = MINIMAL.replace('<stations />', '<app-info>' + ''.join(
+    '<note n="%d">%s</note>' % (i, format(i * 2654435761 % 2 ** 32, '08x') * 4) for i in range(3000)) +
+    '</app-info><stations />')
+
+
 def png(width, height, rgb):
     def chunk(kind, data):
         body = kind + data
@@ -101,6 +111,19 @@ def main(folder):
             '<plotwise last-id="3" last-pelgram-address="2">' + ('<a ' + names + '/>') * 100 + '</plotwise>')])
     # 3 MiB in all, each entry below it.
     write(folder, 'large_picture.plw', [('model.xml', MINIMAL), ('back-image.png', b'\x00' * (3 << 20))])
+    # A plan of a few hundred bytes whose picture states 20000 x 20000 pixels.
+    huge = png(1, 1, (1, 2, 3))
+    huge = huge[:16] + struct.pack('>II', 20000, 20000) + huge[24:]
+    write(folder, 'huge_picture.plw', [('model.xml', MINIMAL), ('back-image.png', huge)])
+    write(folder, 'nameless_station.plw', [('model.xml', NAMELESS_STATION)])
+    open(os.path.join(folder, 'empty.plw'), 'wb').close()
+    # Plans cut short, as by a copy that stopped: inside the model's bytes,
+    # and inside the picture's after the whole model.
+    write(folder, 'whole.plw', [('model.xml', LONG_MODEL), ('back-image.png', red)])
+    whole = open(os.path.join(folder, 'whole.plw'), 'rb').read()
+    open(os.path.join(folder, 'cut_in_model.plw'), 'wb').write(whole[:len(whole) // 3])
+    picture_at = whole.find(b'PK\x03\x04', 4)
+    open(os.path.join(folder, 'cut_in_picture.plw'), 'wb').write(whole[:picture_at + 60])
     damage_canvas_plan(folder)
 
 

@@ -9,7 +9,7 @@
 // added while it is built makes the agents' full pass (minutes for the
 // lot), and reading a plan runs that pass once whatever it holds.
 //   plan_file_bench [--rounds=N]
-#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/files/plan_archive.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/peer_process.h"

@@ -1,0 +1,139 @@
+// The plan file as the toolkit's zip streams write and read it, with its
+// background picture (the rules without the toolkit are
+// apps/plotwise/core/plan_file.h).
+//
+// Writing builds the whole archive in memory first (the plan is serialised
+// before the file is touched) and then replaces the file in one step, by a
+// temporary file renamed over it: a save that fails anywhere leaves the old
+// file whole. Reading takes the entries in archive order ("model.xml", and
+// "back-image.jpg" or "back-image.png", the later one winning; names as
+// they stand, letter case included; others are skipped), each read as a
+// stream to its end and held to a limit for all of them together
+// (Tev::InflateBudget), never sized from its header.
+//
+// The picture is kept as the entry's bytes and decoded when first asked for
+// (the view's first drawing): a 4000 x 3000 JPEG takes most of a second to
+// decode, and reading a plan without showing it needs none of that. Its
+// header is read at once, so a picture that states more pixels than the
+// limit is never decoded: the plan opens without it, says so, and keeps
+// its bytes for the next save. A JPEG read that way is saved back as the
+// same bytes.
+#pragma once
+
+#include "apps/plotwise/core/picture_header.h"
+#include "apps/plotwise/core/plan_file.h"
+#include "foundation/exceptions.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "rezevud/model/model.h"
+
+#include <wx/image.h>
+#include <wx/stream.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class wxZipOutputStream;
+
+namespace Plotwise {
+
+// The background picture of a plan: none, a picture in memory, or the bytes
+// of a picture entry that are decoded on the first call of image(). Copies
+// share the picture, so it is decoded once whichever copy asks first.
+class BackgroundPicture {
+public:
+    BackgroundPicture() = default;
+    // A picture that is not valid counts as none.
+    explicit BackgroundPicture(const wxImage& image);
+    // The bytes of an entry read as JPEG or PNG.
+    BackgroundPicture(std::string bytes, wxBitmapType type);
+    // The bytes of an entry that are never decoded (a picture larger than
+    // may be shown): image() is not valid, and a save writes the bytes back
+    // under the entry's name.
+    static BackgroundPicture withheld(std::string bytes, wxBitmapType type);
+
+    // Nothing at all: no picture entry, or an image that was not valid.
+    bool is_none() const { return !state; }
+    // Whether image() has been called (or the picture came decoded, or is
+    // never decoded).
+    bool is_decoded() const { return !state || state->decoded; }
+    bool is_withheld() const { return state && state->withheld; }
+    // The picture, decoded on the first call, quietly; not valid when there
+    // is none, the bytes do not decode or the picture is withheld.
+    const wxImage& image() const;
+    // Writes the picture's entry into the archive: the entry's own bytes
+    // when it was read as a JPEG that decodes, or is withheld, the picture
+    // encoded as JPEG otherwise. False when there is no valid picture
+    // (nothing is written) or the stream fails.
+    bool write_entry(wxZipOutputStream& zip) const;
+
+private:
+    struct State {
+        std::string bytes;
+        wxBitmapType type = wxBITMAP_TYPE_INVALID;
+        bool decoded = false;
+        bool withheld = false;
+        wxImage image;
+    };
+    std::shared_ptr<State> state;
+};
+
+// The archive's bytes for the plan (with the view stored) and the picture
+// (none when it is not valid). Throws what the model's writer throws.
+std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background);
+
+// A save that could not write the file: the sentence of save_failure_text
+// and the system's error.
+class SaveFailure : public Tev::MsgExcept {
+public:
+    SaveFailure(const StrAsc& sentence, std::uint32_t error) : Tev::MsgExcept(sentence), error(error) {}
+    std::uint32_t os_error() const noexcept { return error; }
+
+private:
+    std::uint32_t error;
+};
+
+// Writes the plan file. On success the plan is marked unchanged; on
+// failure (SaveFailure when the file cannot be written, or what the
+// writer threw) it stays changed if it was and the file is as it was.
+void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
+                     const BackgroundPicture& background);
+
+struct PlanFileContent {
+    Tev::SharedPtr<Tev::Rezevud::Model> model;
+    BackgroundPicture background;   // not decoded yet
+    // Set when the picture's header states more pixels than the limit: its
+    // size; the picture is withheld.
+    std::optional<PictureSize> picture_too_large;
+    uint4 dropped_activities = 0;
+    std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
+    std::vector<StrAsc> left_out_devices;     // as Tev::Rezevud::PlanRead's
+    std::vector<uint4> nameless_stations;     // as read_model_entry's
+};
+
+// What a read may hold: the entries' bytes in all, and the pixels of the
+// picture in millions.
+struct PlanReadLimits {
+    std::size_t total_bytes = max_plan_bytes;
+    uint4 picture_megapixels = default_max_background_megapixels;
+};
+
+// Reads a plan file. Throws Tev::MsgExcept "Failed to open model file"
+// with the file and the reason (open_failure_text) when it cannot be opened, Tev::MsgExcept "The input file did not
+// contain a model" and what the file is instead when no "model.xml" is
+// there (no_model_text, a file cut short too), Tev::MsgExcept saying so
+// for entries that hold more than the limit in all, one damaged, or a
+// model of more elements than its size allows, and the XML reader's or the
+// model's own error otherwise.
+PlanFileContent read_plan_file(const StrAsc& path, const PlanReadLimits& limits = {});
+// The same over the archive's bytes.
+PlanFileContent read_plan_archive(const std::string& bytes, const PlanReadLimits& limits = {});
+
+// Registers the BMP, JPEG, PNG, GIF and TIFF picture handlers once (the
+// file readers and the writer do so themselves).
+void ensure_picture_handlers();
+
+} // namespace Plotwise
