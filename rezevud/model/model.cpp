@@ -346,10 +346,11 @@ void Model::take_out_link(links_type::iterator pos)
 {
     TakenLink taken(links, pos);
     const SharedPtr<DeviceLink>& link = taken.get();
-    const auto [first, second] = end_stations(*link);
-    tell_removal([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); },
+    // A pair, not a structured binding: the lambdas capture it.
+    const auto ends = end_stations(*link);
+    tell_removal([&](ModelClient& client) { client.on_link_removed(*this, ends.first, ends.second, link); },
                  [&] { taken.put_back(); },
-                 [&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
+                 [&](ModelClient& client) { client.on_link_added(*this, ends.first, ends.second, link); });
 }
 
 void Model::add_activity(SharedPtr<ActivityBase> activity)
@@ -578,8 +579,8 @@ std::pair<SharedPtr<Station>, SharedPtr<Station>> Model::end_stations(const Devi
 
 void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
 {
-    const auto [first, second] = end_stations(*link);
-    tell_clients([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); });
+    const auto ends = end_stations(*link);
+    tell_clients([&](ModelClient& client) { client.on_link_removed(*this, ends.first, ends.second, link); });
 }
 
 void Model::notify_device_added(Station& station, DeviceBase& device)
