@@ -216,8 +216,9 @@ void add_mask_and_gateway(PageMessages& out, const IpEntries& entries, const IpH
             return;
         }
     }
+    // An empty gateway is missing, not one out of reach.
     if ((entries.address & entries.net_mask) != (entries.gateway & entries.net_mask))
-        out.push_back(ip_message(18));
+        out.push_back(ip_message(entries.gateway == 0 ? 20 : 18));
 }
 
 } // namespace

@@ -155,8 +155,8 @@ IpEntries ip_entries_from(const Xml::Element& snapshot);
 void write_ip_entries(Xml::Element& snapshot, const IpEntries& entries, bool mask_rows);
 
 // The checks that need no plan, in page order: 16 or 17 (address
-// required), then 19 or 18 (mask and gateway). Ids of the "IP Interface"
-// section.
+// required), then 19, 20 or 18 (no mask, no gateway, a gateway out of
+// reach). Ids of the "IP Interface" section.
 PageMessages check_ip_settings(const IpEntries& entries, const IpHostAnswers& answers, IpPageKind kind);
 
 // The clashes with the plan: for every host of every station in plan order

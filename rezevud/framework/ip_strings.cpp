@@ -106,6 +106,7 @@ const LocalStringLoader::EnglishRow ip_interface_section_rows[] = {
     {17, "The IP address, host name, or both must be entered", nullptr},
     {18, "The gateway address is not accessible using the specified IP address and network mask.", nullptr},
     {19, "The network mask must be specified along with a static IP address.", nullptr},
+    {20, "The gateway address is missing: enter the address of the router this host reaches other networks through.", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -98,7 +98,7 @@ TEST(IpPageRules, TheChecksWithoutThePlan)
     } cases[] = {
         {"mask 0 with a static address", "192.168.1.10", "0.0.0.0", "192.168.1.1", "", no_server, {19}, {}, {}},
         {"gateway out of reach", "192.168.1.10", "255.255.255.0", "192.168.2.1", "", no_server, {18}, {18}, {}},
-        {"no gateway for a static address", "192.168.1.10", "255.255.255.0", "0.0.0.0", "", no_server, {18}, {18}, {}},
+        {"no gateway for a static address", "192.168.1.10", "255.255.255.0", "0.0.0.0", "", no_server, {20}, {20}, {}},
         {"a reachable gateway", "192.168.1.10", "255.255.255.0", "192.168.1.1", "", no_server, {}, {}, {}},
         {"no address without a server", "0.0.0.0", "0.0.0.0", "0.0.0.0", "", no_server, {}, {}, {}},
         {"no address, a server, no host name", "0.0.0.0", "0.0.0.0", "0.0.0.0", "", with_server, {17}, {17}, {17}},
@@ -114,6 +114,12 @@ TEST(IpPageRules, TheChecksWithoutThePlan)
         EXPECT_EQ(message_ids(check_ip_settings(entries, c.answers, IpPageKind::wifi)), c.wifi);
         EXPECT_EQ(message_ids(check_ip_settings(entries, c.answers, IpPageKind::ppp)), c.ppp);
     }
+    // A gateway left empty is said to be missing.
+    const IpEntries no_gateway{ip("192.168.1.10"), ip("255.255.255.0"), 0, ""};
+    const PageMessages missing = check_ip_settings(no_gateway, no_server, IpPageKind::ip);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(text_of(missing[0].text), "The gateway address is missing: enter the address of the router this host "
+                                        "reaches other networks through.");
 }
 
 TEST(IpPageRules, ClashesAnywhereInThePlanNameTheirStationAndDevice)

@@ -206,6 +206,10 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
             << d->get_pane_text().c_str() << "|" << address->GetValue();
         EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
         retype(mask, "255.255.255.0");
+        // No gateway yet: said to be missing, not out of reach.
+        EXPECT_TRUE(contains(d->get_pane_text(), "The gateway address is missing")) << d->get_pane_text().c_str();
+        EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
+        screenshot(*d, "ip-no-gateway");
         retype(gateway, "192.168.2.1");
         EXPECT_TRUE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
         EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 19)));
