@@ -169,6 +169,14 @@ PageMessages find_ip_clashes(const Model& model, const IpInterface& self, const 
 // clashes (when the host is in a plan), mask and gateway.
 PageMessages ip_page_messages(const IpInterface& self, const IpEntries& entries, IpPageKind kind);
 
+// What a device that connects to the host is given of the page's entries,
+// said on the page: while the host takes a TCP server link, its host name
+// ("%1%", text 21 with the address it is preferred to, 22 alone) when one is
+// entered and the connecting devices look names up, else its address (23;
+// 24 when a host name is entered that one of them cannot look up). Empty
+// without a server link or with neither entered.
+StrAsc ip_connect_note(const IpEntries& entries, const IpHostAnswers& answers);
+
 // Whether the mask and gateway rows are enabled: unless DHCP is in use (the
 // host can use it and no address is entered).
 bool ip_enabling(uint4 address, bool supports_dhcp);

@@ -176,6 +176,42 @@ TEST(IpPageRules, TheMessagesComeInPageOrder)
     EXPECT_EQ(message_ids(ip_page_messages(plan.server_ethernet(), entries, IpPageKind::ip)), (std::vector<uint4>{14, 19}));
 }
 
+// What a host others connect to is called by, said plainly on its page:
+// the host name when there is one and every connecting device looks names
+// up, else the address.
+TEST(IpPageRules, ThePageSaysWhichAddressConnectingDevicesAreGiven)
+{
+    IpHostAnswers with_server;
+    with_server.has_tcp_server_link = true;
+    IpHostAnswers no_names = with_server;
+    no_names.clients_resolve_host_names = false;
+    const IpHostAnswers no_server;
+    const struct {
+        const char* what;
+        const char* host_name;
+        const char* address;
+        IpHostAnswers answers;
+        const char* note;
+    } cases[] = {
+        {"both: the host name wins", "vm", "192.168.1.5", with_server,
+         "Devices that connect to this host are given its host name \"vm\", not 192.168.1.5: a host name is used "
+         "when there is one. Clear the host name to have them use 192.168.1.5."},
+        {"the host name alone", "vm", "0.0.0.0", with_server,
+         "Devices that connect to this host are given its host name \"vm\"."},
+        {"the address alone", "", "192.168.1.5", with_server,
+         "Devices that connect to this host are given the IP address 192.168.1.5."},
+        {"a device that cannot look names up", "vm", "192.168.1.5", no_names,
+         "Devices that connect to this host are given the IP address 192.168.1.5: one of them cannot look up the "
+         "host name \"vm\"."},
+        {"neither", "", "0.0.0.0", with_server, ""},
+        {"nobody connects", "vm", "192.168.1.5", no_server, ""},
+    };
+    for (const auto& c : cases) {
+        const IpEntries entries{ip(c.address), 0, 0, c.host_name};
+        EXPECT_EQ(text_of(ip_connect_note(entries, c.answers)), c.note) << c.what;
+    }
+}
+
 TEST(IpPageRules, MaskAndGatewayEnableUnlessDhcpIsInUse)
 {
     EXPECT_FALSE(ip_enabling(0, true));
