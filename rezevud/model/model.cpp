@@ -312,6 +312,8 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
         throw std::invalid_argument(model_text(2).c_str());
     if (find_link(*station1, *station2) != links.end())
         throw std::invalid_argument(model_text(3).c_str());
+    stack1->require_room();
+    stack2->require_room();
     auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
     links.push_back(link);
     // A join a device refuses leaves no half-made link behind.

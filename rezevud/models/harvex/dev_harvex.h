@@ -70,9 +70,9 @@ public:
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The port's note (names escaped), then the layers' own.
     void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    // A serial port name given to two linked ports (the export would put
-    // both devices under one port), and a phone modem on a port whose
-    // call dials a far end without a number.
+    // A serial port holding two links, or one device named by two linked
+    // ports (the export would put both devices under one port), and a
+    // phone modem on a port whose call dials a far end without a number.
     void list_port_warnings(std::vector<StrAsc>& out) const override;
 
     // ---- Pelgram ----
