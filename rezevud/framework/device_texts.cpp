@@ -406,6 +406,12 @@ const Row harvex_rows[] = {
          "server runs and takes remote connections.",
      "the address as typed"},
     {47, "<p>Nothing was changed on the server: its network map is as it was.</p>", nullptr},
+    {48, "The server's TCP link to %1%:%2% has no address to connect to: give %1%:%2% an IP address (its "
+         "station's properties)",
+     "%1%:%2% is the station and device the server connects to"},
+    {49, "The network map is not made: the TCP link of %1%:%2% to %3%:%4% has no address to connect to. Give "
+         "%3%:%4% an IP address (its station's properties) and try again; nothing was sent to the server.",
+     "%1%:%2% is the server computer, %3%:%4% the station and device it connects to"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

@@ -8,15 +8,20 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/dialogs/dlg_harvex_setup.h"
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/panels/panel_station_summary.h"
+#include "apps/plotwise/panels/panel_todo_list.h"
 #include "apps/plotwise/panels/panel_warnings.h"
 #include "apps/plotwise/tests/frame_journey.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "rezevud/models/harvex/harvex_todo_item.h"
+#include "transport/uri.h"
 #include "rezevud/framework/device_creator.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
@@ -47,6 +52,7 @@ constexpr uint4 kv380_tool_type = 3;
 constexpr uint4 jx263a_tool_type = 71;
 constexpr uint4 phone_modem_tool_type = 21;
 constexpr uint4 ym410_tool_type = 18;
+constexpr uint4 yv310_tool_type = 23;
 
 const char* const no_route = "There is no Pelgram route";
 
@@ -387,6 +393,85 @@ TEST_F(NetworkWarningJourneys, AServerPortHoldsOneDeviceAndAPhoneCallNeedsItsNum
     EXPECT_EQ(page.find("phone number"), std::string::npos) << page;
     EXPECT_EQ(summary_of(server).find("phone number"), std::string::npos) << frame->get_summary()->get_page();
     look("phone-number-entered");
+}
+
+// The server computer reaching a YV310 by TCP Client: the link's pages ask
+// for no address, so the warnings and the server's to-do entry say that the
+// link has none, and configuring the server names the link instead of
+// exporting a port without an address. The YV310's address, given on its
+// station's page, ends all three.
+TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
+{
+    server = place(harvex_tool_type, {160, 160});
+    const SharedPtr<Rz::Station> mast = place(yv310_tool_type, {460, 160});
+    ASSERT_TRUE(server && mast);
+    link(*server, *mast, "TCP Client");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 1u);
+    const std::string no_address = "TCP link to YV310_1:YV310 has no address to connect to";
+    std::string page = settled_warnings();
+    EXPECT_NE(page.find(no_address), std::string::npos) << page;
+    frame->get_todo_list()->select_station_item(*server);
+    Tev::Testing::pump_for(250ms);
+    EXPECT_NE(frame->get_todo_list()->get_description_page().find(no_address), std::string::npos)
+        << frame->get_todo_list()->get_description_page();
+    look("tcp-client-without-an-address");
+
+    // Configuring names the link; nothing reaches a server. The to-do
+    // link runs the export dialog as the program's start registers it.
+    Rz::HarvexSetupServices opener;
+    opener.config = [this] { return config.get(); };
+    opener.parent = [this]() -> wxWindow* { return frame; };
+    Rz::register_harvex_setup_opener(opener);
+    struct OpenerTakenBack {
+        ~OpenerTakenBack() { Rz::set_harvex_setup_opener({}); }
+    } taken_back;
+    auto& item = dynamic_cast<Rz::HarvexTodoItem&>(*server->get_devices().front()->get_todo_items().at(0));
+    std::string box;
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> failure([&](Tev::Gui::HtmlMessageDialog* dialog) {
+        box = dialog->GetTitle().utf8_string() + "|" + dialog->get_html()->ToText().utf8_string();
+        save_screenshot(dialog, "tcp-client-configuration-error");
+        dialog->EndModal(wxID_OK);
+    });
+    EXPECT_FALSE(item.execute(Tev::Uri(item.get_action_uri())));
+    EXPECT_EQ(box.rfind("Harvex Configuration Error|", 0), 0u) << box;
+    EXPECT_NE(box.find("the TCP link of Harvex_1:Harvex to YV310_1:YV310 has no address to connect to"),
+              std::string::npos)
+        << box;
+    EXPECT_FALSE(item.is_done());
+
+    // The YV310's address on its station's page.
+    bool entered = false;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* address = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(Plotwise::PageIds::ip_address))) {
+                notebook->SetSelection(i);
+                address->SetValue("192.168.1.50");
+                const std::pair<int, const char*> rows[] = {{Plotwise::PageIds::ip_net_mask, "255.255.255.0"},
+                                                            {Plotwise::PageIds::ip_gateway, "192.168.1.1"}};
+                for (const auto& [id, value] : rows)
+                    if (auto* field = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(id)))
+                        field->SetValue(value);
+                entered = true;
+            }
+        Tev::Testing::pump_for(100ms);
+        save_screenshot(dialog, "yv310-address");
+        EXPECT_TRUE(dialog->get_apply()->IsEnabled()) << dialog->get_pane_text().c_str();
+        if (dialog->get_apply()->IsEnabled())
+            press(dialog->get_apply());
+        else
+            dialog->EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(input.double_click(canvas, centre(shape(*mast)->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, 10s));
+    EXPECT_TRUE(entered) << "the YV310's Ethernet page";
+    page = settled_warnings();
+    EXPECT_EQ(page.find("no address to connect to"), std::string::npos) << page;
+    frame->get_todo_list()->select_station_item(*server);
+    Tev::Testing::pump_for(250ms);
+    EXPECT_EQ(frame->get_todo_list()->get_description_page().find("no address"), std::string::npos)
+        << frame->get_todo_list()->get_description_page();
+    look("tcp-client-with-an-address");
 }
 
 } // namespace

@@ -184,8 +184,8 @@ StrAsc DevHarvex::link_note(const ProtocolStack& own) const
         const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(own));
         if (tcp == nullptr)
             return StrAsc();
-        StrAsc address = tcp->format_address(true, true);
-        address = address.empty() ? texts.get_string(40) : Html::escape(address, true);
+        const StrAsc address = tcp->has_connect_address(true) ? Html::escape(tcp->format_address(true, true), true)
+                                                               : texts.get_string(40);
         return texts.format(38, {address.c_str()});
     }
     default:
@@ -226,6 +226,10 @@ void DevHarvex::list_port_warnings(std::vector<StrAsc>& out) const
                                                 ports[i].partner->get_name().c_str()}));
                 break;
             }
+    // A TCP client port connects to the address of the host it is linked
+    // to: without one the export has no port to write.
+    for (const DeviceBase* far : unaddressed_tcp_servers())
+        out.push_back(texts.format(48, {station_of(*far).c_str(), far->get_name().c_str()}));
     // A modem on a port calls the far ends of its phone links with the
     // number each far end holds (the export's dial string).
     for (const auto& [own, partner] : get_stack_links()) {
@@ -242,6 +246,18 @@ void DevHarvex::list_port_warnings(std::vector<StrAsc>& out) const
                 out.push_back(texts.format(45, {station_of(*called).c_str(), called->get_name().c_str()}));
         }
     }
+}
+
+std::vector<const DeviceBase*> DevHarvex::unaddressed_tcp_servers() const
+{
+    std::vector<const DeviceBase*> out;
+    for (const auto& [own, partner] : get_stack_links()) {
+        const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(*own));
+        if (own->get_type_id() == tcp_client_port && tcp != nullptr && partner->get_device() != nullptr &&
+            !tcp->has_connect_address(true))
+            out.push_back(partner->get_device());
+    }
+    return out;
 }
 
 void DevHarvex::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const

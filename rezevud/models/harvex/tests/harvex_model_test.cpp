@@ -868,4 +868,49 @@ TEST_F(HarvexModel, ATcpClientPortNamesTheServerItReaches)
     EXPECT_FALSE(server.has_properties());
 }
 
+// A TCP client port connects to the host it is linked to at that host's
+// address: until the host has one, the server warns of the link, in the
+// plan's warnings and in its to-do entry.
+TEST_F(HarvexModel, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
+{
+    TestHost& host = add_host_station(plan.model, host_logger_type, "Relay");
+    host.set_name("Logger");
+    SharedPtr<ProtocolStack> client = server.make_stack(DevHarvex::tcp_client_port);
+    ASSERT_TRUE(plan.model.add_link(client, host.find_or_make_stack(server_port_base + int4(ethernet_at), 1)));
+    auto warnings = [&] {
+        std::vector<StrAsc> texts;
+        server.list_port_warnings(texts);
+        std::vector<std::string> out;
+        for (const StrAsc& text : texts)
+            out.push_back(str(text));
+        return out;
+    };
+    auto todo_entry = [&] {
+        Tev::Html::Tag tag("div");
+        server.get_todo_items()[0]->describe(tag, false);
+        std::ostringstream out;
+        tag.format_children(out);
+        return out.str();
+    };
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0], "The server's TCP link to Relay:Logger has no address to connect to: give "
+                             "Relay:Logger an IP address (its station's properties)");
+    EXPECT_NE(todo_entry().find("has no address to connect to"), std::string::npos) << todo_entry();
+    server.get_todo_items()[0]->set_done(true);
+    EXPECT_NE(todo_entry().find("has no address to connect to"), std::string::npos) << "done, and still warned";
+
+    const struct {
+        const char* host_name;
+        const char* address;
+        bool warned;
+    } rows[] = {{"", "0.0.0.0", true}, {"relay", "", false}, {"", "192.168.1.5", false}, {"", "", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.host_name) + "/" + row.address);
+        host.get_interfaces()[ethernet_at]->set_host_name(row.host_name);
+        host.get_interfaces()[ethernet_at]->set_address(row.address);
+        EXPECT_EQ(warnings().size(), row.warned ? 1u : 0u);
+        EXPECT_EQ(todo_entry().find("has no address to connect to") != std::string::npos, row.warned);
+    }
+}
+
 } // namespace
