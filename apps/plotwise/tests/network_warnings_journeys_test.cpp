@@ -5,6 +5,7 @@
 // after each change; every state is saved as a screenshot and every menu
 // opened in it.
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
@@ -23,6 +24,7 @@
 #include "rezevud/models/harvex/harvex_todo_item.h"
 #include "transport/uri.h"
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/model/plan_xml.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
@@ -35,7 +37,9 @@
 
 #include <chrono>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -393,6 +397,55 @@ TEST_F(NetworkWarningJourneys, AServerPortHoldsOneDeviceAndAPhoneCallNeedsItsNum
     EXPECT_EQ(page.find("phone number"), std::string::npos) << page;
     EXPECT_EQ(summary_of(server).find("phone number"), std::string::npos) << frame->get_summary()->get_page();
     look("phone-number-entered");
+}
+
+// A plan saved by a planner that let two links onto one serial port of the
+// server: it opens, the warnings say the port holds both devices, and saving
+// it again writes what was read (the port's addresses are not added to).
+TEST_F(NetworkWarningJourneys, APlanWithTwoDevicesOnOneServerPortOpensWithAWarning)
+{
+    ASSERT_TRUE(place_server_and_logger());
+    const SharedPtr<Rz::Station> dale = place(kv2700x_tool_type, {460, 420});
+    ASSERT_TRUE(dale);
+    EXPECT_EQ(link(*server, *hill, "RS-232", "ttyUSB0").refusal, "");
+    EXPECT_EQ(link(*server, *dale, "RS-232", "ttyUSB1").refusal, "");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u);
+    // The file's second link names the first link's port.
+    std::ostringstream written;
+    Rz::write_plan_xml(written, *frame->get_model());
+    std::string text = written.str();
+    const std::string port = "name=\"Serial Port\" type-id=\"1\"";
+    const std::size_t first = text.find(port);
+    const std::size_t second = text.find(port, first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    // Where the port element's id attribute before its name starts, and its length.
+    auto id_at = [&](std::size_t at) {
+        const std::size_t start = text.rfind(" id=\"", at);
+        return std::pair{start, text.find('"', start + 5) + 1 - start};
+    };
+    const auto [first_at, first_length] = id_at(first);
+    const auto [second_at, second_length] = id_at(second);
+    text.replace(second_at, second_length, text.substr(first_at, first_length));
+    std::istringstream edited(text);
+    Rz::PlanRead read = Rz::read_plan_xml(edited);
+    const std::string path = (dir / "two-on-one-port.plw").string();
+    Plotwise::write_plan_file(StrAsc(path.c_str()), *read.model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+
+    frame->open_model(StrAsc(path.c_str()));
+    Tev::Testing::pump_for(300ms);
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u) << "the plan opens whole";
+    const std::string page = settled_warnings();
+    EXPECT_NE(page.find("is given to both KV2700X_1:KV2700X and KV2700X_2:KV2700X: one port holds one device"),
+              std::string::npos)
+        << page;
+    look("two-devices-on-one-port");
+    std::ostringstream once;
+    Rz::write_plan_xml(once, *frame->get_model());
+    std::istringstream again_in(once.str());
+    Rz::PlanRead again = Rz::read_plan_xml(again_in);
+    std::ostringstream twice;
+    Rz::write_plan_xml(twice, *again.model);
+    EXPECT_EQ(twice.str(), once.str());
 }
 
 // The server computer reaching a YV310 by TCP Client: the link's pages ask
