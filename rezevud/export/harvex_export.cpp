@@ -2,6 +2,7 @@
 
 #include "foundation/html.h"
 #include "foundation/text_helpers.h"
+#include "platform/socket_errors.h"
 #include "rezevud/export/network_map_branch.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/todo_item.h"
@@ -159,10 +160,14 @@ StrAsc HarvexExport::lost_connection_text(const std::string& text) const
                                                  Veyra::Harvex::NetworkLockerClient::outcome_session_failed, {}, {});
     if (text != session_failed.str())
         return StrAsc();
-    if (reached == Veyra::Harvex::MapExport::state_locking)
-        // Refused (or never reached): nothing answers there; taken and then
-        // closed: a hang-up.
-        return export_texts().format(link->get_connect_error() != 0 ? 46 : 52, {form.address.c_str()});
+    if (reached == Veyra::Harvex::MapExport::state_locking) {
+        // Refused or never reached: nothing answers there. Taken and then
+        // closed, or reset as it came up: a hang-up.
+        const uint4 error = link->get_connect_error();
+        const bool hung_up = error == 0 || error == Platform::SocketError::connection_reset ||
+                             error == Platform::SocketError::connection_aborted;
+        return export_texts().format(hung_up ? 52 : 46, {form.address.c_str()});
+    }
     return saving ? export_texts().format(53, {form.address.c_str()}) : StrAsc();
 }
 

@@ -26,6 +26,8 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,31 @@ public:
     std::string state;
 };
 
+// The plan every export here runs: the server computer Hill:Server
+// reaching the KV9 North:Logger (Pelgram address 12) over COM1, the prefix
+// "Net", the server's address "before". The server and its to-do item.
+std::pair<DevHarvex*, TodoItemBase*> make_export_plan(Model& model)
+{
+    register_device_types();
+    register_harvex_models();
+    register_kv9_models();
+    model.set_model_prefix("Net");
+    auto named = [&](uint4 type, const char* station, const char* device) -> DeviceBase& {
+        Tev::SharedPtr<Station> made = add_test_station(model, {type});
+        made->set_name(station);
+        DeviceBase& added = *made->get_devices().front();
+        added.set_name(device);
+        return added;
+    };
+    auto& server = dynamic_cast<DevHarvex&>(named(harvex_type_code, "Hill", "Server"));
+    auto& logger = dynamic_cast<DevKv9&>(named(Kv9Type::kv9, "North", "Logger"));
+    logger.set_pelgram_address(12);
+    Tev::SharedPtr<DeviceLink> link = model.add_link(server.make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
+    dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
+    server.set_server_address("before");
+    return {&server, server.get_todo_items().at(0).get_rep()};
+}
+
 class HarvexExportRun : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override
@@ -104,29 +131,7 @@ protected:
         Veyra::Testing::ServerSetup setup;
         setup.accounts = {"Admin:Secret", "planner:pw", "bob:pw"};
         start_owner(setup);
-        register_device_types();
-        register_harvex_models();
-        register_kv9_models();
-        model.set_model_prefix("Net");
-        server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Hill", "Server"));
-        DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
-        logger.set_pelgram_address(12);
-        Tev::SharedPtr<DeviceLink> link =
-            model.add_link(server->make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
-        ASSERT_TRUE(link);
-        dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
-        ASSERT_FALSE(server->get_todo_items().empty());
-        item = server->get_todo_items().front().get_rep();
-        server->set_server_address("before");
-    }
-
-    DeviceBase& add_device(uint4 type, const char* station, const char* device)
-    {
-        Tev::SharedPtr<Station> made = add_test_station(model, {type});
-        made->set_name(station);
-        DeviceBase& added = *made->get_devices().front();
-        added.set_name(device);
-        return added;
+        std::tie(server, item) = make_export_plan(model);
     }
 
     std::vector<std::string> run(RecordingView& view, const HarvexExportForm& form)
@@ -169,31 +174,10 @@ class HarvexExportAlone : public Tev::Testing::GuiLoop {
 protected:
     void SetUp() override
     {
-        register_device_types();
-        register_harvex_models();
-        register_kv9_models();
-        model.set_model_prefix("Net");
-        server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Hill", "Server"));
-        DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
-        logger.set_pelgram_address(12);
-        Tev::SharedPtr<DeviceLink> link =
-            model.add_link(server->make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
-        ASSERT_TRUE(link);
-        dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
-        item = server->get_todo_items().front().get_rep();
-        server->set_server_address("before");
+        std::tie(server, item) = make_export_plan(model);
         HarvexExport::silence_limit_ms_for_tests = silence_ms;
     }
     void TearDown() override { HarvexExport::silence_limit_ms_for_tests = 0; }
-
-    DeviceBase& add_device(uint4 type, const char* station, const char* device)
-    {
-        Tev::SharedPtr<Station> made = add_test_station(model, {type});
-        made->set_name(station);
-        DeviceBase& added = *made->get_devices().front();
-        added.set_name(device);
-        return added;
-    }
 
     // The stand-in server on a port of its own; its address.
     std::string start_standin()
@@ -403,6 +387,6 @@ TEST_F(HarvexExportAlone, AServerThatHangsUpIsToldFromOneThatIsNotThere)
                                 " took the connection and closed it before answering. Check that the address is "
                                 "a Harvex server's and that the server takes remote connections from this "
                                 "computer.");
-    EXPECT_FALSE(peer->find("hung up").empty());
+    EXPECT_FALSE(await_peer("hung up", 0, 10000).empty()) << "the peer took the connection";
     EXPECT_FALSE(item->is_done());
 }
