@@ -65,6 +65,16 @@ std::string attr(Xml::Element& element, const char16_t* name)
     return str(value);
 }
 
+// The plan's server computer (null without one).
+DevHarvex* server_in(const Model& model)
+{
+    for (const auto& station : model.get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* harvex = dynamic_cast<DevHarvex*>(device.get()))
+                return harvex;
+    return nullptr;
+}
+
 class HarvexModel : public ::testing::Test {
 protected:
     HarvexPlan plan;
@@ -720,11 +730,7 @@ TEST_F(HarvexModel, APlanWithTwoLinksOnOneSerialPortOpensWarnsAndReadsBackTheSam
     ASSERT_TRUE(in);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PlanRead read = read_text(file);
-    DevHarvex* back = nullptr;
-    for (const auto& station : read.model->get_stations())
-        for (const auto& device : station->get_devices())
-            if (auto* harvex = dynamic_cast<DevHarvex*>(device.get()))
-                back = harvex;
+    DevHarvex* back = server_in(*read.model);
     ASSERT_NE(back, nullptr);
     std::vector<StrAsc> warnings;
     back->list_port_warnings(warnings);
@@ -752,11 +758,7 @@ TEST_F(HarvexModel, TheWholePlanKeepsPortsAddressesAndNames)
     const std::string text = plan_text(plan.model);
     EXPECT_EQ(text.find("=\"harvex-password\""), std::string::npos);
     PlanRead read = read_text(text);
-    DevHarvex* back = nullptr;
-    for (const auto& station : read.model->get_stations())
-        for (const auto& device : station->get_devices())
-            if (auto* harvex = dynamic_cast<DevHarvex*>(device.get()))
-                back = harvex;
+    DevHarvex* back = server_in(*read.model);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(str(back->get_password()), "harvex-password");
     SharedPtr<ProtocolStack> stack = stack_of(*back, DevHarvex::serial_port);
