@@ -18,6 +18,8 @@ const LocalStringLoader::EnglishRow model_rows[] = {
     {3, "Cannot link stations that are not in the model", nullptr},
     {4, "A link already exists between the stations", nullptr},
     {5, "Cannot generate a unique Pelgram address because there are already too many Pelgram devices", nullptr},
+    {6, "The port \"%1%\" of %2%:%3% has all the links it takes: link to another of its ports",
+     "%1% is the port, %2%:%3% its station and device"},
     {0, nullptr, nullptr},
 };
 
@@ -259,7 +261,7 @@ namespace Tev::Rezevud {
 
 const StrAsc& model_text(uint4 number)
 {
-    return text(section_model, number + 1);
+    return text(section_model, model_text_number(number));
 }
 
 } // namespace Tev::Rezevud

@@ -60,8 +60,10 @@ const LocalStringLoader& section(const char* name);
 // The text id of a section (the English text, or its translation).
 const StrAsc& text(const char* section_name, uint4 id);
 
-// The model's text number (0 to 4), kept one higher in its section because a
+// The model's text number (0 to 5), kept one higher in its section because a
 // row with id 0 ends a table.
 const StrAsc& model_text(uint4 number);
+// Its row in the section, for a text with placeholders.
+inline constexpr uint4 model_text_number(uint4 number) { return number + 1; }
 
 } // namespace Tev::Rezevud

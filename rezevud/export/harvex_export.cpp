@@ -2,6 +2,7 @@
 
 #include "foundation/html.h"
 #include "foundation/text_helpers.h"
+#include "platform/socket_errors.h"
 #include "rezevud/export/network_map_branch.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/todo_item.h"
@@ -13,6 +14,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace Tev::Rezevud {
 
@@ -22,7 +24,6 @@ const LocalStringLoader& export_texts()
 {
     return *find_device_text_section("Harvex");
 }
-
 
 } // namespace
 
@@ -63,10 +64,13 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     if (plan == nullptr)
         throw std::logic_error("attempt to reference null pointer of type Tev::Rezevud::Model");
     SharedPtr<Xml::Element> branch = build_branch(*plan, server);
-    SharedPtr<Messaging::Router> router = given;
-    if (router == nullptr)
-        router = SharedPtr<Messaging::Router>(
-            new Messaging::Router(new Win32::SocketConnection(address.host, address.port)));
+    router = given;
+    if (router == nullptr) {
+        auto* link = new Win32::SocketConnection(address.host, address.port);
+        // A server that stops answering ends the run rather than holding it.
+        link->set_silence_limit(silence_limit_ms());
+        router = SharedPtr<Messaging::Router>(new Messaging::Router(link));
+    }
     form = new_form;
     reached = Veyra::Harvex::MapExport::state_standby;
     auto next = std::make_unique<Veyra::Harvex::MapExport>();
@@ -74,6 +78,11 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     next->set_planned_map(branch);
     flow = std::move(next);
     flow->start(this, router);
+}
+
+uint4 HarvexExport::silence_limit_ms()
+{
+    return silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests : Win32::SocketConnection::default_silence_limit;
 }
 
 void HarvexExport::cancel()
@@ -135,17 +144,41 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
     }
 }
 
+StrAsc HarvexExport::lost_connection_text(const std::string& text) const
+{
+    const auto* link =
+        router != nullptr ? dynamic_cast<const Win32::SocketConnection*>(router->get_connection()) : nullptr;
+    if (link == nullptr)
+        return StrAsc();
+    const bool saving = reached == Veyra::Harvex::MapExport::state_applying;
+    if (link->went_silent()) {
+        const std::string seconds = std::to_string((link->get_silence_limit() + 999) / 1000);
+        return export_texts().format(saving ? 51 : 50, {form.address.c_str(), seconds.c_str()});
+    }
+    std::ostringstream session_failed;
+    Veyra::Harvex::NetworkLocker::format_outcome(session_failed,
+                                                 Veyra::Harvex::NetworkLockerClient::outcome_session_failed, {}, {});
+    if (text != session_failed.str())
+        return StrAsc();
+    if (reached == Veyra::Harvex::MapExport::state_locking) {
+        // Refused or never reached: nothing answers there. Taken and then
+        // closed, or reset as it came up: a hang-up.
+        const uint4 error = link->get_connect_error();
+        const bool hung_up = error == 0 || error == Platform::SocketError::connection_reset ||
+                             error == Platform::SocketError::connection_aborted;
+        return export_texts().format(hung_up ? 52 : 46, {form.address.c_str()});
+    }
+    return saving ? export_texts().format(53, {form.address.c_str()}) : StrAsc();
+}
+
 void HarvexExport::on_finished(Veyra::Harvex::MapExport*, bool applied, const std::string& text)
 {
     if (!applied) {
-        std::ostringstream session_failed;
-        Veyra::Harvex::NetworkLocker::format_outcome(session_failed,
-                                                     Veyra::Harvex::NetworkLockerClient::outcome_session_failed, {}, {});
-        if (text.empty())
+        const StrAsc lost = lost_connection_text(text);
+        if (!lost.empty())
+            view.show_failure(lost);
+        else if (text.empty())
             view.on_stopped();
-        else if (reached == Veyra::Harvex::MapExport::state_locking && text == session_failed.str())
-            // No session came up: nothing answered at the address.
-            view.show_failure(export_texts().format(46, {form.address.c_str()}));
         else
             view.show_failure(text.c_str());
         return;

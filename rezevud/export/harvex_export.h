@@ -61,6 +61,11 @@ StrAsc harvex_dialog_address(const StrAsc& typed);
 class HarvexExport : public Veyra::Harvex::MapExportClient {
 public:
     static constexpr uint2 default_port = 6789;
+    // The connection an export makes itself ends once the server has sent
+    // nothing, not even its heart beat, for the socket's default silence
+    // limit (or this many milliseconds when not 0, for tests).
+    static inline uint4 silence_limit_ms_for_tests = 0;
+    static uint4 silence_limit_ms();
 
     HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view);
     ~HarvexExport() override;
@@ -68,8 +73,9 @@ public:
     HarvexExport& operator=(const HarvexExport&) = delete;
 
     // Starts over (an earlier run and its lock end first) with the branch
-    // the plan gives now. A null router: a TCP connection to the address.
-    // Throws what the address split and the start throw.
+    // the plan gives now. A null router: a TCP connection to the address,
+    // with the silence limit. Throws what the address split, the branch
+    // (a TCP link without an address) and the start throw.
     void connect(const HarvexExportForm& form, const Tev::SharedPtr<Tev::Messaging::Router>& router = {});
     // Stops at once; the lock ends. Nothing is stored.
     void cancel();
@@ -82,6 +88,10 @@ public:
 
 private:
     void store_success();
+    // What the run's own connection says of an end with that text: a
+    // server that fell silent, one that hung up or was never reached, a
+    // loss while saving (the map may be part-changed); empty otherwise.
+    StrAsc lost_connection_text(const std::string& text) const;
 
     DevHarvex& server;
     TodoItemBase& item;
@@ -90,6 +100,8 @@ private:
     std::unique_ptr<Veyra::Harvex::MapExport> flow;
     // Earlier flows, released only outside their own callbacks.
     std::unique_ptr<Veyra::Harvex::MapExport> spent;
+    // The run's router, asked at its end how its connection ended.
+    Tev::SharedPtr<Tev::Messaging::Router> router;
     // The step the run reached: a session that fails while still locking
     // never reached the server.
     int reached = 0;

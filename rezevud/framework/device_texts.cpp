@@ -406,6 +406,24 @@ const Row harvex_rows[] = {
          "server runs and takes remote connections.",
      "the address as typed"},
     {47, "<p>Nothing was changed on the server: its network map is as it was.</p>", nullptr},
+    {48, "The server's TCP link to %1%:%2% has no address to connect to: give %1%:%2% an IP address (its "
+         "station's properties)",
+     "%1%:%2% is the station and device the server connects to"},
+    {49, "The network map is not made: the TCP link of %1%:%2% to %3%:%4% has no address to connect to. Give "
+         "%3%:%4% an IP address (its station's properties) and try again; nothing was sent to the server.",
+     "%1%:%2% is the server computer, %3%:%4% the station and device it connects to"},
+    {50, "The Harvex server at %1% stopped answering: nothing came from it for %2% seconds. Nothing was changed "
+         "on the server; check that it runs and try again.",
+     "the address as typed; the seconds waited"},
+    {51, "The Harvex server at %1% stopped answering while the changes were being saved: nothing came from it for "
+         "%2% seconds. The network map may be part-changed: export again to finish it.",
+     "the address as typed; the seconds waited"},
+    {52, "The Harvex server at %1% took the connection and closed it before answering. Check that the address is "
+         "a Harvex server's and that the server takes remote connections from this computer.",
+     "the address as typed"},
+    {53, "The connection to the Harvex server at %1% was lost while the changes were being saved. The network map "
+         "may be part-changed: export again to finish it.",
+     "the address as typed"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

@@ -216,8 +216,9 @@ void add_mask_and_gateway(PageMessages& out, const IpEntries& entries, const IpH
             return;
         }
     }
+    // An empty gateway is missing, not one out of reach.
     if ((entries.address & entries.net_mask) != (entries.gateway & entries.net_mask))
-        out.push_back(ip_message(18));
+        out.push_back(ip_message(entries.gateway == 0 ? 20 : 18));
 }
 
 } // namespace
@@ -262,6 +263,22 @@ PageMessages ip_page_messages(const IpInterface& self, const IpEntries& entries,
         }
     add_mask_and_gateway(out, entries, answers, kind);
     return out;
+}
+
+StrAsc ip_connect_note(const IpEntries& entries, const IpHostAnswers& answers)
+{
+    if (!answers.has_tcp_server_link)
+        return StrAsc();
+    const bool named = entries.host_name.length() != 0;
+    const StrAsc address = entries.address != 0 ? ipv4_text(entries.address) : StrAsc();
+    const LocalStringLoader& texts = section(section_ip_interface);
+    // The host name is preferred, as the connecting devices' settings take it.
+    if (named && answers.clients_resolve_host_names)
+        return address.empty() ? texts.format(22, {entries.host_name.c_str()})
+                               : texts.format(21, {entries.host_name.c_str(), address.c_str()});
+    if (address.empty())
+        return StrAsc();
+    return texts.format(named ? 24 : 23, {address.c_str(), entries.host_name.c_str()});
 }
 
 bool ip_enabling(uint4 address, bool supports_dhcp)

@@ -155,8 +155,8 @@ IpEntries ip_entries_from(const Xml::Element& snapshot);
 void write_ip_entries(Xml::Element& snapshot, const IpEntries& entries, bool mask_rows);
 
 // The checks that need no plan, in page order: 16 or 17 (address
-// required), then 19 or 18 (mask and gateway). Ids of the "IP Interface"
-// section.
+// required), then 19, 20 or 18 (no mask, no gateway, a gateway out of
+// reach). Ids of the "IP Interface" section.
 PageMessages check_ip_settings(const IpEntries& entries, const IpHostAnswers& answers, IpPageKind kind);
 
 // The clashes with the plan: for every host of every station in plan order
@@ -168,6 +168,14 @@ PageMessages find_ip_clashes(const Model& model, const IpInterface& self, const 
 // Every message of the page for the interface, in page order: required,
 // clashes (when the host is in a plan), mask and gateway.
 PageMessages ip_page_messages(const IpInterface& self, const IpEntries& entries, IpPageKind kind);
+
+// What a device that connects to the host is given of the page's entries,
+// said on the page: while the host takes a TCP server link, its host name
+// ("%1%", text 21 with the address it is preferred to, 22 alone) when one is
+// entered and the connecting devices look names up, else its address (23;
+// 24 when a host name is entered that one of them cannot look up). Empty
+// without a server link or with neither entered.
+StrAsc ip_connect_note(const IpEntries& entries, const IpHostAnswers& answers);
 
 // Whether the mask and gateway rows are enabled: unless DHCP is in use (the
 // host can use it and no address is entered).

@@ -106,6 +106,11 @@ const LocalStringLoader::EnglishRow ip_interface_section_rows[] = {
     {17, "The IP address, host name, or both must be entered", nullptr},
     {18, "The gateway address is not accessible using the specified IP address and network mask.", nullptr},
     {19, "The network mask must be specified along with a static IP address.", nullptr},
+    {20, "The gateway address is missing: enter the address of the router this host reaches other networks through.", nullptr},
+    {21, "Devices that connect to this host are given its host name \"%1%\", not %2%: a host name is used when there is one. Clear the host name to have them use %2%.", nullptr},
+    {22, "Devices that connect to this host are given its host name \"%1%\".", nullptr},
+    {23, "Devices that connect to this host are given the IP address %1%.", nullptr},
+    {24, "Devices that connect to this host are given the IP address %1%: one of them cannot look up the host name \"%2%\".", nullptr},
     {0, nullptr, nullptr},
 };
 

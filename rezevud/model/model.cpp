@@ -312,6 +312,8 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
         throw std::invalid_argument(model_text(2).c_str());
     if (find_link(*station1, *station2) != links.end())
         throw std::invalid_argument(model_text(3).c_str());
+    stack1->require_room();
+    stack2->require_room();
     auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
     links.push_back(link);
     // A join a device refuses leaves no half-made link behind.
@@ -346,10 +348,11 @@ void Model::take_out_link(links_type::iterator pos)
 {
     TakenLink taken(links, pos);
     const SharedPtr<DeviceLink>& link = taken.get();
-    const auto [first, second] = end_stations(*link);
-    tell_removal([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); },
+    // A pair, not a structured binding: the lambdas capture it.
+    const auto ends = end_stations(*link);
+    tell_removal([&](ModelClient& client) { client.on_link_removed(*this, ends.first, ends.second, link); },
                  [&] { taken.put_back(); },
-                 [&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
+                 [&](ModelClient& client) { client.on_link_added(*this, ends.first, ends.second, link); });
 }
 
 void Model::add_activity(SharedPtr<ActivityBase> activity)
@@ -578,8 +581,8 @@ std::pair<SharedPtr<Station>, SharedPtr<Station>> Model::end_stations(const Devi
 
 void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
 {
-    const auto [first, second] = end_stations(*link);
-    tell_clients([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); });
+    const auto ends = end_stations(*link);
+    tell_clients([&](ModelClient& client) { client.on_link_removed(*this, ends.first, ends.second, link); });
 }
 
 void Model::notify_device_added(Station& station, DeviceBase& device)

@@ -134,8 +134,9 @@ public:
     // taken, then each hears on_added_to_plan(true).
     void add_station(SharedPtr<Station> station);
     void remove_station(Station& station);
-    // std::invalid_argument model text 2 (a station not in the model) or
-    // 3 (the two stations are linked already); nothing changes then.
+    // std::invalid_argument model text 2 (a station not in the model), 3
+    // (the two stations are linked already) or 5 (a port that has all the
+    // links it takes); nothing changes then.
     SharedPtr<DeviceLink> add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2);
     void remove_link(const DeviceLink& link);
     void add_activity(SharedPtr<ActivityBase> activity);

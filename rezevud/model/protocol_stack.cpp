@@ -3,6 +3,10 @@
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
+#include "rezevud/rezevud_strings.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace Tev::Rezevud {
 
@@ -155,6 +159,24 @@ bool ProtocolStack::has_room() const
         if (member->get_join_count() >= member->get_max_joins())
             return false;
     return true;
+}
+
+uint4 ProtocolStack::get_max_links() const
+{
+    uint4 most = no_value;
+    for (const auto& member : members)
+        most = std::min(most, member->get_max_joins());
+    return most;
+}
+
+void ProtocolStack::require_room() const
+{
+    if (join_count < 0 || uint4(join_count) < get_max_links())
+        return;
+    throw std::invalid_argument(section(section_model)
+                                    .format(model_text_number(5), {name.c_str(), get_station_name().c_str(),
+                                                                   get_device_name().c_str()})
+                                    .c_str());
 }
 
 bool ProtocolStack::is_multipoint() const

@@ -239,6 +239,12 @@ public:
     void unjoin(ProtocolStack& other);
     // Whether no layer is full (compared unsigned: no limit never fills).
     bool has_room() const;
+    // The links the port takes: the fewest any of its layers takes.
+    uint4 get_max_links() const;
+    // std::invalid_argument naming the port and its device (model text 5)
+    // when the port has all the links it takes. Only the port's own links
+    // count: a layer that several ports share is the device's to offer.
+    void require_room() const;
 
     bool is_multipoint() const;
     bool is_foreign_to(const ProtocolStack& other) const;

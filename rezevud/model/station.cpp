@@ -161,6 +161,8 @@ SharedPtr<DeviceLink> Station::add_link(SharedPtr<ProtocolStack> stack1, SharedP
     };
     if (!member(*stack1) || !member(*stack2))
         throw std::invalid_argument("link refers to non-member device");
+    stack1->require_room();
+    stack2->require_room();
     stack1->join(*stack2);
     SharedPtr<DeviceLink> link;
     try {

@@ -64,8 +64,9 @@ public:
     // Takes down the device's links here, its links and activities in the
     // model, then the device.
     void remove_device(DeviceBase& device);
-    // Joins two stacks of this station's devices;
-    // std::invalid_argument "link refers to non-member device" otherwise.
+    // Joins two stacks of this station's devices; std::invalid_argument
+    // "link refers to non-member device" otherwise, or model text 5 for a
+    // port that has all the links it takes.
     SharedPtr<DeviceLink> add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2);
     // The link of the same two stacks (either order) is taken down.
     void remove_link(const DeviceLink& link);

@@ -56,6 +56,15 @@ StrAsc TcpStackMember::format_address(bool with_port, bool prefer_host_name) con
     return address;
 }
 
+bool TcpStackMember::has_connect_address(bool prefer_host_name) const
+{
+    const TcpStackMember* source = is_server() ? this : (links.empty() ? nullptr : links.front());
+    if (source == nullptr || !source->iface)
+        return false;
+    return (prefer_host_name && source->iface->get_host_name().length() != 0) ||
+           source->iface->get_address_value() != 0;
+}
+
 void TcpStackMember::write_properties(Xml::Element& element)
 {
     element.set_attr_uint4(port, u"server-port");

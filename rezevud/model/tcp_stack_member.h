@@ -57,6 +57,10 @@ public:
     // the port when asked; empty (no colon) without an address or, for a
     // client, without a link.
     StrAsc format_address(bool with_port, bool prefer_host_name) const;
+    // Whether that address is one to connect to: a host name (when
+    // preferred) or an IP address that is one ("0.0.0.0", a page's empty
+    // entry, is none).
+    bool has_connect_address(bool prefer_host_name) const;
 
     // A server is edited.
     bool has_properties() const override { return is_server(); }

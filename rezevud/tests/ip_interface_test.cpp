@@ -98,7 +98,7 @@ TEST(IpPageRules, TheChecksWithoutThePlan)
     } cases[] = {
         {"mask 0 with a static address", "192.168.1.10", "0.0.0.0", "192.168.1.1", "", no_server, {19}, {}, {}},
         {"gateway out of reach", "192.168.1.10", "255.255.255.0", "192.168.2.1", "", no_server, {18}, {18}, {}},
-        {"no gateway for a static address", "192.168.1.10", "255.255.255.0", "0.0.0.0", "", no_server, {18}, {18}, {}},
+        {"no gateway for a static address", "192.168.1.10", "255.255.255.0", "0.0.0.0", "", no_server, {20}, {20}, {}},
         {"a reachable gateway", "192.168.1.10", "255.255.255.0", "192.168.1.1", "", no_server, {}, {}, {}},
         {"no address without a server", "0.0.0.0", "0.0.0.0", "0.0.0.0", "", no_server, {}, {}, {}},
         {"no address, a server, no host name", "0.0.0.0", "0.0.0.0", "0.0.0.0", "", with_server, {17}, {17}, {17}},
@@ -114,6 +114,12 @@ TEST(IpPageRules, TheChecksWithoutThePlan)
         EXPECT_EQ(message_ids(check_ip_settings(entries, c.answers, IpPageKind::wifi)), c.wifi);
         EXPECT_EQ(message_ids(check_ip_settings(entries, c.answers, IpPageKind::ppp)), c.ppp);
     }
+    // A gateway left empty is said to be missing.
+    const IpEntries no_gateway{ip("192.168.1.10"), ip("255.255.255.0"), 0, ""};
+    const PageMessages missing = check_ip_settings(no_gateway, no_server, IpPageKind::ip);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(text_of(missing[0].text), "The gateway address is missing: enter the address of the router this host "
+                                        "reaches other networks through.");
 }
 
 TEST(IpPageRules, ClashesAnywhereInThePlanNameTheirStationAndDevice)
@@ -168,6 +174,42 @@ TEST(IpPageRules, TheMessagesComeInPageOrder)
     EXPECT_EQ(message_ids(ip_page_messages(plan.server_ethernet(), entries, IpPageKind::ip)), std::vector<uint4>{17});
     entries = IpEntries{ip("192.168.1.10"), 0, 0, ""};
     EXPECT_EQ(message_ids(ip_page_messages(plan.server_ethernet(), entries, IpPageKind::ip)), (std::vector<uint4>{14, 19}));
+}
+
+// What a host others connect to is called by, said plainly on its page:
+// the host name when there is one and every connecting device looks names
+// up, else the address.
+TEST(IpPageRules, ThePageSaysWhichAddressConnectingDevicesAreGiven)
+{
+    IpHostAnswers with_server;
+    with_server.has_tcp_server_link = true;
+    IpHostAnswers no_names = with_server;
+    no_names.clients_resolve_host_names = false;
+    const IpHostAnswers no_server;
+    const struct {
+        const char* what;
+        const char* host_name;
+        const char* address;
+        IpHostAnswers answers;
+        const char* note;
+    } cases[] = {
+        {"both: the host name wins", "vm", "192.168.1.5", with_server,
+         "Devices that connect to this host are given its host name \"vm\", not 192.168.1.5: a host name is used "
+         "when there is one. Clear the host name to have them use 192.168.1.5."},
+        {"the host name alone", "vm", "0.0.0.0", with_server,
+         "Devices that connect to this host are given its host name \"vm\"."},
+        {"the address alone", "", "192.168.1.5", with_server,
+         "Devices that connect to this host are given the IP address 192.168.1.5."},
+        {"a device that cannot look names up", "vm", "192.168.1.5", no_names,
+         "Devices that connect to this host are given the IP address 192.168.1.5: one of them cannot look up the "
+         "host name \"vm\"."},
+        {"neither", "", "0.0.0.0", with_server, ""},
+        {"nobody connects", "vm", "192.168.1.5", no_server, ""},
+    };
+    for (const auto& c : cases) {
+        const IpEntries entries{ip(c.address), 0, 0, c.host_name};
+        EXPECT_EQ(text_of(ip_connect_note(entries, c.answers)), c.note) << c.what;
+    }
 }
 
 TEST(IpPageRules, MaskAndGatewayEnableUnlessDhcpIsInUse)

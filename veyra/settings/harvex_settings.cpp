@@ -80,15 +80,25 @@ bool SettingIpManagerKey::read(Messaging::Message& message)
     return true;
 }
 
+bool SettingIpManagerKey::is_key(const char* text, std::size_t length)
+{
+    if (length != key_length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (!Platform::is_xdigit(text[i]))
+            return false;
+    return true;
+}
+
 bool SettingIpManagerKey::parse(const char* text)
 {
     const char* p = text;
     while (Platform::is_space(*p))
         ++p;
     const char* const start = p;
-    while (p - start < int(key_length) && Platform::is_xdigit(*p))
+    while (*p != 0 && !Platform::is_space(*p))
         ++p;
-    if (p - start != int(key_length) || (*p != 0 && !Platform::is_space(*p)))
+    if (!is_key(start, std::size_t(p - start)))
         return false;
     value = StrAsc(start, key_length);
     return true;
@@ -97,7 +107,10 @@ bool SettingIpManagerKey::parse(const char* text)
 bool SettingIpManagerKey::read_json(const SharedPtr<Json::ValueBase>& json)
 {
     return guarded([&] {
-        value = json_string(deref(json));
+        const StrAsc& text = json_string(deref(json));
+        if (!is_key(text.c_str(), text.length()))
+            refuse("An IP manager key is 32 hexadecimal digits");
+        value = text;
         return true;
     });
 }

@@ -11,6 +11,7 @@
 #include "veyra/settings/device_enumerations.h"
 #include "veyra/settings/structured_setting.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace Veyra::Harvex {
@@ -39,12 +40,17 @@ class SettingIpManagerKey : public SettingAscPassword {
 public:
     static constexpr uint4 key_length = 32;
     using SettingAscPassword::SettingAscPassword;
-    // Only a byte string of exactly 32 bytes (not checked further).
+    // Whether the text is a key the server takes: exactly 32 hexadecimal
+    // digits, either case. The one rule of every form a user gives.
+    static bool is_key(const char* text, std::size_t length);
+    // Only a byte string of exactly 32 bytes: the server's own value, kept
+    // as it sends it.
     bool read(Tev::Messaging::Message& message) override;
-    // Leading white space, then exactly 32 hexadecimal digits followed by the
-    // end or white space; the digits in the case they were typed.
+    // Leading white space, then a key followed by the end or white space;
+    // the digits in the case they were typed.
     bool parse(const char* text) override;
-    // Any JSON string, as it is.
+    // A JSON string that is a key; anything else is refused (false) and
+    // the key stays.
     bool read_json(const Tev::SharedPtr<Tev::Json::ValueBase>& json) override;
 };
 

@@ -13,6 +13,11 @@
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/model/tcpip_host.h"
 
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace Plotwise {
 
 namespace {
@@ -45,6 +50,12 @@ public:
             fields.push_back({net_mask, ip_label(8)});
             fields.push_back({gateway, ip_label(11)});
         }
+        // Which of the two the devices that connect here are given: room
+        // for its longest text while other hosts connect, none otherwise.
+        connect_note = new wxStaticText(this, PageIds::ip_connect_note, wxString());
+        if (answers.has_tcp_server_link)
+            connect_note->SetMinSize(wxSize(note_width, 5 * GetCharHeight()));
+        grid.get_box()->Add(connect_note, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
         Bind(wxEVT_TEXT, &MyPropertySheet::on_text, this, PageIds::ip_host_name - 1, PageIds::ip_gateway + 1);
         Bind(wxEVT_COMMAND_SET_FOCUS, &MyPropertySheet::on_focus, this, PageIds::ip_host_name - 1,
              PageIds::ip_gateway + 1);
@@ -61,6 +72,7 @@ public:
             show_address(gateway, entries.gateway);
         }
         update_enabling();
+        update_note();
     }
 
     void save_properties(Tev::Xml::Element& element) override
@@ -91,10 +103,23 @@ private:
         gateway->Enable(enabled);
     }
 
+    void update_note()
+    {
+        std::vector<StrAsc> ignored;
+        const wxString note =
+            Tev::Gui::make_wx_string(Tev::Rezevud::ip_connect_note(read_entries(ignored), answers));
+        if (note == connect_note->GetLabel())
+            return;
+        connect_note->SetLabel(note);
+        connect_note->Wrap(std::max(GetClientSize().GetWidth() - 20, note_width));
+        Layout();
+    }
+
     void on_text(wxCommandEvent&)
     {
         on_changed();
         update_enabling();
+        update_note();
     }
 
     void on_focus(wxCommandEvent& event)
@@ -117,12 +142,16 @@ private:
         }
     }
 
+    // The note's least width in pixels, wrapped to the page beyond it.
+    static constexpr int note_width = 340;
+
     IpInterface* iface;
     Tev::Rezevud::IpHostAnswers answers;
     Tev::Gui::MyTextCtrl* host_name = nullptr;
     Tev::Gui::MyIpAddressCtrl* address = nullptr;
     Tev::Gui::MyIpAddressCtrl* net_mask = nullptr;
     Tev::Gui::MyIpAddressCtrl* gateway = nullptr;
+    wxStaticText* connect_note = nullptr;
     std::vector<AddressField> fields;
 };
 

@@ -58,6 +58,8 @@ inline constexpr int ip_host_name = 9700;
 inline constexpr int ip_address = 9701;
 inline constexpr int ip_net_mask = 9702;
 inline constexpr int ip_gateway = 9703;
+// The line saying which of host name and address connecting devices are given.
+inline constexpr int ip_connect_note = 9710;
 inline constexpr int wifi_host_name = 9800;
 inline constexpr int wifi_address = 9801;
 inline constexpr int wifi_net_mask = 9802;

@@ -13,6 +13,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "platform/registry.h"
+#include "rezevud/export/harvex_export.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/harvex/dev_harvex.h"
@@ -284,6 +285,46 @@ TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSa
     EXPECT_EQ(boxes[1].rfind("Save Failure|Could not connect to the Harvex server at " + refused + ": nothing answers there.", 0), 0u)
         << boxes[1];
     EXPECT_FALSE(item->is_done());
+}
+
+// A server that stops answering while the changes are saved ends the
+// export once the silence limit has passed: the failure box says the map
+// may be part-changed, and the fields come back.
+TEST_F(HarvexSetupJourneys, AServerThatFallsSilentWhileSavingSaysTheMapMayBePartChanged)
+{
+    Tev::Rezevud::HarvexExport::silence_limit_ms_for_tests = 1500;
+    struct LimitTakenBack {
+        ~LimitTakenBack() { Tev::Rezevud::HarvexExport::silence_limit_ms_for_tests = 0; }
+    } taken_back;
+    standin->script({"fault 106 drop"});
+    std::vector<std::string> boxes;
+    std::unique_ptr<ModalDriver<Tev::Gui::HtmlMessageDialog>> failure;
+    auto answer = [&](Tev::Gui::HtmlMessageDialog* box) {
+        boxes.push_back(harvex_text_of(box->GetTitle()) + "|" + harvex_text_of(box->get_html()->ToText()));
+        save_screenshot(box, "harvex_setup_silent_" + std::to_string(boxes.size()));
+        box->EndModal(wxID_OK);
+    };
+    ModalDriver<Tev::Gui::HtmlMessageDialog> confirmation(answer);
+    const int result = follow([&](DlgHarvexSetup* dialog) {
+        set_address(dialog);
+        click(dialog->get_connect_button());
+        // Confirmed: the changes go to a server that no longer answers.
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 1 && !dialog->get_address_field()->IsEnabled(); }, 30s));
+        failure = std::make_unique<ModalDriver<Tev::Gui::HtmlMessageDialog>>(answer);
+        ASSERT_TRUE(pump_until([&] { return boxes.size() == 2 && dialog->get_address_field()->IsEnabled(); }, 30s));
+        save_screenshot(dialog, "harvex_setup_after_silence");
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("Confirm Changes|", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[1].rfind("Save Failure|The Harvex server at 127.0.0.1:", 0), 0u) << boxes[1];
+    EXPECT_NE(boxes[1].find("stopped answering while the changes were being saved"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("The network map may be part-changed: export again to finish it."), std::string::npos)
+        << boxes[1];
+    EXPECT_FALSE(item->is_done());
+    standin->script({"fault 106 none"});
 }
 
 TEST_F(HarvexSetupJourneys, AStoredPlaceOffEveryDisplayIsCentredAtTheStoredSize)

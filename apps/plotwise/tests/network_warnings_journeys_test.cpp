@@ -5,19 +5,26 @@
 // after each change; every state is saved as a screenshot and every menu
 // opened in it.
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/dialogs/dlg_harvex_setup.h"
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/panels/panel_station_summary.h"
+#include "apps/plotwise/panels/panel_todo_list.h"
 #include "apps/plotwise/panels/panel_warnings.h"
 #include "apps/plotwise/tests/frame_journey.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "rezevud/models/harvex/harvex_todo_item.h"
+#include "transport/uri.h"
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/model/plan_xml.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
@@ -30,7 +37,9 @@
 
 #include <chrono>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +56,7 @@ constexpr uint4 kv380_tool_type = 3;
 constexpr uint4 jx263a_tool_type = 71;
 constexpr uint4 phone_modem_tool_type = 21;
 constexpr uint4 ym410_tool_type = 18;
+constexpr uint4 yv310_tool_type = 23;
 
 const char* const no_route = "There is no Pelgram route";
 
@@ -387,6 +397,134 @@ TEST_F(NetworkWarningJourneys, AServerPortHoldsOneDeviceAndAPhoneCallNeedsItsNum
     EXPECT_EQ(page.find("phone number"), std::string::npos) << page;
     EXPECT_EQ(summary_of(server).find("phone number"), std::string::npos) << frame->get_summary()->get_page();
     look("phone-number-entered");
+}
+
+// A plan saved by a planner that let two links onto one serial port of the
+// server: it opens, the warnings say the port holds both devices, and saving
+// it again writes what was read (the port's addresses are not added to).
+TEST_F(NetworkWarningJourneys, APlanWithTwoDevicesOnOneServerPortOpensWithAWarning)
+{
+    ASSERT_TRUE(place_server_and_logger());
+    const SharedPtr<Rz::Station> dale = place(kv2700x_tool_type, {460, 420});
+    ASSERT_TRUE(dale);
+    EXPECT_EQ(link(*server, *hill, "RS-232", "ttyUSB0").refusal, "");
+    EXPECT_EQ(link(*server, *dale, "RS-232", "ttyUSB1").refusal, "");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u);
+    // The file's second link names the first link's port.
+    std::ostringstream written;
+    Rz::write_plan_xml(written, *frame->get_model());
+    std::string text = written.str();
+    const std::string port = "name=\"Serial Port\" type-id=\"1\"";
+    const std::size_t first = text.find(port);
+    const std::size_t second = text.find(port, first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    // Where the port element's id attribute before its name starts, and its length.
+    auto id_at = [&](std::size_t at) {
+        const std::size_t start = text.rfind(" id=\"", at);
+        return std::pair{start, text.find('"', start + 5) + 1 - start};
+    };
+    const auto [first_at, first_length] = id_at(first);
+    const auto [second_at, second_length] = id_at(second);
+    text.replace(second_at, second_length, text.substr(first_at, first_length));
+    std::istringstream edited(text);
+    Rz::PlanRead read = Rz::read_plan_xml(edited);
+    const std::string path = (dir / "two-on-one-port.plw").string();
+    Plotwise::write_plan_file(StrAsc(path.c_str()), *read.model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+
+    frame->open_model(StrAsc(path.c_str()));
+    Tev::Testing::pump_for(300ms);
+    ASSERT_EQ(frame->get_model()->get_links().size(), 2u) << "the plan opens whole";
+    const std::string page = settled_warnings();
+    EXPECT_NE(page.find("is given to both KV2700X_1:KV2700X and KV2700X_2:KV2700X: one port holds one device"),
+              std::string::npos)
+        << page;
+    look("two-devices-on-one-port");
+    std::ostringstream once;
+    Rz::write_plan_xml(once, *frame->get_model());
+    std::istringstream again_in(once.str());
+    Rz::PlanRead again = Rz::read_plan_xml(again_in);
+    std::ostringstream twice;
+    Rz::write_plan_xml(twice, *again.model);
+    EXPECT_EQ(twice.str(), once.str());
+}
+
+// The server computer reaching a YV310 by TCP Client: the link's pages ask
+// for no address, so the warnings and the server's to-do entry say that the
+// link has none, and configuring the server names the link instead of
+// exporting a port without an address. The YV310's address, given on its
+// station's page, ends all three.
+TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
+{
+    server = place(harvex_tool_type, {160, 160});
+    const SharedPtr<Rz::Station> mast = place(yv310_tool_type, {460, 160});
+    ASSERT_TRUE(server && mast);
+    link(*server, *mast, "TCP Client");
+    ASSERT_EQ(frame->get_model()->get_links().size(), 1u);
+    const std::string no_address = "TCP link to YV310_1:YV310 has no address to connect to";
+    std::string page = settled_warnings();
+    EXPECT_NE(page.find(no_address), std::string::npos) << page;
+    frame->get_todo_list()->select_station_item(*server);
+    Tev::Testing::pump_for(250ms);
+    EXPECT_NE(frame->get_todo_list()->get_description_page().find(no_address), std::string::npos)
+        << frame->get_todo_list()->get_description_page();
+    look("tcp-client-without-an-address");
+
+    // Configuring names the link; nothing reaches a server. The to-do
+    // link runs the export dialog as the program's start registers it.
+    Rz::HarvexSetupServices opener;
+    opener.config = [this] { return config.get(); };
+    opener.parent = [this]() -> wxWindow* { return frame; };
+    Rz::register_harvex_setup_opener(opener);
+    struct OpenerTakenBack {
+        ~OpenerTakenBack() { Rz::set_harvex_setup_opener({}); }
+    } taken_back;
+    auto& item = dynamic_cast<Rz::HarvexTodoItem&>(*server->get_devices().front()->get_todo_items().at(0));
+    std::string box;
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> failure([&](Tev::Gui::HtmlMessageDialog* dialog) {
+        box = dialog->GetTitle().utf8_string() + "|" + dialog->get_html()->ToText().utf8_string();
+        save_screenshot(dialog, "tcp-client-configuration-error");
+        dialog->EndModal(wxID_OK);
+    });
+    EXPECT_FALSE(item.execute(Tev::Uri(item.get_action_uri())));
+    EXPECT_EQ(box.rfind("Harvex Configuration Error|", 0), 0u) << box;
+    EXPECT_NE(box.find("the TCP link of Harvex_1:Harvex to YV310_1:YV310 has no address to connect to"),
+              std::string::npos)
+        << box;
+    EXPECT_FALSE(item.is_done());
+
+    // The YV310's address on its station's page.
+    bool entered = false;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* address = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(Plotwise::PageIds::ip_address))) {
+                notebook->SetSelection(i);
+                address->SetValue("192.168.1.50");
+                const std::pair<int, const char*> rows[] = {{Plotwise::PageIds::ip_net_mask, "255.255.255.0"},
+                                                            {Plotwise::PageIds::ip_gateway, "192.168.1.1"}};
+                for (const auto& [id, value] : rows)
+                    if (auto* field = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(id)))
+                        field->SetValue(value);
+                entered = true;
+            }
+        Tev::Testing::pump_for(100ms);
+        save_screenshot(dialog, "yv310-address");
+        EXPECT_TRUE(dialog->get_apply()->IsEnabled()) << dialog->get_pane_text().c_str();
+        if (dialog->get_apply()->IsEnabled())
+            press(dialog->get_apply());
+        else
+            dialog->EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(input.double_click(canvas, centre(shape(*mast)->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, 10s));
+    EXPECT_TRUE(entered) << "the YV310's Ethernet page";
+    page = settled_warnings();
+    EXPECT_EQ(page.find("no address to connect to"), std::string::npos) << page;
+    frame->get_todo_list()->select_station_item(*server);
+    Tev::Testing::pump_for(250ms);
+    EXPECT_EQ(frame->get_todo_list()->get_description_page().find("no address"), std::string::npos)
+        << frame->get_todo_list()->get_description_page();
+    look("tcp-client-with-an-address");
 }
 
 } // namespace

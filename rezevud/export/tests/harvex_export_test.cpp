@@ -18,12 +18,16 @@
 #include "veyra/harvex/network_locker.h"
 #include "veyra/tests/support/transaction_test.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "testsupport/free_port.h"
 
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,6 +99,31 @@ public:
     std::string state;
 };
 
+// The plan every export here runs: the server computer Hill:Server
+// reaching the KV9 North:Logger (Pelgram address 12) over COM1, the prefix
+// "Net", the server's address "before". The server and its to-do item.
+std::pair<DevHarvex*, TodoItemBase*> make_export_plan(Model& model)
+{
+    register_device_types();
+    register_harvex_models();
+    register_kv9_models();
+    model.set_model_prefix("Net");
+    auto named = [&](uint4 type, const char* station, const char* device) -> DeviceBase& {
+        Tev::SharedPtr<Station> made = add_test_station(model, {type});
+        made->set_name(station);
+        DeviceBase& added = *made->get_devices().front();
+        added.set_name(device);
+        return added;
+    };
+    auto& server = dynamic_cast<DevHarvex&>(named(harvex_type_code, "Hill", "Server"));
+    auto& logger = dynamic_cast<DevKv9&>(named(Kv9Type::kv9, "North", "Logger"));
+    logger.set_pelgram_address(12);
+    Tev::SharedPtr<DeviceLink> link = model.add_link(server.make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
+    dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
+    server.set_server_address("before");
+    return {&server, server.get_todo_items().at(0).get_rep()};
+}
+
 class HarvexExportRun : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override
@@ -102,29 +131,7 @@ protected:
         Veyra::Testing::ServerSetup setup;
         setup.accounts = {"Admin:Secret", "planner:pw", "bob:pw"};
         start_owner(setup);
-        register_device_types();
-        register_harvex_models();
-        register_kv9_models();
-        model.set_model_prefix("Net");
-        server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Hill", "Server"));
-        DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
-        logger.set_pelgram_address(12);
-        Tev::SharedPtr<DeviceLink> link =
-            model.add_link(server->make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
-        ASSERT_TRUE(link);
-        dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
-        ASSERT_FALSE(server->get_todo_items().empty());
-        item = server->get_todo_items().front().get_rep();
-        server->set_server_address("before");
-    }
-
-    DeviceBase& add_device(uint4 type, const char* station, const char* device)
-    {
-        Tev::SharedPtr<Station> made = add_test_station(model, {type});
-        made->set_name(station);
-        DeviceBase& added = *made->get_devices().front();
-        added.set_name(device);
-        return added;
+        std::tie(server, item) = make_export_plan(model);
     }
 
     std::vector<std::string> run(RecordingView& view, const HarvexExportForm& form)
@@ -159,6 +166,59 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, HarvexExportRun, ::testing::Values("tcp"), Veyra::Testing::front_name);
+
+// The export over a connection of its own, as the dialog and the plan tool
+// make it: to a harvex-standin process that the test scripts, or to a peer
+// that hangs up. A short silence limit stands in for the socket's default.
+class HarvexExportAlone : public Tev::Testing::GuiLoop {
+protected:
+    void SetUp() override
+    {
+        std::tie(server, item) = make_export_plan(model);
+        HarvexExport::silence_limit_ms_for_tests = silence_ms;
+    }
+    void TearDown() override { HarvexExport::silence_limit_ms_for_tests = 0; }
+
+    // The stand-in server on a port of its own; its address.
+    std::string start_standin()
+    {
+        start_program({TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0", "--account", "planner:pw"});
+        const std::string line = await_peer("port ");
+        EXPECT_FALSE(line.empty()) << "harvex-standin did not start";
+        return "127.0.0.1:" + line.substr(5);
+    }
+    // A script line of the stand-in's, once it is answered "ok".
+    void script(const std::string& line)
+    {
+        const std::size_t skip = peer->line_count();
+        peer->send(line);
+        ASSERT_EQ(await_peer("ok", skip, 20000), "ok") << line;
+    }
+
+    // One export to the address; what the view heard and how long it took.
+    std::vector<std::string> export_to(const std::string& address, std::chrono::milliseconds& took)
+    {
+        RecordingView view;
+        HarvexExportForm form;
+        form.address = address.c_str();
+        form.user = "planner";
+        form.password = "pw";
+        const auto start = std::chrono::steady_clock::now();
+        {
+            HarvexExport run(*server, *item, view);
+            run.connect(form);
+            EXPECT_TRUE(pump_until([&] { return view.ended; }, 60000)) << "the export never ended";
+        }
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        return view.events;
+    }
+
+    static constexpr uint4 silence_ms = 1500;
+    Tev::Testing::TestSecretKey key;
+    Model model;
+    DevHarvex* server = nullptr;
+    TodoItemBase* item = nullptr;
+};
 
 } // namespace
 
@@ -276,4 +336,57 @@ TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
                                       ": nothing answers there. Check the address and that the server runs and "
                                       "takes remote connections.");
     expect_nothing_stored();
+}
+
+// A server that stops answering ends the export after the silence limit,
+// with a failure that says whether the map may be part-changed: while it
+// is read, nothing was; while the changes are saved, some may be.
+TEST_F(HarvexExportAlone, AServerThatFallsSilentEndsTheExportAfterTheLimit)
+{
+    const std::string address = start_standin();
+    const struct {
+        const char* what;
+        const char* fault;
+        std::string text;
+    } rows[] = {
+        {"while the map is read", "fault 104 drop",
+         "failure The Harvex server at " + address +
+             " stopped answering: nothing came from it for 2 seconds. Nothing was changed on the server; check "
+             "that it runs and try again."},
+        {"while the changes are saved", "fault 106 drop",
+         "failure The Harvex server at " + address +
+             " stopped answering while the changes were being saved: nothing came from it for 2 seconds. The "
+             "network map may be part-changed: export again to finish it."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        script(row.fault);
+        std::chrono::milliseconds took{};
+        const std::vector<std::string> heard = export_to(address, took);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), row.text);
+        EXPECT_GE(took.count(), silence_ms);
+        EXPECT_FALSE(item->is_done());
+        EXPECT_EQ(std::string(server->get_server_address().c_str()), "before");
+        script(std::string(row.fault).replace(std::string(row.fault).rfind(' ') + 1, 4, "none"));
+    }
+}
+
+// A server that takes the connection and hangs up before its first answer
+// is said to have hung up: something does answer at the address.
+TEST_F(HarvexExportAlone, AServerThatHangsUpIsToldFromOneThatIsNotThere)
+{
+    start_peer("hang_up_server.py");
+    const std::string line = await_peer("port ");
+    ASSERT_FALSE(line.empty());
+    const std::string address = "127.0.0.1:" + line.substr(5);
+    std::chrono::milliseconds took{};
+    const std::vector<std::string> heard = export_to(address, took);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "failure The Harvex server at " + address +
+                                " took the connection and closed it before answering. Check that the address is "
+                                "a Harvex server's and that the server takes remote connections from this "
+                                "computer.");
+    EXPECT_FALSE(await_peer("hung up", 0, 10000).empty()) << "the peer took the connection";
+    EXPECT_FALSE(item->is_done());
 }

@@ -229,6 +229,7 @@ TEST_P(BranchExport, ALoggerBehindANetworkLinkIsExportedOnceAndThenLeftAlone)
     link.set_pelgram_address(20);
     ASSERT_TRUE(model.add_link(server->make_stack(DevHarvex::tcp_client_port),
                                netlink_stack(link, NetlinkStack::tcp_server)));
+    dynamic_cast<NetlinkDevice&>(link).get_interfaces().front()->set_address("192.168.1.20");
     DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
     logger.set_pelgram_address(12);
     ASSERT_TRUE(model.add_link(netlink_stack(link, NetlinkStack::sdc7), logger.port(Kv9Port::sdc7)));
@@ -268,4 +269,37 @@ TEST_P(BranchExport, ALoggerBehindANetworkLinkIsExportedOnceAndThenLeftAlone)
     EXPECT_EQ(second.finished, "");
     EXPECT_EQ(front->command("map show"), map);
     EXPECT_EQ(adds_since(mark), 0u);
+}
+
+// Each TCP client port of the server reaches its host at that host's
+// address, one port element each; a link whose host has no address stops
+// the whole branch with a failure that names it, before anything is sent.
+TEST_P(BranchExport, TcpClientLinksGetAPortEachAndOneWithoutAnAddressStopsTheBranch)
+{
+    std::vector<NetlinkDevice*> links;
+    for (const char* station : {"Mast", "Ridge"}) {
+        auto& link = dynamic_cast<NetlinkDevice&>(add_device(yv520_type_code, station, "Link"));
+        link.set_pelgram_address(uint2(20 + links.size()));
+        ASSERT_TRUE(model.add_link(server->make_stack(DevHarvex::tcp_client_port),
+                                   netlink_stack(link, NetlinkStack::tcp_server)));
+        links.push_back(&link);
+    }
+    links[0]->get_interfaces().front()->set_address("192.168.1.20");
+    const std::size_t before = log_mark();
+    try {
+        build_branch(model, *server);
+        ADD_FAILURE() << "a branch with a TCP port of no address";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The network map is not made: the TCP link of Office:Server to Ridge:Link has no address to "
+                  "connect to. Give Ridge:Link an IP address (its station's properties) and try again; nothing was "
+                  "sent to the server.");
+    }
+    EXPECT_TRUE(log_lines("in ", before).empty()) << "nothing reached the server";
+
+    links[1]->get_interfaces().front()->set_address("192.168.1.21");
+    const std::string planned = text_of(build_branch(model, *server));
+    for (const char* name : {"\"tcp-192.168.1.20\"", "\"tcp-192.168.1.21\""})
+        EXPECT_NE(planned.find(name), std::string::npos) << name << " in " << planned;
+    EXPECT_EQ(planned.find("\"tcp-\""), std::string::npos) << planned;
 }

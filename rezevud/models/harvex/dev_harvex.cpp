@@ -184,8 +184,8 @@ StrAsc DevHarvex::link_note(const ProtocolStack& own) const
         const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(own));
         if (tcp == nullptr)
             return StrAsc();
-        StrAsc address = tcp->format_address(true, true);
-        address = address.empty() ? texts.get_string(40) : Html::escape(address, true);
+        const StrAsc address = tcp->has_connect_address(true) ? Html::escape(tcp->format_address(true, true), true)
+                                                               : texts.get_string(40);
         return texts.format(38, {address.c_str()});
     }
     default:
@@ -199,28 +199,37 @@ void DevHarvex::list_port_warnings(std::vector<StrAsc>& out) const
     auto station_of = [](const DeviceBase& device) {
         return device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
     };
-    // The linked serial and USB ports by name, in the device's order; two
-    // names are one port as the export finds its element (letter case
-    // aside).
-    std::vector<std::pair<const StrAsc*, const DeviceBase*>> ports;
-    for (const auto& stack : get_stacks()) {
-        const int4 type = stack->get_type_id();
-        const ProtocolStackMember* bottom = bottom_of(*stack);
-        const HarvexPortName* named = port_name_of(*stack);
-        const DeviceBase* partner = bottom != nullptr ? harvex_port_partner(*bottom) : nullptr;
-        if ((type == serial_port || type == usb_port) && named != nullptr && partner != nullptr &&
-            !named->get_port_name().empty())
-            ports.emplace_back(&named->get_port_name(), partner);
+    // Every link of a serial or USB port, in the order they were made: two
+    // on one port (a file's), or on two ports naming one device, put both
+    // devices under one port of the export's map.
+    struct PortLink {
+        const ProtocolStack* port;
+        const HarvexPortName* named;
+        const DeviceBase* partner;
+    };
+    std::vector<PortLink> ports;
+    for (const auto& [own, partner] : get_stack_links()) {
+        const int4 type = own->get_type_id();
+        const HarvexPortName* named = port_name_of(*own);
+        if ((type == serial_port || type == usb_port) && named != nullptr && partner->get_device() != nullptr)
+            ports.push_back({own, named, partner->get_device()});
     }
     for (std::size_t i = 0; i < ports.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (*ports[j].first == *ports[i].first) {
-                out.push_back(texts.format(44, {ports[i].first->c_str(), station_of(*ports[j].second).c_str(),
-                                                ports[j].second->get_name().c_str(),
-                                                station_of(*ports[i].second).c_str(),
-                                                ports[i].second->get_name().c_str()}));
+            if (ports[j].port == ports[i].port ||
+                same_harvex_port(ports[j].named->get_port_name(), ports[i].named->get_port_name())) {
+                const StrAsc& name = ports[i].named->get_port_name();
+                out.push_back(texts.format(44, {(name.empty() ? ports[i].port->get_name() : name).c_str(),
+                                                station_of(*ports[j].partner).c_str(),
+                                                ports[j].partner->get_name().c_str(),
+                                                station_of(*ports[i].partner).c_str(),
+                                                ports[i].partner->get_name().c_str()}));
                 break;
             }
+    // A TCP client port connects to the address of the host it is linked
+    // to: without one the export has no port to write.
+    for (const DeviceBase* far : unaddressed_tcp_servers())
+        out.push_back(texts.format(48, {station_of(*far).c_str(), far->get_name().c_str()}));
     // A modem on a port calls the far ends of its phone links with the
     // number each far end holds (the export's dial string).
     for (const auto& [own, partner] : get_stack_links()) {
@@ -237,6 +246,18 @@ void DevHarvex::list_port_warnings(std::vector<StrAsc>& out) const
                 out.push_back(texts.format(45, {station_of(*called).c_str(), called->get_name().c_str()}));
         }
     }
+}
+
+std::vector<const DeviceBase*> DevHarvex::unaddressed_tcp_servers() const
+{
+    std::vector<const DeviceBase*> out;
+    for (const auto& [own, partner] : get_stack_links()) {
+        const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(*own));
+        if (own->get_type_id() == tcp_client_port && tcp != nullptr && partner->get_device() != nullptr &&
+            !tcp->has_connect_address(true))
+            out.push_back(partner->get_device());
+    }
+    return out;
 }
 
 void DevHarvex::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const

@@ -70,10 +70,14 @@ public:
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The port's note (names escaped), then the layers' own.
     void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    // A serial port name given to two linked ports (the export would put
-    // both devices under one port), and a phone modem on a port whose
-    // call dials a far end without a number.
+    // A serial port holding two links, or one device named by two linked
+    // ports (the export would put both devices under one port), a TCP
+    // client port whose far end has no address, and a phone modem on a
+    // port whose call dials a far end without a number.
     void list_port_warnings(std::vector<StrAsc>& out) const override;
+    // The devices the TCP client ports are linked to that give no address
+    // to connect to (neither host name nor IP address), in link order.
+    std::vector<const DeviceBase*> unaddressed_tcp_servers() const;
 
     // ---- Pelgram ----
 
@@ -150,6 +154,9 @@ private:
                                          const SharedPtr<Xml::Element>& parent);
     SharedPtr<Xml::Element> pelgram_port_element(const SharedPtr<Xml::Element>& root,
                                                  const SharedPtr<Xml::Element>& parent, const PelgramLink& hop);
+    // The export's refusal of the TCP client port own, whose far end gives
+    // no address: it names both ends.
+    StrAsc unaddressed_link_text(const ProtocolStack& own) const;
     // The ports' note for a link of own.
     StrAsc link_note(const ProtocolStack& own) const;
     // Setting 110: the far devices' addresses whose TCP client keeps its

@@ -4,8 +4,10 @@
 // as text: the map's writer escapes them.
 #include "foundation/exceptions.h"
 #include "foundation/range_list.h"
+#include "rezevud/framework/device_texts.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/station.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/harvex/harvex_ports.h"
@@ -121,6 +123,20 @@ StrAsc DevHarvex::keep_open_list(const ProtocolStack& callback) const
     return StrAsc(address_list(ranges).c_str());
 }
 
+StrAsc DevHarvex::unaddressed_link_text(const ProtocolStack& own) const
+{
+    const DeviceBase* far = nullptr;
+    for (const auto& [stack, partner] : get_stack_links())
+        if (stack == &own)
+            far = partner->get_device();
+    auto station_of = [](const DeviceBase* device) {
+        return device != nullptr && device->get_station() != nullptr ? device->get_station()->get_name() : StrAsc();
+    };
+    return find_device_text_section("Harvex")->format(
+        49, {station_of(this).c_str(), get_name().c_str(), station_of(far).c_str(),
+             far != nullptr ? far->get_name().c_str() : ""});
+}
+
 SharedPtr<Xml::Element> DevHarvex::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
                                                     const SharedPtr<Xml::Element>& parent, DeviceBase& server,
                                                     const PelgramLink& hop)
@@ -167,7 +183,12 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
         const auto* tcp = bottom_as<TcpStackMember>(stack);
         if (tcp == nullptr)
             return parent;
-        const std::string name = prefix + "tcp-" + tcp->format_address(false, true).c_str();
+        // A port without an address would be one "tcp-" element that every
+        // such link shares: the whole export stops first, naming the link.
+        if (!tcp->has_connect_address(true))
+            throw MsgExcept(unaddressed_link_text(stack));
+        const StrAsc address = tcp->format_address(false, true);
+        const std::string name = prefix + "tcp-" + address.c_str();
         if (auto found = find_in_map(*root, name, map_tcp_client))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_client, name);

@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/trace.h"
+#include "platform/serial.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
@@ -120,12 +121,14 @@ void MyPelgramPort::read_xml(Xml::Element& element)
 {
     PelgramStackMember::read_xml(element);
     // Older and damaged plans: what was read stays, the rest keeps its
-    // defaults, and the plan goes on loading.
+    // defaults, and the plan goes on loading. A port on several links is
+    // read once a link: each reading replaces the list, never adds to it.
     try {
         default_address = element.get_attr_uint2(u"pelgram-address");
         auto list = element.find_child(u"mux-addresses");
         if (list == element.end())
             throw std::invalid_argument("no \"mux-addresses\"");
+        entries.clear();
         for (const auto& item : **list) {
             const uint2 address = item->get_attr_uint2(u"address");
             dial_path path;
@@ -258,9 +261,35 @@ const DeviceBase* harvex_port_partner(const ProtocolStackMember& layer)
     return partner != nullptr ? partner->get_device() : nullptr;
 }
 
+StrAsc harvex_port_device(const StrAsc& port_name)
+{
+    std::string name(port_name.c_str(), port_name.length());
+    const auto first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return StrAsc();
+    name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+    std::string path;
+    for (char c : Platform::SerialPort::device_path(name))
+        if (c != '/' || path.empty() || path.back() != '/')
+            path += c;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // "/dev/" alone, or "/": no device.
+    if (path == "/" || path == "/dev")
+        return StrAsc();
+    return StrAsc(path.c_str());
+}
+
+bool same_harvex_port(const StrAsc& a, const StrAsc& b)
+{
+    const StrAsc device = harvex_port_device(a);
+    // StrAsc equality ignores letter case.
+    return !device.empty() && device == harvex_port_device(b);
+}
+
 bool validate_harvex_port(const StrAsc& port_name, const ProtocolStackMember* layer, std::vector<StrAsc>& errors)
 {
-    if (port_name.empty()) {
+    if (harvex_port_device(port_name).empty()) {
         errors.push_back(harvex_empty_port_error());
         return false;
     }
@@ -273,8 +302,7 @@ bool validate_harvex_port(const StrAsc& port_name, const ProtocolStackMember* la
         const ProtocolStackMember* other = stack->get_members().front().get_rep();
         const auto* named = dynamic_cast<const HarvexPortName*>(other);
         const DeviceBase* holder = other != layer ? harvex_port_partner(*other) : nullptr;
-        // Letter case aside, as the export finds a port's element.
-        if (named == nullptr || holder == nullptr || named->get_port_name() != port_name)
+        if (named == nullptr || holder == nullptr || !same_harvex_port(named->get_port_name(), port_name))
             continue;
         const StrAsc station = holder->get_station() != nullptr ? holder->get_station()->get_name() : StrAsc();
         errors.push_back(port_texts().format(43, {port_name.c_str(), station.c_str(), holder->get_name().c_str()}));

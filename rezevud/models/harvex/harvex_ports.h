@@ -127,6 +127,17 @@ StrAsc harvex_empty_port_error();
 // ports (null while the port has no link, or for another layer).
 const DeviceBase* harvex_port_partner(const ProtocolStackMember& layer);
 
+// The device a port name names, the one rule by which the server
+// computer's ports are compared: "/dev/" before a name without a leading
+// "/" (as the serial ports open), white space around it and repeated or
+// trailing "/" dropped ("ttyUSB0", "/dev//ttyUSB0/" and "/dev/ttyUSB0" are
+// one device). Empty for a name that names none.
+StrAsc harvex_port_device(const StrAsc& port_name);
+// Whether two names name one port: the same device, letter case aside
+// (the export's map finds a port's element by name so). A name that names
+// no device is no port.
+bool same_harvex_port(const StrAsc& a, const StrAsc& b);
+
 // The page's check of the name chosen for the port of layer: text 8 for an
 // empty name; text 43 for a name that another linked serial or USB port of
 // the same server computer holds (one port holds one device). Without a

@@ -5,6 +5,8 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "transport/uri.h"
 
+#include <vector>
+
 namespace Tev::Rezevud {
 
 namespace {
@@ -59,6 +61,13 @@ void HarvexTodoItem::describe(Html::Tag& container, bool with_picture)
     } else {
         html = todo_texts().format(10, {station.c_str(), name.c_str(), link.c_str(), picture.c_str()});
     }
+    // First what would make the export fail or put the map wrong, until
+    // mended: the entry's link is below it.
+    std::vector<StrAsc> warnings;
+    server->list_port_warnings(warnings);
+    for (const StrAsc& warning : warnings)
+        container.add_tag(SharedPtr<Html::Tag>(new Html::Text(
+            StrAsc("<p><font color=\"blue\">") + escaped_text(warning) + "</font></p>", StrAsc(), true)));
     container.add_tag(SharedPtr<Html::Tag>(new Html::Text(html, StrAsc(), true)));
 }
 

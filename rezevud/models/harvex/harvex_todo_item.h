@@ -26,8 +26,9 @@ public:
 
     // "Configure Harvex Server station:device".
     StrAsc get_title() const override;
-    // Due: asks for the configuration; done: the server's address and the
-    // completion's long date and time. Names and the address are escaped.
+    // The server's port warnings, then, due: asks for the configuration;
+    // done: the server's address and the completion's long date and time.
+    // Names, the address and the warnings are escaped.
     void describe(Html::Tag& container, bool with_picture) override;
     StrAsc get_action_uri() const override;
     // Its own link ("configure", this device; a link without a station

@@ -381,6 +381,22 @@ TEST(IpManagerKey, TextMessageAndJsonForms)
         EXPECT_EQ(key.parse(c.text.c_str()), c.accepted);
         EXPECT_EQ(text_of(key), c.accepted ? digits : "held");
     }
+    // A JSON key is the key alone: what the server would not take is
+    // refused and the key stays.
+    const Case json_cases[] = {
+        {"\"" + digits + "\"", true},
+        {"\"ab\"", false},
+        {"\"" + std::string(32, 'z') + "\"", false},
+        {"\" " + digits + "\"", false},
+        {"\"" + digits + "0\"", false},
+        {"5", false},
+    };
+    for (const Case& c : json_cases) {
+        SCOPED_TRACE(c.text);
+        SettingIpManagerKey key(14, "held");
+        EXPECT_EQ(key.read_json(json_of(c.text)), c.accepted);
+        EXPECT_EQ(text_of(key), c.accepted ? digits : "held");
+    }
 
     SettingIpManagerKey key(14);
     std::vector<uint1> short_key = {0, 0, 0, 31};
@@ -390,11 +406,8 @@ TEST(IpManagerKey, TextMessageAndJsonForms)
     std::vector<uint1> any_bytes = {0, 0, 0, 32};
     any_bytes.resize(4 + 32, 'z');
     Message whole = message_of(any_bytes);
-    EXPECT_TRUE(key.read(whole)) << "the digits are not checked in a message";
+    EXPECT_TRUE(key.read(whole)) << "the server's own value is taken as it sends it";
     EXPECT_EQ(written(key), any_bytes);
-    EXPECT_TRUE(key.read_json(json_of("\"not hex\"")));
-    EXPECT_EQ(text_of(key), "not hex");
-    EXPECT_FALSE(key.read_json(json_of("5")));
 }
 
 TEST(IpManagerKey, TheDefaultIsReadFromTheDeploymentSetting)

@@ -1,6 +1,7 @@
 // Journeys through the IP pages under Xvfb, over a plan of the test hosts: a
 // logger North:Logger whose servers (Ethernet, Wi-Fi, PPP, cellular) the
-// logger South:Remote reaches as a client, each page driven as a user would.
+// logger South:Remote reaches as a client, and a server computer it calls
+// back, each page driven as a user would.
 #include "apps/plotwise/pages/browse_ssid.h"
 #include "apps/plotwise/pages/check_list_box.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -11,6 +12,8 @@
 #include "gui/spin_ctrl.h"
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/model/station.h"
+#include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/harvex/tests/support/harvex_plan.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/gui/box_answerer.h"
@@ -206,6 +209,10 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
             << d->get_pane_text().c_str() << "|" << address->GetValue();
         EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
         retype(mask, "255.255.255.0");
+        // No gateway yet: said to be missing, not out of reach.
+        EXPECT_TRUE(contains(d->get_pane_text(), "The gateway address is missing")) << d->get_pane_text().c_str();
+        EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
+        screenshot(*d, "ip-no-gateway");
         retype(gateway, "192.168.2.1");
         EXPECT_TRUE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 18)));
         EXPECT_FALSE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 19)));
@@ -249,6 +256,56 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
     ASSERT_TRUE(processor.Redo());
     // The stored "0.0.0.0" and the page's empty field are one value.
     expect_untouched_apply_records_nothing(ethernet);
+}
+
+// The server computer's page, which a logger calling it back opens: it
+// says whether the loggers are given the computer's host name (filled in
+// from this computer's name) or the address typed beside it, and why.
+TEST_F(IpPagesJourney, TheServerComputersPageSaysWhichAddressTheLoggersCallingItAreGiven)
+{
+    RzTest::register_harvex_test_types();
+    auto made = RzTest::add_test_station(model, {Rz::harvex_type_code});
+    made->set_name("Office");
+    auto& server = dynamic_cast<Rz::DevHarvex&>(*made->get_devices().front());
+    server.set_name("Server");
+    ASSERT_TRUE(model.add_link(remote->find_or_make_stack(RzTest::client_port_base + int4(RzTest::ethernet_at), 1),
+                               server.make_stack(Rz::DevHarvex::tcp_callback_port)));
+    Rz::IpInterface& computer = *server.get_computer_interface();
+    computer.set_host_name("vm");
+
+    auto d = dialog({&computer});
+    ASSERT_EQ(d->get_pages().size(), 1u);
+    auto* host_name = control<Gui::MyTextCtrl>(*d, 0, Ids::ip_host_name);
+    auto* address = control<Gui::MyIpAddressCtrl>(*d, 0, Ids::ip_address);
+    auto* note = control<wxStaticText>(*d, 0, Ids::ip_connect_note);
+    ASSERT_TRUE(host_name && address && note);
+    // The label is wrapped to the page: its lines joined again.
+    auto note_text = [&] {
+        std::string text = note->GetLabel().utf8_string();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    EXPECT_EQ(note_text(), "Devices that connect to this host are given its host name \"vm\".");
+    int result = Tev::Testing::run_modal(d.get(), [&] {
+        settle(*d);
+        screenshot(*d, "computer-host-name");
+        retype(address, "192.168.1.5");
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return note_text().find("192.168.1.5") != std::string::npos; }));
+        EXPECT_EQ(note_text(), "Devices that connect to this host are given its host name \"vm\", not "
+                               "192.168.1.5: a host name is used when there is one. Clear the host name to have "
+                               "them use 192.168.1.5.");
+        EXPECT_TRUE(note->IsShown());
+        screenshot(*d, "computer-both");
+        clear(host_name);
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return note_text().find("host name") == std::string::npos; }));
+        EXPECT_EQ(note_text(), "Devices that connect to this host are given the IP address 192.168.1.5.");
+        screenshot(*d, "computer-address");
+        EXPECT_TRUE(Tev::Testing::focus(host_name));
+        EXPECT_TRUE(press_to_end(*d, WXK_RETURN));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(RzTest::text_of(computer.get_host_name()), "");
+    EXPECT_EQ(RzTest::text_of(computer.get_address()), "192.168.1.5");
 }
 
 TEST_F(IpPagesJourney, IpPageOfAHostWithoutDhcpKeepsMaskAndGatewayOnAndHelpsWithoutTheDhcpWording)

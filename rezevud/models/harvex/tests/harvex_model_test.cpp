@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,16 @@ std::string attr(Xml::Element& element, const char16_t* name)
     StrAsc value;
     element.get_attr_str(value, name);
     return str(value);
+}
+
+// The plan's server computer (null without one).
+DevHarvex* server_in(const Model& model)
+{
+    for (const auto& station : model.get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* harvex = dynamic_cast<DevHarvex*>(device.get()))
+                return harvex;
+    return nullptr;
 }
 
 class HarvexModel : public ::testing::Test {
@@ -620,6 +633,11 @@ TEST_F(HarvexModel, APortNameIsForOneLinkedPortOnly)
         {"/dev/ttyUSB0", DevHarvex::serial_port, "/dev/ttyUSB1", false},
         // The export finds a port's element by name without regard to case.
         {"COM1", DevHarvex::serial_port, "com1", true},
+        // Names are compared as the device they name.
+        {"ttyUSB0", DevHarvex::serial_port, "/dev/ttyUSB0", true},
+        {"/dev/ttyUSB0/", DevHarvex::usb_port, "/dev//ttyUSB0", true},
+        {"/dev/ttyUSB0", DevHarvex::serial_port, "/dev/ttyUSB01", false},
+        {"ttyS0", DevHarvex::serial_port, "/tmp/ttyS0", false},
     };
     for (const PortNamesCase& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " " + c.second);
@@ -657,6 +675,78 @@ TEST_F(HarvexModel, APortNameIsForOneLinkedPortOnly)
     }
 }
 
+// One rule says which device a port name names, wherever ports are
+// compared.
+TEST(HarvexPortNames, ANameIsTheDeviceItNames)
+{
+    const struct {
+        const char* name;
+        const char* device;
+    } rows[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"ttyUSB0", "/dev/ttyUSB0"},   {"/dev/ttyUSB0/", "/dev/ttyUSB0"},
+        {"/dev//ttyS1", "/dev/ttyS1"},    {" ttyS1\t", "/dev/ttyS1"},    {"COM1", "/dev/COM1"},
+        {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},         {"", ""},
+        {"  ", ""},                       {"/", ""},                      {"/dev/", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(str(harvex_port_device(row.name)), row.device) << "\"" << row.name << "\"";
+    EXPECT_FALSE(same_harvex_port("", "")) << "no device is no port";
+    std::vector<StrAsc> errors;
+    EXPECT_FALSE(validate_harvex_port("/dev/", nullptr, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(str(errors[0]), "A valid serial port device name must be entered");
+}
+
+// A port takes the links its layers take: a second link to a serial port
+// is refused with the reason, and the plan stays as it was.
+TEST_F(HarvexModel, ASecondLinkToASerialPortIsRefusedWithTheReason)
+{
+    PolledLogger& hill = plan.add_logger("Hill", "Logger1", 10);
+    PolledLogger& dale = plan.add_logger("Dale", "Logger2", 11);
+    SharedPtr<DeviceLink> first = plan.link_server(DevHarvex::serial_port, hill, polled_rs232_port);
+    ASSERT_TRUE(first);
+    const std::string before = plan_text(plan.model);
+    try {
+        plan.model.add_link(first->get_first(), stack_of(dale, polled_rs232_port));
+        ADD_FAILURE() << "a second link to the port";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The port \"Serial Port\" of Office:Server has all the links it takes: link to another of its ports");
+    }
+    EXPECT_EQ(plan_text(plan.model), before);
+    EXPECT_EQ(server.get_stack_links().size(), 1u);
+    // The port the server offers next is a fresh one.
+    EXPECT_TRUE(plan.link_server(DevHarvex::serial_port, dale, polled_rs232_port));
+}
+
+// A plan whose two links name one serial port of the server (one saved so
+// by an older planner): it opens, the server warns that the port holds
+// both devices, and reading and writing it again changes nothing, its dial
+// path addresses included.
+TEST_F(HarvexModel, APlanWithTwoLinksOnOneSerialPortOpensWarnsAndReadsBackTheSame)
+{
+    std::ifstream in(TEV_SOURCE_DIR "/rezevud/models/harvex/fuzz/seeds/harvex_shared_serial_port.xml",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PlanRead read = read_text(file);
+    DevHarvex* back = server_in(*read.model);
+    ASSERT_NE(back, nullptr);
+    std::vector<StrAsc> warnings;
+    back->list_port_warnings(warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(str(warnings[0]),
+              "The serial port Serial Port is given to both PA:Modem and PC:Modem: one port holds one device");
+    const std::string once = plan_text(*read.model);
+    PlanRead again = read_text(once);
+    EXPECT_EQ(plan_text(*again.model), once);
+    // The port's one dial path, written with each of its two links.
+    std::size_t entries = 0;
+    for (auto at = once.find("<mux-address "); at != std::string::npos; at = once.find("<mux-address ", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << once;
+}
+
 TEST_F(HarvexModel, TheWholePlanKeepsPortsAddressesAndNames)
 {
     PolledLogger& logger = plan.add_logger("Hill", "Logger1", 10);
@@ -668,11 +758,7 @@ TEST_F(HarvexModel, TheWholePlanKeepsPortsAddressesAndNames)
     const std::string text = plan_text(plan.model);
     EXPECT_EQ(text.find("=\"harvex-password\""), std::string::npos);
     PlanRead read = read_text(text);
-    DevHarvex* back = nullptr;
-    for (const auto& station : read.model->get_stations())
-        for (const auto& device : station->get_devices())
-            if (auto* harvex = dynamic_cast<DevHarvex*>(device.get()))
-                back = harvex;
+    DevHarvex* back = server_in(*read.model);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(str(back->get_password()), "harvex-password");
     SharedPtr<ProtocolStack> stack = stack_of(*back, DevHarvex::serial_port);
@@ -782,6 +868,51 @@ TEST_F(HarvexModel, ATcpClientPortNamesTheServerItReaches)
     EXPECT_EQ(link_notes(server, *client, *client), "<p>Pelgram/TCP connection to relay&lt;1&gt;:6785</p>");
     EXPECT_TRUE(server.is_ip_in_use());
     EXPECT_FALSE(server.has_properties());
+}
+
+// A TCP client port connects to the host it is linked to at that host's
+// address: until the host has one, the server warns of the link, in the
+// plan's warnings and in its to-do entry.
+TEST_F(HarvexModel, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
+{
+    TestHost& host = add_host_station(plan.model, host_logger_type, "Relay");
+    host.set_name("Logger");
+    SharedPtr<ProtocolStack> client = server.make_stack(DevHarvex::tcp_client_port);
+    ASSERT_TRUE(plan.model.add_link(client, host.find_or_make_stack(server_port_base + int4(ethernet_at), 1)));
+    auto warnings = [&] {
+        std::vector<StrAsc> texts;
+        server.list_port_warnings(texts);
+        std::vector<std::string> out;
+        for (const StrAsc& text : texts)
+            out.push_back(str(text));
+        return out;
+    };
+    auto todo_entry = [&] {
+        Tev::Html::Tag tag("div");
+        server.get_todo_items()[0]->describe(tag, false);
+        std::ostringstream out;
+        tag.format_children(out);
+        return out.str();
+    };
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings()[0], "The server's TCP link to Relay:Logger has no address to connect to: give "
+                             "Relay:Logger an IP address (its station's properties)");
+    EXPECT_NE(todo_entry().find("has no address to connect to"), std::string::npos) << todo_entry();
+    server.get_todo_items()[0]->set_done(true);
+    EXPECT_NE(todo_entry().find("has no address to connect to"), std::string::npos) << "done, and still warned";
+
+    const struct {
+        const char* host_name;
+        const char* address;
+        bool warned;
+    } rows[] = {{"", "0.0.0.0", true}, {"relay", "", false}, {"", "192.168.1.5", false}, {"", "", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.host_name) + "/" + row.address);
+        host.get_interfaces()[ethernet_at]->set_host_name(row.host_name);
+        host.get_interfaces()[ethernet_at]->set_address(row.address);
+        EXPECT_EQ(warnings().size(), row.warned ? 1u : 0u);
+        EXPECT_EQ(todo_entry().find("has no address to connect to") != std::string::npos, row.warned);
+    }
 }
 
 } // namespace

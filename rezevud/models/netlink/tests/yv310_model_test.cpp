@@ -159,7 +159,10 @@ TEST_F(Yv310Model, TheMapHoldsOneElementByStationAndAddress)
     auto& server = dynamic_cast<DevHarvex&>(plan.add_device(harvex_type_code, "Office", "Server"));
     link.set_pelgram_address(12);
     link.get_station()->set_notes("on the <hill>");
+    // The server's TCP client port reaches the link at its address.
     SharedPtr<ProtocolStack> callback = server.make_stack(DevHarvex::tcp_client_port);
+    ASSERT_TRUE(plan.model.add_link(callback, netlink_stack(link, S3::tcp_server)));
+    link.get_interfaces().front()->set_address("192.168.1.12");
     const PelgramLink hop({callback.get(), netlink_stack(link, S3::tcp_server).get()});
     for (const char* prefix : {"", "north"}) {
         plan.model.set_model_prefix(prefix);
