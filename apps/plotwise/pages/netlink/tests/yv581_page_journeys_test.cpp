@@ -161,10 +161,10 @@ TEST_F(Yv581PageJourney, JoiningEnablesTheEnterpriseControlsAtOnce)
             {Ids::ssid, "<b>Wifi SSID</b>"},
             {Ids::eap_password, "<b>EAP Password</b>"},
         };
-        for (const auto& [id, help] : helps) {
-            EXPECT_TRUE(Tev::Testing::focus(d->FindWindow(id))) << id;
-            EXPECT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), help); }))
-                << id << ": " << d->get_pane_text().c_str();
+        for (const auto& row : helps) {
+            EXPECT_TRUE(Tev::Testing::focus(d->FindWindow(row.first))) << row.first;
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), row.second); }))
+                << row.first << ": " << d->get_pane_text().c_str();
         }
         append(text(*d, Ids::eap_user), 's');
         EXPECT_TRUE(click_to_end(*d, d->get_apply()));
