@@ -169,11 +169,15 @@ TEST_F(SetwellInstances, ACommandLineThatDoesNotReadEndsTheStart)
         const char* command_line;
         const char* text;
     } rows[] = {
-        {"setwell --station=A --server-port=0", "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+        {"setwell --station=A --server-port=0",
+         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port \"0\": give a number from 1 to "
+         "65535."},
         {"setwell --station=A --server-port=65537",
-         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port \"65537\": give a number from 1 "
+         "to 65535."},
         {"setwell --station=A --port=1",
-         "Setwell Startup Failure|Command Line parsing error:\n\nUnrecognised command line option."},
+         "Setwell Startup Failure|Command Line parsing error:\n\nUnrecognised command line option \"--port\"; the "
+         "options are --server-address, --server-port, --user-name, --password, --station and --write-strings."},
         {"setwell --station={A", "Setwell Startup Failure|Command Line parsing error:\n\nUnmatched braces in input"},
         {"setwell --station=\"a}b\"", "Setwell Startup Failure|Command Line parsing error:\n\nThe station holds a brace"},
     };
