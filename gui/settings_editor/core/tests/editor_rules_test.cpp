@@ -229,18 +229,28 @@ TEST(SettingsEditorTexts, RefusedInputBecomesARowStatus)
     struct Case {
         std::exception_ptr error;
         bool range_errors;
+        const char* limits;
         const char* text;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(std::invalid_argument("Gain")), false, "Invalid value: Gain"},
-        {std::make_exception_ptr(std::out_of_range("Gain")), false, "Gain is out of range"},
-        {std::make_exception_ptr(std::range_error("Gain")), true, "Gain is out of range"},
-        {std::make_exception_ptr(std::range_error("too big")), false, "Unable to set the value for Level: too big"},
-        {std::make_exception_ptr(Tev::MsgExcept("stream read error")), false,
+        {std::make_exception_ptr(std::invalid_argument("Gain")), false, "", "Invalid value: Gain"},
+        {std::make_exception_ptr(std::out_of_range("Gain")), false, "", "Gain is out of range"},
+        {std::make_exception_ptr(std::range_error("Gain")), true, "", "Gain is out of range"},
+        {std::make_exception_ptr(std::range_error("too big")), false, "", "Unable to set the value for Level: too big"},
+        {std::make_exception_ptr(Tev::MsgExcept("stream read error")), false, "",
          "Unable to set the value for Level: stream read error"},
+        // Known limits say what is allowed.
+        {std::make_exception_ptr(std::out_of_range("Level")), false, "1 to 4094", "Level is 1 to 4094"},
+        {std::make_exception_ptr(std::range_error("Level")), true, "-10 to 10", "Level is -10 to 10"},
+        {std::make_exception_ptr(std::invalid_argument("Level")), false, "1 to 4094", "Invalid value: Level"},
+        {std::make_exception_ptr(std::range_error("too big")), false, "1 to 4094",
+         "Unable to set the value for Level: too big"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(input_error_text(c.error, "Level", c.range_errors), c.text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(input_error_text(c.error, "Level", c.range_errors, c.limits), c.text);
+    }
+    EXPECT_EQ(limits_text("1", "4094"), "1 to 4094");
     EXPECT_THROW(input_error_text(std::make_exception_ptr(42), "Level"), int);
 }
 
