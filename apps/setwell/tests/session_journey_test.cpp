@@ -117,6 +117,20 @@ protected:
         ASSERT_NE(net, nullptr);
     }
 
+    // The server goes away (the dialog says the link is lost) and comes
+    // back on its port; the failed dialog's Try Again, once it shows.
+    void lose_the_server_and_bring_it_back(DlgSession& dialog, wxButton*& try_again)
+    {
+        const uint2 old_port = port;
+        server.reset();
+        EXPECT_TRUE(message_shows(dialog, "Communication with the server has been lost")) << message_of(dialog);
+        start_server({"--port", std::to_string(old_port)});
+        ASSERT_EQ(port, old_port);
+        try_again = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_RETRY));
+        ASSERT_NE(try_again, nullptr);
+        ASSERT_TRUE(pump_until([&] { return try_again->IsShownOnScreen(); }));
+    }
+
     Tev::Testing::UserInput input;
     std::unique_ptr<Tev::Testing::PeerProcess> launcher;
 };
@@ -466,14 +480,8 @@ TEST_F(SetwellJourney, TryAgainAsksBeforeItDropsTheEdits)
     type_into(net->get_spin()->get_text(), "3");
     ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
 
-    const uint2 old_port = port;
-    server.reset();
-    EXPECT_TRUE(message_shows(*dialog, "Communication with the server has been lost")) << message_of(*dialog);
-    start_server({"--port", std::to_string(old_port)});
-    ASSERT_EQ(port, old_port);
-    auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
-    ASSERT_NE(try_again, nullptr);
-    ASSERT_TRUE(pump_until([&] { return try_again->IsShownOnScreen(); }));
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
     auto click = [&] { input.click(try_again, wxPoint(try_again->GetSize().x / 2, try_again->GetSize().y / 2)); };
 
     wxTEST_DIALOG(click(), wxExpectModal<wxMessageDialog>(wxID_NO));
@@ -499,14 +507,8 @@ TEST_F(SetwellJourney, EnterTriesAgainOnceTheSessionFailed)
     DlgSession* dialog = nullptr;
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
-    const uint2 old_port = port;
-    server.reset();
-    EXPECT_TRUE(message_shows(*dialog, "Communication with the server has been lost")) << message_of(*dialog);
-    start_server({"--port", std::to_string(old_port)});
-    ASSERT_EQ(port, old_port);
-    auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
-    ASSERT_NE(try_again, nullptr);
-    ASSERT_TRUE(pump_until([&] { return try_again->IsShownOnScreen(); }));
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
     EXPECT_EQ(dialog->GetDefaultItem(), try_again);
     ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
     input.key(net->get_spin()->get_text(), WXK_RETURN);
