@@ -1,6 +1,7 @@
 #include "gui/settings_editor/settings_panel.h"
 
 #include "gui/controls.h"
+#include "gui/settings_editor/core/pages.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -78,20 +79,11 @@ void SettingsPanel::show_child(wxWindow* focused)
         row.Union(caption->GetRect());
     int step_x = 0, step_y = 0;
     GetScrollPixelsPerUnit(&step_x, &step_y);
-    if (step_y <= 0)
-        return;
-    const int shown = GetClientSize().y;
-    int shift = 0;
-    if (row.GetTop() < 0 || row.height > shown)
-        shift = row.GetTop();
-    else if (row.GetBottom() >= shown)
-        shift = row.GetBottom() - shown + 1;
-    if (shift == 0)
+    const int steps = steps_to_show(row.GetTop(), row.GetBottom(), GetClientSize().y, step_y);
+    if (steps == 0)
         return;
     int start_x = 0, start_y = 0;
     GetViewStart(&start_x, &start_y);
-    // Whole steps, rounded away from the view, so the row is wholly seen.
-    const int steps = shift > 0 ? (shift + step_y - 1) / step_y : -((-shift + step_y - 1) / step_y);
     Scroll(start_x, std::max(0, start_y + steps));
 }
 

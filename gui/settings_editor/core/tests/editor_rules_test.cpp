@@ -200,6 +200,31 @@ TEST(SettingsEditorPages, PageKeysWrapAndPassOn)
     }
 }
 
+// A focused row is scrolled wholly into view in whole steps, the least
+// that shows it; one taller than the view shows its top.
+TEST(SettingsEditorPages, AFocusedRowScrollsIntoViewInWholeSteps)
+{
+    const struct {
+        const char* where;
+        int top, bottom;
+        int steps;
+    } rows[] = {
+        {"in view", 20, 60, 0},
+        {"touching the bottom edge", 260, 299, 0},
+        {"one pixel below", 261, 300, 1},
+        {"well below", 400, 440, 29},          // bottom 440 - 299 = 141 pixels: 29 steps of 5
+        {"partly above", -3, 30, -1},
+        {"well above", -101, -60, -21},
+        {"taller than the view, below", 350, 700, 70},
+        {"taller than the view, above", -20, 400, -4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_EQ(steps_to_show(row.top, row.bottom, 300, 5), row.steps);
+    }
+    EXPECT_EQ(steps_to_show(400, 440, 300, 0), 0) << "a page without steps does not scroll";
+}
+
 TEST(SettingsEditorTexts, SessionFailures)
 {
     struct Case {
