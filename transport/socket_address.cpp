@@ -25,6 +25,8 @@ enum : uint4 {
     incomplete_ipv6 = 5,
     invalid_syntax = 6,
     name_not_resolved = 7,
+    connection_refused = 8,
+    connection_not_made = 9,
 };
 
 const LocalStringLoader::EnglishRow english[] = {
@@ -36,6 +38,10 @@ const LocalStringLoader::EnglishRow english[] = {
     {invalid_syntax, "invalid address syntax", nullptr},
     {name_not_resolved, "The name \"%1%\" does not resolve to an address: %2%",
      "%1% is the name looked up, %2% the resolver's reason"},
+    {connection_refused, "The connection was refused: no server listens on port %1% of %2%",
+     "%1% is a port number, %2% a host"},
+    {connection_not_made, "No connection could be made to port %1% of %2% (%3%)",
+     "%1% is a port number, %2% a host, %3% the system's reason"},
     {0, nullptr, nullptr},
 };
 
@@ -143,6 +149,17 @@ StrAsc connection_failure_text(const std::exception& failure, const StrAsc& host
         }
     }
     return StrAsc(failure.what());
+}
+
+StrAsc connect_failure_text(uint4 socket_error, const StrAsc& host, uint2 port)
+{
+    SocketAddress::supply_texts();
+    const std::string number = std::to_string(port);
+    const auto& section = Veyratools::section(section_name);
+    if (socket_error == Platform::SocketError::connection_refused)
+        return section.format(connection_refused, {number.c_str(), host.c_str()});
+    const std::string reason = Platform::SocketError::system_text(socket_error);
+    return section.format(connection_not_made, {number.c_str(), host.c_str(), reason.c_str()});
 }
 
 bool SocketAddress::is_digit(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }

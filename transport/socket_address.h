@@ -79,4 +79,11 @@ std::ostream& operator<<(std::ostream& out, const SocketAddress& address);
 // it and the resolver's reason; any other failure keeps its own text.
 StrAsc connection_failure_text(const std::exception& failure, const StrAsc& host);
 
+// Why a connection to the port of the host was never made, from the socket
+// error of its connect attempt (SocketConnection::get_connect_error): a
+// refused one says that no server listens there ("The connection was
+// refused: no server listens on port 6789 of localhost"), any other gives
+// the system's reason. The one text of every program that reaches a server.
+StrAsc connect_failure_text(uint4 socket_error, const StrAsc& host, uint2 port);
+
 } // namespace Tev

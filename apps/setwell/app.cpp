@@ -96,7 +96,10 @@ bool MyApp::start_program(const char* command_line)
             request->write(line);
             append_request(config->get_sessions_file(), line.str());   // a file that cannot be made: said nowhere
         }
-        excluder.bind(new Tev::Win32::AppExcluder(this, guard_name));
+        // One running instance per working folder: the one that reads the
+        // hand-off file this start wrote to.
+        const StrAsc program = guard_name.empty() ? Tev::Win32::AppExcluder::program_name() : guard_name;
+        excluder.bind(new Tev::Win32::AppExcluder(this, guard_name_for(program, config->get_work_dir())));
         excluder->start();
         if (!excluder->is_first_instance()) {
             ended_as_asked = true;

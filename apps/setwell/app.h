@@ -1,8 +1,9 @@
 // MyApp: Setwell's application object. It shows no main window: every
 // station being edited has a session dialog of its own, and one running
-// instance serves them all. A start with a station appends its request to
-// the hand-off file and takes the single-instance guard; a later start ends
-// there, and the running instance reads every request, opening one dialog
+// instance of a working folder serves them all. A start with a station
+// appends its request to the folder's hand-off file and takes the folder's
+// single-instance guard; a later start ends there, and the running instance
+// reads every request, opening one dialog
 // per server and station or raising the one already open. The program ends
 // when its last dialog closes.
 #pragma once
@@ -61,8 +62,9 @@ public:
     static inline bool ended_as_asked = false;
     // How the last closed session ends the main loop; tests record it instead.
     std::function<void()> end_loop;
-    // The single-instance guard's name; empty: the program file's name.
-    // Tests, whose program is another, name the program's.
+    // The program's part of the single-instance guard's name (the working
+    // folder's digest follows it); empty: the program file's name. Tests,
+    // whose program is another, name the program's.
     StrAsc guard_name;
 
 protected:

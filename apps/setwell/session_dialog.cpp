@@ -16,6 +16,9 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Setwell {
 
 namespace {
@@ -46,7 +49,12 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     close_button->Hide();
     try_again_button = new wxButton(this, wxID_RETRY, session_text(session_try_again));
     try_again_button->Hide();
+    // While the editor waits for a server that does not answer, this ends
+    // the wait.
+    stop_button = new wxButton(this, wxID_STOP, session_text(session_stop_waiting));
+    stop_button->Hide();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(stop_button, 0, wxRIGHT, 10);
     buttons->Add(try_again_button, 0, wxRIGHT, 10);
     buttons->Add(close_button, 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -60,10 +68,20 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     // A saved place is kept; one that does not fit a display is moved below.
     const bool on_display = params.x != -1 && params.y != -1;
     const wxRect area = wxDisplay(0u).GetClientArea();
-    const Rect placed =
-        place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
-    const wxRect given = Tev::Gui::placed_on_displays(
-        wxRect(placed.x, placed.y, placed.width < 0 ? best.x : placed.width, placed.height < 0 ? best.y : placed.height));
+    Rect placed = place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
+    placed.width = placed.width < 0 ? best.x : placed.width;
+    placed.height = placed.height < 0 ? best.y : placed.height;
+    // Not exactly over another station's window, where it would hide it
+    // (a closed one waits for the toolkit to delete it, still shown).
+    std::vector<Point> taken;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* other = dynamic_cast<DlgSession*>(window);
+            other != nullptr && other != this && other->IsShown() && !other->destroying)
+            taken.push_back(Point{other->GetPosition().x, other->GetPosition().y});
+    const int display = wxDisplay::GetFromPoint(wxPoint(placed.x, placed.y));
+    const wxRect work = wxDisplay(unsigned(std::max(0, display))).GetClientArea();
+    placed = cascade_dialog(placed, taken, Rect{work.x, work.y, work.width, work.height}, FromDIP(30));
+    const wxRect given = Tev::Gui::placed_on_displays(wxRect(placed.x, placed.y, placed.width, placed.height));
     SetSize(given);
     if (!params.maximised)
         given_place = given;
@@ -80,17 +98,28 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { try_again(); }, wxID_RETRY);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stop_waiting(); }, wxID_STOP);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        follow_wait();
+    });
     // Escape closes the dialog as its close box does (asking first about
-    // changes), wherever the focus is in it.
+    // changes), wherever the focus is in it; while the dialog waits for the
+    // server, it ends the wait.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-            Close();
+            if (stop_button->IsShown())
+                stop_waiting();
+            else
+                Close();
             return;
         }
         event.Skip();
     });
     logon_timer.SetOwner(this);
     Bind(wxEVT_TIMER, &DlgSession::on_logon_timer, this, logon_timer.GetId());
+    wait_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DlgSession::on_wait_timer, this, wait_timer.GetId());
     Bind(wxEVT_SIZE, &DlgSession::on_size, this);
     Bind(wxEVT_MOVE, &DlgSession::on_move, this);
 
@@ -112,6 +141,7 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 DlgSession::~DlgSession()
 {
     logon_timer.Stop();
+    wait_timer.Stop();
     toolbar.clear();
     toolbar_router.clear();
     starter.reset();
@@ -151,24 +181,88 @@ void DlgSession::on_logon_timer(wxTimerEvent&)
 
 void DlgSession::on_station_failure(const StrAsc& text)
 {
-    show_text(text);
+    show_text(wait_ended ? session_strings().get_string(session_stopped_waiting) : text);
+    show_close_button();
+}
+
+bool DlgSession::is_waiting() const
+{
+    return offers_stop_waiting(starter != nullptr && editor->get_manager() != nullptr, !editor->IsEnabled(),
+                               close_button->IsShown(), closing || destroying);
+}
+
+void DlgSession::follow_wait()
+{
+    if (!is_waiting()) {
+        wait_timer.Stop();
+        if (stop_button->IsShown()) {
+            stop_button->Hide();
+            Layout();
+        }
+        return;
+    }
+    // A wait the server ends at once shows nothing.
+    if (!stop_button->IsShown() && !wait_timer.IsRunning())
+        wait_timer.StartOnce(stop_waiting_after_ms);
+}
+
+void DlgSession::on_wait_timer(wxTimerEvent&)
+{
+    if (!is_waiting() || stop_button->IsShown())
+        return;
+    stop_button->Show();
+    Layout();
+    // The editor's fields and buttons are off: the keys come here.
+    stop_button->SetFocus();
+}
+
+void DlgSession::stop_waiting()
+{
+    if (!stop_button->IsShown() || starter == nullptr)
+        return;
+    auto manager = editor->get_manager();
+    if (manager != nullptr && manager->has_changes())
+        unsaved_edits = true;
+    wait_ended = true;
+    logon_timer.Stop();
+    wait_timer.Stop();
+    stop_button->Hide();
+    // The link's end reaches every client on it: the failure comes back
+    // through on_station_failure and the editor's own report.
+    starter->give_up();
+    show_text(session_strings().get_string(session_stopped_waiting));
     show_close_button();
 }
 
 void DlgSession::show_close_button()
 {
     if (!close_button->IsShown()) {
+        stop_button->Hide();
         close_button->Show();
         try_again_button->Show();
+        // Once the session failed, Enter in a field tries again.
+        try_again_button->SetDefault();
         Layout();
+        // A session that failed while the editor waited leaves it off:
+        // the keys come to the dialog's own buttons.
+        if (!editor->IsEnabled())
+            try_again_button->SetFocus();
     }
 }
 
-bool DlgSession::may_lose_edits()
+EditsState DlgSession::edits_state() const
 {
     auto manager = editor->get_manager();
-    if (!unsaved_edits || (manager != nullptr && manager->has_changes()))
-        return true;
+    EditsState state;
+    state.manager_has_changes = manager != nullptr && manager->has_changes();
+    state.lost_edits = unsaved_edits && !state.manager_has_changes;
+    state.can_save = manager != nullptr && manager->get_state() == Tev::Tunevo::SettingsManager::state_ready;
+    state.closing = closing;
+    return state;
+}
+
+bool DlgSession::agree_to_lose_edits()
+{
     ModalDialogCounter counted;
     wxMessageDialog question(this, session_text(session_confirm_lose), session_text(session_confirm_close_caption),
                              wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
@@ -180,8 +274,10 @@ bool DlgSession::may_lose_edits()
 
 void DlgSession::try_again()
 {
-    if (!may_lose_edits())
+    if (retry_question(edits_state()) == EditsQuestion::lose_or_keep && !agree_to_lose_edits())
         return;
+    unsaved_edits = false;
+    wait_ended = false;
     logon_timer.Stop();
     committed_note = false;
     if (auto old = editor->get_manager())
@@ -231,6 +327,12 @@ void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
     if (event->get_type() != PanelSettingsEditor2::SessionEndedEvent::event_id)
         return;
     auto* ended = static_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
+    if (wait_ended) {
+        // The editor's account of the link it lost: the user ended it.
+        show_text(session_strings().get_string(session_stopped_waiting));
+        show_close_button();
+        return;
+    }
     const bool was_closing = closing;
     closing = false;
     const bool saved = ended->summary != nullptr;
@@ -262,14 +364,22 @@ void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void DlgSession::on_close_window(wxCloseEvent& event)
 {
-    Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager = editor->get_manager();
-    if (event.CanVeto() && manager != nullptr && !closing && manager->has_changes()) {
+    if (destroying)
+        return;
+    const EditsQuestion question = close_question(edits_state());
+    if (question == EditsQuestion::wait) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    if (event.CanVeto() && question == EditsQuestion::save_discard_or_keep) {
+        Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager = editor->get_manager();
         int answer = wxID_CANCEL;
         {
             ModalDialogCounter counted;
-            wxMessageDialog question(this, session_text(session_confirm_close),
-                                     session_text(session_confirm_close_caption), wxYES_NO | wxCANCEL | wxCENTRE);
-            answer = question.ShowModal();
+            wxMessageDialog asked(this, session_text(session_confirm_close), session_text(session_confirm_close_caption),
+                                  wxYES_NO | wxCANCEL | wxCENTRE);
+            answer = asked.ShowModal();
         }
         if (answer == wxID_YES || answer == wxID_NO) {
             closing = true;
@@ -287,17 +397,10 @@ void DlgSession::on_close_window(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    if (closing) {
-        if (event.CanVeto())
-            event.Veto();
-        return;
-    }
-    if (event.CanVeto() && !closing && !destroying && !may_lose_edits()) {
+    if (event.CanVeto() && question == EditsQuestion::lose_or_keep && !agree_to_lose_edits()) {
         event.Veto();
         return;
     }
-    if (destroying)
-        return;
     destroying = true;
     app.on_session_closed(*session);
     Destroy();

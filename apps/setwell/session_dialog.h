@@ -7,9 +7,13 @@
 // registers with the launcher and connects once the launcher accepts; the
 // launcher may then hide, show, raise and close it. Its placement and the
 // editor's sash are remembered per server and station. Closing with unsaved
-// changes asks whether to save them, discard them or go on editing.
+// changes asks whether to save them, discard them or go on editing (or,
+// once the session cannot save them, whether to lose them, as Try Again
+// does). While the editor waits for a server that does not answer, Stop
+// Waiting (Escape) ends the wait and the session, the edits left in view.
 #pragma once
 
+#include "apps/setwell/core/edit_questions.h"
 #include "apps/setwell/core/session.h"
 #include "apps/setwell/core/station_starter.h"
 #include "foundation/shared_ptr.h"
@@ -85,11 +89,21 @@ private:
     void keep_given_place();
     void show_text(const StrAsc& text);
     void show_close_button();
-    // The user's edits that never reached the station are lost only when
-    // the user says so; true when there are none, or the user agreed.
-    bool may_lose_edits();
+    // What the closing and Try Again rules see (edit_questions.h).
+    EditsState edits_state() const;
+    // Asks whether the edits that cannot be saved may go; true when the
+    // user agreed.
+    bool agree_to_lose_edits();
     // Connects again after a failure, the edits' loss agreed first.
     void try_again();
+    // Whether the editor waits for the server (edit_questions.h).
+    bool is_waiting() const;
+    // At idle time: a wait that lasts shows Stop Waiting (wait_timer), and
+    // its end hides it.
+    void follow_wait();
+    void on_wait_timer(wxTimerEvent& event);
+    // Ends the wait: the link goes, the session fails, the edits stay shown.
+    void stop_waiting();
 
     MyApp& app;
     SessionHandle session;
@@ -113,6 +127,11 @@ private:
     static constexpr std::chrono::seconds placing_time{10};
     wxButton* close_button = nullptr;
     wxButton* try_again_button = nullptr;
+    wxButton* stop_button = nullptr;
+    wxTimer wait_timer;
+    static constexpr int stop_waiting_after_ms = 1000;
+    // The user stopped waiting: the failures that follow are that.
+    bool wait_ended = false;
     // The user changed settings that have not been saved or discarded: a
     // failed commit or a lost link leaves the manager without them.
     bool unsaved_edits = false;

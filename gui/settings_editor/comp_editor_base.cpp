@@ -9,6 +9,9 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <sstream>
 
 namespace PanelSettingsEditor2 {
 
@@ -88,9 +91,26 @@ void CompEditorBase::show_own_description()
                                 setting->get_desc().get_component_description_is_file(0u));
 }
 
-void CompEditorBase::report_input_error(const std::exception_ptr& failure, bool range_errors)
+void CompEditorBase::report_input_error(const std::exception_ptr& failure, bool range_errors, const StrAsc& limits)
 {
-    set_status(input_error_text(failure, get_name(), range_errors), true, true);
+    set_status(input_error_text(failure, get_name(), range_errors, limits.length() != 0 ? limits : component_limits()),
+               true, true);
+}
+
+StrAsc CompEditorBase::component_limits() const
+{
+    if (component == nullptr || component->get_desc() == nullptr || !component->get_desc()->has_max_min())
+        return StrAsc();
+    std::ostringstream minimum, maximum;
+    component->format_min(minimum);
+    component->format_max(maximum);
+    return limits_text(StrAsc(minimum.str().c_str()), StrAsc(maximum.str().c_str()));
+}
+
+void CompEditorBase::look_read_only(wxTextCtrl& field)
+{
+    field.SetEditable(false);
+    field.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 }
 
 bool CompEditorBase::focus_within(std::initializer_list<const wxWindow*> controls)

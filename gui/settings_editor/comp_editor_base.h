@@ -24,6 +24,7 @@
 class wxDialog;
 class wxSizer;
 class wxStaticText;
+class wxTextCtrl;
 class wxWindow;
 
 namespace PanelSettingsEditor2 {
@@ -102,12 +103,21 @@ public:
 protected:
     // The component's (or first component's) help through the owner.
     void show_own_description();
-    // The row's refusal of the user's input, from the exception in flight.
-    void report_input_error(const std::exception_ptr& failure, bool range_errors = false);
+    // The row's refusal of the user's input, from the exception in flight;
+    // a value out of range names the limits (the component's, unless given).
+    void report_input_error(const std::exception_ptr& failure, bool range_errors = false,
+                            const StrAsc& limits = StrAsc());
+    // The component's limits ("1 to 4094"); empty when its description sets none.
+    StrAsc component_limits() const;
     // Runs a modal dialog the way every editor does: automatic refresh
     // suspended, the modal count raised, centred on its parent. Returns the
     // dialog's result.
     int show_modal(wxDialog& dialog);
+    // A field the user cannot change looks so: not editable, and the
+    // page's grey behind its text (the toolkit draws a read-only entry as
+    // white as one that takes typing). Its text can still be selected and
+    // copied.
+    static void look_read_only(wxTextCtrl& field);
     // Whether the keyboard focus is on one of the controls or inside one.
     static bool focus_within(std::initializer_list<const wxWindow*> controls);
     // Whether the event comes from one of the controls.

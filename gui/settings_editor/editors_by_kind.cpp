@@ -7,6 +7,7 @@
 #include "gui/core/address_text.h"
 #include "gui/spin_ctrl.h"
 #include "gui/time_ctrls.h"
+#include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/value_rules.h"
 #include "gui/wx_string.h"
 #include "platform/socket.h"
@@ -199,7 +200,9 @@ void FloatEditor::create_controls(wxWindow* parent, wxSizer* sizer)
     const bool read_only = setting->get_read_only() || component->get_read_only();
     text = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize,
                           read_only ? wxTE_READONLY : 0, wxDefaultValidator, wxS("text"));
-    if (!read_only)
+    if (read_only)
+        look_read_only(*text);
+    else
         text->set_char_filter(wxS("0123456789eE-+.,"), MyTextCtrl::FilterMode::include);
     parent->Bind(wxEVT_TEXT, &FloatEditor::on_text, this, text->GetId());
     parent->Bind(wxEVT_COMMAND_SET_FOCUS, &FloatEditor::on_focus, this, text->GetId());
@@ -271,9 +274,17 @@ void IntegerEditor::store(int8 value)
 
 void IntegerEditor::create_controls(wxWindow* parent, wxSizer* sizer)
 {
-    if (spin != nullptr)
+    if (spin != nullptr || shown != nullptr)
         return;
     create_label(parent, sizer);
+    if (setting->get_read_only() || component->get_read_only()) {
+        shown = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize,
+                               wxTE_READONLY, wxDefaultValidator, wxS("text"));
+        look_read_only(*shown);
+        parent->Bind(wxEVT_COMMAND_SET_FOCUS, &IntegerEditor::on_focus, this, shown->GetId());
+        sizer->Add(shown, 0, wxLEFT | wxRIGHT, 10);
+        return;
+    }
     std::ostringstream minimum, maximum;
     component->format_min(minimum);
     component->format_max(maximum);
@@ -289,6 +300,13 @@ void IntegerEditor::create_controls(wxWindow* parent, wxSizer* sizer)
 
 void IntegerEditor::show_value()
 {
+    if (shown != nullptr) {
+        filling = true;
+        shown->ChangeValue(wxString::Format(wxS("%lld"), static_cast<long long>(component_value())));
+        filling = false;
+        set_status(StrAsc(), false, false);
+        return;
+    }
     if (spin == nullptr)
         return;
     const int8 value = component_value();
@@ -308,14 +326,18 @@ void IntegerEditor::set_focus()
 {
     if (spin != nullptr)
         spin->get_text()->SetFocus();
+    else if (shown != nullptr)
+        shown->SetFocus();
 }
 
-bool IntegerEditor::has_focus() { return focus_within({spin}); }
+bool IntegerEditor::has_focus() { return focus_within({spin, shown}); }
 
 void IntegerEditor::enable(bool enabled)
 {
     if (spin != nullptr)
         spin->Enable(enabled);
+    if (shown != nullptr)
+        shown->Enable(enabled);
 }
 
 void IntegerEditor::on_text(wxCommandEvent& event)
@@ -332,7 +354,10 @@ void IntegerEditor::on_spin_changed(wxCommandEvent& event)
     auto* changed = dynamic_cast<Tev::Gui::MySpinCtrlChangedEvent*>(&event);
     if (filling || changed == nullptr || changed->get_valid() || !comes_from(event, {spin}))
         return;
-    report_input_error(std::make_exception_ptr(std::invalid_argument(get_name().c_str())));
+    // The field's own limits: a kind's width bounds a row its description leaves open.
+    report_input_error(std::make_exception_ptr(std::out_of_range(get_name().c_str())), false,
+                       limits_text(StrAsc(std::to_string(spin->get_min()).c_str()),
+                                   StrAsc(std::to_string(spin->get_max()).c_str())));
 }
 
 // ---- addresses --------------------------------------------------------------------

@@ -93,11 +93,17 @@ private:
 };
 
 // Whole numbers and bit fields on the 64-bit spin control, so that an
-// unsigned 32-bit value above 2147483647 shows and takes its own number.
+// unsigned 32-bit value above 2147483647 shows and takes its own number. A
+// read-only one shows its number in a read-only field instead (no spin to
+// turn, no text to type).
 class IntegerEditor : public CompEditorBase {
 public:
     using CompEditorBase::CompEditorBase;
-    void forget_controls() override { spin = nullptr; }
+    void forget_controls() override
+    {
+        spin = nullptr;
+        shown = nullptr;
+    }
     void create_controls(wxWindow* parent, wxSizer* sizer) override;
     void show_value() override;
     void set_focus() override;
@@ -108,7 +114,9 @@ public:
     // otherwise move it to the nearer limit when it loses the focus, a
     // change the user never made.
     bool is_enabled() override { return !unfit && CompEditorBase::is_enabled(); }
+    // Null for a read-only row, whose field is get_shown().
     Tev::Gui::MySpinCtrl* get_spin() const { return spin; }
+    Tev::Gui::MyTextCtrl* get_shown() const { return shown; }
 
 private:
     void on_text(wxCommandEvent& event);
@@ -120,6 +128,7 @@ private:
     void store(int8 value);
 
     Tev::Gui::MySpinCtrl* spin = nullptr;
+    Tev::Gui::MyTextCtrl* shown = nullptr;
     bool unfit = false;
 };
 

@@ -1,6 +1,12 @@
 #include "gui/settings_editor/settings_panel.h"
 
+#include "gui/controls.h"
+#include "gui/settings_editor/core/pages.h"
+
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace PanelSettingsEditor2 {
 
@@ -11,6 +17,20 @@ SettingsPanel::SettingsPanel(wxWindow* parent, const StrAsc& name_)
 {
     SetScrollRate(5, 5);
     SetSizer(sizer);
+    // The toolkit's own scrolling to a focused child leaves a row Tab
+    // reached below the visible part where it is: the page brings the row
+    // into view itself.
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        show_child(event.GetWindow());
+    });
+    // A list tells its focus only this way (the toolkit keeps it in a part
+    // of its own): the rows' controls report it to their page by their id.
+    Bind(wxEVT_COMMAND_SET_FOCUS, [this](wxCommandEvent& event) {
+        event.Skip();
+        if (wxWindow* control = FindWindow(event.GetId()); control != nullptr && control != this)
+            show_child(control);
+    });
 }
 
 void SettingsPanel::place(const Tev::SharedPtr<CompEditorBase>& editor)
@@ -35,6 +55,36 @@ bool SettingsPanel::shows(const CompEditorBase* editor) const
         if (shown.get_rep() == editor)
             return true;
     return false;
+}
+
+void SettingsPanel::show_child(wxWindow* focused)
+{
+    // The page's own child that holds the focused window.
+    wxWindow* child = focused;
+    while (child != nullptr && child->GetParent() != this)
+        child = child->GetParent();
+    if (child == nullptr || child->IsTopLevel())
+        return;
+    // The row is its caption line and its fields: the caption is the
+    // nearest one at or above the field.
+    wxRect row = child->GetRect();
+    const wxStaticText* caption = nullptr;
+    for (const auto& editor : editors) {
+        const wxStaticText* label = editor->get_label_control();
+        if (label != nullptr && label->GetPosition().y <= row.y &&
+            (caption == nullptr || label->GetPosition().y > caption->GetPosition().y))
+            caption = label;
+    }
+    if (caption != nullptr)
+        row.Union(caption->GetRect());
+    int step_x = 0, step_y = 0;
+    GetScrollPixelsPerUnit(&step_x, &step_y);
+    const int steps = steps_to_show(row.GetTop(), row.GetBottom(), GetClientSize().y, step_y);
+    if (steps == 0)
+        return;
+    int start_x = 0, start_y = 0;
+    GetViewStart(&start_x, &start_y);
+    Scroll(start_x, std::max(0, start_y + steps));
 }
 
 void SettingsPanel::set_reachable(bool on)

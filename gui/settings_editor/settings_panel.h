@@ -1,5 +1,6 @@
 // One page of the settings editor: a scrolled window whose vertical sizer
-// holds the rows of the editors placed on it. With tab names the pages sit
+// holds the rows of the editors placed on it; the row the focus comes to
+// (by Tab, a click, a search) is scrolled into view with its caption. With tab names the pages sit
 // in the editor's notebook under those names; without, one untitled page
 // stands alone. A dialog over one level of a repeating setting uses one too.
 #pragma once
@@ -39,6 +40,10 @@ public:
     const editors_type& get_editors() const { return editors; }
 
 private:
+    // Scrolls the row that holds the focused window (its caption with it)
+    // into view.
+    void show_child(wxWindow* focused);
+
     StrAsc name;
     wxBoxSizer* sizer;
     editors_type editors;

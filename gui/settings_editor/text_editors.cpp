@@ -54,6 +54,8 @@ void StringEditor::create_controls(wxWindow* parent, wxSizer* sizer)
         style |= wxTE_READONLY;
     text = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize, style,
                           wxDefaultValidator, wxS("text"));
+    if (rules.read_only)
+        look_read_only(*text);
     // The toolkit limits single lines only; a longer multi-line text is
     // refused by the component.
     if (!rules.multi_line && rules.max_length > 0) {

@@ -1,5 +1,7 @@
 #include "transport/socket_address.h"
 
+#include "platform/socket_errors.h"
+
 #include "foundation/exceptions.h"
 #include "platform/socket.h"
 #include "transport/winsock.h"
@@ -155,6 +157,24 @@ TEST(ConnectionFailureText, ANameThatDoesNotResolveIsSaidSo)
     } catch (const std::exception& e) {
         const std::string text = connection_failure_text(e, "no-such-host.invalid").c_str();
         EXPECT_EQ(text.rfind("The name \"no-such-host.invalid\" does not resolve to an address: ", 0), 0u) << text;
+    }
+}
+
+// A connection that was never made says why, in the one text every program
+// that reaches a server shows: refused means nothing listens there.
+TEST(ConnectionFailureText, AConnectionNeverMadeSaysWhetherItWasRefused)
+{
+    const struct {
+        uint4 error;
+        const char* text;
+    } cases[] = {
+        {Platform::SocketError::connection_refused, "The connection was refused: no server listens on port 6789 of localhost"},
+        {Platform::SocketError::timed_out, "No connection could be made to port 6789 of localhost (Connection timed out)"},
+        {Platform::SocketError::host_unreachable, "No connection could be made to port 6789 of localhost (No route to host)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(std::string(connect_failure_text(c.error, "localhost", 6789).c_str()), c.text);
     }
 }
 

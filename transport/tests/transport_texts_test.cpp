@@ -17,7 +17,8 @@ TEST(TransportTexts, OneCallSuppliesBothSections)
     EXPECT_EQ(section("Tev::SignedJsonStrings").get_strings().size(), 3u);
     EXPECT_EQ(section("Tev::SocketAddress").get_string(6), "invalid address syntax");
     EXPECT_EQ(section("Tev::SocketAddress").get_string(7), "The name \"%1%\" does not resolve to an address: %2%");
-    EXPECT_EQ(section("Tev::SocketAddress").get_strings().size(), 7u);
+    EXPECT_EQ(section("Tev::SocketAddress").get_string(8), "The connection was refused: no server listens on port %1% of %2%");
+    EXPECT_EQ(section("Tev::SocketAddress").get_strings().size(), 9u);
 }
 
 } // namespace

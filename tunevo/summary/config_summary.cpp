@@ -322,7 +322,7 @@ void ConfigSummary::copy_to_manager(SettingsManager& manager, bool stop_on_error
         try {
             SharedPtr<Setting> value = value_for_manager(setting, manager);
             if (!value.is_null())
-                manager.set_setting(*value);
+                manager.take_setting_value(*value);
         } catch (const std::exception&) {
             if (stop_on_error)
                 throw;

@@ -109,7 +109,8 @@ public:
     // Applies the summary to the manager: each setting that is not read-only
     // is copied onto the manager's setting of the same identifier (through
     // its plain text when the two come from different catalogue objects),
-    // which marks the manager changed. A summary of another catalogue major
+    // which marks it changed unless its value equals the one the device
+    // reported at the manager's last read. A summary of another catalogue major
     // version is converted to the manager's first (convert_summary); a
     // conversion error propagates and nothing is applied. A component that
     // holds its description's summary value (the placeholder written in place

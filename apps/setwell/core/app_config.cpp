@@ -167,4 +167,27 @@ Rect place_dialog(const AppConfigHelpers::SessionParams& params, bool point_on_d
     return placed;
 }
 
+Rect cascade_dialog(const Rect& placed, const std::vector<Point>& taken, const Rect& area, int4 step)
+{
+    auto is_taken = [&](const Rect& at) {
+        for (const Point& corner : taken)
+            if (corner.x == at.x && corner.y == at.y)
+                return true;
+        return false;
+    };
+    Rect moved = placed;
+    int4 rounds = 0;
+    // Each open dialog takes one corner: one more step than there are dialogs finds a free one.
+    for (std::size_t tries = 0; tries <= taken.size() && is_taken(moved); ++tries) {
+        moved.x += step;
+        moved.y += step;
+        if (moved.x + moved.width > area.x + area.width || moved.y + moved.height > area.y + area.height) {
+            ++rounds;
+            moved.x = area.x + rounds * step;
+            moved.y = area.y;
+        }
+    }
+    return moved;
+}
+
 } // namespace Setwell

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Setwell {
 
@@ -91,5 +92,17 @@ struct Rect {
 };
 Rect place_dialog(const AppConfigHelpers::SessionParams& params, bool point_on_display, const Rect& first_display,
                   int4 best_width, int4 best_height);
+
+// A dialog placed with its top left corner where another open session's
+// dialog has its own would hide that one exactly (two stations without a
+// saved place both come centred): it moves right and down by `step` until
+// its corner is nobody's, starting again at the work area's top left
+// (shifted by a step for each time round) when the next step would take it
+// past the area's right or bottom edge. A corner that is free stays.
+struct Point {
+    int4 x = 0;
+    int4 y = 0;
+};
+Rect cascade_dialog(const Rect& placed, const std::vector<Point>& taken, const Rect& area, int4 step);
 
 } // namespace Setwell

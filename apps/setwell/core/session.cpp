@@ -4,6 +4,7 @@
 #include "foundation/protected_text.h"
 #include "platform/process.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -19,13 +20,19 @@ unsigned char upper(unsigned char c)
 uint2 read_port(const StrAsc& text)
 {
     std::string digits(text.c_str());
+    // The refusal names what was given and what is taken.
+    auto refuse = [&] {
+        throw std::invalid_argument("invalid server port \"" + digits + "\": give a number from 1 to 65535");
+    };
     if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument("invalid server port");
+        refuse();
     const unsigned long port = std::stoul(digits);
     if (port == 0 || port > 65535)
-        throw std::invalid_argument("invalid server port");
+        refuse();
     return static_cast<uint2>(port);
 }
+
+const char* const option_names[] = {"server-address", "server-port", "user-name", "password", "station", "write-strings"};
 
 // A hand-off line stands the value between braces as it is.
 void check_carried(const StrAsc& value, const char* option)
@@ -53,10 +60,19 @@ bool KeyLess::operator()(const StrAsc& a, const StrAsc& b) const
 Session::Session(const StrAsc& command_line)
 {
     Tev::CommandLine parser;
-    for (const char* name : {"server-address", "server-port", "user-name", "password", "station", "write-strings"})
+    for (const char* name : option_names)
         parser.add_expected_option(name);
     const StrUni wide(command_line, true);
-    parser.parse(wide.c_str());
+    try {
+        parser.parse(wide.c_str());
+    } catch (const Tev::CommandLine::ExcUnknownOption& unknown) {
+        const std::size_t count = std::size(option_names);
+        std::string known;
+        for (std::size_t i = 0; i < count; ++i)
+            known += std::string(i == 0 ? "" : i + 1 == count ? " and " : ", ") + "--" + option_names[i];
+        throw std::invalid_argument("unrecognised command line option \"--" + std::string(unknown.option_name().c_str()) +
+                                    "\"; the options are " + known);
+    }
 
     StrAsc value;
     if (parser.get_option_value("server-address", value)) {

@@ -37,6 +37,8 @@ enum SessionText : uint4 {
     session_station_failed = 10,
     session_confirm_lose = 11,
     session_try_again = 12,
+    session_stop_waiting = 13,
+    session_stopped_waiting = 14,
 };
 
 // A start-up failure's text: the heading ("Command Line parsing error"),

@@ -3,6 +3,7 @@
 #include "apps/setwell/core/setwell_strings.h"
 #include "foundation/number_format.h"
 #include "transport/socket_address.h"
+#include "transport/socket_connection.h"
 #include "tunevo/sessions/pelgram_session.h"
 
 #include <sstream>
@@ -49,8 +50,8 @@ bool StationStarter::is_station_failure(uint4 failure)
 
 StationStarter::StationStarter(Owner& owner, const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library,
                                const Session& session)
-    : owner(owner), library(library), server_address(session.server_address), station(session.station),
-      user_name(session.user_name), password(session.password)
+    : owner(owner), library(library), server_address(session.server_address), server_port(session.server_port),
+      station(session.station), user_name(session.user_name), password(session.password)
 {
 }
 
@@ -70,6 +71,7 @@ void StationStarter::start(const Tev::SharedPtr<Tev::Messaging::Router>& router)
         comm_manager->set_device_name(station);
         comm_manager->set_application_name(u"setwell");
         logging_on = true;
+        this->router = router;
         comm_manager->start(this, router);
     } catch (const std::exception& e) {
         logging_on = false;
@@ -85,6 +87,16 @@ void StationStarter::log_on_timed_out()
     // Finished first, so a late answer reaches nobody.
     comm_manager->finish();
     fail(session_strings().get_string(session_logon_timed_out));
+}
+
+void StationStarter::give_up()
+{
+    if (router == nullptr)
+        return;
+    logging_on = false;
+    if (Tev::Messaging::Connection* link = router->get_connection())
+        link->detach();
+    router->on_connection_failure(Tev::Messaging::LinkFailure::other);
 }
 
 void StationStarter::fail(const StrAsc& cause)
@@ -116,10 +128,18 @@ void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failu
     std::ostringstream text;
     Veyra::Device::CommResourceManager::format_failure(text, failure);
     // The server answered: what failed is the station's part.
-    if (is_station_failure(failure))
+    if (is_station_failure(failure)) {
         fail_station(text.str().c_str());
-    else
-        fail(text.str().c_str());
+        return;
+    }
+    // A connection that was never made is not one that was lost.
+    const auto* link = router != nullptr ? dynamic_cast<const Tev::Win32::SocketConnection*>(router->get_connection())
+                                         : nullptr;
+    if (failure == Veyra::Device::CommResourceManagerClient::failure_session && link != nullptr && link->get_connect_error() != 0) {
+        fail(Tev::connect_failure_text(link->get_connect_error(), server_address, server_port));
+        return;
+    }
+    fail(text.str().c_str());
 }
 
 void StationStarter::on_setting_changed(Veyra::Device::SettingsEnumerator*, const Veyra::SettingHandle& setting)

@@ -5,8 +5,8 @@
 // Tunevo session carried by the server's Pelgram router to that address.
 // Every failure on the way becomes one text for the editor's message area:
 // "Failed to connect to the server: " and the cause while the server itself
-// fails (connection, log-on, lost link); once the server has answered, a
-// text naming the station and the cause.
+// fails (a connection refused or never made, log-on, lost link); once the
+// server has answered, a text naming the station and the cause.
 #pragma once
 
 #include "apps/setwell/core/session.h"
@@ -48,6 +48,12 @@ public:
     // failure; nothing once the log-on is over.
     void log_on_timed_out();
 
+    // The user stopped waiting for a server that does not answer: the link
+    // ends as a lost one would, and every client on it (the settings
+    // manager's session too) hears that it ended; the owner hears the
+    // failure. Nothing once there is no link.
+    void give_up();
+
     // Starts the settings manager again over the held resource (the
     // settings are read anew); false when the station's values are not there.
     bool restart_manager();
@@ -82,9 +88,12 @@ private:
     Owner& owner;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
     StrAsc server_address;
+    uint2 server_port;
     StrUni station;
     StrUni user_name;
     StrUni password;
+    // The server's link: its connect error tells a refused connection from a lost one.
+    Tev::SharedPtr<Tev::Messaging::Router> router;
     Tev::SharedPtr<Veyra::Device::CommResourceManager> comm_manager;
     Tev::SharedPtr<Veyra::Device::SettingsEnumerator> enumerator;
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;

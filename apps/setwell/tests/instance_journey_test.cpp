@@ -53,6 +53,48 @@ TEST_F(SetwellInstances, ALaterStartHandsItsRequestOver)
     EXPECT_TRUE(pump_until([&] { return dialog_of("North Ridge") != nullptr; })) << "no dialog for North Ridge";
 }
 
+// A start with another home has another working folder, so its request
+// lies in a hand-off file this Setwell never reads: the start runs as the
+// first Setwell of its own folder and opens its station there (it once
+// found this one running, handed its request to nobody and ended with 0).
+// Its dialog registers with the launcher, which closes it.
+TEST_F(SetwellInstances, AStartWithAnotherHomeOpensItsStationInASetwellOfItsOwn)
+{
+    start_server();
+    const std::string port_option = "--server-port=" + std::to_string(port);
+    ASSERT_TRUE(start("setwell --station=Ridge " + port_option));
+    ASSERT_NE(dialog_of("Ridge"), nullptr);
+
+    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
+                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+    const std::string listening = launcher.wait_for("port ");
+    ASSERT_FALSE(listening.empty());
+    const auto home = dir / "other-home";
+    std::filesystem::create_directories(home);
+    env.set("HOME", home.string());
+    env.unset("XDG_DATA_HOME");
+    env.unset("XDG_CONFIG_HOME");
+    env.set("TEV_REGISTRY_DIR", (home / "registry").string());
+    env.set("ToolbarPort", listening.substr(5));
+
+    Tev::Testing::ProcessResult ended;
+    std::thread running([&] { ended = Tev::Testing::run_process({program, "--station=Adrift", port_option}); });
+    const bool registered =
+        pump_until([&] { return !launcher.find("register setwell").empty(); }, std::chrono::seconds(30));
+    EXPECT_TRUE(registered) << "the start with another home opened no dialog";
+    if (registered) {
+        const std::size_t before = launcher.line_count();
+        launcher.send("close");
+        EXPECT_TRUE(pump_until([&] { return !launcher.find("ok", before).empty(); }, std::chrono::seconds(10)));
+    }
+    running.join();
+    EXPECT_EQ(ended.exit_code, 0) << "signal " << ended.signal << ": " << ended.err;
+    EXPECT_EQ(app().get_sessions().size(), 1u) << "this Setwell was asked for nothing";
+    EXPECT_FALSE(std::filesystem::exists(home / ".local" / "share" / "Quorrel" / "strandview" / "1.0" / "sys" /
+                                         "inifiles" / "setwell.sessions"))
+        << "the request was left unread";
+}
+
 TEST_F(SetwellInstances, WritingTheStringsEndsWhetherOrNotAnotherRuns)
 {
     const auto folder = dir / "strings";
@@ -127,11 +169,15 @@ TEST_F(SetwellInstances, ACommandLineThatDoesNotReadEndsTheStart)
         const char* command_line;
         const char* text;
     } rows[] = {
-        {"setwell --station=A --server-port=0", "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+        {"setwell --station=A --server-port=0",
+         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port \"0\": give a number from 1 to "
+         "65535."},
         {"setwell --station=A --server-port=65537",
-         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port."},
+         "Setwell Startup Failure|Command Line parsing error:\n\nInvalid server port \"65537\": give a number from 1 "
+         "to 65535."},
         {"setwell --station=A --port=1",
-         "Setwell Startup Failure|Command Line parsing error:\n\nUnrecognised command line option."},
+         "Setwell Startup Failure|Command Line parsing error:\n\nUnrecognised command line option \"--port\"; the "
+         "options are --server-address, --server-port, --user-name, --password, --station and --write-strings."},
         {"setwell --station={A", "Setwell Startup Failure|Command Line parsing error:\n\nUnmatched braces in input"},
         {"setwell --station=\"a}b\"", "Setwell Startup Failure|Command Line parsing error:\n\nThe station holds a brace"},
     };

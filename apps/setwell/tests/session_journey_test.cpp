@@ -1,25 +1,33 @@
 #include "apps/setwell/tests/support/setwell_fixture.h"
 
 #include "apps/setwell/core/handoff_file.h"
+#include "foundation/html.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/free_port.h"
 #include "testsupport/gui/window_manager.h"
 #include "testsupport/process.h"
 
 #include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,6 +39,19 @@ namespace {
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
+
+// Runs `act` on the modal dialog of that class when it shows; its result ends it.
+template <typename Dialog>
+class WhenModal : public wxExpectModalBase<Dialog, WhenModal<Dialog>> {
+public:
+    explicit WhenModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
 
 class SetwellJourney : public SetwellTest {
 protected:
@@ -89,8 +110,25 @@ protected:
         dialog = dialog_of("Ridge");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(await_rows(*dialog));
+        // The editor gives its first row the focus once the rows show; a
+        // field focused before would lose it then.
+        pump_until([&] { return dialog->get_editor()->get_editors().front()->has_focus(); });
         net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
         ASSERT_NE(net, nullptr);
+    }
+
+    // The server goes away (the dialog says the link is lost) and comes
+    // back on its port; the failed dialog's Try Again, once it shows.
+    void lose_the_server_and_bring_it_back(DlgSession& dialog, wxButton*& try_again)
+    {
+        const uint2 old_port = port;
+        server.reset();
+        EXPECT_TRUE(message_shows(dialog, "Communication with the server has been lost")) << message_of(dialog);
+        start_server({"--port", std::to_string(old_port)});
+        ASSERT_EQ(port, old_port);
+        try_again = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_RETRY));
+        ASSERT_NE(try_again, nullptr);
+        ASSERT_TRUE(pump_until([&] { return try_again->IsShownOnScreen(); }));
     }
 
     Tev::Testing::UserInput input;
@@ -305,6 +343,17 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
         save_screenshot(dialog, std::string("failed-") + row.station);
         EXPECT_TRUE(dialog->IsShown());
     }
+    // A server port where nothing listens: the connection was refused, not lost.
+    Tev::Testing::RefusingTcpPort refusing;
+    hand_over("setwell --station=Refused --server-address=127.0.0.1 --server-port=" + std::to_string(refusing.port()));
+    DlgSession* refused = dialog_of("Refused");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(message_shows(*refused, "Failed to connect to the server: The connection was refused: no server "
+                                        "listens on port " + std::to_string(refusing.port()) + " of 127.0.0.1"))
+        << message_of(*refused);
+    save_screenshot(refused, "failed-refused");
+    refused->Close();
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 4u; }));
     EXPECT_EQ(app().get_sessions().size(), 4u);
     pump_for(std::chrono::milliseconds(300));
     for (const auto& row : rows)
@@ -419,6 +468,90 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
     EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
 }
 
+// The server went away and came back while the manager still held the
+// user's edits: Try Again asks before it drops them, as Close does (it once
+// emptied the editor without a word). No keeps them in place; Yes connects
+// anew and the rows show the station's values.
+TEST_F(SetwellJourney, TryAgainAsksBeforeItDropsTheEdits)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    type_into(net->get_spin()->get_text(), "3");
+    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
+    auto click = [&] { input.click(try_again, wxPoint(try_again->GetSize().x / 2, try_again->GetSize().y / 2)); };
+
+    wxTEST_DIALOG(click(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    ASSERT_NE(dialog->get_editor()->get_manager(), nullptr) << "No dropped the session's edits";
+    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("3"));
+    EXPECT_TRUE(try_again->IsShown());
+    save_screenshot(dialog, "try-again-kept");
+
+    wxTEST_DIALOG(click(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(await_rows(*dialog));
+    net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("5")) << "read anew";
+    EXPECT_FALSE(try_again->IsShown());
+}
+
+// Once a session has failed, Enter does the dialog's default action, Try
+// Again (it once did nothing): with the server back, the station's rows
+// return.
+TEST_F(SetwellJourney, EnterTriesAgainOnceTheSessionFailed)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
+    EXPECT_EQ(dialog->GetDefaultItem(), try_again);
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    input.key(net->get_spin()->get_text(), WXK_RETURN);
+    ASSERT_TRUE(await_rows(*dialog)) << "Enter did not try again: " << message_of(*dialog);
+    EXPECT_TRUE(pump_until([&] { return !try_again->IsShown(); }));
+    save_screenshot(dialog, "enter-tried-again");
+
+    // Editing again, Enter in a field is no Try Again (the hidden button
+    // would ask to drop the edit).
+    pump_until([&] { return dialog->get_editor()->get_editors().front()->has_focus(); });
+    net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    type_into(net->get_spin()->get_text(), "3");
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    int asked = 0;
+    wxTEST_DIALOG(input.key(net->get_spin()->get_text(), WXK_RETURN), WhenModal<wxMessageDialog>([&](wxMessageDialog&) {
+                      ++asked;
+                      return wxID_NO;
+                  }).Optional());
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address"), net) << "the session started again";
+    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+}
+
+// Enter on the Close button of a failed session presses that one.
+TEST_F(SetwellJourney, EnterOnCloseClosesAFailedSession)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+
+    server.reset();
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(pump_until([&] { return close->IsShownOnScreen(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Tev::Testing::focus(close));
+    input.key(close, WXK_RETURN);
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); })) << "Enter on Close";
+}
+
 TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)
 {
     start_server();
@@ -457,6 +590,237 @@ TEST_F(SetwellJourney, ALaterRequestForTheSameStationRaisesItsDialog)
     EXPECT_EQ(app().get_sessions().size(), 2u);
     EXPECT_EQ(dialog_of("Ridge"), first);
     EXPECT_TRUE(first->IsShown());
+}
+
+// Tab through the station's rows: each row it reaches is scrolled into
+// view, its caption and status with it, so what is typed there and its "*"
+// can be seen (the list once stayed where it was while the focus went on
+// below it).
+TEST_F(SetwellJourney, TabScrollsTheFocusedRowIntoView)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    ASSERT_FALSE(editor.get_pages().empty());
+    wxWindow* page = editor.get_pages().front();
+    const wxRect view(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+    auto focused_row = [&]() -> PanelSettingsEditor2::CompEditorBase* {
+        for (const auto& each : editor.get_editors())
+            if (each->has_focus())
+                return each.get_rep();
+        return nullptr;
+    };
+    auto seen = [&](wxWindow* window) { return window != nullptr && view.Contains(window->GetScreenRect()); };
+    ASSERT_NE(focused_row(), nullptr) << "the first row has the focus";
+    PanelSettingsEditor2::CompEditorBase* last = nullptr;
+    std::vector<std::string> reached;
+    for (std::size_t step = 0; step < 2 * editor.get_editors().size(); ++step) {
+        input.key(wxWindow::FindFocus(), WXK_TAB);
+        pump_for(std::chrono::milliseconds(50));
+        PanelSettingsEditor2::CompEditorBase* now = focused_row();
+        if (dynamic_cast<wxButton*>(wxWindow::FindFocus()) != nullptr)
+            break;   // on to the buttons
+        if (now == nullptr || now == last)
+            continue;   // a list's native part, or the second part of a row (a spin's buttons)
+        last = now;
+        reached.push_back(now->get_name().c_str());
+        SCOPED_TRACE(now->get_name().c_str());
+        EXPECT_TRUE(seen(wxWindow::FindFocus())) << "the focused field is out of view";
+        EXPECT_TRUE(seen(now->get_label_control())) << "its caption is out of view";
+    }
+    // The lowest row with a field of its own (the lists below it take the
+    // focus in the toolkit's own part, which the test cannot name); the
+    // list on the last row was the focus before the buttons.
+    EXPECT_NE(std::find(reached.begin(), reached.end(), "Channel 2 End Frequency"), reached.end())
+        << "Tab did not reach the lowest rows";
+    EXPECT_NE(dynamic_cast<wxButton*>(wxWindow::FindFocus()), nullptr) << "Tab did not reach the buttons";
+    EXPECT_TRUE(seen(editor.get_editors().back()->get_label_control())) << "the last row stayed out of view";
+    save_screenshot(dialog, "tab-low-row");
+}
+
+// A value the row refuses says what the row takes (it once said only
+// "Invalid value: Pelgram Address"), and Apply stays off.
+TEST_F(SetwellJourney, ARefusedValueSaysWhatTheRowTakes)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    auto* address = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Pelgram Address");
+    ASSERT_NE(address, nullptr);
+    wxTextCtrl* field = address->get_spin()->get_text();
+    ASSERT_TRUE(Tev::Testing::focus(field));
+    field->SelectAll();
+    ASSERT_TRUE(input.type(field, "5000"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(std::string(Tev::Gui::make_str_asc(address->get_status_control()->GetLabel()).c_str()),
+              "Pelgram Address is 1 to 4094");
+    EXPECT_FALSE(dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
+    save_screenshot(dialog, "refused-value");
+}
+
+// The rows the station does not let change look so: OS Version and Radio
+// hold their values in fields that take no typing, on the page's grey
+// where a field that takes typing is white (they once looked editable and
+// ignored what was typed; Radio's even had a spin button).
+TEST_F(SetwellJourney, ReadOnlyRowsLookReadOnlyAndKeepTheirValues)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    // The field a row puts the focus in, as Tab reaches it.
+    auto field_of = [&](const char* name) -> wxTextCtrl* {
+        auto* found = row<PanelSettingsEditor2::CompEditorBase>(*dialog, name);
+        if (found == nullptr)
+            return nullptr;
+        found->set_focus();
+        pump_until([&] { return found->has_focus(); });
+        return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    };
+    wxTextCtrl* editable = field_of("Station Name");
+    ASSERT_NE(editable, nullptr);
+    for (const char* name : {"OS Version", "Radio"}) {
+        SCOPED_TRACE(name);
+        wxTextCtrl* field = field_of(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->IsEditable());
+        EXPECT_NE(field->GetBackgroundColour(), editable->GetBackgroundColour()) << "it looks like a field to type in";
+        const wxString before = field->GetValue();
+        input.type(field, "7");
+        pump_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(field->GetValue(), before);
+        EXPECT_FALSE(dialog->get_editor()->get_manager()->has_changes());
+    }
+    save_screenshot(dialog, "read-only-rows");
+}
+
+
+// Read File as a user meets it. A summary saved with one edit reads back
+// with that row alone marked "*": a value read from the file that equals
+// the station's is no change (every row of the file was once marked). A
+// damaged summary is said in one sentence that names the file, what is
+// wrong and where, on a page that wraps it (it was once a raw list cut at
+// the window's edge).
+TEST_F(SetwellJourney, ReadFileMarksWhatDiffersAndNamesADamagedFile)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    type_into(net->get_spin()->get_text(), "3");
+    // Saved where the editor's Read File starts, then edited back.
+    const std::filesystem::path folder = work_dir();
+    Tev::Tunevo::ConfigSummary(*editor.get_manager(), false).save_file(StrAsc((folder / "ridge.xml").string().c_str()));
+    type_into(net->get_spin()->get_text(), "5");
+    ASSERT_FALSE(editor.get_manager()->has_changes());
+    std::ofstream(folder / "damaged.xml") << "<?xml version='1.0'?>\n<device-config device-type='22'>\n"
+                                           << "<setting id='3'></device-config>\n";
+
+    auto pick = [](const char* name) {
+        return WhenModal<PanelSettingsEditor2::DlgConfigBrowser>([name](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+            browser.show_summary(browser.get_list()->FindString(wxString::FromUTF8(name)), true);
+            return browser.get_button(wxID_OK)->IsEnabled() ? wxID_OK : wxID_CANCEL;
+        });
+    };
+    wxTEST_DIALOG(editor.read_file(), pick("ridge.xml"));
+    for (const auto& each : editor.get_editors()) {
+        const std::string name = each->get_name().c_str();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::string(Tev::Gui::make_str_asc(each->get_status_control()->GetLabel()).c_str()),
+                  name == "Net Address" ? "*" : "");
+    }
+    EXPECT_TRUE(editor.get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(dialog, "read-file-one-change");
+
+    std::string page;
+    bool ok_enabled = true;
+    wxTEST_DIALOG(editor.read_file(),
+                  WhenModal<PanelSettingsEditor2::DlgConfigBrowser>([&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                      browser.show_summary(browser.get_list()->FindString(wxS("damaged.xml")), true);
+                      page = Tev::Gui::make_str_asc(browser.get_last_page()).c_str();
+                      ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
+                      browser.Show();
+                      pump_for(std::chrono::milliseconds(300));
+                      save_screenshot(&browser, "read-file-damaged");
+                      browser.Hide();
+                      return wxID_CANCEL;
+                  }));
+    const StrAsc said("The summary file \"damaged.xml\" cannot be read: its XML is damaged at line 3 (end tag mismatch).");
+    EXPECT_NE(page.find(Tev::Html::escape(said, false).c_str()), std::string::npos) << page;
+    EXPECT_EQ(page.find("<pre"), std::string::npos) << page;
+    EXPECT_FALSE(ok_enabled);
+}
+
+// A server that stalls while it saves: the dialog waits with the editor
+// off, and Stop Waiting (Escape) ends the wait (it once stayed at "please
+// wait" with every button grey and Escape ignored for as long as the stall
+// lasted). The edits stay shown, Close asks before they go, Try Again is
+// there.
+TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    type_into(net->get_spin()->get_text(), "3");
+    EXPECT_EQ(server_command("block 60000"), "ok");
+    wxButton* apply = dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    {
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+    }
+    EXPECT_TRUE(message_shows(*dialog, "Saving settings, please wait..."));
+    auto* stop = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_STOP));
+    ASSERT_NE(stop, nullptr) << "nothing ends the wait";
+    ASSERT_TRUE(pump_until([&] { return stop->IsShownOnScreen() && stop->HasFocus(); })) << "nothing ends the wait";
+    EXPECT_FALSE(dialog->get_editor()->IsEnabled());
+    save_screenshot(dialog, "stalled-saving");
+
+    int boxes = 0;
+    wxTEST_DIALOG(input.key(stop, WXK_ESCAPE), WhenModal<wxMessageDialog>([&](wxMessageDialog&) {
+                      ++boxes;
+                      return wxID_NO;
+                  }).Optional());
+    EXPECT_EQ(boxes, 0) << "Escape ends the wait without a question";
+    EXPECT_TRUE(message_shows(*dialog, "You stopped waiting for the server")) << message_of(*dialog);
+    auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
+    ASSERT_NE(try_again, nullptr);
+    EXPECT_TRUE(pump_until([&] { return try_again->IsShownOnScreen() && !stop->IsShown(); }));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_NE(message_of(*dialog).find("You stopped waiting for the server"), std::string::npos)
+        << "a later report took its place: " << message_of(*dialog);
+    net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr) << "the edits went";
+    EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("3"));
+    save_screenshot(dialog, "stopped-waiting");
+
+    // The edits go only when the user says so.
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_TRUE(dialog->IsShown());
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); }));
+}
+
+// Two stations without saved places: the second one's window opens a step
+// right and down from the first, not exactly over it (it once hid the first
+// completely), and stays on the display.
+TEST_F(SetwellJourney, ASecondStationsWindowDoesNotHideTheFirst)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* first = dialog_of("Ridge");
+    ASSERT_NE(first, nullptr);
+    hand_over("setwell --station=Adrift" + server_option());
+    DlgSession* second = dialog_of("Adrift");
+    ASSERT_NE(second, nullptr);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(second, "second-station");
+    const wxPoint step = second->GetPosition() - first->GetPosition();
+    EXPECT_GT(step.x, 0) << "the second window lies exactly over the first";
+    EXPECT_GT(step.y, 0) << "the second window lies exactly over the first";
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(second->GetRect())) << "off the display";
 }
 
 // With "ToolbarPort" the dialog registers with the launcher first and reaches

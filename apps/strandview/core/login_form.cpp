@@ -2,9 +2,9 @@
 
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
-#include "platform/socket_errors.h"
 #include "foundation/login_manager.h"
 #include "foundation/text_helpers.h"
+#include "transport/socket_address.h"
 
 #include <string>
 
@@ -87,14 +87,7 @@ StrAsc connect_failure_reason(uint4 socket_error, const StrAsc& address)
     port = Tev::server_port(address);
     if (host.empty())
         host = address;
-    std::string text;
-    if (socket_error == Tev::Platform::SocketError::connection_refused)
-        text = "The connection was refused: no server listens on port " + std::to_string(port) + " of " +
-               std::string(host.c_str());
-    else
-        text = "No connection could be made to port " + std::to_string(port) + " of " + std::string(host.c_str()) +
-               " (" + Tev::Platform::SocketError::system_text(socket_error) + ")";
-    return StrAsc(text.c_str());
+    return Tev::connect_failure_text(socket_error, host, port);
 }
 
 StrAsc logon_failure_text(const StrAsc& address, const StrAsc& reason)

@@ -83,6 +83,7 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_current_summary_title, "Current Device Settings Summary", nullptr},
     {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
     {text_length_limit, "holds at most %1% characters", "%1% is a number"},
+    {text_allowed_range, "%1% is %2%", "%1% is a setting's name, %2% its limits (\"1 to 4094\")"},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };
@@ -130,18 +131,31 @@ StrAsc session_failure_message(uint4 code, uint4 device_type, uint4 major_versio
     return message;
 }
 
-StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors)
+StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum)
+{
+    StrAsc text = minimum;
+    text += " to ";
+    text += maximum;
+    return text;
+}
+
+StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors, const StrAsc& limits)
 {
     const auto& strings = editor_strings();
+    auto out_of_range = [&](const char* what) {
+        if (limits.length() != 0)
+            return strings.format(text_allowed_range, {name.c_str(), limits.c_str()});
+        return strings.format(text_out_of_range, {what});
+    };
     try {
         std::rethrow_exception(error);
     } catch (const std::invalid_argument& e) {
         return strings.format(text_invalid_value, {e.what()});
     } catch (const std::out_of_range& e) {
-        return strings.format(text_out_of_range, {e.what()});
+        return out_of_range(e.what());
     } catch (const std::range_error& e) {
         if (range_errors)
-            return strings.format(text_out_of_range, {e.what()});
+            return out_of_range(e.what());
         return strings.format(text_unable_to_set, {name.c_str(), e.what()});
     } catch (const std::exception& e) {
         return strings.format(text_unable_to_set, {name.c_str(), e.what()});

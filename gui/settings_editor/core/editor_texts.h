@@ -62,6 +62,7 @@ enum EditorText : uint4 {
     text_no_pick_setting = 67,
     text_offline_saved = 69,
     text_length_limit = 70,
+    text_allowed_range = 71,
 };
 
 // Built and registered on the first call (the program's start-up makes it).
@@ -100,7 +101,12 @@ inline bool is_security_failure(uint4 code) { return code == failure_security; }
 // "Invalid value: %1%", std::out_of_range (and std::range_error when
 // range_errors, as the text rows do) "%1% is out of range", each with the
 // exception's text; any other standard exception "Unable to set the value
-// for %1%: %2%" with name and the text. Anything else passes on.
-StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors = false);
+// for %1%: %2%" with name and the text. Anything else passes on. With the
+// component's limits known ("1 to 4094", limits_text), a value out of range
+// says what is allowed instead: "Pelgram Address is 1 to 4094".
+StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors = false,
+                        const StrAsc& limits = StrAsc());
+// A component's limits as the refusal names them: "MIN to MAX".
+StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum);
 
 } // namespace PanelSettingsEditor2

@@ -46,4 +46,17 @@ PageStep page_step(bool use_tabs, int current, int page_count, bool forward)
     return step;
 }
 
+int steps_to_show(int top, int bottom, int view_height, int step)
+{
+    if (step <= 0)
+        return 0;
+    int shift = 0;
+    if (top < 0 || bottom - top + 1 > view_height)
+        shift = top;
+    else if (bottom >= view_height)
+        shift = bottom - view_height + 1;
+    // Whole steps, rounded away from the view, so the row is wholly seen.
+    return shift > 0 ? (shift + step - 1) / step : -((-shift + step - 1) / step);
+}
+
 } // namespace PanelSettingsEditor2

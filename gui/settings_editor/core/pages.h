@@ -1,5 +1,6 @@
 // How the settings editor's rows fall on pages: by their settings' tab
-// names, in the order the rows come, and how the page keys move.
+// names, in the order the rows come, how the page keys move, and how far a
+// page scrolls to show a row.
 #pragma once
 
 #include "foundation/strings.h"
@@ -31,5 +32,11 @@ struct PageStep {
     bool pass_on = false;
 };
 PageStep page_step(bool use_tabs, int current, int page_count, bool forward);
+
+// How many scroll steps of `step` pixels (negative: up) bring a row that
+// spans top to bottom (pixels from the top of the visible part, bottom
+// the last pixel) wholly into a view `view_height` high: none when it is
+// seen already; a row taller than the view, or above it, comes to the top.
+int steps_to_show(int top, int bottom, int view_height, int step);
 
 } // namespace PanelSettingsEditor2

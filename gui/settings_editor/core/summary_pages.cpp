@@ -1,6 +1,8 @@
 #include "gui/settings_editor/core/summary_pages.h"
 
+#include "foundation/exceptions.h"
 #include "foundation/widget_strings.h"
+#include "foundation/xml.h"
 #include "foundation/zir_date.h"
 #include "tunevo/settings/manager/validate_factory.h"
 
@@ -8,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace PanelSettingsEditor2 {
 
@@ -36,6 +39,14 @@ const Tev::LocalStringLoader::EnglishRow summary_table[] = {
     {summary_choose_save_name, "Choose a Save File Name", nullptr},
     {summary_save_failed, "Save Failed", nullptr},
     {summary_compare_unreadable, "The summary to compare could not be read: %1%", nullptr},
+    {summary_unreadable, "The summary file \"%1%\" cannot be read: %2%.", "%1% is a file name, %2% one of the reasons below"},
+    {summary_damaged_at, "its XML is damaged at line %1% (%2%)", nullptr},
+    {summary_damaged, "its XML is damaged at line %1%", nullptr},
+    {summary_not_opened, "it cannot be opened (%1%)", nullptr},
+    {summary_not_a_summary, "it holds no settings summary (no \"device-config\" element)", nullptr},
+    {summary_too_large, "it is larger than %1% bytes, which no summary is", nullptr},
+    {summary_unknown_model, "the device library describes no device of its model", nullptr},
+    {summary_unknown_version, "the device library has no settings of its version for the device", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -116,12 +127,102 @@ const Tev::LocalStringLoader& browser_strings()
     return *section;
 }
 
+namespace {
+
+// Thrown for a file past the limit, before anything is read.
+class SummaryTooLarge : public std::runtime_error {
+public:
+    SummaryTooLarge() : std::runtime_error("The file is larger than " + std::to_string(summary_file_limit) + " bytes") {}
+};
+
+// The fields of a text the system writes as "a","b","c" (an exception's
+// parts: a heading, a message, numbers).
+std::vector<std::string> quoted_fields(const std::string& text)
+{
+    std::vector<std::string> fields;
+    const std::string separator = "\",\"";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            std::string last = text.substr(start);
+            if (!last.empty() && last.back() == '"')
+                last.pop_back();
+            fields.push_back(last);
+            return fields;
+        }
+        fields.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+}
+
+// A message inside a sentence: its first letter lower-cased unless it
+// starts a word in capitals ("XML").
+std::string inside_sentence(std::string text)
+{
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = char(text[0] - 'A' + 'a');
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::string failure_reason(const std::exception& error)
+{
+    const auto& strings = summary_strings();
+    const std::string what = error.what();
+    if (const auto* parsing = dynamic_cast<const Tev::Xml::ParsingError*>(&error)) {
+        // "XML Parsing Error","message","line","column"; the message may be left out.
+        const std::vector<std::string> fields = quoted_fields(what);
+        const std::string message = fields.size() >= 4 ? inside_sentence(fields[1]) : std::string();
+        // The reader counts lines from 0.
+        const std::string line = std::to_string(parsing->get_line() + 1);
+        if (message.empty())
+            return strings.format(summary_damaged, {line.c_str()}).c_str();
+        return strings.format(summary_damaged_at, {line.c_str(), message.c_str()}).c_str();
+    }
+    if (dynamic_cast<const SummaryTooLarge*>(&error) != nullptr)
+        return strings.format(summary_too_large, {std::to_string(summary_file_limit).c_str()}).c_str();
+    if (dynamic_cast<const Tev::Win32::OsException*>(&error) != nullptr) {
+        // "message","code","system text": the system's text says why.
+        const std::vector<std::string> fields = quoted_fields(what);
+        const std::string reason = inside_sentence(fields.size() >= 3 ? fields[2] : fields.front());
+        return strings.format(summary_not_opened, {reason.c_str()}).c_str();
+    }
+    // The summary reader's own refusals.
+    if (what == "Invalid tag type")
+        return strings.get_string(summary_not_a_summary).c_str();
+    if (what == "The model number is not defined")
+        return strings.get_string(summary_unknown_model).c_str();
+    if (what == "Unsupported major version")
+        return strings.get_string(summary_unknown_version).c_str();
+    return inside_sentence(what);
+}
+
+} // namespace
+
+StrAsc summary_read_failure(const StrAsc& path, const std::exception& error)
+{
+    std::string name(path.c_str(), path.length());
+    const std::size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos && slash + 1 < name.size())
+        name = name.substr(slash + 1);
+    const std::string reason = failure_reason(error);
+    return summary_strings().format(summary_unreadable, {name.c_str(), reason.c_str()});
+}
+
 SharedPtr<ConfigSummary> read_summary_file(const StrAsc& path, const SharedPtr<Tev::Tunevo::LibraryManager>& library)
 {
-    Tev::Win32::FileSystemObject file(path);
-    if (file.get_exists() && !file.is_directory() && file.get_size() > summary_file_limit)
-        throw std::runtime_error("The file is larger than " + std::to_string(summary_file_limit) + " bytes");
-    return SharedPtr<ConfigSummary>(new ConfigSummary(path, library));
+    try {
+        Tev::Win32::FileSystemObject file(path);
+        if (file.get_exists() && !file.is_directory() && file.get_size() > summary_file_limit)
+            throw SummaryTooLarge();
+        return SharedPtr<ConfigSummary>(new ConfigSummary(path, library));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(summary_read_failure(path, error).c_str());
+    }
 }
 
 StrAsc proposed_summary_name(const ConfigSummary& summary)
@@ -148,7 +249,7 @@ void failure_page(Tev::Html::Document& document, const std::exception& error)
     const StrAsc& title = browser_strings().get_string(browser_read_failure);
     document.set_title(title.c_str());
     document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(title, "h1")));
-    document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(StrAsc(error.what()), "pre")));
+    document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(StrAsc(error.what()), "p")));
 }
 
 StrAsc label_of(const StrAsc& name, bool first)

@@ -43,6 +43,14 @@ enum SummaryText : uint4 {
     summary_choose_save_name = 1,
     summary_save_failed = 2,
     summary_compare_unreadable = 3,
+    summary_unreadable = 4,
+    summary_damaged_at = 5,
+    summary_damaged = 6,
+    summary_not_opened = 7,
+    summary_not_a_summary = 8,
+    summary_too_large = 9,
+    summary_unknown_model = 10,
+    summary_unknown_version = 11,
 };
 const Tev::LocalStringLoader& summary_strings();
 
@@ -57,18 +65,25 @@ const Tev::LocalStringLoader& browser_strings();
 // is read, so a wrong pick never takes the program's memory.
 constexpr uint8 summary_file_limit = 16u * 1024u * 1024u;
 
-// Reads a summary file with the library. Throws std::runtime_error
-// "The file is larger than 16777216 bytes" for a file past the limit, and
-// whatever the summary's reading throws (a missing file, no XML, another root).
+// Reads a summary file with the library. Every failure (a missing file, one
+// past the limit, damaged XML, another root, a model the library does not
+// know) throws std::runtime_error with summary_read_failure's sentence: the
+// one text every program's Read File, browser and comparison show.
 Tev::SharedPtr<Tev::Tunevo::ConfigSummary> read_summary_file(const StrAsc& path,
                                                              const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library);
+// Why the summary file was not read, as a sentence that names the file and
+// what is wrong with it, and where when the XML reader knows the line:
+// 'The summary file "valley.xml" cannot be read: its XML is damaged at line
+// 3 (invalid character).'
+StrAsc summary_read_failure(const StrAsc& path, const std::exception& error);
 
 // model, "-" serial (when there is one), then the stamp as "-%Y%m%d.xml".
 StrAsc proposed_summary_name(const Tev::Tunevo::ConfigSummary& summary);
 
 // "Generated from: " and the path, a break, then the summary's own page.
 void summary_page(Tev::Html::Document& document, const StrAsc& path, const Tev::Tunevo::ConfigSummary& summary);
-// The title and heading "File Read Failure" with the error's text below.
+// The title and heading "File Read Failure" with the error's text below, as
+// a paragraph that wraps to the window.
 void failure_page(Tev::Html::Document& document, const std::exception& error);
 
 // The label of a summary in the comparison: its file name, else "the first

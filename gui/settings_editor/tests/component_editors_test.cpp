@@ -267,7 +267,7 @@ TEST_F(ComponentEditors, TypedTextGoesToTheComponentOrShowsWhyNot)
         double value;
     };
     const Case cases[] = {
-        {"1e3", "Gain is out of range", true, 1.5},   // 1000 lies beyond the maximum 10
+        {"1e3", "Gain is -10 to 10", true, 1.5},      // 1000 lies beyond the maximum 10
         {"-", "Invalid value: Gain", true, 1.5},      // a lone sign is no number
         {"2.25", "*", false, 2.25},
         {"x7", "*", false, 7},                        // the filter drops the letter

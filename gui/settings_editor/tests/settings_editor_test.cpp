@@ -389,7 +389,7 @@ TEST_F(SettingsEditorJourneys, ANumberFieldThatHoldsNoNumberIsRefused)
     ASSERT_TRUE(input.key(count.get_spin()->get_text(), WXK_DELETE));
     pump_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(count.has_error());
-    EXPECT_EQ(status_of("Record Count"), "Invalid value: Record Count");
+    EXPECT_EQ(status_of("Record Count"), "Record Count is 0 to 60000") << "what the row takes";
     EXPECT_FALSE(apply->IsEnabled());
     EXPECT_EQ(held_value("Record Count"), count_held);
     row<StringEditor>("Station Name").get_text()->SetFocus();

@@ -10,6 +10,7 @@
 #include "gui/settings_editor/text_editors.h"
 #include "gui/file_questions.h"
 #include "testsupport/gui/choose_file.h"
+#include "tunevo/settings/manager/validate_factory.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/temp_dir.h"
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace {
@@ -233,6 +235,11 @@ TEST_F(SummaryJourneys, ReadFileBrowsesWithHistoryAndAppliesTheChosenSummary)
 {
     ASSERT_TRUE(editor->get_button(SettingsEditor::id_read_file)->IsEnabled());
     EXPECT_EQ(station_name(), "Ridge");
+    // The device's values, to tell the rows the file changes from those it
+    // holds at the device's value.
+    std::map<uint2, std::string> device_values;
+    for (const auto& setting : manager->get_settings())
+        device_values[setting->get_desc().get_identifier()] = Tev::Tunevo::plain_setting_text(*setting).c_str();
     {
         wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
             EXPECT_EQ(text_of(browser.GetTitle()), "Choose a summary file");
@@ -283,6 +290,20 @@ TEST_F(SummaryJourneys, ReadFileBrowsesWithHistoryAndAppliesTheChosenSummary)
     EXPECT_EQ(text_of(name_row->get_text()->GetValue()), "Valley");
     EXPECT_TRUE(manager->has_changes());
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    // Only what differs from the device is a change and marked "*" (every
+    // row of the file once was).
+    std::size_t marked = 0, unmarked = 0;
+    for (const auto& each : editor->get_editors()) {
+        const auto& setting = *each->get_setting();
+        SCOPED_TRACE(each->get_name().c_str());
+        const bool differs =
+            device_values[setting.get_desc().get_identifier()] != Tev::Tunevo::plain_setting_text(setting).c_str();
+        EXPECT_EQ(setting.get_has_changed(), differs);
+        EXPECT_EQ(text_of(each->get_status_control()->GetLabel()) == "*", differs);
+        (differs ? marked : unmarked) += 1;
+    }
+    EXPECT_GT(marked, 0u);
+    EXPECT_GT(unmarked, 0u) << "the file holds values equal to the device's";
     Tev::Testing::save_screenshot(frame, "read_file_applied");
 }
 

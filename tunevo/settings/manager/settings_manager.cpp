@@ -332,6 +332,15 @@ void SettingsManager::set_setting(const Setting& setting)
     changed = true;
 }
 
+void SettingsManager::take_setting_value(const Setting& setting)
+{
+    auto held = find_setting(setting.get_desc().get_identifier());
+    if (held == settings.end())
+        throw std::invalid_argument("Invalid setting name");
+    (*held)->copy(setting);
+    unmark_device_value(**held);
+}
+
 StrAsc SettingsManager::describe_outcome(int4 outcome)
 {
     using namespace SettingsManagerStrings;

@@ -183,6 +183,11 @@ public:
     // identifier (which must share its description) and notes a change.
     // Throws std::invalid_argument "Invalid setting name" when none is held.
     void set_setting(const Setting& setting);
+    // The same for a value read from a summary file: one equal to the value
+    // the device reported at the last read is no change (unmark_device_value),
+    // as a typed one is not. (set_setting keeps marking every value: pages
+    // that write a whole set after restoring the defaults rely on it.)
+    void take_setting_value(const Setting& setting);
     // A held setting edited back to the value the device reported at the
     // last read loses its changed mark, so nothing is left to apply for it.
     // Returns whether it now equals the device's value; false for a setting

@@ -200,5 +200,36 @@ TEST(SetwellPlacement, OffEveryDisplayIsCentredOnTheFirst)
     }
 }
 
+// A second station's dialog opened where the first one's is would hide it
+// exactly: it moves a step right and down until its corner is free, and
+// never past the work area's edges.
+TEST(SetwellPlacement, ADialogOverAnotherMovesAStepUntilItsCornerIsFree)
+{
+    const Rect area{0, 30, 1280, 994};
+    const struct {
+        const char* name;
+        Rect placed;
+        std::vector<Point> taken;
+        Point corner;
+    } rows[] = {
+        {"nobody there: as placed", {340, 257, 600, 540}, {}, {340, 257}},
+        {"another corner: as placed", {340, 257, 600, 540}, {{100, 100}}, {340, 257}},
+        {"over the first: a step on", {340, 257, 600, 540}, {{340, 257}}, {370, 287}},
+        {"over two in a row: two steps", {340, 257, 600, 540}, {{370, 287}, {340, 257}}, {400, 317}},
+        {"a step would leave the area: round again from its top left", {660, 454, 600, 540}, {{660, 454}}, {30, 30}},
+        {"the top left taken too", {660, 454, 600, 540}, {{660, 454}, {30, 30}}, {60, 60}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Rect moved = cascade_dialog(row.placed, row.taken, area, 30);
+        EXPECT_EQ(moved.x, row.corner.x);
+        EXPECT_EQ(moved.y, row.corner.y);
+        EXPECT_EQ(moved.width, row.placed.width);
+        EXPECT_EQ(moved.height, row.placed.height);
+        EXPECT_LE(moved.x + moved.width, area.x + area.width);
+        EXPECT_LE(moved.y + moved.height, area.y + area.height);
+    }
+}
+
 } // namespace
 } // namespace Setwell

@@ -63,14 +63,18 @@ TEST(SetwellSession, RefusesWhatItCannotUse)
         const char* command_line;
         const char* error;   // what the exception says, or how it begins
     } rows[] = {
-        {"setwell --server-port=0", "invalid server port"},
-        {"setwell --server-port=abc", "invalid server port"},
-        {"setwell --server-port=", "invalid server port"},
-        {"setwell --server-port=65536", "invalid server port"},
+        // A refused port is named with the range taken.
+        {"setwell --server-port=0", "invalid server port \"0\": give a number from 1 to 65535"},
+        {"setwell --server-port=abc", "invalid server port \"abc\": give a number from 1 to 65535"},
+        {"setwell --server-port=", "invalid server port \"\": give a number from 1 to 65535"},
+        {"setwell --server-port=65536", "invalid server port \"65536\": give a number from 1 to 65535"},
         // Kept to 16 bits this would reach port 1: refused instead.
-        {"setwell --server-port=65537", "invalid server port"},
-        {"setwell --server-port=-5", "invalid server port"},
-        {"setwell --port=5", "Unrecognised command line option"},
+        {"setwell --server-port=65537", "invalid server port \"65537\": give a number from 1 to 65535"},
+        {"setwell --server-port=-5", "invalid server port \"-5\": give a number from 1 to 65535"},
+        // An unknown option is named, with the ones there are.
+        {"setwell --port=5",
+         "unrecognised command line option \"--port\"; the options are --server-address, --server-port, "
+         "--user-name, --password, --station and --write-strings"},
         {"setwell --station={Ridge", "Unmatched braces in input"},
         {"setwell --station=\"Ridge", "Unmatched quotation marks in input"},
         // Values a hand-off line cannot carry between its braces.

@@ -2,6 +2,8 @@
 
 #include "apps/setwell/core/setwell_strings.h"
 #include "apps/setwell/core/tests/support/station_fixture.h"
+#include "testsupport/free_port.h"
+#include "transport/socket_connection.h"
 #include "veyra/tests/support/server_fronts.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,22 @@ TEST_P(SetwellStationStarter, StationsTheServerCannotStartSayWhy)
         EXPECT_EQ(front->command("access 356 0"), "ok");
         starter.reset();
     }
+}
+
+// A port where no server listens refuses the connection: the text says so,
+// as Strandview's does, instead of calling a link that never was "lost".
+TEST_P(SetwellStationStarter, ARefusedConnectionSaysThatNoServerListens)
+{
+    Tev::Testing::RefusingTcpPort refusing;
+    const std::string port = std::to_string(refusing.port());
+    Session session{StrAsc(("setwell --station=Ridge --server-address=127.0.0.1 --server-port=" + port).c_str())};
+    starter.reset(new StationStarter(recorder, library, session));
+    starter->start(Tev::SharedPtr<Tev::Messaging::Router>(
+        new Tev::Messaging::Router(new Tev::Win32::SocketConnection("127.0.0.1", refusing.port()))));
+    ASSERT_TRUE(await_events(recorder.events, 1));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"failure Failed to connect to the server: The connection was "
+                                                        "refused: no server listens on port " +
+                                                        port + " of 127.0.0.1"});
 }
 
 TEST_P(SetwellStationStarter, AWrongSecurityCodeEndsTheSessionWithTheSecurityFailure)

@@ -200,6 +200,31 @@ TEST(SettingsEditorPages, PageKeysWrapAndPassOn)
     }
 }
 
+// A focused row is scrolled wholly into view in whole steps, the least
+// that shows it; one taller than the view shows its top.
+TEST(SettingsEditorPages, AFocusedRowScrollsIntoViewInWholeSteps)
+{
+    const struct {
+        const char* where;
+        int top, bottom;
+        int steps;
+    } rows[] = {
+        {"in view", 20, 60, 0},
+        {"touching the bottom edge", 260, 299, 0},
+        {"one pixel below", 261, 300, 1},
+        {"well below", 400, 440, 29},          // bottom 440 - 299 = 141 pixels: 29 steps of 5
+        {"partly above", -3, 30, -1},
+        {"well above", -101, -60, -21},
+        {"taller than the view, below", 350, 700, 70},
+        {"taller than the view, above", -20, 400, -4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_EQ(steps_to_show(row.top, row.bottom, 300, 5), row.steps);
+    }
+    EXPECT_EQ(steps_to_show(400, 440, 300, 0), 0) << "a page without steps does not scroll";
+}
+
 TEST(SettingsEditorTexts, SessionFailures)
 {
     struct Case {
@@ -229,18 +254,28 @@ TEST(SettingsEditorTexts, RefusedInputBecomesARowStatus)
     struct Case {
         std::exception_ptr error;
         bool range_errors;
+        const char* limits;
         const char* text;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(std::invalid_argument("Gain")), false, "Invalid value: Gain"},
-        {std::make_exception_ptr(std::out_of_range("Gain")), false, "Gain is out of range"},
-        {std::make_exception_ptr(std::range_error("Gain")), true, "Gain is out of range"},
-        {std::make_exception_ptr(std::range_error("too big")), false, "Unable to set the value for Level: too big"},
-        {std::make_exception_ptr(Tev::MsgExcept("stream read error")), false,
+        {std::make_exception_ptr(std::invalid_argument("Gain")), false, "", "Invalid value: Gain"},
+        {std::make_exception_ptr(std::out_of_range("Gain")), false, "", "Gain is out of range"},
+        {std::make_exception_ptr(std::range_error("Gain")), true, "", "Gain is out of range"},
+        {std::make_exception_ptr(std::range_error("too big")), false, "", "Unable to set the value for Level: too big"},
+        {std::make_exception_ptr(Tev::MsgExcept("stream read error")), false, "",
          "Unable to set the value for Level: stream read error"},
+        // Known limits say what is allowed.
+        {std::make_exception_ptr(std::out_of_range("Level")), false, "1 to 4094", "Level is 1 to 4094"},
+        {std::make_exception_ptr(std::range_error("Level")), true, "-10 to 10", "Level is -10 to 10"},
+        {std::make_exception_ptr(std::invalid_argument("Level")), false, "1 to 4094", "Invalid value: Level"},
+        {std::make_exception_ptr(std::range_error("too big")), false, "1 to 4094",
+         "Unable to set the value for Level: too big"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(input_error_text(c.error, "Level", c.range_errors), c.text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(input_error_text(c.error, "Level", c.range_errors, c.limits), c.text);
+    }
+    EXPECT_EQ(limits_text("1", "4094"), "1 to 4094");
     EXPECT_THROW(input_error_text(std::make_exception_ptr(42), "Level"), int);
 }
 

@@ -190,9 +190,12 @@ TEST_F(SummaryPages, ComparisonRefusesWhatItCannotCompare)
     EXPECT_EQ(occurrences(compare(good, missing), "is not valid"), 1u);
 }
 
-// A summary the reader refuses is shown by the browser with the reader's own
-// reason: only a file that is not there is a failure to open it.
-TEST_F(SummaryPages, AFailedReadNamesItsOwnReason)
+// A summary the reader refuses is reported in one sentence that names the
+// file and what is wrong with it, where the XML reader knows the line (it
+// was once the reader's raw list, "XML Parsing Error","Invalid
+// character",...); the browser's failure page shows it as a paragraph that
+// wraps, not as preformatted text cut at the window's edge.
+TEST_F(SummaryPages, AFailedReadSaysInASentenceWhichFileAndWhy)
 {
     const std::string other_major =
         dir.write("major.xml", "<?xml version='1.0'?><device-config device-type='4410' major-version='2' "
@@ -201,15 +204,23 @@ TEST_F(SummaryPages, AFailedReadNamesItsOwnReason)
     const struct {
         const char* what;
         std::string file;
-        std::string reason; // empty: the parser's own text, anything but an open failure
+        std::string said;
     } cases[] = {
-        {"cut short", dir.write("cut.xml", "<?xml version='1.0'?><device-config device-type='4410' ma").string(), ""},
-        {"not XML", dir.write("text.xml", "no summary at all").string(), ""},
-        {"empty", dir.write("empty.xml", "").string(), ""},
-        {"another root", dir.write("root.xml", "<?xml version='1.0'?><other/>").string(), "Invalid tag type"},
-        {"another major", other_major, "Unsupported major version"},
-        {"an unknown type", summary_file("unknown.xml", setting(2, "5"), "4499"), "The model number is not defined"},
-        {"missing", (dir / "missing.xml").string(), "Failed to open summary file name"},
+        {"a wrong end tag on line 3",
+         dir.write("cut.xml", "<?xml version='1.0'?>\n<device-config device-type='4410'>\n<setting id='2'></x>\n")
+             .string(),
+         "The summary file \"cut.xml\" cannot be read: its XML is damaged at line 3 (end tag mismatch)."},
+        {"not XML", dir.write("text.xml", "no summary at all").string(),
+         "The summary file \"text.xml\" cannot be read: its XML is damaged at line 1 (invalid character)."},
+        {"another root", dir.write("root.xml", "<?xml version='1.0'?><other/>").string(),
+         "The summary file \"root.xml\" cannot be read: it holds no settings summary (no \"device-config\" element)."},
+        {"another major", other_major,
+         "The summary file \"major.xml\" cannot be read: the device library has no settings of its version for the "
+         "device."},
+        {"an unknown type", summary_file("unknown.xml", setting(2, "5"), "4499"),
+         "The summary file \"unknown.xml\" cannot be read: the device library describes no device of its model."},
+        {"missing", (dir / "missing.xml").string(),
+         "The summary file \"missing.xml\" cannot be read: it cannot be opened (no such file or directory)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,15 +231,26 @@ TEST_F(SummaryPages, AFailedReadNamesItsOwnReason)
         } catch (const std::exception& error) {
             said = error.what();
         }
-        ASSERT_FALSE(said.empty());
-        if (c.reason.empty())
-            EXPECT_EQ(said.find("Failed to open"), std::string::npos) << said;
-        else
-            EXPECT_EQ(said.rfind(c.reason, 0), 0u) << said;
+        EXPECT_EQ(said, c.said);
         Tev::Html::Document failed("");
         failure_page(failed, std::runtime_error(said));
-        EXPECT_NE(page_text(failed).find(Tev::Html::escape(StrAsc(said.c_str()), false).c_str()), std::string::npos)
-            << said;
+        const std::string page = page_text(failed);
+        EXPECT_NE(page.find(Tev::Html::escape(StrAsc(said.c_str()), false).c_str()), std::string::npos) << page;
+        EXPECT_EQ(page.find("<pre"), std::string::npos) << page;
+    }
+    // An empty file and one cut short are damaged XML too, with a line.
+    for (const char* text : {"", "<?xml version='1.0'?><device-config device-type='4410' ma"}) {
+        SCOPED_TRACE(text);
+        try {
+            read(dir.write("short.xml", text).string());
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("The summary file \"short.xml\" cannot be read: its XML is "
+                                                      "damaged at line 1",
+                                                      0),
+                      0u)
+                << error.what();
+        }
     }
 }
 
@@ -282,7 +304,8 @@ TEST_F(SummaryPages, ProposedFileNameAndTheSizeLimit)
         read(huge);
         FAIL() << "a huge file was read";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "The file is larger than 16777216 bytes");
+        EXPECT_EQ(std::string(e.what()),
+                  "The summary file \"huge.xml\" cannot be read: it is larger than 16777216 bytes, which no summary is.");
     }
     EXPECT_THROW(read((dir / "missing.xml").string()), std::exception);
     EXPECT_THROW(read(dir.write("empty.xml", "").string()), std::exception);

@@ -324,7 +324,7 @@ TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReaders
         const char* file;
         const char* reason; // part of the reader's text, where it is this system's own
     } refused[] = {
-        {"other-major.xml", "Unsupported major version"},
+        {"other-major.xml", "the device library has no settings of its version for the device"},
         {"cut.xml", ""},
         {"text.xml", ""},
     };
