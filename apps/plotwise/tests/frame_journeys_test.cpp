@@ -62,6 +62,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -213,46 +214,65 @@ TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
     EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
 }
 
-// On a desktop: started, maximized and left, the next start is maximized
-// again and un-maximizing gives the place and size the frame had before,
-// not the maximized ones nor a size of the toolkit's.
+// On a desktop: maximized by a double-click on its title bar and left, the
+// next start is maximized again. Un-maximized there, by the window manager
+// (the title bar again) as by the program, the frame comes back to the place
+// and size it had before, not the maximized ones nor the least size the
+// frame allows, and the next start gets them.
 TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
 {
     Tev::Testing::WindowManager manager;
     ASSERT_TRUE(manager.running()) << manager.error();
-    open_program_frame();
-    const wxRect before = frame->GetRect();
-    EXPECT_EQ(before.GetSize(), wxSize(800, 600));
-    frame->Maximize(true);
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
-        << frame->GetSize().x << " x " << frame->GetSize().y;
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
-    save_screenshot(frame, "maximized");
-    ASSERT_TRUE(exit_frame());
+    struct UnMaximizing {
+        const char* name;
+        std::function<bool(MyFrame*)> un_maximize;
+    };
+    const UnMaximizing ways[] = {
+        {"title-bar", [](MyFrame* shown) { return Tev::Testing::double_click_title_bar(shown); }},
+        {"program",
+         [](MyFrame* shown) {
+             shown->Maximize(false);
+             return true;
+         }},
+    };
+    for (const UnMaximizing& way : ways) {
+        SCOPED_TRACE(way.name);
+        open_program_frame();
+        const wxRect before = frame->GetRect();
+        EXPECT_EQ(before.GetSize(), wxSize(800, 600));
+        ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        save_screenshot(frame, std::string("maximized-") + way.name);
+        ASSERT_TRUE(exit_frame());
 
-    restart_config();
-    EXPECT_TRUE(config->maximized);
-    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
-    open_program_frame();
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized(); }));
-    save_screenshot(frame, "started-maximized");
-    frame->Maximize(false);
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize().x < 1000; }));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(frame->GetSize(), before.GetSize());
-    EXPECT_NEAR(frame->GetPosition().x, before.x, 40);
-    EXPECT_NEAR(frame->GetPosition().y, before.y, 40);
-    save_screenshot(frame, "un-maximized");
-    {
-        // (A maximized frame leaves no corner to click a menu shut.)
-        Tev::Testing::MenuOpener opener(frame);
-        EXPECT_EQ(opener.open_each([](std::size_t) {}),
-                  (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+        restart_config();
+        EXPECT_TRUE(config->maximized);
+        EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
+        open_program_frame();
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        save_screenshot(frame, std::string("started-maximized-") + way.name);
+        ASSERT_TRUE(way.un_maximize(frame));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == before.GetSize(); }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(frame->GetSize(), before.GetSize()) << "the size stays";
+        EXPECT_NEAR(frame->GetPosition().x, before.x, 40);
+        EXPECT_NEAR(frame->GetPosition().y, before.y, 40);
+        save_screenshot(frame, std::string("un-maximized-") + way.name);
+        {
+            // (A maximized frame leaves no corner to click a menu shut.)
+            Tev::Testing::MenuOpener opener(frame);
+            EXPECT_EQ(opener.open_each([](std::size_t) {}),
+                      (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+        }
+        ASSERT_TRUE(exit_frame());
+        restart_config();
+        EXPECT_FALSE(config->maximized);
+        EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
     }
-    ASSERT_TRUE(exit_frame());
-    restart_config();
-    EXPECT_FALSE(config->maximized);
-    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
 }
 
 // Open and Save As start in the folder of the plan last opened or saved
