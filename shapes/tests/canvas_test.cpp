@@ -238,6 +238,40 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
     EXPECT_EQ(canvas->get_zoom(), 1.0);
 }
 
+// A line drawn over a shape's box leaves the box to the shape, however the
+// two stand in the drawing order; outside every box the line is found.
+TEST_F(CanvasJourney, ALineOverAShapeLeavesItsBoxToTheShape)
+{
+    auto left = add_box(100, 200);
+    auto right = add_box(500, 200);
+    auto under = add_box(300, 200, 60, 40);
+    left->add_port(1, side_right);
+    right->add_port(1, side_left);
+    auto line = add_line(left, right, 1, 1);
+    struct Pick {
+        const char* where;
+        wxPoint at;
+        ShapeBase* found;
+    };
+    const Pick picks[] = {
+        {"the box's centre, on the line", {300, 200}, under.get()},
+        {"the box's corner, off the line", {275, 185}, under.get()},
+        {"the line outside every box", {200, 200}, line.get()},
+        {"the line just past the box", {334, 200}, line.get()},
+    };
+    for (bool line_selected : {false, true}) {
+        canvas->set_selection(line_selected ? static_cast<ShapeBase*>(line.get()) : nullptr, false);
+        for (const Pick& pick : picks)
+            EXPECT_EQ(canvas->find_shape_at(pick.at.x, pick.at.y, false).get(), pick.found)
+                << pick.where << (line_selected ? ", the line selected" : "");
+    }
+    // A click there selects the shape.
+    canvas->set_selection(static_cast<ShapeBase*>(nullptr), false);
+    ASSERT_TRUE(input.click(canvas, wxPoint(300, 200)));
+    EXPECT_EQ(canvas->get_selected_shape().get(), under.get());
+    Tev::Testing::save_screenshot(frame, "line-over-a-box");
+}
+
 namespace {
 
 // A box of a kind that lies below plain shapes (as pictures do).

@@ -143,5 +143,9 @@ std::vector<Tev::Rezevud::PropertyOwnerBase*> peripheral_owners(const Tev::Rezev
 // activities it sources), then the layers of its stack, first end first;
 // each owner once, where it first comes.
 std::vector<Tev::Rezevud::PropertyOwnerBase*> station_link_owners(const Tev::Rezevud::DeviceLink& link);
+// The owners whose pages those properties open on, the first of them that
+// shows one: the new link's own layers with properties, its first stack's
+// first (an end device's other links come first in the list).
+std::vector<Tev::Rezevud::PropertyOwnerBase*> new_link_owners(const Tev::Rezevud::DeviceLink& link);
 
 } // namespace Plotwise

@@ -32,6 +32,7 @@
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/models/phone/phone_modem.h"
 #include "shapes/navigation.h"
 #include "shapes/tooltip_window.h"
 #include "testsupport/env_guard.h"
@@ -1725,6 +1726,196 @@ TEST_F(PlotwiseCanvas, TheLinkToolStartsOverOnAPressBesideTheStations)
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
 }
 
+// A link drawn over a station's picture leaves the picture to the station:
+// a click there selects the station, and the summary shows it.
+TEST_F(PlotwiseCanvas, AClickOnAStationUnderALinkSelectsTheStation)
+{
+    open_canvas_plan();
+    MyStationLink* line = canvas->find_link_shape(*a_b_link());
+    ASSERT_NE(line, nullptr);
+    // The user drags C onto the middle of the link between A and B.
+    const wxPoint on_link = canvas->drawing_to_window_point(line_middle(*line));
+    ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()), on_link));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return shape("C")->get_window_rect().Contains(on_link); }));
+    ASSERT_TRUE(line->hit_test(Shapes::to_drawing(on_link, canvas->get_zoom()), false)) << "the link runs over C";
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->get_selected_station(); }));
+    ASSERT_TRUE(input.click(canvas, on_link));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station() == station("C"); }))
+        << "the click selected " << (canvas->get_selected_shape() ? "another shape" : "nothing");
+    EXPECT_EQ(canvas->get_selected_shape().get(), static_cast<Shapes::ShapeBase*>(shape("C")));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "station-under-a-link-selected");
+    // Beside the station the link is still there to be clicked.
+    const wxRect c_rect = shape("C")->get_window_rect();
+    // (Towards B: towards A the line runs over A's label.)
+    const wxPoint end_b = canvas->drawing_to_window_point(line->end_point());
+    // (Clear of C's grips and ports too.)
+    const wxRect around_c = wxRect(c_rect).Inflate(40);
+    wxPoint beside = on_link;
+    for (int step = 1; step <= 40 && around_c.Contains(beside); ++step)
+        beside = on_link + (end_b - on_link) * step / 40;
+    ASSERT_FALSE(around_c.Contains(beside));
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_selected_shape(); }));
+    ASSERT_TRUE(input.click(canvas, beside));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == line; }))
+        << beside.x << "," << beside.y << " on the link to " << end_b.x << "," << end_b.y << " selects "
+        << (canvas->get_selected_shape() ? (canvas->get_selected_shape()->is_line() ? "another line" : "a shape")
+                                        : "nothing");
+}
+
+// While a link is dragged to a station, the marker there says what the
+// release will do: a station already linked the other way shows the refusal
+// (red), never the green tick, and the release is refused.
+TEST_F(PlotwiseCanvas, TheMarkerDuringALinkDragTellsWhatTheReleaseDoes)
+{
+    open_canvas_plan();
+    menu_command(ID_LINK_TOOL);
+    // A is linked to B: a drag from B back to A is refused at the release.
+    const wxPoint from = centre(shape("B")->get_window_rect());
+    // (A's corner: the link's line runs over A's centre.)
+    const wxPoint to = shape("A")->get_window_rect().GetTopLeft() + wxPoint(4, 4);
+    const wxRect a_rect = shape("A")->get_window_rect();
+    auto marker_pixels = [&](const wxColour& colour) {
+        const wxImage shot = Tev::Testing::capture(canvas);
+        int count = 0;
+        const wxPoint c = centre(a_rect);
+        for (int y = c.y - 10; y <= c.y + 10; ++y)
+            for (int x = c.x - 10; x <= c.x + 10; ++x)
+                if (x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight() && shot.GetRed(x, y) == colour.Red() &&
+                    shot.GetGreen(x, y) == colour.Green() && shot.GetBlue(x, y) == colour.Blue())
+                    ++count;
+        return count;
+    };
+    const wxColour accept(0, 160, 0);
+    const wxColour refuse(255, 0, 0);
+    ASSERT_TRUE(input.move(canvas, from));
+    wxUIActionSimulator mouse;
+    ASSERT_TRUE(mouse.MouseDown());
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_source() == station("B").get(); }));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE(input.move(canvas, from + (to - from) * step / 6));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_target_candidate() == station("A").get(); }));
+    canvas->Update();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "link-drag-over-a-linked-station");
+    EXPECT_FALSE(canvas->get_link_tool().is_target_ok());
+    EXPECT_EQ(marker_pixels(accept), 0) << "a green tick over a station the release refuses";
+    EXPECT_GT(marker_pixels(refuse), 0) << "the refusal marker";
+    ASSERT_TRUE(mouse.MouseUp());
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_link_tool().get_source(); }));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "A and B are already linked.");
+}
+
+// With the canvas focused the keyboard reaches the window: Alt and a menu's
+// letter and F10 open the menus, Tab leaves the canvas, with or without a
+// selection (then Ctrl+Tab: plain Tab walks the shapes).
+TEST_F(PlotwiseCanvas, OnTheFocusedCanvasMenuKeysAndTabWork)
+{
+    open_canvas_plan();
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = event.GetMenu();
+        event.Skip();
+    });
+    wxMenuBar* bar = frame->GetMenuBar();
+    struct MenuKey {
+        const char* name;
+        int key;
+        int modifiers;
+        const char* menu;   // the menu it opens
+    };
+    const MenuKey keys[] = {
+        {"alt-f", 'F', wxMOD_ALT, "File"},
+        {"alt-v", 'V', wxMOD_ALT, "View"},
+        {"f10", WXK_F10, wxMOD_NONE, "File"},
+    };
+    for (bool selected : {false, true}) {
+        canvas->set_selection(selected ? static_cast<Shapes::ShapeBase*>(shape("C")) : nullptr, false);
+        for (const MenuKey& key : keys) {
+            SCOPED_TRACE(std::string(key.name) + (selected ? ", a station selected" : ""));
+            ASSERT_TRUE(Tev::Testing::focus(canvas));
+            Tev::Testing::MenuOpener menus(frame);
+            opened = nullptr;
+            // (Not through the harness's key(): the open menu takes the release.)
+            wxUIActionSimulator keyboard;
+            keyboard.KeyDown(key.key, key.modifiers);
+            keyboard.KeyUp(key.key, key.modifiers);
+            ASSERT_TRUE(Tev::Testing::pump_until([&] { return opened != nullptr; })) << "no menu opened";
+            EXPECT_EQ(opened, bar->GetMenu(std::size_t(bar->FindMenu(key.menu))));
+            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+            save_screenshot(frame, std::string("canvas-") + key.name + (selected ? "-selected" : ""));
+            ASSERT_TRUE(menus.close()) << "the menu stayed open";
+            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(Tev::Testing::focus(canvas));
+        input.key(canvas, WXK_TAB, selected ? wxMOD_CONTROL : wxMOD_NONE);
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() != canvas; }))
+            << "the focus stayed on the canvas";
+    }
+}
+
+// Linking a phone modem that calls one station already to another: the
+// link's properties open on the new call's page, and every tab names the
+// end it sets.
+TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
+{
+    using Tev::Rezevud::DevPhoneModem;
+    start();
+    canvas = frame->get_canvas();
+    {
+        Tev::Rezevud::Model made;
+        auto place = [&](const char* name, double x, double y) {
+            auto placed = Tev::Rezevud::Testing::add_test_station(made, {DevPhoneModem::generic});
+            placed->set_name(name);
+            placed->get_main_device()->set_name("Modem");
+            placed->set_position(x, y);
+            return placed;
+        };
+        auto base = place("Base", 150, 150);
+        auto hill = place("Hill", 420, 150);
+        place("Ridge", 300, 330);
+        auto older = Tev::Rezevud::Testing::first_possible_link(*base->get_main_device(), *hill->get_main_device());
+        ASSERT_TRUE(older);
+        ASSERT_TRUE(made.add_link(older->get_first(), older->get_second()));
+        plan = dir / "phones.plw";
+        ASSERT_NO_THROW(Plotwise::write_plan_file(StrAsc(plan.string().c_str()), made, Plotwise::ViewState{},
+                                                  Plotwise::BackgroundPicture()));
+    }
+    frame->open_model(StrAsc(plan.string().c_str()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    const auto links = frame->get_model()->get_links().size();
+    menu_command(ID_LINK_TOOL);
+    std::vector<std::string> tabs;
+    std::string shown;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            tabs.push_back(notebook->GetPageText(i).utf8_string());
+        if (notebook->GetSelection() != wxNOT_FOUND)
+            shown = notebook->GetPageText(std::size_t(notebook->GetSelection())).utf8_string();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "new-call-properties");
+        dialog->EndModal(wxID_OK);
+    });
+    Tev::Testing::ModalDriver<DlgAddStationLink> link([&](DlgAddStationLink* dialog) {
+        save_screenshot(dialog, "new-call-link");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog->get_ok());
+        dialog->get_ok()->GetEventHandler()->ProcessEvent(ok);
+    });
+    ASSERT_TRUE(input.drag(canvas, centre(shape("Base")->get_window_rect()), centre(shape("Ridge")->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_links().size() == links + 1; }));
+    EXPECT_EQ(shown, "Phone Call Ridge:Modem") << "the new call's page";
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Base:Modem Harvex Modem"), tabs.end());
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Ridge:Modem Harvex Modem"), tabs.end());
+    EXPECT_EQ(std::set<std::string>(tabs.begin(), tabs.end()).size(), tabs.size()) << "two tabs of one title";
+    save_screenshot(frame, "new-call-made");
+}
+
+
 // The hand tool: a dragged station moves through the history, the empty
 // canvas pans, and every release frees the mouse.
 TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
@@ -1840,7 +2031,7 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
         save_screenshot(dialog, "phone-modem-placed");
         wxNotebook* notebook = dialog->get_notebook();
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            if (notebook->GetPageText(i) != "Harvex Modem")
+            if (!notebook->GetPageText(i).EndsWith(" Harvex Modem"))
                 continue;
             page_title = notebook->GetPageText(i).utf8_string();
             if (auto* choice = dynamic_cast<wxChoice*>(notebook->GetPage(i)->FindWindow(17500)))
@@ -1857,11 +2048,14 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     ASSERT_TRUE(input.click(canvas, empty));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(page_title, "Harvex Modem");
     EXPECT_EQ(chosen, "<default modem>");
     EXPECT_EQ(reset_text, "&F");
     EXPECT_FALSE(reset_enabled);
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    const auto& placed = frame->get_model()->get_stations().back();
+    EXPECT_EQ(page_title, std::string(placed->get_name().c_str()) + ":" +
+                              placed->get_main_device()->get_name().c_str() + " Harvex Modem")
+        << "the page names the modem it sets";
 }
 
 // Each end of a link shows its own port's picture: the KV4700's serial
