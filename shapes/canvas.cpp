@@ -420,12 +420,18 @@ CanvasBase::ShapePtr CanvasBase::find_shape_at(int x, int y, bool with_ports)
 
 CanvasBase::ShapePtr CanvasBase::find_shape_at_drawing(const wxPoint& point, bool with_ports)
 {
-    // Shapes before lines, each in stacking order.
-    for (bool lines : {false, true})
+    ShapePtr top;
+    for (const ShapePtr& shape : shapes)
+        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(point, with_ports)) {
+            top = shape;
+            break;
+        }
+    // A line drawn over a shape's picture leaves the click there to it.
+    if (top && top->is_line())
         for (const ShapePtr& shape : shapes)
-            if (shape->is_line() == lines && (shape->layer() & layer_mask) != 0 && shape->hit_test(point, with_ports))
+            if (!shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->shows_at(point))
                 return shape;
-    return ShapePtr();
+    return top;
 }
 
 CanvasBase::ShapePtr CanvasBase::find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines)
