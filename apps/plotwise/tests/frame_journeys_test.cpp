@@ -215,15 +215,25 @@ TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
     EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
 }
 
-// On a desktop: maximized by a double-click on its title bar and left, the
-// next start is maximized again. Un-maximized there, by the window manager
-// (the title bar again) as by the program, the frame comes back to the place
-// and size it had before, not the maximized ones nor the least size the
-// frame allows, and the next start gets them.
-TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
+// On a desktop: left maximized, the program starts maximized; un-maximized
+// there by the window manager (a double-click on the title bar) the frame
+// comes back to the place and size it had before, not the maximized ones
+// nor the least size the frame allows. Maximized again by the title bar and
+// left, that place is saved with the maximized state; un-maximized by the
+// program at the next start (as a launcher's request does), the same.
+TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
 {
     Tev::Testing::WindowManager manager;
     ASSERT_TRUE(manager.running()) << manager.error();
+    // (The first frame of the process: later ones the toolkit shows at
+    // their size from the start, which hides the fault.)
+    config = std::make_unique<AppConfig>(work());
+    const wxRect normal(120, 90, 800, 600);
+    config->frame_x = normal.x;
+    config->frame_y = normal.y;
+    config->frame_width = normal.width;
+    config->frame_height = normal.height;
+    config->maximized = true;
     struct UnMaximizing {
         const char* name;
         std::function<bool(MyFrame*)> un_maximize;
@@ -239,29 +249,18 @@ TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
     for (const UnMaximizing& way : ways) {
         SCOPED_TRACE(way.name);
         open_program_frame();
-        const wxRect before = frame->GetRect();
-        EXPECT_EQ(before.GetSize(), wxSize(800, 600));
-        ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
-        save_screenshot(frame, std::string("maximized-") + way.name);
-        ASSERT_TRUE(exit_frame());
-
-        restart_config();
-        EXPECT_TRUE(config->maximized);
-        EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
-        open_program_frame();
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
         save_screenshot(frame, std::string("started-maximized-") + way.name);
         ASSERT_TRUE(way.un_maximize(frame));
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == before.GetSize(); }))
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == normal.GetSize(); }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(frame->GetSize(), before.GetSize()) << "the size stays";
-        EXPECT_NEAR(frame->GetPosition().x, before.x, 40);
-        EXPECT_NEAR(frame->GetPosition().y, before.y, 40);
+        EXPECT_EQ(frame->GetSize(), normal.GetSize()) << "the size stays";
+        const wxRect before = frame->GetRect();
+        EXPECT_NEAR(before.x, normal.x, 40);
+        EXPECT_NEAR(before.y, normal.y, 40);
         save_screenshot(frame, std::string("un-maximized-") + way.name);
         {
             // (A maximized frame leaves no corner to click a menu shut.)
@@ -269,10 +268,13 @@ TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
             EXPECT_EQ(opener.open_each([](std::size_t) {}),
                       (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
         }
+        ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(exit_frame());
         restart_config();
-        EXPECT_FALSE(config->maximized);
-        EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
+        EXPECT_TRUE(config->maximized);
+        EXPECT_EQ(wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height), before);
     }
 }
 
