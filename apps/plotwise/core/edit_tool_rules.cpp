@@ -132,6 +132,17 @@ ToolAction StationPairTool::release(Station* under)
     return ToolAction::open_dialog;
 }
 
+StationPairTool::Feedback StationPairTool::feedback() const
+{
+    if (target)
+        return Feedback::accept;
+    const Station* candidate = source ? target_candidate : source_candidate;
+    const bool ok = source ? target_ok : source_ok;
+    if (!candidate || candidate == source)
+        return Feedback::none;
+    return ok ? Feedback::accept : Feedback::refuse;
+}
+
 ToolAction StationPairTool::refuse(const Station& under, bool as_first)
 {
     const Station* first = source;

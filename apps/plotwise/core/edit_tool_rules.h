@@ -60,6 +60,13 @@ public:
     // Why the last press or release was refused.
     const ToolRefusal& get_refusal() const { return refusal; }
 
+    // What the view shows of the gesture under way: what a release, or a
+    // press, at the pointer does. accept: it takes the station there (a
+    // chosen target: the dialog opens); refuse: it refuses the station
+    // there; none: there is no station to take (a release ends the gesture).
+    enum class Feedback { none, accept, refuse };
+    Feedback feedback() const;
+
     Tev::Rezevud::Station* get_source() const { return source; }
     Tev::Rezevud::Station* get_target() const { return target; }
     Tev::Rezevud::Station* get_source_candidate() const { return source_candidate; }

@@ -1767,47 +1767,72 @@ TEST_F(PlotwiseCanvas, AClickOnAStationUnderALinkSelectsTheStation)
                                         : "nothing");
 }
 
-// While a link is dragged to a station, the marker there says what the
-// release will do: a station already linked the other way shows the refusal
-// (red), never the green tick, and the release is refused.
-TEST_F(PlotwiseCanvas, TheMarkerDuringALinkDragTellsWhatTheReleaseDoes)
+// While a link is dragged, what the canvas shows says what the release
+// will do: over a station that takes the link a green tick at both ends;
+// over one the release refuses (linked already the other way) the refusal
+// there and no green tick anywhere.
+TEST_F(PlotwiseCanvas, TheMarksDuringALinkDragTellWhatTheReleaseDoes)
 {
     open_canvas_plan();
     menu_command(ID_LINK_TOOL);
-    // A is linked to B: a drag from B back to A is refused at the release.
-    const wxPoint from = centre(shape("B")->get_window_rect());
-    // (A's corner: the link's line runs over A's centre.)
-    const wxPoint to = shape("A")->get_window_rect().GetTopLeft() + wxPoint(4, 4);
-    const wxRect a_rect = shape("A")->get_window_rect();
-    auto marker_pixels = [&](const wxColour& colour) {
+    const wxColour accept(0, 160, 0);
+    const wxColour refuse(255, 0, 0);
+    auto pixels = [&](const wxColour& colour, const wxRect& area) {
         const wxImage shot = Tev::Testing::capture(canvas);
         int count = 0;
-        const wxPoint c = centre(a_rect);
-        for (int y = c.y - 10; y <= c.y + 10; ++y)
-            for (int x = c.x - 10; x <= c.x + 10; ++x)
-                if (x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight() && shot.GetRed(x, y) == colour.Red() &&
-                    shot.GetGreen(x, y) == colour.Green() && shot.GetBlue(x, y) == colour.Blue())
+        for (int y = std::max(area.y, 0); y < std::min(area.GetBottom() + 1, shot.GetHeight()); ++y)
+            for (int x = std::max(area.x, 0); x < std::min(area.GetRight() + 1, shot.GetWidth()); ++x)
+                if (shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                    shot.GetBlue(x, y) == colour.Blue())
                     ++count;
         return count;
     };
-    const wxColour accept(0, 160, 0);
-    const wxColour refuse(255, 0, 0);
-    ASSERT_TRUE(input.move(canvas, from));
-    wxUIActionSimulator mouse;
-    ASSERT_TRUE(mouse.MouseDown());
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_source() == station("B").get(); }));
-    for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE(input.move(canvas, from + (to - from) * step / 6));
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_target_candidate() == station("A").get(); }));
-    canvas->Update();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    save_screenshot(frame, "link-drag-over-a-linked-station");
-    EXPECT_FALSE(canvas->get_link_tool().is_target_ok());
-    EXPECT_EQ(marker_pixels(accept), 0) << "a green tick over a station the release refuses";
-    EXPECT_GT(marker_pixels(refuse), 0) << "the refusal marker";
-    ASSERT_TRUE(mouse.MouseUp());
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_link_tool().get_source(); }));
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "A and B are already linked.");
+    const wxRect everywhere(wxPoint(0, 0), canvas->GetClientSize());
+    const int accept_before = pixels(accept, everywhere);
+    struct Drag {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool linked;   // the release makes a link
+    };
+    // (To A's corner: the line of A's link runs over A's centre.)
+    const Drag drags[] = {{"refused", "B", "A", false}, {"accepted", "C", "B", true}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const wxPoint from = centre(shape(drag.from)->get_window_rect());
+        const wxRect to_rect = shape(drag.to)->get_window_rect();
+        const wxPoint to = to_rect.GetTopLeft() + wxPoint(4, 4);
+        ASSERT_TRUE(input.move(canvas, from));
+        wxUIActionSimulator mouse;
+        ASSERT_TRUE(mouse.MouseDown());
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_source() == station(drag.from).get(); }));
+        for (int step = 1; step <= 6; ++step)
+            ASSERT_TRUE(input.move(canvas, from + (to - from) * step / 6));
+        ASSERT_TRUE(Tev::Testing::pump_until(
+            [&] { return canvas->get_link_tool().get_target_candidate() == station(drag.to).get(); }));
+        canvas->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(frame, std::string("link-drag-") + drag.name);
+        const wxRect at_target = wxRect(to_rect).Inflate(8);
+        if (drag.linked) {
+            EXPECT_GT(pixels(accept, at_target), 0) << "the tick at the station it links to";
+            EXPECT_GT(pixels(accept, wxRect(from - wxPoint(10, 10), wxSize(21, 21))), 0) << "the tick at the source";
+            EXPECT_EQ(pixels(refuse, at_target), 0);
+        } else {
+            EXPECT_EQ(pixels(accept, everywhere), accept_before) << "a green tick during a drag the release refuses";
+            EXPECT_GT(pixels(refuse, at_target), 0) << "the refusal at the station";
+        }
+        Tev::Testing::ModalDriver<DlgAddStationLink> dialog([&](DlgAddStationLink* shown) { shown->EndModal(wxID_CANCEL); });
+        ASSERT_TRUE(mouse.MouseUp());
+        if (drag.linked) {
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return dialog.saw_dialog(); }));
+        } else {
+            ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_link_tool().get_source(); }));
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "A and B are already linked.");
+            EXPECT_FALSE(dialog.saw_dialog());
+        }
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    }
 }
 
 // With the canvas focused the keyboard reaches the window: Alt and a menu's

@@ -200,21 +200,38 @@ TEST_F(EditToolRules, LinkRefusalsSayWhy)
         const auto refusal = link_refusal(*c.first, c.second);
         EXPECT_EQ(refusal ? std::string(refusal_text(*refusal).c_str()) : std::string(), c.said)
             << c.first->get_name().c_str() << " " << (c.second ? c.second->get_name().c_str() : "-");
-        // While the pointer is over the station, the tool's marker says what
-        // the press or release there will do.
+        // While the pointer is over the station, what the view shows says
+        // what the press or release there will do.
+        using Feedback = StationPairTool::Feedback;
         StationPairTool tool(StationPairTool::Kind::link);
         if (c.second == nullptr) {
             tool.hover(c.first);
-            const bool shown_ok = tool.is_source_ok();
-            EXPECT_EQ(shown_ok, tool.press(c.first) != ToolAction::refused) << c.first->get_name().c_str();
+            const Feedback shown = tool.feedback();
+            EXPECT_EQ(shown, tool.press(c.first) != ToolAction::refused ? Feedback::accept : Feedback::refuse)
+                << c.first->get_name().c_str();
         } else if (c.second != c.first) {
             ASSERT_EQ(tool.press(c.first), ToolAction::redraw) << c.first->get_name().c_str();
             tool.hover(c.second);
-            const bool shown_ok = tool.is_target_ok();
-            EXPECT_EQ(shown_ok, tool.release(c.second) == ToolAction::open_dialog)
+            const Feedback shown = tool.feedback();
+            EXPECT_EQ(shown, tool.release(c.second) == ToolAction::open_dialog ? Feedback::accept : Feedback::refuse)
                 << c.first->get_name().c_str() << " " << c.second->get_name().c_str();
         }
     }
+
+    // Over no station (a release there ends the gesture) nothing is
+    // promised; a chosen target is.
+    using Feedback = StationPairTool::Feedback;
+    StationPairTool tool(StationPairTool::Kind::link);
+    EXPECT_EQ(tool.feedback(), Feedback::none);
+    tool.press(&a);
+    EXPECT_EQ(tool.feedback(), Feedback::none) << "the pointer still over the source";
+    tool.hover(&b);
+    tool.hover(nullptr);
+    EXPECT_EQ(tool.feedback(), Feedback::none) << "the pointer over no station";
+    Station& d = station("D", {device("S", {{"RS-232", "rs232", 25}})});
+    tool.hover(&d);
+    ASSERT_EQ(tool.press(&d), ToolAction::open_dialog);
+    EXPECT_EQ(tool.feedback(), Feedback::accept);
 }
 
 TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
