@@ -1748,6 +1748,10 @@ TEST_F(PlotwiseCanvas, AClickOnAStationUnderALinkSelectsTheStation)
     EXPECT_EQ(canvas->get_selected_shape().get(), static_cast<Shapes::ShapeBase*>(shape("C")));
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "station-under-a-link-selected");
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+    }
     // Beside the station the link is still there to be clicked.
     const wxRect c_rect = shape("C")->get_window_rect();
     // (Towards B: towards A the line runs over A's label.)
@@ -1832,6 +1836,8 @@ TEST_F(PlotwiseCanvas, TheMarksDuringALinkDragTellWhatTheReleaseDoes)
             EXPECT_FALSE(dialog.saw_dialog());
         }
         Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
     }
 }
 
@@ -1940,6 +1946,8 @@ TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
     EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Ridge:Modem Harvex Modem"), tabs.end());
     EXPECT_EQ(std::set<std::string>(tabs.begin(), tabs.end()).size(), tabs.size()) << "two tabs of one title";
     save_screenshot(frame, "new-call-made");
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
 }
 
 
