@@ -1,8 +1,16 @@
 // The displays attached now, for windows that come back to a saved place:
-// the shared rule of gui/core/screen_placement.h over wxDisplay.
+// the shared rules of gui/core/screen_placement.h over wxDisplay, and a main
+// frame's normal place kept through maximizing.
 #pragma once
 
+#include "gui/core/screen_placement.h"
+
 #include <wx/gdicmn.h>
+
+class wxMaximizeEvent;
+class wxMoveEvent;
+class wxSizeEvent;
+class wxTopLevelWindow;
 
 namespace Tev::Gui {
 
@@ -13,5 +21,37 @@ wxRect placed_on_displays(const wxRect& saved);
 // Where a window of that size opens when no place was saved
 // (centred_on_primary): centred on the primary display's work area.
 wxRect centred_on_primary_display(const wxSize& size);
+
+// A main frame's normal place and size (NormalPlace), which the program
+// saves, followed through the frame's moves, sizes and maximize notices; the
+// frame is put back there when it leaves the maximized state at another
+// size, as one shown maximized at its start does under a window manager.
+// A member of the frame: it stops listening when it goes.
+class FramePlacement {
+public:
+    // The frame stands at normal, or will be shown there.
+    FramePlacement(wxTopLevelWindow& frame, const wxRect& normal);
+    ~FramePlacement();
+    FramePlacement(const FramePlacement&) = delete;
+    FramePlacement& operator=(const FramePlacement&) = delete;
+
+    // Shows the frame, maximized when asked.
+    void show(bool maximized);
+    // Gives the frame a new normal place: moved there now unless it is
+    // maximized or minimised, and there once it is not.
+    void place(const wxRect& normal);
+    // The normal place: the frame's own while it is neither maximized nor
+    // minimised.
+    wxRect normal() const;
+
+private:
+    void on_size(wxSizeEvent& event);
+    void on_move(wxMoveEvent& event);
+    void on_maximize(wxMaximizeEvent& event);
+    void seen();
+
+    wxTopLevelWindow& frame;
+    NormalPlace rule;
+};
 
 } // namespace Tev::Gui

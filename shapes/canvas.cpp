@@ -420,11 +420,18 @@ CanvasBase::ShapePtr CanvasBase::find_shape_at(int x, int y, bool with_ports)
 
 CanvasBase::ShapePtr CanvasBase::find_shape_at_drawing(const wxPoint& point, bool with_ports)
 {
-    for (const ShapePtr& shape : shapes) {
-        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(point, with_ports))
-            return shape;
-    }
-    return ShapePtr();
+    ShapePtr top;
+    for (const ShapePtr& shape : shapes)
+        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(point, with_ports)) {
+            top = shape;
+            break;
+        }
+    // A line drawn over a shape's picture leaves the click there to it.
+    if (top && top->is_line())
+        for (const ShapePtr& shape : shapes)
+            if (!shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->shows_at(point))
+                return shape;
+    return top;
 }
 
 CanvasBase::ShapePtr CanvasBase::find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines)
@@ -576,9 +583,14 @@ wxPoint CanvasBase::drawing_to_window_point(const wxPoint& drawing) const
 
 void CanvasBase::on_key(wxKeyEvent& event)
 {
-    if (!selected_shape)
-        return;   // consumed
+    // The canvas uses Tab and the arrows on a selection; every other key
+    // goes on (Alt and a menu's letter, F10, Tab out of an empty selection,
+    // Ctrl+Tab out of any).
     int key = event.GetKeyCode();
+    if (!selected_shape || event.HasModifiers()) {
+        event.Skip();
+        return;
+    }
     if (key == WXK_TAB) {
         // The next shape in stacking order as the shapes were added (the
         // list itself puts the selected shape first among its equals, so
@@ -622,9 +634,8 @@ void CanvasBase::on_key(wxKeyEvent& event)
 
 void CanvasBase::on_char(wxKeyEvent& event)
 {
-    // Keys were acted on when pressed; without a selection they stop here.
-    if (selected_shape)
-        event.Skip();
+    // Keys were acted on when pressed.
+    event.Skip();
 }
 
 void CanvasBase::on_size(wxSizeEvent& event)

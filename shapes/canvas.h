@@ -139,7 +139,8 @@ public:
     // The client area in window pixels.
     wxRect get_visible_rect() const { return GetClientRect(); }
     void scroll_to_show(const Point& point);
-    // The top shape at a window point.
+    // The top shape at a window point; a line drawn over a shape's picture
+    // leaves it the click there (ShapeBase::shows_at).
     ShapePtr find_shape_at(int x, int y, bool with_ports);
     // A point in drawing units (shapes/geometry.h) in window pixels.
     wxPoint drawing_to_window_point(const wxPoint& drawing) const;

@@ -165,6 +165,8 @@ bool ShapeBase::hit_test(const wxPoint& point, bool with_ports)
     return rect.Contains(point);
 }
 
+bool ShapeBase::shows_at(const wxPoint& point) { return !is_line() && get_drawing_rect().Contains(point); }
+
 void ShapeBase::set_position(const Point& new_position, bool refresh)
 {
     position = new_position;
@@ -420,6 +422,14 @@ void BitmapShape::draw_selected(wxDC& dc)
 {
     ShapeBase::draw_selected(dc);
     draw(dc);
+}
+
+bool BitmapShape::shows_at(const wxPoint& point)
+{
+    if (!picture.IsOk())
+        return ShapeBase::shows_at(point);
+    const wxRect rect = get_drawing_rect();
+    return wxRect(wxPoint(rect.x + (rect.width - picture.GetWidth()) / 2, rect.y), picture.GetSize()).Contains(point);
 }
 
 int BitmapShape::get_width()

@@ -82,6 +82,9 @@ public:
     // Whether a drawing point lies in the drawing rectangle (grown by the
     // grip size with ports).
     virtual bool hit_test(const wxPoint& point, bool with_ports);
+    // Whether a drawing point lies on what the shape shows of itself (here
+    // its body): there it takes the click from a line drawn over it.
+    virtual bool shows_at(const wxPoint& point);
     virtual void set_position(const Point& position, bool refresh);
     // Size in drawing units: the label's here.
     virtual int get_width();
@@ -189,6 +192,8 @@ public:
     int get_width() override;
     int get_height() override;
     int get_default_draw_order() const override { return 10; }
+    // Its picture (its label is no part of it).
+    bool shows_at(const wxPoint& point) override;
 
     // Stores the picture without refreshing.
     void set_bitmap(const wxBitmap& picture) { this->picture = picture; }

@@ -94,9 +94,7 @@ bool MyApp::start_program(const char* command_line)
         error_box(make_wx_string(e.what()), app_text(app_error));
         return false;
     }
-    if (config->maximised)
-        frame->Maximize(true);
-    frame->Show();
+    frame->show_placed(config->maximised);
 
     // The library is read once the frame shows, so its failure has a window to follow.
     StrAsc folder = Tev::Tunevo::LibraryManager::get_library_dir();

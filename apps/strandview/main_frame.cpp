@@ -122,19 +122,12 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_ui, this, 5999, 6019);
-    normal_placement = GetRect();
-    auto note_placement = [this](wxEvent& event) {
-        if (!IsMaximized() && !IsIconized() && !IsFullScreen())
-            normal_placement = GetRect();
-        event.Skip();
-    };
-    Bind(wxEVT_SIZE, note_placement);
+    placement = std::make_unique<Tev::Gui::FramePlacement>(*this, GetRect());
     // The pane manager has laid the panes out for the new size by now.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_docks();
     });
-    Bind(wxEVT_MOVE, note_placement);
     Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
         SendSizeEvent(wxSEND_EVENT_POST);
         event.Skip();
@@ -806,8 +799,7 @@ void MyFrame::apply_server_configuration()
     AppConfig& config = *services.config;
     config.reload_for_current_server();
     const wxRect placed = Tev::Gui::placed_on_displays(wxRect(config.x, config.y, config.width, config.height));
-    Move(placed.GetPosition());
-    SetSize(placed.width, placed.height);
+    placement->place(placed);
     if (IsMaximized() && !config.maximised)
         Maximize(false);
     else if (!IsMaximized() && config.maximised)
@@ -896,13 +888,13 @@ void MyFrame::save_frame_state()
     bool maximised = IsMaximized();
     // The toolkit restores a window some time after it is asked to: the
     // placement kept from before the maximising is the one to store.
-    wxRect placement = maximised || IsIconized() ? normal_placement : GetRect();
-    if (placement.IsEmpty())
-        placement = GetRect();
-    config.x = placement.x;
-    config.y = placement.y;
-    config.width = placement.width;
-    config.height = placement.height;
+    wxRect normal = placement->normal();
+    if (normal.IsEmpty())
+        normal = GetRect();
+    config.x = normal.x;
+    config.y = normal.y;
+    config.width = normal.width;
+    config.height = normal.height;
     config.maximised = maximised;
     config.show_metrics = metrics_check->GetValue();
     config.sort_by_name = sort_check->GetValue();

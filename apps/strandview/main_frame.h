@@ -15,6 +15,7 @@
 #include "foundation/login_manager.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
+#include "gui/window_placement.h"
 #include "transport/toolbar_client.h"
 #include "veyra/harvex/network_mapper.h"
 #include "veyra/harvex/server_time_estimator.h"
@@ -118,6 +119,9 @@ public:
     // The modal log-on dialog shown over the frame (null when none): it lives
     // on its caller's stack, so a close request ends it first.
     void set_modal_login(wxDialog* dialog) { modal_login = dialog; }
+    // Shows the frame at its place, maximised when asked (un-maximising
+    // then comes back to that place).
+    void show_placed(bool maximised) { placement->show(maximised); }
     void show_zoom();
 
     // Writes the log window's rows to the file (the Save Log button asks
@@ -248,8 +252,9 @@ private:
         int set = 0;
     };
     std::map<std::tuple<int, int, int>, DockSizes> dock_sizes;
-    // The frame's placement when neither maximised nor iconised.
-    wxRect normal_placement;
+    // The frame's placement when neither maximised nor iconised: what is
+    // saved, and where un-maximising puts it.
+    std::unique_ptr<Tev::Gui::FramePlacement> placement;
 };
 
 } // namespace Strandview

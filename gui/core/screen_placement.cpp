@@ -82,4 +82,53 @@ ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<Display
     return placed;
 }
 
+NormalPlace::NormalPlace(const ScreenRect& normal, bool maximizing)
+    : normal(normal), before(normal), maximizing(maximizing)
+{
+}
+
+std::optional<ScreenRect> NormalPlace::seen(const ScreenRect& now, bool maximized, bool minimised)
+{
+    if (minimised)
+        return std::nullopt;
+    if (maximized) {
+        was_maximized = true;
+        back_pending = false;
+        return std::nullopt;
+    }
+    if (maximizing)
+        return std::nullopt;
+    const bool normal_size = now.width == normal.width && now.height == normal.height;
+    if (back_pending) {
+        if (!normal_size)
+            return std::nullopt;
+        back_pending = false;
+    } else if (was_maximized) {
+        was_maximized = false;
+        if (!normal_size) {
+            back_pending = true;
+            return normal;
+        }
+    }
+    if (now.width <= 0 || now.height <= 0 || now == normal)
+        return std::nullopt;
+    before = normal;
+    normal = now;
+    return std::nullopt;
+}
+
+void NormalPlace::maximized(const ScreenRect& work_area)
+{
+    maximizing = false;
+    was_maximized = true;
+    if (normal.width >= work_area.width && normal.height >= work_area.height)
+        normal = before;
+}
+
+void NormalPlace::placed(const ScreenRect& rect)
+{
+    normal = rect;
+    before = rect;
+}
+
 } // namespace Tev::Gui

@@ -4,6 +4,7 @@
 // leaves a title bar or a button out of reach.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 namespace Tev::Gui {
@@ -48,5 +49,42 @@ ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<Display
 // primary's work area, shrunk to it when larger. Without any display listed
 // the window keeps its size at the origin.
 ScreenRect centred_on_primary(int width, int height, const std::vector<DisplayArea>& displays);
+
+// A frame's normal place and size (neither maximized nor minimised), which
+// the program saves, followed through what the frame reports of itself.
+// A frame shown maximized at its start has never been seen by the desktop
+// at its normal size, and the window manager un-maximizes it to the least
+// size the frame allows: the frame is then put back at its normal place.
+class NormalPlace {
+public:
+    // The frame stands at normal, or opens there; maximizing when it is
+    // shown maximized: what it reports before the maximize notice is the
+    // toolkit's showing it, not a place of the user's.
+    NormalPlace(const ScreenRect& normal, bool maximizing);
+
+    // A move or resize, the frame at now, maximized or minimised now or
+    // neither. The rectangle to put the frame at when it has just left the
+    // maximized state at another size than its normal one; nothing else.
+    // Until the frame stands at that size again, what it reports is the
+    // toolkit's way there.
+    std::optional<ScreenRect> seen(const ScreenRect& now, bool maximized, bool minimised);
+    // The frame's notice that it is maximized on a display of that work
+    // area. A size that fills the area, seen just before (the window
+    // manager may tell the size before the state), was no normal one.
+    void maximized(const ScreenRect& work_area);
+    // The place the program gives the frame, which becomes its normal one.
+    void placed(const ScreenRect& normal);
+
+    const ScreenRect& get() const { return normal; }
+    // Put back, and not yet there.
+    bool putting_back() const { return back_pending; }
+
+private:
+    ScreenRect normal;
+    ScreenRect before;   // the normal place before the last one seen
+    bool maximizing;     // shown maximized, its maximize notice not yet heard
+    bool was_maximized = false;
+    bool back_pending = false;
+};
 
 } // namespace Tev::Gui

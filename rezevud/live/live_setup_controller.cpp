@@ -200,13 +200,15 @@ void LiveSetupController::on_started(Tunevo::SettingsManager* from)
     if (from != manager.get_rep() || branch.get_state() != TempServerBranch::state_session)
         return;
     if (manager->get_device_type() != summary->get_device_type()) {
+        // Both by the names the user knows the models by.
         StrAsc connected;
         try {
-            connected = manager->get_model_no(false);
+            connected = manager->get_model_no(true);
         } catch (const std::exception&) {
             connected = StrAsc(std::to_string(manager->get_device_type()).c_str());
         }
-        report_failure(live_format(LiveText::wrong_type, {connected.c_str(), summary->get_model_no().c_str()}));
+        report_failure(
+            live_format(LiveText::wrong_type, {connected.c_str(), summary->get_present_model_no().c_str()}));
         return;
     }
     branch.set_state(state_checked);

@@ -40,7 +40,7 @@ const LocalStringLoader::EnglishRow setup_rows[] = {
     {22, "Reverting the device to factory defaults", nullptr},
     {23, "Committing the setting changes. Please wait...", nullptr},
     {24, "Looking for Pelgram neighbours. Please wait...", nullptr},
-    {25, "Settings have Been Applied", nullptr},
+    {25, "Settings Have Been Applied", nullptr},
     {26, "Avoid Communications Conflict", nullptr},
     {27, "program device settings", nullptr},
     {28,

@@ -238,6 +238,60 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
     EXPECT_EQ(canvas->get_zoom(), 1.0);
 }
 
+// A line drawn over a shape leaves the click to it where the shape shows
+// itself: a plain shape's whole body, a picture shape's picture (not its
+// label), however the two stand in the drawing order. Elsewhere the line is
+// found.
+TEST_F(CanvasJourney, ALineOverAShapesPictureLeavesTheClickThereToTheShape)
+{
+    auto left = add_box(100, 200);
+    auto right = add_box(560, 200);
+    auto under = add_box(300, 200, 60, 40);
+    left->add_port(1, side_right);
+    right->add_port(1, side_left);
+    auto line = add_line(left, right, 1, 1);   // along y 200
+    // Picture shapes (a 30 x 30 picture above its label), moved so that the
+    // line runs through the middle of the one's picture and of the other's
+    // label.
+    auto picture_shape = [&](double x, bool through_picture) {
+        auto made = SharedPtr<BitmapShape>::make(canvas);
+        made->set_bitmap(wxBitmap(plain_picture(30, 30, *wxBLUE)));
+        made->set_label("label");
+        made->set_position(Point{x, 200}, false);
+        canvas->add_shape(made, false);
+        const wxRect drawn = made->get_drawing_rect();
+        const int middle = through_picture ? drawn.y + 15 : drawn.y + 33 + (drawn.height - 33) / 2;
+        made->set_position(Point{x, 200.0 + (200 - middle)}, true);
+        return made;
+    };
+    auto over_picture = picture_shape(200, true);
+    auto over_label = picture_shape(430, false);
+    struct Pick {
+        const char* where;
+        wxPoint at;
+        ShapeBase* found;
+    };
+    const Pick picks[] = {
+        {"the plain box's centre, on the line", {300, 200}, under.get()},
+        {"the plain box's corner, off the line", {275, 185}, under.get()},
+        {"the picture's middle, on the line", {200, 200}, over_picture.get()},
+        {"the label's middle, on the line", {430, 200}, line.get()},
+        {"the line outside every shape", {160, 200}, line.get()},
+        {"the line just past the box", {334, 200}, line.get()},
+    };
+    for (bool line_selected : {false, true}) {
+        canvas->set_selection(line_selected ? static_cast<ShapeBase*>(line.get()) : nullptr, false);
+        for (const Pick& pick : picks)
+            EXPECT_EQ(canvas->find_shape_at(pick.at.x, pick.at.y, false).get(), pick.found)
+                << pick.where << (line_selected ? ", the line selected" : "");
+    }
+    // A click there selects the shape.
+    canvas->set_selection(static_cast<ShapeBase*>(nullptr), false);
+    ASSERT_TRUE(input.click(canvas, wxPoint(200, 200)));
+    EXPECT_EQ(canvas->get_selected_shape().get(), over_picture.get());
+    Tev::Testing::save_screenshot(frame, "line-over-shapes");
+}
+
 namespace {
 
 // A box of a kind that lies below plain shapes (as pictures do).

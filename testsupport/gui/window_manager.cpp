@@ -3,6 +3,11 @@
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/process.h"
 
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -135,6 +140,26 @@ ScreenWindow screen_window_at(const wxPoint& point)
     }
     XCloseDisplay(display);
     return found;
+}
+
+bool double_click_title_bar(wxTopLevelWindow* window)
+{
+    // The window's own top (its menu bar's, which GTK puts first), below
+    // the title bar the window manager drew.
+    wxWindow* top_part = window;
+    if (auto* frame = dynamic_cast<wxFrame*>(window); frame != nullptr && frame->GetMenuBar() != nullptr)
+        top_part = frame->GetMenuBar();
+    const wxPoint content = top_part->ClientToScreen(wxPoint(0, 0));
+    const ScreenWindow framed = screen_window_at(content + wxPoint(4, 4));
+    if (!framed.found || framed.override_redirect || content.y <= framed.rect.y)
+        return false;
+    // The middle of the title, away from the buttons at its ends.
+    const wxPoint title(framed.rect.x + framed.rect.width / 2, framed.rect.y + (content.y - framed.rect.y) / 2);
+    wxUIActionSimulator simulator;
+    if (!simulator.MouseMove(title))
+        return false;
+    pump_for(std::chrono::milliseconds(50));
+    return simulator.MouseDblClick();
 }
 
 } // namespace Tev::Testing

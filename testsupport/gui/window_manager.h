@@ -7,6 +7,8 @@
 
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
+
 namespace Tev::Testing {
 
 class WindowManager {
@@ -36,5 +38,11 @@ struct ScreenWindow {
     bool override_redirect = false;    // a pop-up the window manager leaves alone
 };
 ScreenWindow screen_window_at(const wxPoint& point);
+
+// Double-clicks the title bar that the window manager drew above the
+// window, as a user does to maximize or restore it (openbox's own binding);
+// false when the window has no such frame. What follows comes from the
+// window manager: wait for the state it gives.
+bool double_click_title_bar(wxTopLevelWindow* window);
 
 } // namespace Tev::Testing

@@ -149,6 +149,7 @@ public:
     const SharedPtr<SettingCatalog>& get_catalog() const { return catalog; }
 
     // For the planner, which fills a summary of its own.
+    void set_model_no(const StrAsc& value) { model_no = value; }
     void set_serial_no(const StrAsc& value) { serial_no = value; }
     void set_timestamp(const ZirDate& value) { timestamp = value; }
 

@@ -878,24 +878,28 @@ void MyCanvas::draw_link_band(wxDC& dc, const Plotwise::StationPairTool& pair)
             return std::nullopt;
         return shape->get_drawing_rect();
     };
-    const auto source = rect_of(pair.get_source());
-    if (source) {
-        const wxPoint from = centre_of(*source);
-        wxDCPenChanger pen(dc, wxPen(wxColour(0, 255, 0), 2));
-        if (const auto target = rect_of(pair.get_target())) {
-            dc.DrawLine(from, centre_of(*target));
-            draw_marker(dc, centre_of(*target), true);
-        } else if (const auto candidate = rect_of(pair.get_target_candidate());
-                   candidate && pair.get_target_candidate() != pair.get_source()) {
-            if (!pair.is_target_ok())
-                dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
-            dc.DrawLine(from, centre_of(*candidate));
-            draw_marker(dc, centre_of(*candidate), pair.is_target_ok());
-        } else {
-            dc.DrawLine(from, Shapes::to_drawing(last_pointer, get_zoom()));
-        }
-        draw_marker(dc, from, true);
-    } else if (const auto candidate = rect_of(pair.get_source_candidate())) {
-        draw_marker(dc, centre_of(*candidate), pair.is_source_ok());
+    // Every mark says what a release at the pointer does: the band and the
+    // marker there, and the source's tick only when the link will be made.
+    using Feedback = Plotwise::StationPairTool::Feedback;
+    const Feedback feedback = pair.feedback();
+    const std::optional<wxRect> source = rect_of(pair.get_source());
+    if (!source) {
+        if (const auto candidate = rect_of(pair.get_source_candidate()); candidate && feedback != Feedback::none)
+            draw_marker(dc, centre_of(*candidate), feedback == Feedback::accept);
+        return;
     }
+    const wxPoint from = centre_of(*source);
+    const wxColour band = feedback == Feedback::accept   ? wxColour(0, 255, 0)
+                          : feedback == Feedback::refuse ? wxColour(255, 0, 0)
+                                                         : wxColour(128, 128, 128);
+    wxDCPenChanger pen(dc, wxPen(band, 2));
+    const auto target = rect_of(pair.get_target() ? pair.get_target() : pair.get_target_candidate());
+    if (target && feedback != Feedback::none) {
+        dc.DrawLine(from, centre_of(*target));
+        draw_marker(dc, centre_of(*target), feedback == Feedback::accept);
+    } else {
+        dc.DrawLine(from, Shapes::to_drawing(last_pointer, get_zoom()));
+    }
+    if (feedback == Feedback::accept)
+        draw_marker(dc, from, true);
 }

@@ -52,7 +52,8 @@ ToolAction StationPairTool::hover(Station* under)
         if (!under)
             return ToolAction::redraw;
         if (kind == Kind::link) {
-            target_ok = source->can_link_to(*under);
+            // The marker tells what a release here does: the same rule.
+            target_ok = !link_refusal(*source, under);
         } else {
             activity_target = first_activity_party(*under, false);
             target_ok = bool(activity_target);
@@ -63,7 +64,7 @@ ToolAction StationPairTool::hover(Station* under)
         source_candidate = under;
         if (under) {
             if (kind == Kind::link) {
-                source_ok = under->has_free_stacks();
+                source_ok = !link_refusal(*under, nullptr);
             } else {
                 activity_source = first_activity_party(*under, true);
                 source_ok = bool(activity_source);
@@ -129,6 +130,17 @@ ToolAction StationPairTool::release(Station* under)
         return refuse(*under, false);
     target = under;
     return ToolAction::open_dialog;
+}
+
+StationPairTool::Feedback StationPairTool::feedback() const
+{
+    if (target)
+        return Feedback::accept;
+    const Station* candidate = source ? target_candidate : source_candidate;
+    const bool ok = source ? target_ok : source_ok;
+    if (!candidate || candidate == source)
+        return Feedback::none;
+    return ok ? Feedback::accept : Feedback::refuse;
 }
 
 ToolAction StationPairTool::refuse(const Station& under, bool as_first)
@@ -314,6 +326,14 @@ std::vector<PropertyOwnerBase*> station_link_owners(const DeviceLink& link)
     for (PropertyOwnerBase* owner : all)
         if (std::find(out.begin(), out.end(), owner) == out.end())
             out.push_back(owner);
+    return out;
+}
+
+std::vector<PropertyOwnerBase*> new_link_owners(const DeviceLink& link)
+{
+    std::vector<PropertyOwnerBase*> out;
+    for (const ProtocolStack* stack : {link.get_first().get(), link.get_second().get()})
+        add_layers(out, *stack);
     return out;
 }
 

@@ -60,6 +60,13 @@ public:
     // Why the last press or release was refused.
     const ToolRefusal& get_refusal() const { return refusal; }
 
+    // What the view shows of the gesture under way: what a release, or a
+    // press, at the pointer does. accept: it takes the station there (a
+    // chosen target: the dialog opens); refuse: it refuses the station
+    // there; none: there is no station to take (a release ends the gesture).
+    enum class Feedback { none, accept, refuse };
+    Feedback feedback() const;
+
     Tev::Rezevud::Station* get_source() const { return source; }
     Tev::Rezevud::Station* get_target() const { return target; }
     Tev::Rezevud::Station* get_source_candidate() const { return source_candidate; }
@@ -143,5 +150,9 @@ std::vector<Tev::Rezevud::PropertyOwnerBase*> peripheral_owners(const Tev::Rezev
 // activities it sources), then the layers of its stack, first end first;
 // each owner once, where it first comes.
 std::vector<Tev::Rezevud::PropertyOwnerBase*> station_link_owners(const Tev::Rezevud::DeviceLink& link);
+// The owners whose pages those properties open on, the first of them that
+// shows one: the new link's own layers with properties, its first stack's
+// first (an end device's other links come first in the list).
+std::vector<Tev::Rezevud::PropertyOwnerBase*> new_link_owners(const Tev::Rezevud::DeviceLink& link);
 
 } // namespace Plotwise

@@ -11,6 +11,7 @@ namespace Plotwise {
 namespace {
 
 unsigned char upper_byte(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+bool is_name_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 const StrAsc& station_name_of(const Tev::Rezevud::TodoItemBase& task)
 {
@@ -35,19 +36,47 @@ int compare_names(const StrAsc& a, const StrAsc& b)
     const auto* y = reinterpret_cast<const unsigned char*>(b.c_str());
     const std::size_t length_a = a.length();
     const std::size_t length_b = b.length();
-    const std::size_t common = std::min(length_a, length_b);
-    for (std::size_t i = 0; i < common; ++i) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < length_a && j < length_b) {
+        if (is_name_digit(x[i]) && is_name_digit(y[j])) {
+            // Runs of digits by their value: leading zeros aside, the longer
+            // run is the larger number, else the first digit that differs.
+            std::size_t end_a = i;
+            std::size_t end_b = j;
+            while (end_a < length_a && is_name_digit(x[end_a]))
+                ++end_a;
+            while (end_b < length_b && is_name_digit(y[end_b]))
+                ++end_b;
+            std::size_t first_a = i;
+            std::size_t first_b = j;
+            while (first_a + 1 < end_a && x[first_a] == '0')
+                ++first_a;
+            while (first_b + 1 < end_b && y[first_b] == '0')
+                ++first_b;
+            if (end_a - first_a != end_b - first_b)
+                return end_a - first_a < end_b - first_b ? -1 : 1;
+            for (std::size_t k = 0; k < end_a - first_a; ++k)
+                if (x[first_a + k] != y[first_b + k])
+                    return x[first_a + k] < y[first_b + k] ? -1 : 1;
+            i = end_a;
+            j = end_b;
+            continue;
+        }
         unsigned char p = upper_byte(x[i]);
-        unsigned char q = upper_byte(y[i]);
+        unsigned char q = upper_byte(y[j]);
         if (p != q)
             return p < q ? -1 : 1;
+        ++i;
+        ++j;
     }
-    if (length_a != length_b)
-        return length_a < length_b ? -1 : 1;
-    if (common == 0)
-        return 0;
-    int bytes = std::memcmp(x, y, common);
-    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+    if ((i < length_a) != (j < length_b))
+        return i < length_a ? 1 : -1;
+    // Equal so ("a7" and "a07", "site" and "SITE"): the bytes decide.
+    const int bytes = std::memcmp(x, y, std::min(length_a, length_b));
+    if (bytes != 0)
+        return bytes < 0 ? -1 : 1;
+    return length_a == length_b ? 0 : length_a < length_b ? -1 : 1;
 }
 
 bool compare_tasks(const Tev::Rezevud::TodoItemBase& a, const Tev::Rezevud::TodoItemBase& b)
@@ -128,6 +157,13 @@ int reselect_index(int old_index, std::size_t count)
     if (std::size_t(old_index) == count)
         return old_index - 1;
     return old_index;
+}
+
+bool left_with_its_station(const Tev::Rezevud::TodoItemBase& task, const Tev::Rezevud::Model& model)
+{
+    const Tev::Rezevud::DeviceBase* device = task.get_device();
+    const Tev::Rezevud::Station* station = device != nullptr ? device->get_station() : nullptr;
+    return station != nullptr && model.find_station_or_null(station->get_id()) != station;
 }
 
 int station_task_index(const TaskList& tasks, const Tev::Rezevud::Station& station)

@@ -20,9 +20,11 @@ namespace Plotwise {
 
 using TaskList = std::vector<Tev::SharedPtr<Tev::Rezevud::TodoItemBase>>;
 
-// Texts compared byte by byte without letter case (each byte in its ASCII
-// upper-case form, a prefix first), then, when equal so, by their bytes:
-// "SITE" before "site", so that names differing in case keep an order.
+// Texts compared in natural order: a run of digits as the number it
+// writes ("KV380_21" before "KV380_201"), every other byte without letter
+// case (in its ASCII upper-case form), a prefix first; then, when equal
+// so, by their bytes: "SITE" before "site" and "a07" before "a7", so that
+// names differing only so keep an order.
 int compare_names(const StrAsc& a, const StrAsc& b);
 
 // Whether task a is listed before task b: the larger priority first, then
@@ -45,6 +47,9 @@ TaskList collect_plan_tasks(const Tev::Rezevud::Model& model, bool show_complete
 // end; -1 (nothing, the description cleared) for an empty list or when
 // nothing was selected.
 int reselect_index(int old_index, std::size_t count);
+// Whether the task is gone from the list because its station left the
+// plan: then the selection went with it, and nothing is selected instead.
+bool left_with_its_station(const Tev::Rezevud::TodoItemBase& task, const Tev::Rezevud::Model& model);
 
 // The entry a station chosen elsewhere selects: the task of the station's
 // first device with the largest priority, the earliest among equals; -1

@@ -101,11 +101,15 @@ void DlgAddPeripheral::on_ok(wxCommandEvent&)
     if (host.model == nullptr || host.model->find_station_or_null(station->get_id()) != station.get())
         return;
     const auto link = chosen;
+    Plotwise::LinkProperties asked;
+    asked.ask = link->count_owners_to_edit() > 0;
+    // Listed as the link stood before the step, as the dialog always has.
     std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
-    if (link->count_owners_to_edit() > 0)
+    if (asked.ask)
         owners = Plotwise::peripheral_owners(*link);
+    asked.owners = [owners] { return owners; };
     auto outcome = Plotwise::submit_link_step(
-        host, this, new Command::AddStationPeripheral(station, device, link->get_first(), link->get_second()), owners,
+        host, this, new Command::AddStationPeripheral(station, device, link->get_first(), link->get_second()), asked,
         peripheral_text(5));
     if (outcome == Plotwise::LinkOkOutcome::done)
         EndModal(wxID_OK);

@@ -156,11 +156,11 @@ void DlgAddStationLink::on_ok(wxCommandEvent&)
     if (!chosen)
         return;
     const auto link = chosen;
-    const bool ask = link->count_owners_to_edit() > 0;
-    std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
-    if (ask)
-        owners = Plotwise::station_link_owners(*link);
-    auto outcome = Plotwise::submit_link_step(host, this, new Command::AddStationLink(model, link), owners,
+    Plotwise::LinkProperties asked;
+    asked.ask = link->count_owners_to_edit() > 0;
+    asked.owners = [link] { return Plotwise::station_link_owners(*link); };
+    asked.opened = [link] { return Plotwise::new_link_owners(*link); };
+    auto outcome = Plotwise::submit_link_step(host, this, new Command::AddStationLink(model, link), asked,
                                               link_text(link_properties_text));
     if (outcome == Plotwise::LinkOkOutcome::done)
         EndModal(wxID_OK);

@@ -20,12 +20,18 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
 
 namespace {
+
+// The least widths at which the two panes' pages read: the help's text
+// wraps, the map's tables of settings do not.
+constexpr int readable_help_width = 250;
+constexpr int readable_map_width = 420;
 
 using Gui::make_str_asc;
 using Gui::make_wx_string;
@@ -109,6 +115,9 @@ DlgHarvexSetup::DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig
     map = new Gui::MyHtmlWindow(splitter, id_map, wxDefaultPosition, wxDefaultSize,
                                 wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER);
     splitter->SplitVertically(help, map);
+    // Both panes wide enough to read (the map's tables of settings most of
+    // all), whatever size the placement shared with the live setup keeps.
+    splitter->SetMinSize(wxSize(readable_help_width + readable_map_width + splitter->GetSashSize(), 300));
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(column, 0, wxEXPAND | wxALL, 10);
@@ -116,17 +125,25 @@ DlgHarvexSetup::DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig
     SetSizer(top);
     SetEscapeId(id_cancel);
     SetAffirmativeId(id_connect);
+    SetMinSize(ClientToWindowSize(top->GetMinSize()));
 
+    const wxSize least = GetMinSize();
+    const wxSize size(std::max(config.tunevo_width, least.x), std::max(config.tunevo_height, least.y));
     const wxPoint stored(config.tunevo_x, config.tunevo_y);
     if (wxDisplay::GetFromPoint(stored) != wxNOT_FOUND) {
-        SetSize(wxRect(stored, wxSize(config.tunevo_width, config.tunevo_height)));
+        SetSize(wxRect(stored, size));
     } else {
-        SetSize(wxSize(config.tunevo_width, config.tunevo_height));
+        SetSize(size);
         Centre();
     }
     Layout();
-    if (config.tunevo_splitter_pos > 0)
+    if (config.tunevo_splitter_pos > 0) {
         splitter->SetSashPosition(config.tunevo_splitter_pos);
+    } else {
+        // The map takes what the help leaves (its tables are the wider
+        // page), once the dialog stands at its size.
+        CallAfter([this] { splitter->SetSashPosition(readable_help_width); });
+    }
     show_map();
 
     for (const HelpRow& row : help_rows)

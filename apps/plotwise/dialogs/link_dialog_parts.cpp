@@ -44,16 +44,21 @@ void show_link_details(wxHtmlWindow* window, const Tev::Rezevud::DeviceLink& lin
 }
 
 LinkOkOutcome submit_link_step(LinkDialogHost& host, wxWindow* parent, wxCommand* command,
-                               std::vector<Tev::Rezevud::PropertyOwnerBase*> owners, const wxString& title)
+                               const LinkProperties& asked, const wxString& title)
 {
     if (!host.history.submit_checked(command)) {
         // The plan refused the step: it changed nothing and the user learns why.
         tell_link_trouble(parent, wxString::FromUTF8(host.history.get_refusal().c_str()));
         return LinkOkOutcome::refused;
     }
+    std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
+    if (asked.ask && asked.owners)
+        owners = asked.owners();
     if (owners.empty())
         return LinkOkOutcome::done;
     DlgProperties properties(nullptr, title, owners, true, host.model, DlgProperties::Submit());
+    if (asked.opened)
+        properties.open_on(asked.opened());
     properties.CentreOnScreen(wxBOTH);
     int result;
     {

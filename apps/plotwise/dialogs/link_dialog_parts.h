@@ -12,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxHtmlWindow;
@@ -34,11 +35,25 @@ struct LinkDialogHost {
 
 enum class LinkOkOutcome { refused, withdrawn, done };
 
-// Submits the command to the host's history; a refused one
-// is told to the user with its text. When owners is not empty, they get a
-// properties dialog with the title; its Cancel withdraws the step again
-// (a withdrawal that fails is told and leaves the step in the history).
+// What the properties after the step ask of the user. The owners are
+// listed once the step is made: a layer may have something to set only
+// once it is linked (a call's phone numbers).
+struct LinkProperties {
+    // Anything to set at all (counted before the step).
+    bool ask = false;
+    // The owners, in the dialog's order.
+    std::function<std::vector<Tev::Rezevud::PropertyOwnerBase*>()> owners;
+    // The owners whose first page the dialog opens on (empty: its first).
+    std::function<std::vector<Tev::Rezevud::PropertyOwnerBase*>()> opened;
+};
+
+// Submits the command to the host's history; a refused one is told to the
+// user with its text. When there is something to ask, the owners get a
+// properties dialog with the title, open on the page of the owners opened
+// (unless another page has a problem to show); its Cancel withdraws the
+// step again (a withdrawal that fails is told and leaves the step in the
+// history).
 LinkOkOutcome submit_link_step(LinkDialogHost& host, wxWindow* parent, wxCommand* command,
-                               std::vector<Tev::Rezevud::PropertyOwnerBase*> owners, const wxString& title);
+                               const LinkProperties& asked, const wxString& title);
 
 } // namespace Plotwise

@@ -37,7 +37,6 @@
 #include <wx/artprov.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
-#include <wx/display.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -255,9 +254,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_paste_background, this, ID_PASTE_BACKGROUND);
     Bind(wxEVT_MENU_OPEN, &MyFrame::on_menu_open, this);
     Bind(wxEVT_MAXIMIZE, &MyFrame::on_maximize, this);
-    Bind(wxEVT_MOVE, &MyFrame::on_move, this);
-    restored_rect = wxRect(position, size);
-    restored_before = restored_rect;
+    placement = std::make_unique<Tev::Gui::FramePlacement>(*this, wxRect(position, size));
 }
 
 MyFrame* show_main_frame(const FrameServices& services)
@@ -266,9 +263,7 @@ MyFrame* show_main_frame(const FrameServices& services)
     const wxRect placed =
         Tev::Gui::placed_on_displays(wxRect(config.frame_x, config.frame_y, config.frame_width, config.frame_height));
     auto* frame = new MyFrame(services, Plotwise::program_title, placed.GetPosition(), placed.GetSize());
-    if (config.maximized)
-        frame->Maximize(true);
-    frame->Show(true);
+    frame->show_placed(config.maximized);
     return frame;
 }
 
@@ -932,8 +927,7 @@ void MyFrame::on_close_window(wxCloseEvent& event)
     if (IsIconized())
         Iconize(false);
     config.maximized = IsMaximized();
-    remember_restored_rect();
-    const wxRect rect = restored_rect;
+    const wxRect rect = placement->normal();
     config.frame_x = rect.x;
     config.frame_y = rect.y;
     config.frame_width = rect.width;
@@ -1114,25 +1108,7 @@ void MyFrame::on_size(wxSizeEvent& event)
 {
     if (canvas != nullptr)
         canvas->update_background();
-    remember_restored_rect();
     event.Skip();
-}
-
-void MyFrame::on_move(wxMoveEvent& event)
-{
-    remember_restored_rect();
-    event.Skip();
-}
-
-void MyFrame::remember_restored_rect()
-{
-    if (IsMaximized() || IsIconized() || IsFullScreen())
-        return;
-    const wxRect now = GetRect();
-    if (now.IsEmpty() || now == restored_rect)
-        return;
-    restored_before = restored_rect;
-    restored_rect = now;
 }
 
 void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
@@ -1379,14 +1355,6 @@ void MyFrame::on_clear_background(wxCommandEvent&) { submit_background(wxImage()
 
 void MyFrame::on_maximize(wxMaximizeEvent& event)
 {
-    // The window manager's new size may come before its maximized state:
-    // a size that fills the display is no restored one.
-    if (IsMaximized()) {
-        const int display = wxDisplay::GetFromWindow(this);
-        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-        if (restored_rect.width >= area.width && restored_rect.height >= area.height)
-            restored_rect = restored_before;
-    }
     // One re-layout for the maximized size; notices arriving before it ran
     // ask for no other.
     if (!maximize_layout_pending) {

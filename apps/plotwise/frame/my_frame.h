@@ -17,6 +17,7 @@
 #include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
+#include "gui/window_placement.h"
 #include "rezevud/model/model.h"
 #include "transport/toolbar_client.h"
 
@@ -170,6 +171,9 @@ public:
     uint4 get_selection_reports() const { return selection_reports; }
     // How often a maximize laid the panes out again.
     uint4 get_maximize_layouts() const { return maximize_layouts; }
+    // Shows the frame at its place, maximized when asked (un-maximizing
+    // then comes back to that place).
+    void show_placed(bool maximized) { placement->show(maximized); }
     // Whether Paste the Background found a picture on the clipboard when a
     // menu offering it last opened.
     bool is_paste_possible() const { return paste_possible; }
@@ -308,11 +312,8 @@ private:
     bool maximize_layout_pending = false;
     uint4 maximize_layouts = 0;
     // The frame's place and size while neither maximized nor iconized: what
-    // a close stores (un-maximizing reaches the window manager only later).
-    void on_move(wxMoveEvent& event);
-    void remember_restored_rect();
-    wxRect restored_rect;
-    wxRect restored_before;
+    // a close stores, and where un-maximizing puts it.
+    std::unique_ptr<Tev::Gui::FramePlacement> placement;
 
     std::unique_ptr<Tev::ToolbarCommunicator> launcher;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;

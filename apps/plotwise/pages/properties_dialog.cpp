@@ -11,6 +11,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -97,6 +98,7 @@ DlgProperties::DlgProperties(wxWindow* parent, const wxString& title,
             failed = failed || error.page == pages[i];
         if (failed) {
             notebook->ChangeSelection(i);
+            opened_on_problem = true;
             break;
         }
     }
@@ -112,6 +114,17 @@ void DlgProperties::on_init(wxInitDialogEvent& event)
             if (wxWindow* page = notebook->GetPage(std::size_t(shown)))
                 page->SetFocus();
         });
+}
+
+void DlgProperties::open_on(const std::vector<Tev::Rezevud::PropertyOwnerBase*>& owners)
+{
+    if (opened_on_problem)
+        return;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (std::find(owners.begin(), owners.end(), pages[i]->get_owner()) != owners.end()) {
+            notebook->ChangeSelection(i);
+            return;
+        }
 }
 
 bool DlgProperties::apply_directly()

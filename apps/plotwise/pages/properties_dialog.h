@@ -49,6 +49,9 @@ public:
     // Stores every page into its owner (after wxID_OK with the new-object
     // flag); false, with the text in the pane, when a page or owner failed.
     bool apply_directly();
+    // Shows the first page of one of the owners, unless the dialog opened on
+    // a page that has a problem to show.
+    void open_on(const std::vector<Tev::Rezevud::PropertyOwnerBase*>& owners);
 
     void on_page_changed() override;
     void set_help_text(const Tev::StrAsc& text) override;
@@ -82,6 +85,7 @@ private:
     std::map<const Tev::Rezevud::PageHost*, Tev::StrAsc> load_failures;
     Tev::StrAsc step_failure;
     bool built = false;
+    bool opened_on_problem = false;
     wxNotebook* notebook = nullptr;
     Tev::Gui::MyHtmlWindow* help_pane = nullptr;
     Tev::Gui::MyButton* apply = nullptr;

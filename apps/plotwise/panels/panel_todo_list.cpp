@@ -134,6 +134,13 @@ void PanelTodoList::rebuild(bool resort, bool recollect)
     list->Thaw();
     if (found >= 0)
         return;
+    // A task that left with its station (deleted) took the selection with
+    // it: nothing is chosen in its place, here or anywhere.
+    if (old_task && model && Plotwise::left_with_its_station(*old_task, *model)) {
+        list->SetSelection(wxNOT_FOUND);
+        clear_description();
+        return;
+    }
     const int next = Plotwise::reselect_index(old_index, tasks.size());
     if (next < 0) {
         clear_description();

@@ -20,6 +20,10 @@
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/common/summary_kit.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "transport/uri.h"
+#include "foundation/xml.h"
+#include "tunevo/summary/config_summary.h"
 #include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
@@ -29,11 +33,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/checklst.h>
+#include <wx/control.h>
 #include <wx/html/htmlwin.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <iterator>
 #include <vector>
@@ -85,6 +91,31 @@ const uint4 family_types[] = {
     63,  // Third Party Radio
     120, // QS746
 };
+
+// The texts between double quotes: what instructions name as a box or a
+// button of the window.
+std::vector<std::string> quoted_names(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (std::size_t open = text.find('"'); open != std::string::npos;) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        out.push_back(text.substr(open + 1, close - open - 1));
+        open = text.find('"', close + 1);
+    }
+    return out;
+}
+
+// The labels of the window's controls (mnemonics taken out).
+void collect_labels(wxWindow* window, std::set<std::string>& labels)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* control = dynamic_cast<wxControl*>(child))
+            labels.insert(control->GetLabelText().utf8_string());
+        collect_labels(child, labels);
+    }
+}
 
 class EveryFamily : public Plotwise::Testing::FrameJourney {
 protected:
@@ -223,4 +254,65 @@ TEST_F(EveryFamily, ANewUserPlacesOneStationOfEachAndEverySetUpLinkOpensItsSumma
     }
     EXPECT_GT(followed, 0);
     save_screenshot(frame, "every-family-followed");
+}
+
+// Every type of the library the planner sets up live, each in a station of
+// its own: its set-up window says how to reach the device, naming only the
+// boxes and buttons the window has, and the summary it saves is named after
+// the model, as the summary's heading names it.
+TEST_F(EveryFamily, EverySetUpWindowSaysHowToReachItsDeviceAndSavesUnderItsName)
+{
+    Rz::Model plan;
+    std::vector<Rz::TunevoTodoItem*> items;
+    for (auto entry = Rz::DeviceCreator::registry_begin(); entry != Rz::DeviceCreator::registry_end(); ++entry) {
+        const uint4 type = entry->first;
+        SharedPtr<Rz::Station> station;
+        try {
+            station = Rz::Testing::add_test_station(plan, {type});
+        } catch (const std::exception&) {
+            continue;   // a type that stands in no station of its own
+        }
+        station->set_name(("S" + std::to_string(type)).c_str());
+        station->get_main_device()->set_name(entry->second->get_model_name());
+        for (const auto& task : station->get_main_device()->get_todo_items())
+            if (auto* item = dynamic_cast<Rz::TunevoTodoItem*>(task.get_rep()))
+                items.push_back(item);
+    }
+    ASSERT_FALSE(items.empty());
+    for (Rz::TunevoTodoItem* item : items) {
+        const std::string device = Rz::summary_device_label(*item->get_device()).c_str();
+        SCOPED_TRACE(device);
+        SharedPtr<Tev::Tunevo::ConfigSummary> summary;
+        try {
+            summary = item->get_tunevo_device()->make_config_summary();
+        } catch (const std::exception&) {
+        }
+        if (!summary.get_rep() || !summary->get_device_desc().get_rep())
+            continue;   // a device that needs more of a plan than a station of its own
+        std::string instructions;
+        std::set<std::string> labels;
+        Tev::Testing::ModalDriver<Rz::DlgTunevoSetup> setup([&](Rz::DlgTunevoSetup* dialog) {
+            instructions = dialog->get_instructions()->ToText().utf8_string();
+            collect_labels(dialog, labels);
+            std::string shot = "instructions-" + device;
+            for (char& c : shot)
+                if (c == ':' || c == ' ')
+                    c = '-';
+            save_screenshot(dialog, shot);
+            dialog->EndModal(Rz::DlgTunevoSetup::id_cancel);
+        });
+        Tev::Testing::BoxRecorder boxes;
+        EXPECT_TRUE(item->execute(Tev::Uri(item->get_action_uri())));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return setup.saw_dialog(); }, 10s))
+            << (boxes.shown.empty() ? std::string("no window") : boxes.shown.front());
+        EXPECT_NE(instructions.find_first_not_of(" \n\t"), std::string::npos) << "no instructions";
+        for (const std::string& named : quoted_names(instructions))
+            EXPECT_EQ(labels.count(named), 1u) << "\"" << named << "\" is no part of the window: " << instructions;
+        // What Save writes names the model as the summary's heading does.
+        Tev::Xml::Element written(u"device-config");
+        summary->write(written);
+        StrAsc model_no;
+        written.get_attr_str(model_no, u"model-no");
+        EXPECT_EQ(std::string(model_no.c_str()), std::string(summary->get_present_model_no().c_str()));
+    }
 }

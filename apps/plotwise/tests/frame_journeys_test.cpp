@@ -32,6 +32,7 @@
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/models/phone/phone_modem.h"
 #include "shapes/navigation.h"
 #include "shapes/tooltip_window.h"
 #include "testsupport/env_guard.h"
@@ -62,6 +63,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -203,46 +205,67 @@ TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
     EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
 }
 
-// On a desktop: started, maximized and left, the next start is maximized
-// again and un-maximizing gives the place and size the frame had before,
-// not the maximized ones nor a size of the toolkit's.
-TEST_F(PlotwiseFrame, ClosedMaximizedTheNextStartUnMaximizesToTheSizeBefore)
+// On a desktop: left maximized, the program starts maximized; un-maximized
+// there by the window manager (a double-click on the title bar) the frame
+// comes back to the place and size it had before, not the maximized ones
+// nor the least size the frame allows. Maximized again by the title bar and
+// left, that place is saved with the maximized state; un-maximized by the
+// program at the next start (as a launcher's request does), the same.
+TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
 {
     Tev::Testing::WindowManager manager;
     ASSERT_TRUE(manager.running()) << manager.error();
-    open_program_frame();
-    const wxRect before = frame->GetRect();
-    EXPECT_EQ(before.GetSize(), wxSize(800, 600));
-    frame->Maximize(true);
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
-        << frame->GetSize().x << " x " << frame->GetSize().y;
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
-    save_screenshot(frame, "maximized");
-    ASSERT_TRUE(exit_frame());
-
-    restart_config();
-    EXPECT_TRUE(config->maximized);
-    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
-    open_program_frame();
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized(); }));
-    save_screenshot(frame, "started-maximized");
-    frame->Maximize(false);
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize().x < 1000; }));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(frame->GetSize(), before.GetSize());
-    EXPECT_NEAR(frame->GetPosition().x, before.x, 40);
-    EXPECT_NEAR(frame->GetPosition().y, before.y, 40);
-    save_screenshot(frame, "un-maximized");
-    {
-        // (A maximized frame leaves no corner to click a menu shut.)
-        Tev::Testing::MenuOpener opener(frame);
-        EXPECT_EQ(opener.open_each([](std::size_t) {}),
-                  (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+    // (The first frame of the process: later ones the toolkit shows at
+    // their size from the start, which hides the fault.)
+    config = std::make_unique<AppConfig>(work());
+    const wxRect normal(120, 90, 800, 600);
+    config->frame_x = normal.x;
+    config->frame_y = normal.y;
+    config->frame_width = normal.width;
+    config->frame_height = normal.height;
+    config->maximized = true;
+    struct UnMaximizing {
+        const char* name;
+        std::function<bool(MyFrame*)> un_maximize;
+    };
+    const UnMaximizing ways[] = {
+        {"title-bar", [](MyFrame* shown) { return Tev::Testing::double_click_title_bar(shown); }},
+        {"program",
+         [](MyFrame* shown) {
+             shown->Maximize(false);
+             return true;
+         }},
+    };
+    for (const UnMaximizing& way : ways) {
+        SCOPED_TRACE(way.name);
+        open_program_frame();
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        save_screenshot(frame, std::string("started-maximized-") + way.name);
+        ASSERT_TRUE(way.un_maximize(frame));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == normal.GetSize(); }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(frame->GetSize(), normal.GetSize()) << "the size stays";
+        const wxRect before = frame->GetRect();
+        EXPECT_NEAR(before.x, normal.x, 40);
+        EXPECT_NEAR(before.y, normal.y, 40);
+        save_screenshot(frame, std::string("un-maximized-") + way.name);
+        {
+            // (A maximized frame leaves no corner to click a menu shut.)
+            Tev::Testing::MenuOpener opener(frame);
+            EXPECT_EQ(opener.open_each([](std::size_t) {}),
+                      (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+        }
+        ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(exit_frame());
+        restart_config();
+        EXPECT_TRUE(config->maximized);
+        EXPECT_EQ(wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height), before);
     }
-    ASSERT_TRUE(exit_frame());
-    restart_config();
-    EXPECT_FALSE(config->maximized);
-    EXPECT_EQ(wxSize(config->frame_width, config->frame_height), before.GetSize());
 }
 
 // Open and Save As start in the folder of the plan last opened or saved
@@ -1698,6 +1721,229 @@ TEST_F(PlotwiseCanvas, TheLinkToolStartsOverOnAPressBesideTheStations)
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
 }
 
+// A link drawn over a station's picture leaves the picture to the station:
+// a click there selects the station, and the summary shows it.
+TEST_F(PlotwiseCanvas, AClickOnAStationUnderALinkSelectsTheStation)
+{
+    open_canvas_plan();
+    MyStationLink* line = canvas->find_link_shape(*a_b_link());
+    ASSERT_NE(line, nullptr);
+    // The user drags C onto the middle of the link between A and B.
+    const wxPoint on_link = canvas->drawing_to_window_point(line_middle(*line));
+    ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()), on_link));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return shape("C")->get_window_rect().Contains(on_link); }));
+    ASSERT_TRUE(line->hit_test(Shapes::to_drawing(on_link, canvas->get_zoom()), false)) << "the link runs over C";
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->get_selected_station(); }));
+    ASSERT_TRUE(input.click(canvas, on_link));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station() == station("C"); }))
+        << "the click selected " << (canvas->get_selected_shape() ? "another shape" : "nothing");
+    EXPECT_EQ(canvas->get_selected_shape().get(), static_cast<Shapes::ShapeBase*>(shape("C")));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "station-under-a-link-selected");
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+    }
+    // Beside the station the link is still there to be clicked.
+    const wxRect c_rect = shape("C")->get_window_rect();
+    // (Towards B: towards A the line runs over A's label.)
+    const wxPoint end_b = canvas->drawing_to_window_point(line->end_point());
+    // (Clear of C's grips and ports too.)
+    const wxRect around_c = wxRect(c_rect).Inflate(40);
+    wxPoint beside = on_link;
+    for (int step = 1; step <= 40 && around_c.Contains(beside); ++step)
+        beside = on_link + (end_b - on_link) * step / 40;
+    ASSERT_FALSE(around_c.Contains(beside));
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_selected_shape(); }));
+    ASSERT_TRUE(input.click(canvas, beside));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == line; }))
+        << beside.x << "," << beside.y << " on the link to " << end_b.x << "," << end_b.y << " selects "
+        << (canvas->get_selected_shape() ? (canvas->get_selected_shape()->is_line() ? "another line" : "a shape")
+                                        : "nothing");
+}
+
+// While a link is dragged, what the canvas shows says what the release
+// will do: over a station that takes the link a green tick at both ends;
+// over one the release refuses (linked already the other way) the refusal
+// there and no green tick anywhere.
+TEST_F(PlotwiseCanvas, TheMarksDuringALinkDragTellWhatTheReleaseDoes)
+{
+    open_canvas_plan();
+    menu_command(ID_LINK_TOOL);
+    const wxColour accept(0, 160, 0);
+    const wxColour refuse(255, 0, 0);
+    auto pixels = [&](const wxColour& colour, const wxRect& area) {
+        const wxImage shot = Tev::Testing::capture(canvas);
+        int count = 0;
+        for (int y = std::max(area.y, 0); y < std::min(area.GetBottom() + 1, shot.GetHeight()); ++y)
+            for (int x = std::max(area.x, 0); x < std::min(area.GetRight() + 1, shot.GetWidth()); ++x)
+                if (shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                    shot.GetBlue(x, y) == colour.Blue())
+                    ++count;
+        return count;
+    };
+    const wxRect everywhere(wxPoint(0, 0), canvas->GetClientSize());
+    const int accept_before = pixels(accept, everywhere);
+    struct Drag {
+        const char* name;
+        const char* from;
+        const char* to;
+        bool linked;   // the release makes a link
+    };
+    // (To A's corner: the line of A's link runs over A's centre.)
+    const Drag drags[] = {{"refused", "B", "A", false}, {"accepted", "C", "B", true}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const wxPoint from = centre(shape(drag.from)->get_window_rect());
+        const wxRect to_rect = shape(drag.to)->get_window_rect();
+        const wxPoint to = to_rect.GetTopLeft() + wxPoint(4, 4);
+        ASSERT_TRUE(input.move(canvas, from));
+        wxUIActionSimulator mouse;
+        ASSERT_TRUE(mouse.MouseDown());
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_source() == station(drag.from).get(); }));
+        for (int step = 1; step <= 6; ++step)
+            ASSERT_TRUE(input.move(canvas, from + (to - from) * step / 6));
+        ASSERT_TRUE(Tev::Testing::pump_until(
+            [&] { return canvas->get_link_tool().get_target_candidate() == station(drag.to).get(); }));
+        canvas->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(frame, std::string("link-drag-") + drag.name);
+        const wxRect at_target = wxRect(to_rect).Inflate(8);
+        if (drag.linked) {
+            EXPECT_GT(pixels(accept, at_target), 0) << "the tick at the station it links to";
+            EXPECT_GT(pixels(accept, wxRect(from - wxPoint(10, 10), wxSize(21, 21))), 0) << "the tick at the source";
+            EXPECT_EQ(pixels(refuse, at_target), 0);
+        } else {
+            EXPECT_EQ(pixels(accept, everywhere), accept_before) << "a green tick during a drag the release refuses";
+            EXPECT_GT(pixels(refuse, at_target), 0) << "the refusal at the station";
+        }
+        Tev::Testing::ModalDriver<DlgAddStationLink> dialog([&](DlgAddStationLink* shown) { shown->EndModal(wxID_CANCEL); });
+        ASSERT_TRUE(mouse.MouseUp());
+        if (drag.linked) {
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return dialog.saw_dialog(); }));
+        } else {
+            ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_link_tool().get_source(); }));
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "A and B are already linked.");
+            EXPECT_FALSE(dialog.saw_dialog());
+        }
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+    }
+}
+
+// With the canvas focused the keyboard reaches the window: Alt and a menu's
+// letter and F10 open the menus, Tab leaves the canvas, with or without a
+// selection (then Ctrl+Tab: plain Tab walks the shapes).
+TEST_F(PlotwiseCanvas, OnTheFocusedCanvasMenuKeysAndTabWork)
+{
+    open_canvas_plan();
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        opened = event.GetMenu();
+        event.Skip();
+    });
+    wxMenuBar* bar = frame->GetMenuBar();
+    struct MenuKey {
+        const char* name;
+        int key;
+        int modifiers;
+        const char* menu;   // the menu it opens
+    };
+    const MenuKey keys[] = {
+        {"alt-f", 'F', wxMOD_ALT, "File"},
+        {"alt-v", 'V', wxMOD_ALT, "View"},
+        {"f10", WXK_F10, wxMOD_NONE, "File"},
+    };
+    for (bool selected : {false, true}) {
+        canvas->set_selection(selected ? static_cast<Shapes::ShapeBase*>(shape("C")) : nullptr, false);
+        for (const MenuKey& key : keys) {
+            SCOPED_TRACE(std::string(key.name) + (selected ? ", a station selected" : ""));
+            ASSERT_TRUE(Tev::Testing::focus(canvas));
+            Tev::Testing::MenuOpener menus(frame);
+            opened = nullptr;
+            // (Not through the harness's key(): the open menu takes the release.)
+            wxUIActionSimulator keyboard;
+            keyboard.KeyDown(key.key, key.modifiers);
+            keyboard.KeyUp(key.key, key.modifiers);
+            ASSERT_TRUE(Tev::Testing::pump_until([&] { return opened != nullptr; })) << "no menu opened";
+            EXPECT_EQ(opened, bar->GetMenu(std::size_t(bar->FindMenu(key.menu))));
+            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+            save_screenshot(frame, std::string("canvas-") + key.name + (selected ? "-selected" : ""));
+            ASSERT_TRUE(menus.close()) << "the menu stayed open";
+            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(Tev::Testing::focus(canvas));
+        input.key(canvas, WXK_TAB, selected ? wxMOD_CONTROL : wxMOD_NONE);
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() != canvas; }))
+            << "the focus stayed on the canvas";
+    }
+}
+
+// Linking a phone modem that calls one station already to another: the
+// link's properties open on the new call's page, and every tab names the
+// end it sets.
+TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
+{
+    using Tev::Rezevud::DevPhoneModem;
+    start();
+    canvas = frame->get_canvas();
+    {
+        Tev::Rezevud::Model made;
+        auto place = [&](const char* name, double x, double y) {
+            auto placed = Tev::Rezevud::Testing::add_test_station(made, {DevPhoneModem::generic});
+            placed->set_name(name);
+            placed->get_main_device()->set_name("Modem");
+            placed->set_position(x, y);
+            return placed;
+        };
+        auto base = place("Base", 150, 150);
+        auto hill = place("Hill", 420, 150);
+        place("Ridge", 300, 330);
+        auto older = Tev::Rezevud::Testing::first_possible_link(*base->get_main_device(), *hill->get_main_device());
+        ASSERT_TRUE(older);
+        ASSERT_TRUE(made.add_link(older->get_first(), older->get_second()));
+        plan = dir / "phones.plw";
+        ASSERT_NO_THROW(Plotwise::write_plan_file(StrAsc(plan.string().c_str()), made, Plotwise::ViewState{},
+                                                  Plotwise::BackgroundPicture()));
+    }
+    frame->open_model(StrAsc(plan.string().c_str()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    const auto links = frame->get_model()->get_links().size();
+    menu_command(ID_LINK_TOOL);
+    std::vector<std::string> tabs;
+    std::string shown;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+        wxNotebook* notebook = dialog->get_notebook();
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            tabs.push_back(notebook->GetPageText(i).utf8_string());
+        if (notebook->GetSelection() != wxNOT_FOUND)
+            shown = notebook->GetPageText(std::size_t(notebook->GetSelection())).utf8_string();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "new-call-properties");
+        dialog->EndModal(wxID_OK);
+    });
+    Tev::Testing::ModalDriver<DlgAddStationLink> link([&](DlgAddStationLink* dialog) {
+        save_screenshot(dialog, "new-call-link");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog->get_ok());
+        dialog->get_ok()->GetEventHandler()->ProcessEvent(ok);
+    });
+    ASSERT_TRUE(input.drag(canvas, centre(shape("Base")->get_window_rect()), centre(shape("Ridge")->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_links().size() == links + 1; }));
+    EXPECT_EQ(shown, "Phone Call Ridge:Modem") << "the new call's page";
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Base:Modem Harvex Modem"), tabs.end());
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Ridge:Modem Harvex Modem"), tabs.end());
+    EXPECT_EQ(std::set<std::string>(tabs.begin(), tabs.end()).size(), tabs.size()) << "two tabs of one title";
+    save_screenshot(frame, "new-call-made");
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+}
+
+
 // The hand tool: a dragged station moves through the history, the empty
 // canvas pans, and every release frees the mouse.
 TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
@@ -1813,7 +2059,7 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
         save_screenshot(dialog, "phone-modem-placed");
         wxNotebook* notebook = dialog->get_notebook();
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            if (notebook->GetPageText(i) != "Harvex Modem")
+            if (!notebook->GetPageText(i).EndsWith(" Harvex Modem"))
                 continue;
             page_title = notebook->GetPageText(i).utf8_string();
             if (auto* choice = dynamic_cast<wxChoice*>(notebook->GetPage(i)->FindWindow(17500)))
@@ -1830,11 +2076,14 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     ASSERT_TRUE(input.click(canvas, empty));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(page_title, "Harvex Modem");
     EXPECT_EQ(chosen, "<default modem>");
     EXPECT_EQ(reset_text, "&F");
     EXPECT_FALSE(reset_enabled);
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    const auto& placed = frame->get_model()->get_stations().back();
+    EXPECT_EQ(page_title, std::string(placed->get_name().c_str()) + ":" +
+                              placed->get_main_device()->get_name().c_str() + " Harvex Modem")
+        << "the page names the modem it sets";
 }
 
 // Each end of a link shows its own port's picture: the KV4700's serial

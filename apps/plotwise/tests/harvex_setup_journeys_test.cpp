@@ -165,7 +165,17 @@ TEST_F(HarvexSetupJourneys, TheLinkExportsTheBranchAfterTheConfirmation)
         EXPECT_EQ(harvex_text_of(dialog->get_address_field()->GetValue()), "localhost");
         EXPECT_NE(harvex_text_of(dialog->get_map_page()).find("Net_North"), std::string::npos)
             << harvex_text_of(dialog->get_map_page());
-        EXPECT_EQ(dialog->GetSize(), wxSize(500, 400));
+        // At its first size every pane reads: the fields whole, the help
+        // and the map each as wide as a page of theirs reads.
+        for (wxWindow* field : {static_cast<wxWindow*>(dialog->get_prefix_field()),
+                                static_cast<wxWindow*>(dialog->get_connect_button())})
+            EXPECT_GE(field->GetSize().x, field->GetBestSize().x);
+        EXPECT_TRUE(pump_until([&] { return dialog->get_map_pane()->GetSize().x >= 400; }))
+            << "the map is a sliver: " << dialog->get_map_pane()->GetSize().x;
+        EXPECT_GE(dialog->get_help_pane()->GetSize().x, 240);
+        EXPECT_TRUE(wxRect(wxPoint(0, 0), dialog->GetClientSize())
+                        .Contains(dialog->ScreenToClient(dialog->get_map_pane()->GetScreenRect().GetBottomRight())))
+            << "the map runs out of the window";
         set_address(dialog);
         save_screenshot(dialog, "harvex_setup_before_connect");
         click(dialog->get_connect_button());
@@ -334,7 +344,9 @@ TEST_F(HarvexSetupJourneys, AStoredPlaceOffEveryDisplayIsCentredAtTheStoredSize)
     config->tunevo_width = 640;
     config->tunevo_height = 420;
     const int result = follow([&](DlgHarvexSetup* dialog) {
-        EXPECT_EQ(dialog->GetSize(), wxSize(640, 420));
+        EXPECT_EQ(dialog->GetSize().y, 420) << "the stored height";
+        EXPECT_GE(dialog->GetSize().x, 640) << "at least the stored width, room for both panes";
+        EXPECT_GE(dialog->get_map_pane()->GetSize().x, 250);
         EXPECT_GT(dialog->GetPosition().x, -1000);
         for (wxWindow* field : {static_cast<wxWindow*>(dialog->get_user_field()),
                                 static_cast<wxWindow*>(dialog->get_password_field()),

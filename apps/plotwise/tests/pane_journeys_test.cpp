@@ -585,6 +585,57 @@ TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
     look("todo-empty");
 }
 
+// Tasks of one priority follow their stations' numbers as numbers; the
+// selected station deleted with the Delete key leaves nothing selected
+// anywhere (no other station chosen in its place), and every pane says so.
+TEST_F(PaneJourneys, NumberedStationsListInOrderAndADeletedSelectionLeavesNoneBehind)
+{
+    install({"KV380_201", "KV380_21", "KV380_3", "KV380_100"}, Rz::Testing::routing_logger_type);
+    for (const char* name : {"KV380_201", "KV380_21", "KV380_3", "KV380_100"})
+        add_task(*station(name)->get_main_device(), 1, (std::string("Program ") + name).c_str());
+    frame->get_todo_list()->set_model(frame->get_model());
+    show_pane("station-list");
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Program KV380_3", "[ ] Program KV380_21",
+                                                        "[ ] Program KV380_100", "[ ] Program KV380_201"}));
+    look("numbered-tasks");
+
+    // The user clicks KV380_21 and presses Delete.
+    MyStationShape* chosen = canvas->find_station_shape(*station("KV380_21"));
+    ASSERT_NE(chosen, nullptr);
+    const wxRect at = chosen->get_window_rect();
+    ASSERT_TRUE(input.click(canvas, at.GetPosition() + at.GetSize() / 2));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas_station() == station("KV380_21").get(); }));
+    Tev::Testing::pump_for(200ms);
+    ASSERT_EQ(frame->get_todo_list()->get_list()->GetStringSelection(), "Program KV380_21");
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    ASSERT_TRUE(input.key(canvas, WXK_DELETE));
+    auto in_plan = [&](const char* name) {
+        for (const auto& listed : frame->get_model()->get_stations())
+            if (listed->get_name() == StrAsc(name))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !in_plan("KV380_21"); }));
+    // The panes rebuild at idle: what they show then.
+    Tev::Testing::pump_for(400ms);
+    EXPECT_EQ(canvas_station(), nullptr) << "the canvas shows " << canvas_station()->get_name().c_str() << " selected";
+    EXPECT_FALSE(frame->get_selected_station());
+    EXPECT_FALSE(frame->get_station_list()->get_selected_station());
+    EXPECT_NE(frame->get_summary()->get_page().find("No summary available"), std::string::npos);
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), wxNOT_FOUND)
+        << frame->get_todo_list()->get_list()->GetStringSelection().utf8_string();
+    EXPECT_EQ(frame->get_todo_list()->get_description_page(), "");
+    look("deleted-selection");
+
+    // Undo brings the station back; choosing a task still selects its station.
+    menu(wxID_UNDO);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return in_plan("KV380_21"); }));
+    Tev::Testing::pump_for(200ms);
+    choose_task(0);
+    EXPECT_EQ(canvas_station(), station("KV380_3").get());
+    EXPECT_EQ(frame->get_summary()->get_station().get(), station("KV380_3").get());
+}
+
 TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
 {
     Rz::Model& model = install({"A", "B"}, Rz::Testing::routing_logger_type);

@@ -60,3 +60,97 @@ TEST(ScreenPlacement, AWindowWithoutASavedPlaceOpensCentredOnThePrimarysWorkArea
     EXPECT_EQ(centred_on_primary(1024, 900, displays), (ScreenRect{288, 27, 1024, 873})) << "shrunk to the work area";
     EXPECT_EQ(centred_on_primary(1024, 768, {}), (ScreenRect{0, 0, 1024, 768}));
 }
+
+// What a frame that can be maximized keeps as its normal place, through
+// what the toolkit reports of it, and when it is put back there.
+TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt)
+{
+    const ScreenRect normal{100, 100, 800, 600};
+    const ScreenRect work_area{0, 0, 1280, 1024};
+    const ScreenRect filling{0, 0, 1280, 1024};
+    // One report of the frame: a place seen (maximized, minimised), or the
+    // maximize notice; what it gives back and the normal place after it.
+    struct Step {
+        enum Kind { seen, maximized_notice, placed } kind;
+        ScreenRect at;
+        bool maximized;
+        bool minimised;
+        std::optional<ScreenRect> put_back;
+        ScreenRect normal_after;
+    };
+    struct Journey {
+        const char* name;
+        bool shown_maximized;
+        std::vector<Step> steps;
+    };
+    const Journey journeys[] = {
+        {"shown maximized, un-maximized by the window manager to the least size",
+         true,
+         {{Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 4, 26}, false, false, std::nullopt, normal},
+          {Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 240, 131}, false, false, normal, normal},
+          // The toolkit's way back is no place of the user's; once there
+          // the frame's reports count again.
+          {Step::seen, {100, 100, 240, 131}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 4, 26}, false, false, std::nullopt, normal},
+          {Step::seen, {101, 102, 800, 600}, false, false, std::nullopt, {101, 102, 800, 600}},
+          {Step::seen, {101, 102, 640, 480}, false, false, std::nullopt, {101, 102, 640, 480}}}},
+        {"un-maximized with the state before the size",
+         true,
+         {{Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::seen, filling, false, false, normal, normal},
+          {Step::seen, {0, 0, 264, 156}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal}}},
+        {"maximized again before it got back",
+         true,
+         {{Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 240, 131}, false, false, normal, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 240, 131}, false, false, normal, normal}}},
+        {"maximized by the user, un-maximized to where it stood",
+         false,
+         {{Step::seen, {300, 200, 800, 600}, false, false, std::nullopt, {300, 200, 800, 600}},
+          {Step::seen, filling, true, false, std::nullopt, {300, 200, 800, 600}},
+          {Step::maximized_notice, {}, false, false, std::nullopt, {300, 200, 800, 600}},
+          {Step::seen, {301, 201, 800, 600}, false, false, std::nullopt, {301, 201, 800, 600}}}},
+        {"the maximized size told before the maximized state",
+         false,
+         {{Step::seen, filling, false, false, std::nullopt, filling},
+          {Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 300, 200}, false, false, normal, normal}}},
+        {"moved and resized by the user, minimised and back",
+         false,
+         {{Step::seen, {120, 130, 800, 600}, false, false, std::nullopt, {120, 130, 800, 600}},
+          {Step::seen, {120, 130, 640, 480}, false, false, std::nullopt, {120, 130, 640, 480}},
+          {Step::seen, {0, 0, 0, 0}, false, true, std::nullopt, {120, 130, 640, 480}},
+          {Step::seen, {0, 0, 0, 0}, false, false, std::nullopt, {120, 130, 640, 480}},
+          {Step::seen, {120, 130, 640, 480}, false, false, std::nullopt, {120, 130, 640, 480}}}},
+        {"given another place by the program while maximized",
+         false,
+         {{Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::placed, {50, 60, 700, 500}, false, false, std::nullopt, {50, 60, 700, 500}},
+          {Step::seen, {100, 100, 800, 600}, false, false, ScreenRect{50, 60, 700, 500}, {50, 60, 700, 500}}}},
+    };
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.name);
+        NormalPlace place(normal, journey.shown_maximized);
+        int index = 0;
+        for (const Step& step : journey.steps) {
+            SCOPED_TRACE(index++);
+            std::optional<ScreenRect> put_back;
+            if (step.kind == Step::seen)
+                put_back = place.seen(step.at, step.maximized, step.minimised);
+            else if (step.kind == Step::maximized_notice)
+                place.maximized(work_area);
+            else
+                place.placed(step.at);
+            EXPECT_EQ(put_back, step.put_back);
+            EXPECT_EQ(place.get(), step.normal_after);
+        }
+    }
+}

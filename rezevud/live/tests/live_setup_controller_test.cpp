@@ -15,9 +15,15 @@
 #include "rezevud/models/netlink/dev_yv310.h"
 #include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/models/netlink/tests/support/netlink_plan.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/library/library_manager.h"
+#include "tunevo/summary/config_summary.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -287,6 +293,49 @@ TEST_F(LiveSetupTest, ADeviceOfAnotherTypeIsRefusedWithBothModelsAndNothingWritt
     EXPECT_FALSE(item_of(link).is_done());
     EXPECT_EQ(controller->get_state(), TempServerBranch::state_idle);
     EXPECT_FALSE(controller->is_running());
+}
+
+// The titles of the setup's windows are in title case, each as the others:
+// every word capitalised but the short joining ones.
+TEST(LiveSetupTexts, TheWindowTitlesAreInTitleCase)
+{
+    const std::set<std::string> joining = {"a", "an", "and", "as", "at", "by", "for", "in", "of", "on", "or", "the", "to"};
+    for (uint4 id : {LiveText::error_title, LiveText::applied_title, LiveText::conflict_title}) {
+        const std::string title = live_text(id);
+        std::istringstream words(title);
+        std::string word;
+        for (bool first = true; words >> word; first = false)
+            if (first || joining.count(word) == 0) {
+                EXPECT_TRUE(std::isupper(static_cast<unsigned char>(word[0]))) << "\"" << word << "\" in \"" << title << "\"";
+            } else {
+                EXPECT_TRUE(std::islower(static_cast<unsigned char>(word[0]))) << "\"" << word << "\" in \"" << title << "\"";
+            }
+    }
+}
+
+// The refusal names both models as the user knows them: by the names their
+// descriptions present them under.
+TEST_F(LiveSetupTest, AnotherTypesRefusalNamesTheModelsAsTheyArePresented)
+{
+    start_device(Tev::Testing::DeviceLink::pty, "yv520.json");
+    auto& link = add_link(Tev::Rezevud::yv310_type_code);
+    // The setup's library with the YV310 presented under another name.
+    Tev::Testing::TempDir named;
+    std::string yv310 = Tev::Testing::read_file(live_library.folder() + "/yv310.dd");
+    yv310.insert(yv310.find("<device-description ") + 20, "present-model-no=\"YV310 Link\" ");
+    named.write("lib/yv310.dd", yv310);
+    named.write("lib/yv520.dd", Tev::Testing::read_file(live_library.folder() + "/yv520.dd"));
+    SharedPtr<Tev::Tunevo::LibraryManager> library(
+        new Tev::Tunevo::LibraryManager(StrAsc((named / "lib").string().c_str())));
+    const SharedPtr<Tev::Tunevo::ConfigSummary> planned = item_of(link).get_tunevo_device()->make_config_summary();
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(
+        new Tev::Tunevo::ConfigSummary(library, planned->get_device_type(), planned->get_major_version()));
+    ASSERT_EQ(std::string(summary->get_present_model_no().c_str()), "YV310 Link");
+    make_controller(item_of(link), summary);
+    connect();
+    ASSERT_TRUE(await_end());
+    ASSERT_EQ(host.failures.size(), 1u);
+    EXPECT_EQ(host.failures[0], live_format(LiveText::wrong_type, {"YV520 Series", "YV310 Link"}));
 }
 
 TEST_F(LiveSetupTest, AWrongSecurityCodeIsAskedOnceAndTheEnteredCodeUsed)

@@ -106,6 +106,9 @@ SummaryWriter::SummaryWriter(const DeviceBase& device, uint2 device_type, uint1 
         throw std::logic_error("No device library is set for the configuration summaries");
     try {
         summary.bind(new Tunevo::ConfigSummary(library, device_type, major_version));
+        // The summary is of the model planned: named as its description
+        // presents it, which the setup's texts and a saved file then say.
+        summary->set_model_no(summary->get_present_model_no());
     } catch (const std::exception& e) {
         std::ostringstream text;
         ClassicLocale classic(text);

@@ -44,6 +44,7 @@ const LocalStringLoader::EnglishRow model_texts[] = {
     {20, "Init: ", nullptr},
     {21, "<p>Specify the string that the Harvex server will send to the modem just before\ndialing the modem.</p>",
      nullptr},
+    {22, "%1%:%2% Harvex Modem", "title of the modem's page: station name, device name"},
     {0, nullptr, nullptr},
 };
 
@@ -207,7 +208,10 @@ void DevPhoneModem::make_property_sheets(std::vector<PageHost*>& pages, wxWindow
 {
     if (!has_properties())
         return;
-    make_page(pages, {PageKind::phone_modem, this, parent, dialog, texts().get_string(10)});
+    // Each end of a phone link has this page: its title names the end.
+    const StrAsc station = get_station() != nullptr ? get_station()->get_name() : StrAsc();
+    make_page(pages,
+              {PageKind::phone_modem, this, parent, dialog, texts().format(22, {station.c_str(), get_name().c_str()})});
 }
 
 void DevPhoneModem::read_xml(Xml::Element& element)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -199,7 +200,38 @@ TEST_F(EditToolRules, LinkRefusalsSayWhy)
         const auto refusal = link_refusal(*c.first, c.second);
         EXPECT_EQ(refusal ? std::string(refusal_text(*refusal).c_str()) : std::string(), c.said)
             << c.first->get_name().c_str() << " " << (c.second ? c.second->get_name().c_str() : "-");
+        // While the pointer is over the station, what the view shows says
+        // what the press or release there will do.
+        using Feedback = StationPairTool::Feedback;
+        StationPairTool tool(StationPairTool::Kind::link);
+        if (c.second == nullptr) {
+            tool.hover(c.first);
+            const Feedback shown = tool.feedback();
+            EXPECT_EQ(shown, tool.press(c.first) != ToolAction::refused ? Feedback::accept : Feedback::refuse)
+                << c.first->get_name().c_str();
+        } else if (c.second != c.first) {
+            ASSERT_EQ(tool.press(c.first), ToolAction::redraw) << c.first->get_name().c_str();
+            tool.hover(c.second);
+            const Feedback shown = tool.feedback();
+            EXPECT_EQ(shown, tool.release(c.second) == ToolAction::open_dialog ? Feedback::accept : Feedback::refuse)
+                << c.first->get_name().c_str() << " " << c.second->get_name().c_str();
+        }
     }
+
+    // Over no station (a release there ends the gesture) nothing is
+    // promised; a chosen target is.
+    using Feedback = StationPairTool::Feedback;
+    StationPairTool tool(StationPairTool::Kind::link);
+    EXPECT_EQ(tool.feedback(), Feedback::none);
+    tool.press(&a);
+    EXPECT_EQ(tool.feedback(), Feedback::none) << "the pointer still over the source";
+    tool.hover(&b);
+    tool.hover(nullptr);
+    EXPECT_EQ(tool.feedback(), Feedback::none) << "the pointer over no station";
+    Station& d = station("D", {device("S", {{"RS-232", "rs232", 25}})});
+    tool.hover(&d);
+    ASSERT_EQ(tool.press(&d), ToolAction::open_dialog);
+    EXPECT_EQ(tool.feedback(), Feedback::accept);
 }
 
 TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
@@ -359,6 +391,39 @@ TEST_F(EditToolRules, OwnerLists)
     model.add_link(links[0]->get_first(), links[0]->get_second());
     const auto owners = Plotwise::station_link_owners(*links[0]);
     EXPECT_EQ(owners, (std::vector<PropertyOwnerBase*>{&own_layer, &new_layer}));
+}
+
+// The properties asked after linking two stations list an end's older
+// links first, and open on the page of the link just made.
+TEST_F(EditToolRules, NewLinkPropertiesOpenOnTheNewLinksPage)
+{
+    auto kv = device("KV", {{"COM1", "rs232", 25}, {"COM2", "rs232", 25}});
+    auto r = device("R", {{"RS-232", "rs232", 25}});
+    auto q = device("Q", {{"RS-232", "rs232", 25}});
+    Station& s = station("S", {kv});
+    Station& b = station("B", {r});
+    Station& c = station("C", {q});
+    auto layer = [](const SharedPtr<TestDevice>& owner, std::size_t port) -> TestLayer& {
+        return static_cast<TestLayer&>(*owner->get_stacks()[port]->get_members()[0]);
+    };
+    for (auto* made : {&layer(kv, 0), &layer(kv, 1), &layer(r, 0), &layer(q, 0)})
+        made->set_properties(true);
+    auto older = Plotwise::station_link_candidates(model, &s, &b);
+    ASSERT_FALSE(older.empty());
+    model.add_link(older[0]->get_first(), older[0]->get_second());
+    const PropertyOwnerBase* older_page = older[0]->get_first()->get_members()[0].get();
+
+    auto newer = Plotwise::station_link_candidates(model, &s, &c);
+    ASSERT_FALSE(newer.empty());
+    const auto owners = Plotwise::station_link_owners(*newer[0]);
+    ASSERT_FALSE(owners.empty());
+    EXPECT_EQ(owners.front(), older_page) << "the end's older link comes first";
+    const std::vector<PropertyOwnerBase*> opened = Plotwise::new_link_owners(*newer[0]);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), newer[0]->get_first()->get_members()[0].get()) << "the new link's first end";
+    EXPECT_EQ(std::find(opened.begin(), opened.end(), older_page), opened.end()) << "never the older link";
+    for (PropertyOwnerBase* owner : opened)
+        EXPECT_NE(std::find(owners.begin(), owners.end(), owner), owners.end()) << "among the pages";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The to-do list's rules over plans of test devices with recording tasks:
-// the order (larger priority first, then names without case, then bytes),
+// the order (larger priority first, then names without case and with
+// numbers as numbers, then bytes),
 // which tasks are collected, which entry a lost selection and a chosen
 // station select.
 #include "apps/plotwise/core/todo_rules.h"
@@ -59,6 +60,44 @@ TEST(TodoRules, NamesCompareWithoutCaseThenByBytes)
     }
 }
 
+TEST(TodoRules, NumbersInNamesCompareAsNumbers)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"KV380_21", "KV380_201", -1},
+        {"KV380_9", "KV380_10", -1},
+        {"Site 2", "site 10", -1},
+        {"a7", "a07", 1},   // as numbers equal: the bytes decide
+        {"a007", "a07", -1},
+        {"a0", "a00", -1},
+        {"a7b", "a07a", 1}, // the text after the number decides first
+        {"x9", "xA", -1},   // digits stand before letters, as their bytes do
+        {"x10", "x_", -1},
+        {"2", "", 1},
+        {"1a", "1", 1},
+        {"18446744073709551617", "18446744073709551616", 1}, // past 64 bits
+        {"123456789012345678901234567890", "99", 1},
+        {"v1.10", "v1.9", 1},
+        {"KV380_21", "KV380_21", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Plotwise::compare_names(c.a, c.b), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(Plotwise::compare_names(c.b, c.a), -c.order) << c.b << " / " << c.a;
+    }
+
+    // Tasks of one priority follow their stations' numbers.
+    TodoPlan plan;
+    for (const char* station : {"KV380_201", "KV380_3", "KV380_21", "KV380_2", "KV380_100"})
+        add_task(plan.device(station), 1, station);
+    TaskList tasks = Plotwise::collect_plan_tasks(plan.model, true);
+    Plotwise::sort_tasks(tasks);
+    EXPECT_EQ(titles(tasks),
+              (std::vector<std::string>{"KV380_2", "KV380_3", "KV380_21", "KV380_100", "KV380_201"}));
+}
+
 TEST(TodoRules, LargerPriorityFirstThenStationDeviceAndTitle)
 {
     TodoPlan plan;
@@ -79,14 +118,15 @@ TEST(TodoRules, LargerPriorityFirstThenStationDeviceAndTitle)
 
 TEST(TodoRules, NamesDifferingInCaseKeepAStrictOrder)
 {
-    // Random names from few letters of both cases: many equal without case.
+    // Random names from few letters of both cases and digits: many equal
+    // without case or as numbers ("s01", "S1").
     TodoPlan plan;
     std::mt19937 random(20261228);
-    const char letters[] = "sSiI";
+    const char letters[] = "sSiI001";
     auto name = [&] {
         std::string text;
         for (int i = 0, n = int(random() % 3) + 1; i < n; ++i)
-            text += letters[random() % 4];
+            text += letters[random() % 7];
         return text;
     };
     // Station names are unique (by bytes) within a plan, and device names
@@ -163,6 +203,20 @@ TEST(TodoRules, ALostSelectionMovesToTheSameIndexOrTheLastEntry)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Plotwise::reselect_index(c.old_index, c.count), c.chosen) << c.old_index << " of " << c.count;
+}
+
+TEST(TodoRules, ATaskThatLeftWithItsStationTakesTheSelectionAlong)
+{
+    TodoPlan plan;
+    auto& kept = add_task(plan.device("Kept"), 1, "kept");
+    auto& deleted = add_task(plan.device("Deleted"), 1, "deleted");
+    Rz::Model elsewhere;
+    EXPECT_FALSE(Plotwise::left_with_its_station(kept, plan.model)) << "its station is in the plan";
+    SharedPtr<Rz::Station> gone = plan.model.get_stations().back();
+    plan.model.remove_station(*gone);
+    EXPECT_TRUE(Plotwise::left_with_its_station(deleted, plan.model)) << "its station left the plan";
+    EXPECT_FALSE(Plotwise::left_with_its_station(kept, plan.model));
+    EXPECT_TRUE(Plotwise::left_with_its_station(kept, elsewhere)) << "a station of another plan";
 }
 
 TEST(TodoRules, AChosenStationSelectsTheTopTaskOfItsFirstDevice)

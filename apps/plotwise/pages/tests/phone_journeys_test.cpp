@@ -109,7 +109,7 @@ TEST_F(PhoneJourney, ANewGenericModemShowsTheListsStringsAndCustomSwapsWhatIsEdi
     ASSERT_TRUE(base.edit_on_create());
     auto d = dialog({&base}, true);
     ASSERT_EQ(d->get_pages().size(), 1u);
-    EXPECT_EQ(d->get_notebook()->GetPageText(0), "Harvex Modem");
+    EXPECT_EQ(d->get_notebook()->GetPageText(0), "Base:Modem Harvex Modem");
     auto* choice = control<Gui::MyChoice>(*d, 0, modem_type_id);
     auto* custom = control<Gui::MyCheckBox>(*d, 0, custom_id);
     auto* reset = control<Gui::MyTextCtrl>(*d, 0, reset_id);
@@ -250,6 +250,27 @@ TEST_F(PhoneJourney, ACallHasOnePageForBothEndsAndMarksOnlyTheChangedEnd)
     ASSERT_TRUE(processor.Undo());
     EXPECT_EQ(std::string(far.get_phone_number().c_str()), "555-0199");
     EXPECT_EQ(std::string(own.get_phone_number().c_str()), "555-0100");
+}
+
+// Linked, two generic modems show a modem page each beside the call's:
+// every tab names the end it sets.
+TEST_F(PhoneJourney, EachEndOfACallHasATabNamingIt)
+{
+    DevPhoneModem& base = modem("Base", DevPhoneModem::generic, "Modem");
+    DevPhoneModem& hill = modem("Hill", DevPhoneModem::generic, "Modem");
+    ASSERT_TRUE(model.add_link(base.make_stack(DevPhoneModem::phone_link_port),
+                               hill.make_stack(DevPhoneModem::phone_link_port)));
+    // What linking the two asks: each end device and its call.
+    auto d = dialog({&base, &end_of(base, hill), &hill, &end_of(hill, base)});
+    std::vector<std::string> tabs;
+    for (std::size_t i = 0; i < d->get_notebook()->GetPageCount(); ++i)
+        tabs.push_back(d->get_notebook()->GetPageText(i).utf8_string());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Base:Modem Harvex Modem", "Phone Call Hill:Modem",
+                                              "Hill:Modem Harvex Modem"}));
+    Tev::Testing::run_modal(d.get(), [&] {
+        screenshot(*d, "phone_link_tabs");
+        EXPECT_TRUE(click_to_end(*d, d->get_cancel()));
+    });
 }
 
 } // namespace
