@@ -841,6 +841,8 @@ void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
     address += StrAsc(std::to_string(communicator->get_server_port()).c_str());
     try {
         services.logins->add_login(address, StrUni(), StrUni(), true, true);
+        // The settings are that server's (its host and port) from now on.
+        apply_server_configuration();
     } catch (const std::exception& e) {
         log(make_wx_string(e.what()));
     }

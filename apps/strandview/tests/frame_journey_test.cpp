@@ -132,7 +132,7 @@ TEST_F(MainFrame, TheLauncherFixesTheLocalServerOrLeavesTheChoice)
     ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
     frame = nullptr;
     app().release_program();
-    EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost_7123.xml"));
 }
 
 TEST_F(MainFrame, ALauncherThatLeavesTheChoiceKeepsSelectServer)

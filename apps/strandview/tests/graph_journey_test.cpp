@@ -137,10 +137,13 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
     frame = nullptr;
     app().release_program();
-    std::string saved = Tev::Testing::read_file(config_dir() / "localhost.xml");
+    // The server's own file, its host's and port's (the host's file the test
+    // began from stays as it was).
+    std::string saved = Tev::Testing::read_file(config_dir() / ("localhost_" + std::to_string(port) + ".xml"));
     EXPECT_NE(saved.find("<router_selection>4094</router_selection>"), std::string::npos);
     EXPECT_NE(saved.find("<xpos>"), std::string::npos);
     EXPECT_NE(saved.find("name=\"locked-x\">250<"), std::string::npos);
+    EXPECT_NE(Tev::Testing::read_file(config_dir() / "localhost.xml").find("<xpos>40</xpos>"), std::string::npos);
 }
 
 // The demonstration's router 4094 read at 25%, 50%, 100% and 200%: boxes,

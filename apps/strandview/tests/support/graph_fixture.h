@@ -32,8 +32,9 @@ protected:
 
     static std::string scenario() { return TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt"; }
 
-    // The configuration of the server "localhost": the saved router, and
-    // node 20 of router 4094 pinned at (250, 120).
+    // The configuration of the host "localhost" (the file an earlier version
+    // kept per host, which a server without a file of its own starts from):
+    // the saved router, and node 20 of router 4094 pinned at (250, 120).
     void write_config(const std::string& router = "4094")
     {
         std::filesystem::create_directories(config_dir());
