@@ -80,8 +80,12 @@ void MyNode::set_locked(bool on, bool save)
     locked = on;
     set_outline_colour(*wxBLACK);
     set_line_width(on ? locked_outline : 1);
-    if (GraphNode* node = graph->get_model().find_node(address))
+    if (GraphNode* node = graph->get_model().find_node(address)) {
+        // Freed, it is dot's to place again.
+        if (node->locked && !on)
+            node->settled = false;
         node->locked = on;
+    }
     if (save)
         graph->get_config().set_node_bool(on, address, "is-locked");
 }

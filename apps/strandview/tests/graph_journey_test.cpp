@@ -210,6 +210,61 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
     Tev::Testing::save_screenshot(frame, "demo-zoom-fit");
 }
 
+// The demonstration's link between 5 and 6 comes and goes every six
+// seconds; dot lays the graph out afresh each time, which once shifted the
+// whole picture some 38 pixels. The nodes the change does not touch stay
+// where they were on the screen, so a click aimed at one a moment before
+// still finds it.
+TEST_F(Graph, NodesALinkChangeDoesNotTouchKeepTheirPlaceOnTheScreen)
+{
+    port = start_server({}, {"--demo"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
+    Tev::Gui::MyChoice* choice = frame->get_router_choice();
+    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
+    ASSERT_TRUE(tracked(3));
+    passes_before = canvas().layout_passes();
+    choice->SetStringSelection("4094");
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetInt(choice->GetSelection());
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    ASSERT_TRUE(tracked(13));
+    canvas().set_tooltips_enabled(false);
+    auto flapping = [&] { return canvas().find_link(5, 6) != nullptr; };
+    auto boxes = [&] {
+        std::map<uint2, wxRect> out;
+        for (const auto& node : canvas().get_model().nodes())
+            if (node.record.address != 5 && node.record.address != 6)
+                out[node.record.address] = canvas().find_node(node.record.address)->get_window_rect();
+        return out;
+    };
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change == 0 ? "the first change" : "the second change");
+        const bool was = flapping();
+        const auto before = boxes();
+        // Laid out after the link came or went (the drifting links' passes
+        // meanwhile move nothing either).
+        passes_before = canvas().layout_passes();
+        ASSERT_TRUE(pump_until([&] { return flapping() != was; }, std::chrono::milliseconds(20000)))
+            << "the link between 5 and 6 did not change";
+        ASSERT_TRUE(tracked(13));
+        canvas().Refresh();
+        Tev::Testing::save_screenshot(frame, std::string("flapping-link-") + (flapping() ? "came" : "went"));
+        const auto after = boxes();
+        for (const auto& [address, box] : before)
+            EXPECT_EQ(after.at(address), box) << "node " << address << " moved from " << box.x << "," << box.y << " to "
+                                              << after.at(address).x << "," << after.at(address).y;
+        // A click where node 9 was a moment ago selects it.
+        const wxRect aimed = before.at(9);
+        ASSERT_TRUE(input.click(&canvas(), wxPoint(aimed.x + aimed.width / 2, aimed.y + aimed.height / 2)));
+        EXPECT_TRUE(pump_until([&] { return canvas().get_model().selected() == uint2(9); }));
+        ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
+        ASSERT_TRUE(pump_until([&] { return !canvas().get_model().selected(); }));
+    }
+}
+
 // Every zoom of the zoom box's list draws the graph and leaves the windows
 // drawn: text too large for the font library is left out, never a window
 // (6400% once blanked every pane, 100% did not bring them back, and the
@@ -533,7 +588,10 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
     }
     EXPECT_TRUE(frame->IsShown());
 
-    // Negative coordinates land inside the graph.
+    // Negative coordinates land inside the graph, for nodes the layout
+    // places anew (their links changed).
+    for (uint2 address : {7, 9})
+        canvas().get_model().find_node(address)->settled = false;
     env.set("TEV_DOT_PROGRAM", script("negative", "printf 'graph 1 3 2\\nnode 7 -1 5 1 1 x\\nnode 9 1 9 1 1 x\\nstop\\n' > \"$3\""));
     lay_out();
     for (uint2 address : {7, 9}) {
