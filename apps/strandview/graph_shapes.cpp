@@ -228,7 +228,10 @@ void MyNode::on_complete(Veyra::PgRouter::RouterResetter* done, uint4 outcome)
         return;
     bool reset = done->is_reset();
     resetter.clear();
-    graph->get_frame()->log(wxString::FromUTF8(reset_outcome_text(reset, outcome).c_str()));
+    std::string node = make_label();
+    node.erase(0, node.find_first_not_of(' '));
+    node.erase(node.find_last_not_of(' ') + 1);
+    graph->get_frame()->log(wxString::FromUTF8(reset_outcome_text(reset, outcome, node).c_str()));
 }
 
 // ---- Ping series -------------------------------------------------------------------------

@@ -480,11 +480,14 @@ TEST_F(Nodes, ResetVerifyAndBroadcastResetLogEachOutcome)
         uint2 node;
         const char* line;
     } cases[] = {
-        {"reset-answer 4094 9 1", command_reset_node, 9, "Reset node succeeded"},
-        {"reset-answer 4094 9 2", command_reset_node, 9, "Reset Node Failed: invalid Pelgram address specified"},
-        {"reset-answer 4094 9 3", command_verify_routing, 9, "Verify Routing Tables failed: communications failed"},
-        {"reset-answer 4094 12 1", command_verify_routing, 12, "Verify Routing Tables succeeded"},
-        {"fault 512 reject 1", command_reset_node, 12, "Reset Node Failed: transaction not supported"},
+        // Each names the node that answered.
+        {"reset-answer 4094 9 1", command_reset_node, 9, "Reset node succeeded for [9] Ridge"},
+        {"reset-answer 4094 9 2", command_reset_node, 9,
+         "Reset Node Failed for [9] Ridge: invalid Pelgram address specified"},
+        {"reset-answer 4094 9 3", command_verify_routing, 9,
+         "Verify Routing Tables failed for [9] Ridge: communications failed"},
+        {"reset-answer 4094 12 1", command_verify_routing, 12, "Verify Routing Tables succeeded for [12] Creek"},
+        {"fault 512 reject 1", command_reset_node, 12, "Reset Node Failed for [12] Creek: transaction not supported"},
         {"fault 512 none", command_broadcast_reset, 4094, "Broadcast reset succeeded"},
         {"reset-answer 4094 4095 3", command_broadcast_reset, 4094, "Broadcast reset failed: communication failed"},
     };
