@@ -244,6 +244,23 @@ void MyCanvas::centre_content()
                              centre.y - (area.y + area.height / 2.0) / zoom});
 }
 
+Shapes::Point MyCanvas::shown_centre()
+{
+    const ViewRect area = fit_area();
+    return to_plan(wxPoint(area.x + area.width / 2, area.y + area.height / 2));
+}
+
+void MyCanvas::zoom_keeping_centre(double scale)
+{
+    // The view's middle is not the graph's after a fit: that centres it
+    // beside the pad, which at 5% is thousands of units off the middle.
+    const ViewRect area = fit_area();
+    const Shapes::Point centre = shown_centre();
+    set_zoom(scale);
+    const double zoom = get_zoom();
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2) / zoom, centre.y - (area.y + area.height / 2) / zoom});
+}
+
 // ---- Connection ------------------------------------------------------------------------
 
 bool MyCanvas::log_on_automatically() { return services.logins->automatic; }

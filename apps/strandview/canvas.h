@@ -155,6 +155,12 @@ public:
     // pan pad (core/view_rules.h, graph_area).
     void zoom_to_fit() override;
     void centre_content() override;
+    // The point of the graph at the centre of the area it is shown in (the
+    // view less the pan pad: where the pad's Fit centres it).
+    Shapes::Point shown_centre();
+    // A new scale that keeps that point where it is: a graph seen before
+    // the zoom is seen after it, also from a fit of a big one.
+    void zoom_keeping_centre(double scale);
     StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.

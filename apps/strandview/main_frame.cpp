@@ -476,13 +476,7 @@ void MyFrame::zoom_to(double scale)
     scale = std::min(scale, largest_zoom());
     if (scale == canvas->get_scale())
         return;
-    const wxSize client = canvas->GetClientSize();
-    const double before = canvas->get_scale();
-    const Shapes::Point origin = canvas->get_origin();
-    const Shapes::Point centre{origin.x + client.x / 2.0 / before, origin.y + client.y / 2.0 / before};
-    canvas->set_scale(scale);
-    const double after = canvas->get_scale();
-    canvas->set_origin(centre.x - client.x / 2.0 / after, centre.y - client.y / 2.0 / after);
+    canvas->zoom_keeping_centre(scale);
 }
 
 // ---- Routers -----------------------------------------------------------------------

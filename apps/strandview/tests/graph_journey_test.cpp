@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -339,8 +340,8 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     wxComboBox* zoom = frame->get_zoom_box();
     const wxSize client = canvas().GetClientSize();
     auto view_centre = [&] {
-        Shapes::Point o = canvas().get_origin();
-        return std::make_pair(o.x + client.x / 2.0 / canvas().get_scale(), o.y + client.y / 2.0 / canvas().get_scale());
+        const Shapes::Point centre = canvas().shown_centre();
+        return std::make_pair(centre.x, centre.y);
     };
     // The overview's frame is drawn in black; the nodes are red dots.
     auto overview_frame_shown = [&] {
@@ -377,6 +378,75 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     canvas().set_origin(-5000.0, -5000.0);
     EXPECT_TRUE(overview_frame_shown()) << "no frame for a view off the graph";
     Tev::Testing::save_screenshot(frame, "view-off-the-graph");
+}
+
+// A graph of 121 nodes fitted to the view (at some 5%): a zoom typed from
+// there keeps the view's centre where it was on the graph, so 25%, 50% and
+// 100% each show the nodes round it (they once showed a corner, one box and
+// an empty canvas).
+TEST_F(Graph, ATypedZoomFromAFitOfABigGraphKeepsTheCentreOnTheGraph)
+{
+    // A tree of routers, three below each.
+    fs::path network = dir / "big_network.txt";
+    {
+        std::ofstream out(network);
+        out << "pelgram router 4094\n";
+        for (int node = 1; node <= 120; ++node) {
+            const int parent = node <= 3 ? 4094 : (node - 4) / 3 + 1;
+            out << "pelgram node 4094 " << node << " " << parent << " 100 Station" << node << "\n";
+            out << "pelgram link 4094 " << parent << " 0 1 " << node << " 0 1 " << 100 + node << "\n";
+        }
+    }
+    port = start_server({}, {"--scenario", network.string()});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
+    ASSERT_TRUE(tracked(121));
+    canvas().set_tooltips_enabled(false);
+    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
+    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
+    canvas().GetEventHandler()->ProcessEvent(fit);
+    EXPECT_LT(canvas().get_scale(), 0.25) << "the graph was not big";
+    Tev::Testing::save_screenshot(frame, "big-fitted");
+    const wxSize client = canvas().GetClientSize();
+    // The node nearest the middle of the graph, which the fit centred.
+    const Shapes::Point centre = canvas().get_extent().centre();
+    uint2 middle = 0;
+    double nearest = 1e300;
+    for (const auto& node : canvas().get_model().nodes()) {
+        const double d = std::hypot(node.x - centre.x, node.y - centre.y);
+        if (d < nearest) {
+            nearest = d;
+            middle = node.record.address;
+        }
+    }
+    wxComboBox* zoom = frame->get_zoom_box();
+    for (const char* typed : {"25", "50", "100"}) {
+        SCOPED_TRACE(typed);
+        zoom->SetValue("");
+        ASSERT_TRUE(input.type(zoom, typed));
+        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
+        canvas().Refresh();
+        pump_for(std::chrono::milliseconds(100));
+        Tev::Testing::save_screenshot(frame, std::string("big-typed-zoom-") + typed);
+        int shown = 0;
+        const wxRect view(wxPoint(0, 0), client);
+        for (const auto& node : canvas().get_model().nodes())
+            shown += view.Intersects(canvas().find_node(node.record.address)->get_window_rect()) ? 1 : 0;
+        EXPECT_GE(shown, typed == std::string("25") ? 10 : 1) << "nodes in the view";
+        // The node in the graph's middle is in the view, drawn: its box
+        // holds dark pixels (its outline, its text).
+        const wxRect box = canvas().find_node(middle)->get_window_rect();
+        ASSERT_TRUE(view.Contains(box)) << "node " << middle << " at " << box.x << "," << box.y << " " << box.width
+                                        << "x" << box.height;
+        wxImage shot = Tev::Testing::capture(&canvas());
+        int dark = 0;
+        for (int y = box.y; y < box.GetBottom(); ++y)
+            for (int x = box.x; x < box.GetRight(); ++x)
+                dark += shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < 3 * 128 ? 1 : 0;
+        EXPECT_GT(dark, 0) << "node " << middle << " is not drawn at " << box.x << "," << box.y;
+    }
 }
 
 // The zoom saved at 6400% is restored and draws; one that cannot be drawn
