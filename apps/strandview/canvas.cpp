@@ -1123,19 +1123,27 @@ bool MyCanvas::read_plain_layout()
             sync_link(*link);
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
-    // whole; the user's zoom is kept from then on.
+    // whole, and one that fits but lies partly under the pan pad or beyond
+    // the view is centred; the user's zoom is kept from then on.
     if (fit_pending && !model.nodes().empty()) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
         // A margin all round, so no node touches the canvas's edge, and
         // none under the pan pad.
         const ViewRect area = fit_area();
-        if (extent.width * get_zoom() > area.width || extent.height * get_zoom() > area.height) {
+        const double zoom = get_zoom();
+        const Shapes::Point origin = get_origin();
+        if (extent.width * zoom > area.width || extent.height * zoom > area.height) {
             if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
                 set_zoom(*fitted);
                 centre_content();
                 damaged = GetClientRect();
             }
+        } else if ((extent.x - origin.x) * zoom < area.x || (extent.y - origin.y) * zoom < area.y ||
+                   (extent.x + extent.width - origin.x) * zoom > area.x + area.width ||
+                   (extent.y + extent.height - origin.y) * zoom > area.y + area.height) {
+            centre_content();
+            damaged = GetClientRect();
         }
     }
     if (!damaged.IsEmpty())

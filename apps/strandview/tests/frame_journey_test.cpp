@@ -357,10 +357,11 @@ void windows_outside(wxFrame* frame, wxWindow* window, const wxRect& inside, std
     }
 }
 
-// Made small (480 x 320), the frame keeps a third of its width for the graph,
-// each pane keeps its controls inside it and no pane lies over another (the
-// log pane once drew over the graph and the status bar over the log's
-// buttons); at its default size again each pane has its size back.
+// Made small (asked for 480 x 320, it stops at its least size), the frame
+// keeps a third of its width for the graph, each pane keeps its controls
+// inside it and no pane lies over another (the log pane once drew over the
+// graph and the status bar over the log's buttons); at its default size
+// again each pane has its size back.
 TEST_F(MainFrame, MadeSmallThePanesKeepApartAndHoldTheirControls)
 {
     ASSERT_TRUE(start());
@@ -376,7 +377,10 @@ TEST_F(MainFrame, MadeSmallThePanesKeepApartAndHoldTheirControls)
     for (wxSize size : {wxSize(480, 320), wxSize(880, 560)}) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
         frame->SetSize(size);
-        ASSERT_TRUE(pump_until([&] { return frame->GetSize() == size; }));
+        const wxSize least = frame->GetMinSize();
+        const wxSize kept(std::max(size.x, least.x), std::max(size.y, least.y));
+        ASSERT_TRUE(pump_until([&] { return frame->GetSize() == kept; }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
         pump_for(std::chrono::milliseconds(200));
         const std::vector<wxRect> rects = pane_rects();
         for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -427,20 +431,35 @@ TEST_F(MainFrame, ViewSwitchesShowAndHidePanesAndTheDefaultComesBack)
     EXPECT_FALSE(frame->get_pane_manager().GetPane("log-window").IsShown());
 }
 
+// The zoom box steps and takes a typed percentage; a typed text it cannot
+// take is said so under the panes and the box shows the zoom in force. It
+// is wide enough to show each zoom it offers whole.
 TEST_F(MainFrame, ZoomStepsAndTypedScales)
 {
     ASSERT_TRUE(start());
     wxComboBox* zoom = frame->get_zoom_box();
     EXPECT_EQ(zoom->GetValue(), "100%");
+    for (unsigned i = 0; i < zoom->GetCount(); ++i)
+        EXPECT_LE(zoom->GetSizeFromTextSize(zoom->GetTextExtent(zoom->GetString(i)).x).x, zoom->GetSize().x)
+            << zoom->GetString(i) << " is cut";
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_in);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
     EXPECT_EQ(zoom->GetValue(), "125%");
     zoom->SetValue("150");
     command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
-    zoom->SetValue("abc");
-    command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
-    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    MyStatusBar* bar = frame->get_status_bar();
+    for (const char* typed : {"abc", "0"}) {
+        SCOPED_TRACE(typed);
+        zoom->SetValue("");
+        ASSERT_TRUE(input.type(zoom, typed));
+        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+        EXPECT_TRUE(pump_until([&] { return zoom->GetValue() == "150%"; })) << zoom->GetValue();
+        EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+        EXPECT_EQ(bar->GetStatusText(0), wxString::Format("The zoom \"%s\" is not a percentage above 0: type one "
+                                                          "such as 150 or 150%%.", typed));
+        Tev::Testing::save_screenshot(frame, std::string("zoom-refused-") + typed);
+    }
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_out);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
 }

@@ -163,6 +163,15 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
     ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
     EXPECT_EQ(choice->GetStringSelection(), "4093");
     ASSERT_TRUE(tracked(3));
+    // Small enough to be shown at 100%, and clear of the pan pad (which once
+    // covered the server node's address).
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.0);
+    wxRect pad;
+    for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id, MyCanvas::fit_id,
+                          MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
+        pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
+    for (uint2 address : {4093, 21, 22})
+        EXPECT_FALSE(canvas().find_node(address)->get_window_rect().Intersects(pad)) << address;
     Tev::Testing::save_screenshot(frame, "demo-first-router");
     passes_before = canvas().layout_passes();
     choice->SetStringSelection("4094");
@@ -822,9 +831,10 @@ TEST_F(Graph, AWorkFolderThatCannotBeMadeEndsTheStartWithItsMessage)
 namespace {
 
 // The graph fitted to the view (the first layout's fit, and the pad's Fit at
-// the default size and at 480 x 320) shows every node clear of the pan pad,
-// which once covered the server node's label, and of the navigation window,
-// which a view too small for it shows folded until the view grows again.
+// the default size and at the frame's least size) shows every node clear of
+// the pan pad, which once covered the server node's label, and of the
+// navigation window, which a view too small for it shows folded until the
+// view grows again.
 TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
 {
     write_config();
@@ -858,8 +868,10 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
     canvas().set_scale(2.0);
     press_fit();
     nodes_clear("fit");
+    // Asked for 480 x 320, the frame stops at its least size.
     frame->SetSize(480, 320);
-    ASSERT_TRUE(pump_until([&] { return frame->GetSize() == wxSize(480, 320); }));
+    const wxSize least(std::max(480, frame->GetMinSize().x), std::max(320, frame->GetMinSize().y));
+    ASSERT_TRUE(pump_until([&] { return frame->GetSize() == least; }));
     pump_for(std::chrono::milliseconds(200));
     press_fit();
     nodes_clear("fit-480");
