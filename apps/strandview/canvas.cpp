@@ -108,6 +108,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
+    // Bound after the shapes canvas's own key handler: it runs first.
+    Bind(wxEVT_KEY_DOWN, &MyCanvas::on_zoom_key, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_navigation_to_view();
@@ -791,6 +793,27 @@ void MyCanvas::on_context_menu_key(wxContextMenuEvent& event)
         return;
     }
     node->on_context_menu();
+}
+
+void MyCanvas::on_zoom_key(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const wxChar typed = event.GetUnicodeKey();
+    const bool control = event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT);
+    if (event.AltDown() || event.MetaDown()) {
+        event.Skip();
+        return;
+    }
+    // "+" is Shift and "=" on most keyboards (the key's own code is "="),
+    // and Ctrl with "=" is taken for Ctrl++ too.
+    if (typed == '+' || key == '+' || key == WXK_NUMPAD_ADD || key == WXK_ADD ||
+        (key == '=' && (control || event.GetModifiers() == wxMOD_SHIFT))) {
+        frame->zoom_step(true);
+    } else if (typed == '-' || key == WXK_NUMPAD_SUBTRACT || key == WXK_SUBTRACT) {
+        frame->zoom_step(false);
+    } else {
+        event.Skip();
+    }
 }
 
 // ---- Selection and route -------------------------------------------------------------------

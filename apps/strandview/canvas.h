@@ -283,6 +283,9 @@ private:
     ViewRect fit_area();
     void on_mouse_event(wxMouseEvent& event);
     void on_context_menu_key(wxContextMenuEvent& event);
+    // +, Ctrl++ and the keypad's + zoom in a step, - and its kin out
+    // (through the frame, whose zoom box shows it).
+    void on_zoom_key(wxKeyEvent& event);
     void selection_changed();
     void apply(const GraphChanges& changes);
     // Brings every shape in step with the model.

@@ -19,6 +19,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/containr.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -134,6 +135,14 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
 
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        ++menus_open;
+        event.Skip();
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        menus_open = std::max(0, menus_open - 1);
+        event.Skip();
+    });
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_ui, this, 5999, 6019);
     normal_placement = GetRect();
     auto note_placement = [this](wxEvent& event) {
@@ -257,8 +266,11 @@ void MyFrame::build_menus()
 
 void MyFrame::build_toolbar()
 {
-    toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    // Tab goes through its controls (the router choice, the check boxes,
+    // the zoom box) as through a panel's.
+    auto* bar = new wxNavigationEnabled<wxAuiToolBar>;
+    bar->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    toolbar = bar;
     toolbar->AddControl(new Tev::Gui::TransparentLabel(frame_text(frame_network_label), toolbar, wxID_ANY));
     router_choice = new MyChoice(toolbar, id_router_choice, wxDefaultPosition, wxSize(180, -1), 0, nullptr, 0,
                                  wxDefaultValidator, "choice");
@@ -345,6 +357,16 @@ void MyFrame::build_panes()
     log_grid->DisableDragColSize();
     log_grid->SetColMinimalAcceptableWidth(1);
     log_grid->SetColLabelSize(1);
+    // Nothing in it to edit: Tab goes on to the log's buttons and on round
+    // the frame (the toolbar's controls too) instead of from cell to cell,
+    // also while the log is empty (the grid's own Tab then goes nowhere).
+    log_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown()) {
+            event.Skip();
+            return;
+        }
+        log_grid->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+    });
     // A message wraps within the column, which fills the pane, so that every
     // line reads whole at any width with its time beside it.
     log_grid->SetDefaultRenderer(new wxGridCellAutoWrapStringRenderer);

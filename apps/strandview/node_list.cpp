@@ -78,6 +78,7 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
     });
     Bind(wxEVT_LIST_ITEM_SELECTED, &ComponentList::on_selected, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &ComponentList::on_right_click, this);
+    Bind(wxEVT_CONTEXT_MENU, &ComponentList::on_context_menu_key, this);
     Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
     // The node menu's commands (and any other from 6000 up) are the canvas's.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
@@ -187,6 +188,28 @@ void ComponentList::on_right_click(wxListEvent& event)
     wxMenu menu;
     canvas->build_node_menu(menu, address);
     canvas->popup_node_menu(this, menu, event.GetPoint());
+}
+
+void ComponentList::on_context_menu_key(wxContextMenuEvent& event)
+{
+    // A right click sends this too, with the pointer's place: its menu came
+    // with the click's own event (on_right_click).
+    if (event.GetPosition() != wxDefaultPosition)
+        return;
+    long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (item == -1)
+        item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    wxRect rect;
+    if (item == -1 || !GetItemRect(item, rect)) {
+        event.Skip();
+        return;
+    }
+    uint2 address = uint2(GetItemData(item));
+    if (!canvas->node_for_menu(address))
+        return;
+    wxMenu menu;
+    canvas->build_node_menu(menu, address);
+    canvas->popup_node_menu(this, menu, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.GetBottom()));
 }
 
 void ComponentList::on_focus(wxFocusEvent& event)

@@ -44,6 +44,9 @@ private:
     void fit_column();
     void on_selected(wxListEvent& event);
     void on_right_click(wxListEvent& event);
+    // The menu key and Shift+F10: the menu of the focused (else the
+    // selected) item's node, beside the item.
+    void on_context_menu_key(wxContextMenuEvent& event);
     void on_focus(wxFocusEvent& event);
 
     wxImageList pictures;

@@ -416,6 +416,41 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
     MyCanvas::menu_for_tests = nullptr;
 }
 
+// In the node list the keyboard's menu key and Shift+F10 open the menu of
+// the node whose item has the focus, as a right click does.
+TEST_F(Nodes, TheMenuKeyAndShiftF10OpenTheNodesMenuInTheNodeList)
+{
+    ComponentList* list = frame->get_node_list();
+    long item = list->FindItem(-1, wxUIntPtr(9));
+    ASSERT_NE(item, -1);
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(item, rect));
+    ASSERT_TRUE(input.click(list, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2)));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
+    std::vector<std::optional<uint2>> opened;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        EXPECT_EQ(menu.GetMenuItems()[0]->GetItemLabelText(), "Edit Settings");
+        opened.push_back(canvas().get_menu_node());
+        return int(wxID_NONE);
+    };
+    const struct {
+        int key;
+        int modifiers;
+        const char* name;
+    } keys[] = {{WXK_F10, wxMOD_SHIFT, "Shift+F10"}, {WXK_MENU, wxMOD_NONE, "the menu key"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        opened.clear();
+        ASSERT_TRUE(Tev::Testing::focus(list));
+        input.key(list, k.key, k.modifiers);
+        EXPECT_TRUE(pump_until([&] { return !opened.empty(); })) << "no menu";
+        pump_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(opened, std::vector<std::optional<uint2>>{uint2(9)}) << "one menu, of the node with the focus";
+    }
+    MyCanvas::menu_for_tests = nullptr;
+    Tev::Testing::save_screenshot(frame, "node-list-menu-key");
+}
+
 // The ping dialog closes with Escape and with its Close button.
 TEST_F(Nodes, EscapeAndTheCloseButtonCloseThePingDialog)
 {
