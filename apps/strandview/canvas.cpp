@@ -1147,8 +1147,15 @@ bool MyCanvas::read_plain_layout()
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
     // whole, and one that fits but lies partly under the pan pad or beyond
-    // the view is centred; the user's zoom is kept from then on.
-    if (fit_pending && !model.nodes().empty()) {
+    // the view is centred; the user's zoom is kept from then on. The first
+    // is the one after the tracker's first listing that placed every node:
+    // a pass before (the canvas's first, half a second after its start)
+    // may hold only the nodes reported by then, and nodes reported during a
+    // pass still stand where they were made until the next one.
+    const auto unlocked = std::count_if(model.nodes().begin(), model.nodes().end(),
+                                        [](const GraphNode& node) { return !node.locked; });
+    const bool all_placed = applied.placed.size() == std::size_t(unlocked);
+    if (fit_pending && !model.nodes().empty() && connection.is_network_started() && all_placed) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
         // A margin all round, so no node touches the canvas's edge, and
@@ -1282,6 +1289,7 @@ void MyCanvas::start_layout_pass()
     layout_program = dot_program();
     layout_limit = limit;
     layout_graph = graph_generation;
+    layout_of_started_network = connection.is_network_started();
     std::string parameters = "-Tplain -o \"" + output + "\" \"" + input + "\"";
     // On its own thread, so the window answers while dot works; its end
     // comes back as an event (receive).
@@ -1316,7 +1324,9 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         redraw = false;
     }
     layout_lock.reset();
-    if (layout_graph == graph_generation)
+    // A pass before the tracker's first listing was whole is not the
+    // network's first layout: the next one still waits for the timer.
+    if (layout_graph == graph_generation && layout_of_started_network)
         laid_out_graph = graph_generation;
     ++passes;
     if (redraw)

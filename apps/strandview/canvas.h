@@ -357,6 +357,7 @@ private:
     std::string layout_program;
     uint4 layout_limit = 0;
     unsigned layout_graph = 0;
+    bool layout_of_started_network = false;
     unsigned graph_generation = 0;
     bool layout_again = false;
     // The network's reports ask for a layout pass: the layout timer's,
