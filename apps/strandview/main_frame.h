@@ -167,6 +167,8 @@ public:
     int4 get_server_mode() const { return server_mode; }
     const wxString& get_default_layout() const { return default_layout; }
     bool has_launcher_link() const { return launcher.get_rep() != nullptr; }
+    // The network menu's rebuild waits for the end of a burst of routers.
+    bool is_router_menu_pending() const { return router_menu_timer != 0; }
 
 private:
     void build_menus();

@@ -112,6 +112,8 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     // place: half a second on, the timer lays nothing out again.
     EXPECT_GT(canvas().idle_layout_passes(), idle_before);
     const int passes_now = canvas().layout_passes();
+    // A pass that must not come has nothing to wait for: the layout timer's
+    // half second, and some, goes by.
     Tev::Testing::pump_for(std::chrono::milliseconds(700));
     EXPECT_EQ(canvas().layout_passes(), passes_now) << "one pass for the changes";
     EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",
@@ -304,9 +306,8 @@ TEST_F(Graph, EveryZoomTheListOffersDrawsAndTheWindowsStayDrawn)
         picked.SetEventObject(zoom);
         zoom->GetEventHandler()->ProcessEvent(picked);
         canvas().centre_on(canvas().find_node(4094)->get_position(), false);
-        frame->Refresh();
-        frame->Update();
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(redrawn(&canvas()));
+        ASSERT_TRUE(redrawn(frame->get_node_list()));
     };
     for (unsigned i = 0; i < zoom->GetCount(); ++i) {
         const wxString label = zoom->GetString(i);
@@ -354,9 +355,7 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     };
     // The overview's frame is drawn in black; the nodes are red dots.
     auto overview_frame_shown = [&] {
-        canvas().get_navigation()->Refresh();
-        canvas().get_navigation()->Update();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(redrawn(canvas().get_navigation()));
         wxImage shot = Tev::Testing::capture(canvas().get_navigation());
         int black = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)
@@ -436,8 +435,7 @@ TEST_F(Graph, ATypedZoomFromAFitOfABigGraphKeepsTheCentreOnTheGraph)
         ASSERT_TRUE(input.type(zoom, typed));
         ASSERT_TRUE(input.key(zoom, WXK_RETURN));
         ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
-        canvas().Refresh();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(redrawn(&canvas()));
         Tev::Testing::save_screenshot(frame, std::string("big-typed-zoom-") + typed);
         int shown = 0;
         const wxRect view(wxPoint(0, 0), client);
@@ -472,9 +470,8 @@ protected:
         std::ofstream(config_dir() / "localhost.xml") << text;
         ASSERT_TRUE(start_tracking());
         ASSERT_TRUE(tracked(6));
-        frame->Refresh();
-        frame->Update();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(redrawn(&canvas()));
+        ASSERT_TRUE(redrawn(frame->get_node_list()));
         Tev::Testing::save_screenshot(frame, "saved-zoom-" + saved);
     }
     void expect_drawn()
@@ -531,8 +528,8 @@ TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
 
     std::size_t seen = canvas().router_notices();
     server_command("routers-repeat 4093 3");
-    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + 3; }));
-    pump_for(std::chrono::milliseconds(700));   // past the menu's rebuild
+    // The notices in, and past the network menu's rebuild, were one asked for.
+    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + 3 && !frame->is_router_menu_pending(); }));
     ASSERT_EQ(choice->GetCount(), 2u);
     EXPECT_EQ(choice->GetString(0), "4093");
     EXPECT_EQ(choice->GetString(1), "4094");
@@ -541,7 +538,8 @@ TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
     // A flood: a key pressed while it comes is handled at once.
     const std::size_t flood = 1000000;
     seen = canvas().router_notices();
-    server_command("routers-repeat 4093 " + std::to_string(flood));
+    // The stand-in answers once it has sent them all.
+    server_command("routers-repeat 4093 " + std::to_string(flood), std::chrono::milliseconds(120000));
     ASSERT_TRUE(pump_until([&] { return canvas().router_notices() > seen + 1000; }));
     auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
@@ -617,6 +615,8 @@ TEST_F(Graph, AServerThatFallsSilentIsGivenUpAndSaidSo)
     ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
     ASSERT_TRUE(tracked(6));
     auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    // Time itself is what is waited for: more than twice the silence limit,
+    // which would have ended a connection without heart beats.
     pump_for(std::chrono::milliseconds(5000));
     EXPECT_EQ(pane(), "Connected: " + host) << "heart beats keep an idle connection";
 
@@ -846,8 +846,7 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
                           MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
         pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
     auto nodes_clear = [&](const std::string& state) {
-        canvas().Refresh();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(redrawn(&canvas()));
         Tev::Testing::save_screenshot(frame, "pad-clear-" + state);
         const wxRect view(wxPoint(0, 0), canvas().GetClientSize());
         Shapes::Navigation* overview = canvas().get_navigation();
@@ -872,7 +871,8 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
     frame->SetSize(480, 320);
     const wxSize least(std::max(480, frame->GetMinSize().x), std::max(320, frame->GetMinSize().y));
     ASSERT_TRUE(pump_until([&] { return frame->GetSize() == least; }));
-    pump_for(std::chrono::milliseconds(200));
+    // The view took its small size: it shows the navigation window folded.
+    ASSERT_TRUE(pump_until([&] { return !canvas().get_navigation()->is_expanded(); }));
     press_fit();
     nodes_clear("fit-480");
     EXPECT_FALSE(canvas().get_navigation()->is_expanded());

@@ -19,7 +19,6 @@
 
 namespace {
 
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using StrandviewKeys = Strandview::Testing::StrandviewTest;
 using StrandviewKeysLoggedOn = Strandview::Testing::GraphTest;
@@ -29,7 +28,6 @@ using StrandviewKeysLoggedOn = Strandview::Testing::GraphTest;
 TEST_F(StrandviewKeys, CtrlQIsExitWhereverTheFocusIs)
 {
     ASSERT_TRUE(start());
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
     // The node list's check box: a control the frame itself does not handle keys for.
     wxWindow* focused = wxWindow::FindWindowByLabel("Sort by name", frame);
     ASSERT_NE(focused, nullptr);
@@ -61,8 +59,6 @@ TEST_F(StrandviewKeys, EscapeClosesAnOpenMenu)
         EXPECT_TRUE(pump_until([&] { return closed == frame->GetMenuBar()->GetMenu(index); },
                                std::chrono::seconds(5)))
             << "Escape left the menu open";
-        // Closed for good: a click beside it would not be heard again.
-        pump_for(std::chrono::milliseconds(100));
     }
     frame->Unbind(wxEVT_MENU_CLOSE, on_close);
 }
@@ -120,7 +116,8 @@ TEST_F(StrandviewKeysLoggedOn, TabReachesTheToolbarAndTheZoomBox)
         path.push_back(now->GetName().utf8_string() + " \"" + now->GetLabel().utf8_string() + "\"");
         reached.insert(now->GetName().utf8_string() + " " + now->GetLabel().utf8_string());
         ASSERT_TRUE(input.key(now, WXK_TAB));
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until([&] { return Tev::Testing::focused_within(frame) != now; }))
+            << "Tab left the focus in " << path.back();
     }
     std::string walked;
     for (const std::string& step : path)

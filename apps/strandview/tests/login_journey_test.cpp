@@ -373,7 +373,8 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
         }));
     Strandview::MyCanvas& canvas = *frame->get_canvas();
     EXPECT_EQ(frame->get_status_bar()->get_pane()->get_text(), "Disconnected: " + address);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // Nothing may come back by itself: what the events so far set going is done.
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(canvas.get_connection_timers().connect_timer(), 0u) << "idle: nothing comes back by itself";
     EXPECT_EQ(canvas.get_connection_timers().socket_timer(), 0u);
     EXPECT_EQ(canvas.get_connection_timers().tracking_timer(), 0u);

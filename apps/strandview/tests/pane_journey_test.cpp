@@ -12,6 +12,7 @@
 #include <wx/combobox.h>
 #include <wx/grid.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,6 @@
 namespace {
 
 using Strandview::MyFrame;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 using Panes = Strandview::Testing::StrandviewTest;
@@ -35,6 +35,15 @@ wxRect pane_rect(MyFrame* frame, const char* name)
 }
 
 std::string size_text(const wxSize& size) { return std::to_string(size.x) + " x " + std::to_string(size.y); }
+
+// The panes are laid out for the frame's size: the log at its right edge,
+// the status bar at its bottom.
+bool laid_out_for_size(MyFrame* frame)
+{
+    const wxSize client = frame->GetClientSize();
+    return std::abs(pane_rect(frame, "log-window").GetRight() - (client.x - 1)) <= 3 &&
+           std::abs(pane_rect(frame, "statusbar").GetBottom() - (client.y - 1)) <= 3;
+}
 
 TEST_F(Panes, TheWidthsTheUserGaveThePanesComeBackAtTheNextStart)
 {
@@ -50,7 +59,14 @@ TEST_F(Panes, TheWidthsTheUserGaveThePanesComeBackAtTheNextStart)
         // A first start: the default layout, each pane as wide as its controls want.
         std::filesystem::remove_all(config_dir());
         ASSERT_TRUE(start());
-        pump_for(std::chrono::milliseconds(300));
+        if (managed) {
+            // Once the manager has drawn its frame round the window and the
+            // toolkit has heard how large that frame is: the window's size
+            // holds its borders then.
+            EXPECT_TRUE(pump_until([&] { return frame->GetSize().x > frame->GetClientSize().x; }))
+                << "the toolkit heard of no frame round the window";
+            ASSERT_TRUE(quiet());
+        }
         EXPECT_TRUE(pump_until([&] {
             return pane_rect(frame, "node-list").width >= 200 && pane_rect(frame, "log-window").width >= 200;
         })) << "the node list is " << pane_rect(frame, "node-list").width << " wide, the log "
@@ -60,7 +76,7 @@ TEST_F(Panes, TheWidthsTheUserGaveThePanesComeBackAtTheNextStart)
         const wxSize wide(1200, 700);
         frame->SetSize(wide);
         ASSERT_TRUE(pump_until([&] { return frame->GetSize() == wide; })) << size_text(frame->GetSize());
-        pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(pump_until([&] { return laid_out_for_size(frame); }));
 
         // The user drags the sash beside each pane: the list wider, the log too.
         auto drag_sash = [&](const char* name, bool right_of_pane, int by) {
@@ -68,8 +84,10 @@ TEST_F(Panes, TheWidthsTheUserGaveThePanesComeBackAtTheNextStart)
             const wxRect graph = pane_rect(frame, "canvas");
             const int x = right_of_pane ? (pane.GetRight() + graph.x) / 2 : (graph.GetRight() + pane.x) / 2;
             const wxPoint from(x, graph.y + graph.height / 2);
+            const int width = pane.width;
             ASSERT_TRUE(input.drag(frame, from, from + wxPoint(by, 0)));
-            pump_for(std::chrono::milliseconds(100));
+            ASSERT_TRUE(pump_until([&] { return pane_rect(frame, name).width != width; })) << name << " kept its width";
+            ASSERT_TRUE(quiet());
         };
         const int list_before = pane_rect(frame, "node-list").width;
         const int log_before = pane_rect(frame, "log-window").width;
@@ -121,15 +139,12 @@ TEST_F(Panes, AFrameMadeTooSmallStopsWhereItsPanesRead)
         for (wxSize asked : {wxSize(480, 320), wxSize(640, 480)}) {
             SCOPED_TRACE("asked for " + size_text(asked));
             frame->SetSize(asked);
-            // It stops where it stops; then the panes have settled.
-            wxSize last;
-            pump_until([&] {
-                const bool settled = frame->GetSize() == last;
-                last = frame->GetSize();
-                pump_for(std::chrono::milliseconds(100));
-                return settled && frame->GetSize() == last;
-            });
-            pump_for(std::chrono::milliseconds(200));
+            // It stops at the larger of what was asked and its least size.
+            const wxSize least = frame->GetMinSize();
+            const wxSize kept(std::max(asked.x, least.x), std::max(asked.y, least.y));
+            ASSERT_TRUE(pump_until([&] { return frame->GetSize() == kept; })) << size_text(frame->GetSize());
+            ASSERT_TRUE(pump_until([&] { return laid_out_for_size(frame); }));
+            ASSERT_TRUE(quiet());
             Tev::Testing::save_screenshot(frame, "asked-" + std::to_string(asked.x) + (managed ? "-managed" : ""));
 
             // The toolbar shows every control, the zoom box last.

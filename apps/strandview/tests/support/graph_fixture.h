@@ -129,8 +129,10 @@ protected:
         return out;
     }
 
-    // A line of the stand-in's script; its answer.
-    std::string server_reply(const std::string& line)
+    // A line of the stand-in's script; its answer, within the limit (a line
+    // that has the stand-in send a million notices takes its time).
+    std::string server_reply(const std::string& line,
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
         std::size_t before = server->line_count();
         server->send(line);
@@ -140,13 +142,13 @@ protected:
             if (reply.empty())
                 reply = server->find("error", before);
             return !reply.empty();
-        });
+        }, limit);
         return reply;
     }
 
-    void server_command(const std::string& line)
+    void server_command(const std::string& line, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
-        std::string reply = server_reply(line);
+        std::string reply = server_reply(line, limit);
         ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
     }
 
