@@ -176,18 +176,23 @@ void ComponentList::on_selected(wxListEvent& event)
         canvas->select_node_from_list(address);
 }
 
+void ComponentList::open_node_menu(long item, const wxPoint& at)
+{
+    uint2 address = uint2(GetItemData(item));
+    if (!canvas->node_for_menu(address))
+        return;
+    wxMenu menu;
+    canvas->build_node_menu(menu, address);
+    canvas->popup_node_menu(this, menu, at);
+}
+
 void ComponentList::on_right_click(wxListEvent& event)
 {
     // The list reports a click beside its items too, with no item (-1).
     long item = event.GetIndex();
     if (item < 0 || item >= GetItemCount())
         return;
-    uint2 address = uint2(GetItemData(item));
-    if (!canvas->node_for_menu(address))
-        return;
-    wxMenu menu;
-    canvas->build_node_menu(menu, address);
-    canvas->popup_node_menu(this, menu, event.GetPoint());
+    open_node_menu(item, event.GetPoint());
 }
 
 void ComponentList::on_context_menu_key(wxContextMenuEvent& event)
@@ -204,12 +209,7 @@ void ComponentList::on_context_menu_key(wxContextMenuEvent& event)
         event.Skip();
         return;
     }
-    uint2 address = uint2(GetItemData(item));
-    if (!canvas->node_for_menu(address))
-        return;
-    wxMenu menu;
-    canvas->build_node_menu(menu, address);
-    canvas->popup_node_menu(this, menu, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.GetBottom()));
+    open_node_menu(item, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.GetBottom()));
 }
 
 void ComponentList::on_focus(wxFocusEvent& event)

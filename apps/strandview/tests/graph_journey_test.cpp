@@ -155,32 +155,19 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 // Fit every node lies inside the canvas.
 TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
 {
-    port = start_server({}, {"--demo"});
-    ASSERT_NE(port, 0);
-    host = "127.0.0.1:" + std::to_string(port);
-    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
     // A first start follows the first router (listed after the routers
     // enumeration started), which has a graph too.
-    Tev::Gui::MyChoice* choice = frame->get_router_choice();
-    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
-    EXPECT_EQ(choice->GetStringSelection(), "4093");
+    ASSERT_TRUE(start_demo());
+    EXPECT_EQ(frame->get_router_choice()->GetStringSelection(), "4093");
     ASSERT_TRUE(tracked(3));
     // Small enough to be shown at 100%, and clear of the pan pad (which once
     // covered the server node's address).
     EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.0);
-    wxRect pad;
-    for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id, MyCanvas::fit_id,
-                          MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
-        pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
     for (uint2 address : {4093, 21, 22})
-        EXPECT_FALSE(canvas().find_node(address)->get_window_rect().Intersects(pad)) << address;
+        EXPECT_FALSE(canvas().find_node(address)->get_window_rect().Intersects(pad_rect())) << address;
     Tev::Testing::save_screenshot(frame, "demo-first-router");
     passes_before = canvas().layout_passes();
-    choice->SetStringSelection("4094");
-    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
-    picked.SetInt(choice->GetSelection());
-    picked.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(picked);
+    pick_router("4094");
     ASSERT_TRUE(tracked(13));
     EXPECT_EQ(canvas().find_node(4094)->get_label(), " [4094] DemoServer ");
     canvas().set_tooltips_enabled(false);
@@ -211,9 +198,7 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
         Tev::Testing::save_screenshot(frame, "demo-zoom-" + std::to_string(static_cast<int>(zoom * 100)));
     }
 
-    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
-    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
-    canvas().GetEventHandler()->ProcessEvent(fit);
+    press_fit();
     wxRect client(wxPoint(0, 0), canvas().GetClientSize());
     for (const auto& [address, rect] : boxes())
         EXPECT_TRUE(client.Contains(rect)) << address << " at " << canvas().get_scale() << ": " << rect.x << ","
@@ -229,19 +214,10 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
 // still finds it.
 TEST_F(Graph, NodesALinkChangeDoesNotTouchKeepTheirPlaceOnTheScreen)
 {
-    port = start_server({}, {"--demo"});
-    ASSERT_NE(port, 0);
-    host = "127.0.0.1:" + std::to_string(port);
-    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
-    Tev::Gui::MyChoice* choice = frame->get_router_choice();
-    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
+    ASSERT_TRUE(start_demo());
     ASSERT_TRUE(tracked(3));
     passes_before = canvas().layout_passes();
-    choice->SetStringSelection("4094");
-    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
-    picked.SetInt(choice->GetSelection());
-    picked.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(picked);
+    pick_router("4094");
     ASSERT_TRUE(tracked(13));
     canvas().set_tooltips_enabled(false);
     auto flapping = [&] { return canvas().find_link(5, 6) != nullptr; };
@@ -344,10 +320,7 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     canvas().set_tooltips_enabled(false);
-    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
-    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
-    canvas().GetEventHandler()->ProcessEvent(fit);
-    wxComboBox* zoom = frame->get_zoom_box();
+    press_fit();
     const wxSize client = canvas().GetClientSize();
     auto view_centre = [&] {
         const Shapes::Point centre = canvas().shown_centre();
@@ -367,10 +340,7 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     const auto centre = view_centre();
     for (const char* typed : {"25", "50", "100"}) {
         SCOPED_TRACE(typed);
-        zoom->SetValue("");
-        ASSERT_TRUE(input.type(zoom, typed));
-        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
-        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
+        ASSERT_TRUE(type_zoom(typed)) << canvas().get_scale();
         EXPECT_NEAR(view_centre().first, centre.first, 1.0);
         EXPECT_NEAR(view_centre().second, centre.second, 1.0);
         int shown = 0;
@@ -411,9 +381,7 @@ TEST_F(Graph, ATypedZoomFromAFitOfABigGraphKeepsTheCentreOnTheGraph)
     ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
     ASSERT_TRUE(tracked(121));
     canvas().set_tooltips_enabled(false);
-    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
-    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
-    canvas().GetEventHandler()->ProcessEvent(fit);
+    press_fit();
     EXPECT_LT(canvas().get_scale(), 0.25) << "the graph was not big";
     Tev::Testing::save_screenshot(frame, "big-fitted");
     const wxSize client = canvas().GetClientSize();
@@ -428,13 +396,9 @@ TEST_F(Graph, ATypedZoomFromAFitOfABigGraphKeepsTheCentreOnTheGraph)
             middle = node.record.address;
         }
     }
-    wxComboBox* zoom = frame->get_zoom_box();
     for (const char* typed : {"25", "50", "100"}) {
         SCOPED_TRACE(typed);
-        zoom->SetValue("");
-        ASSERT_TRUE(input.type(zoom, typed));
-        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
-        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
+        ASSERT_TRUE(type_zoom(typed)) << canvas().get_scale();
         ASSERT_TRUE(redrawn(&canvas()));
         Tev::Testing::save_screenshot(frame, std::string("big-typed-zoom-") + typed);
         int shown = 0;
@@ -841,10 +805,7 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     canvas().set_tooltips_enabled(false);
-    wxRect pad;
-    for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id, MyCanvas::fit_id,
-                          MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
-        pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
+    const wxRect pad = pad_rect();
     auto nodes_clear = [&](const std::string& state) {
         ASSERT_TRUE(redrawn(&canvas()));
         Tev::Testing::save_screenshot(frame, "pad-clear-" + state);
@@ -859,11 +820,6 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
         }
     };
     nodes_clear("first-layout");
-    auto press_fit = [&] {
-        wxCommandEvent fit(wxEVT_BUTTON, MyCanvas::fit_id);
-        fit.SetEventObject(canvas().get_pad_button(MyCanvas::fit_id));
-        canvas().GetEventHandler()->ProcessEvent(fit);
-    };
     canvas().set_scale(2.0);
     press_fit();
     nodes_clear("fit");

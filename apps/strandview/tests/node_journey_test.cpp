@@ -97,6 +97,18 @@ protected:
 
     void choose(uint2 address, int command) { menu_of(address, command); }
 
+    // A point on the node's item of the node list (on its text); (-1, -1)
+    // when the list has no such item.
+    wxPoint list_item_point(uint2 address)
+    {
+        ComponentList* list = frame->get_node_list();
+        wxRect rect;
+        const long item = list->FindItem(-1, wxUIntPtr(address));
+        if (item == -1 || !list->GetItemRect(item, rect))
+            return wxPoint(-1, -1);
+        return wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
+    }
+
     std::size_t lines_starting(const std::string& start)
     {
         auto lines = log_lines();
@@ -399,16 +411,13 @@ TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
 TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
 {
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
-    ASSERT_NE(item, -1);
-    wxRect rect;
-    ASSERT_TRUE(list->GetItemRect(item, rect));
+    const wxPoint at = list_item_point(9);
+    ASSERT_NE(at, wxPoint(-1, -1));
     std::vector<std::string> shown;
     MyCanvas::menu_for_tests = [&](wxMenu& menu) {
         shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
         return int(wxID_NONE);
     };
-    wxPoint at(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
     ASSERT_TRUE(input.click(list, at, wxMOUSE_BTN_RIGHT));
     EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "no menu";
     EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(9));
@@ -430,11 +439,9 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
 TEST_F(Nodes, TheMenuKeyAndShiftF10OpenTheNodesMenuInTheNodeList)
 {
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
-    ASSERT_NE(item, -1);
-    wxRect rect;
-    ASSERT_TRUE(list->GetItemRect(item, rect));
-    ASSERT_TRUE(input.click(list, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2)));
+    const wxPoint at = list_item_point(9);
+    ASSERT_NE(at, wxPoint(-1, -1));
+    ASSERT_TRUE(input.click(list, at));
     ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
     std::vector<std::optional<uint2>> opened;
     MyCanvas::menu_for_tests = [&](wxMenu& menu) {

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,21 @@ namespace {
 using Strandview::MyFrame;
 using Tev::Testing::pump_until;
 
-using Panes = Strandview::Testing::StrandviewTest;
+class Panes : public Strandview::Testing::StrandviewTest {
+protected:
+    // Runs the frames that follow under a window manager, or (off) ends it.
+    bool manage(bool on)
+    {
+        manager.reset();
+        if (!on)
+            return true;
+        manager = std::make_unique<Tev::Testing::WindowManager>();
+        EXPECT_TRUE(manager->running()) << manager->error();
+        return manager->running();
+    }
+
+    std::unique_ptr<Tev::Testing::WindowManager> manager;
+};
 
 // Where a pane's window lies in the frame's client area.
 wxRect pane_rect(MyFrame* frame, const char* name)
@@ -51,11 +65,7 @@ TEST_F(Panes, TheWidthsTheUserGaveThePanesComeBackAtTheNextStart)
     // shown at next to no size while the manager's frame comes round it.
     for (bool managed : {true, false}) {
         SCOPED_TRACE(managed ? "under a window manager" : "without a window manager");
-        std::optional<Tev::Testing::WindowManager> manager;
-        if (managed) {
-            manager.emplace();
-            ASSERT_TRUE(manager->running()) << manager->error();
-        }
+        ASSERT_TRUE(manage(managed));
         // A first start: the default layout, each pane as wide as its controls want.
         std::filesystem::remove_all(config_dir());
         ASSERT_TRUE(start());
@@ -125,11 +135,7 @@ TEST_F(Panes, AFrameMadeTooSmallStopsWhereItsPanesRead)
 {
     for (bool managed : {true, false}) {
         SCOPED_TRACE(managed ? "under a window manager" : "without a window manager");
-        std::optional<Tev::Testing::WindowManager> manager;
-        if (managed) {
-            manager.emplace();
-            ASSERT_TRUE(manager->running()) << manager->error();
-        }
+        ASSERT_TRUE(manage(managed));
         ASSERT_TRUE(start());
         const std::string line = "dynamic link added from 7(router) to 4094(router) with 120 msec";
         for (int i = 0; i < 4; ++i)
