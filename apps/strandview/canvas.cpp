@@ -1147,7 +1147,8 @@ bool MyCanvas::read_plain_layout()
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
     // whole, and one that fits but lies partly under the pan pad or beyond
-    // the view is centred; the user's zoom is kept from then on. The first
+    // the view is moved into the area beside the pad; the user's zoom is
+    // kept from then on. The first
     // is the one after the tracker's first listing that placed every node:
     // a pass before (the canvas's first, half a second after its start)
     // may hold only the nodes reported by then, and nodes reported during a
@@ -1169,11 +1170,22 @@ bool MyCanvas::read_plain_layout()
                 centre_content();
                 damaged = GetClientRect();
             }
-        } else if ((extent.x - origin.x) * zoom < area.x || (extent.y - origin.y) * zoom < area.y ||
-                   (extent.x + extent.width - origin.x) * zoom > area.x + area.width ||
-                   (extent.y + extent.height - origin.y) * zoom > area.y + area.height) {
-            centre_content();
-            damaged = GetClientRect();
+        } else {
+            // Moved no further than into the area: a graph centred there
+            // would reach down under the navigation window.
+            auto into = [](double low, double size, int area_low, int area_size) {
+                if (low < area_low)
+                    return area_low - low;
+                if (low + size > area_low + area_size)
+                    return std::max(double(area_low), area_low + area_size - size) - low;
+                return 0.0;
+            };
+            const double dx = into((extent.x - origin.x) * zoom, extent.width * zoom, area.x, area.width);
+            const double dy = into((extent.y - origin.y) * zoom, extent.height * zoom, area.y, area.height);
+            if (dx != 0 || dy != 0) {
+                set_origin(Shapes::Point{origin.x - dx / zoom, origin.y - dy / zoom});
+                damaged = GetClientRect();
+            }
         }
     }
     if (!damaged.IsEmpty())

@@ -161,10 +161,14 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
     EXPECT_EQ(frame->get_router_choice()->GetStringSelection(), "4093");
     ASSERT_TRUE(tracked(3));
     // Small enough to be shown at 100%, and clear of the pan pad (which once
-    // covered the server node's address).
+    // covered the server node's address) and of the navigation window.
     EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.0);
-    for (uint2 address : {4093, 21, 22})
-        EXPECT_FALSE(canvas().find_node(address)->get_window_rect().Intersects(pad_rect())) << address;
+    const wxRect overview = canvas().get_navigation()->GetRect();
+    for (uint2 address : {4093, 21, 22}) {
+        const wxRect box = canvas().find_node(address)->get_window_rect();
+        EXPECT_FALSE(box.Intersects(pad_rect())) << address;
+        EXPECT_FALSE(box.Intersects(overview)) << address;
+    }
     Tev::Testing::save_screenshot(frame, "demo-first-router");
     passes_before = canvas().layout_passes();
     pick_router("4094");
