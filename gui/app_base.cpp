@@ -298,6 +298,12 @@ void AppBase::end_after_main_window()
         exit_timer.id = services->get_timer().arm(&exit_timer, 1000);
 }
 
+void AppBase::keep_after_main_window()
+{
+    if (services && exit_timer.id != 0)
+        services->get_timer().disarm(exit_timer.id);
+}
+
 void AppBase::ExitTimer::on_one_shot_fired(uint4 fired)
 {
     if (fired != id)

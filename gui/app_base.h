@@ -130,6 +130,9 @@ public:
 protected:
     // Called when the main window has gone: arms the one-second exit timer.
     void end_after_main_window();
+    // A new main window came before that second was over (a program started
+    // again in one process, as tests do): the exit timer is disarmed.
+    void keep_after_main_window();
 
     // Before the services start (command-line options that end the program
     // at once); false ends the program.

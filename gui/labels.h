@@ -58,6 +58,8 @@ public:
     bool SetForegroundColour(const wxColour& colour) override;
     void SetLabel(const wxString& label) override;
     wxString GetLabel() const override { return label; }
+    // A label, as the toolkit's own: Tab passes it by.
+    bool AcceptsFocus() const override { return false; }
     const wxColour& get_text_colour() const { return text_colour; }
 
 protected:

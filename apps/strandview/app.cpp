@@ -62,6 +62,8 @@ bool MyApp::on_init()
 
 bool MyApp::start_program(const char* command_line)
 {
+    // Started again after its frame went (tests): the process stays.
+    keep_after_main_window();
     logins.bind(new Tev::LoginManager("Harvex", "4.7"));
     try {
         StartupOptions options = read_startup_options(command_line);

@@ -108,6 +108,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
+    // Bound after the shapes canvas's own key handler: it runs first.
+    Bind(wxEVT_KEY_DOWN, &MyCanvas::on_zoom_key, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_navigation_to_view();
@@ -242,6 +244,23 @@ void MyCanvas::centre_content()
     const double zoom = get_zoom();
     set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom,
                              centre.y - (area.y + area.height / 2.0) / zoom});
+}
+
+Shapes::Point MyCanvas::shown_centre()
+{
+    const ViewRect area = fit_area();
+    return to_plan(wxPoint(area.x + area.width / 2, area.y + area.height / 2));
+}
+
+void MyCanvas::zoom_keeping_centre(double scale)
+{
+    // The view's middle is not the graph's after a fit: that centres it
+    // beside the pad, which at 5% is thousands of units off the middle.
+    const ViewRect area = fit_area();
+    const Shapes::Point centre = shown_centre();
+    set_zoom(scale);
+    const double zoom = get_zoom();
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2) / zoom, centre.y - (area.y + area.height / 2) / zoom});
 }
 
 // ---- Connection ------------------------------------------------------------------------
@@ -776,6 +795,27 @@ void MyCanvas::on_context_menu_key(wxContextMenuEvent& event)
     node->on_context_menu();
 }
 
+void MyCanvas::on_zoom_key(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const wxChar typed = event.GetUnicodeKey();
+    const bool control = event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT);
+    if (event.AltDown() || event.MetaDown()) {
+        event.Skip();
+        return;
+    }
+    // "+" is Shift and "=" on most keyboards (the key's own code is "="),
+    // and Ctrl with "=" is taken for Ctrl++ too.
+    if (typed == '+' || key == '+' || key == WXK_NUMPAD_ADD || key == WXK_ADD ||
+        (key == '=' && (control || event.GetModifiers() == wxMOD_SHIFT))) {
+        frame->zoom_step(true);
+    } else if (typed == '-' || key == WXK_NUMPAD_SUBTRACT || key == WXK_SUBTRACT) {
+        frame->zoom_step(false);
+    } else {
+        event.Skip();
+    }
+}
+
 // ---- Selection and route -------------------------------------------------------------------
 
 void MyCanvas::selection_changed()
@@ -1106,17 +1146,44 @@ bool MyCanvas::read_plain_layout()
             sync_link(*link);
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
-    // whole; the user's zoom is kept from then on.
-    if (fit_pending && !model.nodes().empty()) {
+    // whole, and one that fits but lies partly under the pan pad or beyond
+    // the view is moved into the area beside the pad; the user's zoom is
+    // kept from then on. The first
+    // is the one after the tracker's first listing that placed every node:
+    // a pass before (the canvas's first, half a second after its start)
+    // may hold only the nodes reported by then, and nodes reported during a
+    // pass still stand where they were made until the next one.
+    const auto unlocked = std::count_if(model.nodes().begin(), model.nodes().end(),
+                                        [](const GraphNode& node) { return !node.locked; });
+    const bool all_placed = applied.placed.size() == std::size_t(unlocked);
+    if (fit_pending && !model.nodes().empty() && connection.is_network_started() && all_placed) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
         // A margin all round, so no node touches the canvas's edge, and
         // none under the pan pad.
         const ViewRect area = fit_area();
-        if (extent.width * get_zoom() > area.width || extent.height * get_zoom() > area.height) {
+        const double zoom = get_zoom();
+        const Shapes::Point origin = get_origin();
+        if (extent.width * zoom > area.width || extent.height * zoom > area.height) {
             if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
                 set_zoom(*fitted);
                 centre_content();
+                damaged = GetClientRect();
+            }
+        } else {
+            // Moved no further than into the area: a graph centred there
+            // would reach down under the navigation window.
+            auto into = [](double low, double size, int area_low, int area_size) {
+                if (low < area_low)
+                    return area_low - low;
+                if (low + size > area_low + area_size)
+                    return std::max(double(area_low), area_low + area_size - size) - low;
+                return 0.0;
+            };
+            const double dx = into((extent.x - origin.x) * zoom, extent.width * zoom, area.x, area.width);
+            const double dy = into((extent.y - origin.y) * zoom, extent.height * zoom, area.y, area.height);
+            if (dx != 0 || dy != 0) {
+                set_origin(Shapes::Point{origin.x - dx / zoom, origin.y - dy / zoom});
                 damaged = GetClientRect();
             }
         }
@@ -1234,6 +1301,7 @@ void MyCanvas::start_layout_pass()
     layout_program = dot_program();
     layout_limit = limit;
     layout_graph = graph_generation;
+    layout_of_started_network = connection.is_network_started();
     std::string parameters = "-Tplain -o \"" + output + "\" \"" + input + "\"";
     // On its own thread, so the window answers while dot works; its end
     // comes back as an event (receive).
@@ -1268,7 +1336,9 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         redraw = false;
     }
     layout_lock.reset();
-    if (layout_graph == graph_generation)
+    // A pass before the tracker's first listing was whole is not the
+    // network's first layout: the next one still waits for the timer.
+    if (layout_graph == graph_generation && layout_of_started_network)
         laid_out_graph = graph_generation;
     ++passes;
     if (redraw)

@@ -155,6 +155,12 @@ public:
     // pan pad (core/view_rules.h, graph_area).
     void zoom_to_fit() override;
     void centre_content() override;
+    // The point of the graph at the centre of the area it is shown in (the
+    // view less the pan pad: where the pad's Fit centres it).
+    Shapes::Point shown_centre();
+    // A new scale that keeps that point where it is: a graph seen before
+    // the zoom is seen after it, also from a fit of a big one.
+    void zoom_keeping_centre(double scale);
     StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.
@@ -277,6 +283,9 @@ private:
     ViewRect fit_area();
     void on_mouse_event(wxMouseEvent& event);
     void on_context_menu_key(wxContextMenuEvent& event);
+    // +, Ctrl++ and the keypad's + zoom in a step, - and its kin out
+    // (through the frame, whose zoom box shows it).
+    void on_zoom_key(wxKeyEvent& event);
     void selection_changed();
     void apply(const GraphChanges& changes);
     // Brings every shape in step with the model.
@@ -348,6 +357,7 @@ private:
     std::string layout_program;
     uint4 layout_limit = 0;
     unsigned layout_graph = 0;
+    bool layout_of_started_network = false;
     unsigned graph_generation = 0;
     bool layout_again = false;
     // The network's reports ask for a layout pass: the layout timer's,

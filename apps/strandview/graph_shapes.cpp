@@ -80,8 +80,12 @@ void MyNode::set_locked(bool on, bool save)
     locked = on;
     set_outline_colour(*wxBLACK);
     set_line_width(on ? locked_outline : 1);
-    if (GraphNode* node = graph->get_model().find_node(address))
+    if (GraphNode* node = graph->get_model().find_node(address)) {
+        // Freed, it is dot's to place again.
+        if (node->locked && !on)
+            node->settled = false;
         node->locked = on;
+    }
     if (save)
         graph->get_config().set_node_bool(on, address, "is-locked");
 }
@@ -224,7 +228,10 @@ void MyNode::on_complete(Veyra::PgRouter::RouterResetter* done, uint4 outcome)
         return;
     bool reset = done->is_reset();
     resetter.clear();
-    graph->get_frame()->log(wxString::FromUTF8(reset_outcome_text(reset, outcome).c_str()));
+    std::string node = make_label();
+    node.erase(0, node.find_first_not_of(' '));
+    node.erase(node.find_last_not_of(' ') + 1);
+    graph->get_frame()->log(wxString::FromUTF8(reset_outcome_text(reset, outcome, node).c_str()));
 }
 
 // ---- Ping series -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/containr.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -77,7 +78,6 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
                    wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT | wxAUI_MGR_LIVE_RESIZE);
     build_menus();
     build_toolbar();
-    SetMinSize(wxSize(150, 150));
 
     canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer});
     canvas->set_show_metrics(services.config->show_metrics);
@@ -98,6 +98,20 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
                                   .MinSize(-1, bar_height)
                                   .BestSize(-1, bar_height));
 
+    status_height = bar_height;
+    SetMinClientSize(least_readable_size());
+    // The toolkit measures a shown box otherwise than one still being made.
+    CallAfter([this] {
+        if (fit_zoom_box()) {
+            if (wxAuiToolBarItem* item = toolbar->FindTool(id_zoom_box))
+                item->SetMinSize(zoom_box->GetMinSize());
+            toolbar->Realize();
+            panes.GetPane(pane_toolbar).BestSize(toolbar->GetBestSize());
+            panes.Update();
+            SetMinClientSize(least_readable_size());
+        }
+    });
+
     // Until the canvas reports its connection, the pane names the server.
     status_bar->set_connection_state(2, status_server_text(services.logins->get_server_address()));
 
@@ -106,10 +120,10 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
 
     // The saved layout, unless the language changed since the last run (its
     // captions would be the old language's) or it does not load.
-    if (!services.config->update_last_language() && services.config->internal_layout.length() != 0) {
-        if (!panes.LoadPerspective(make_wx_string(services.config->internal_layout), true))
-            panes.LoadPerspective(default_layout, true);
-    }
+    if (!services.config->update_last_language() && services.config->internal_layout.length() != 0)
+        load_layout(make_wx_string(services.config->internal_layout));
+    else
+        load_layout(default_layout);
     canvas->show_nav_window(services.config->show_nav_window);
     canvas->show_pan_buttons(services.config->show_pan_buttons);
     log_check->SetValue(pane_shown(pane_log));
@@ -121,12 +135,27 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
 
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        ++menus_open;
+        event.Skip();
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        menus_open = std::max(0, menus_open - 1);
+        event.Skip();
+    });
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_ui, this, 5999, 6019);
     placement = std::make_unique<Tev::Gui::FramePlacement>(*this, GetRect());
     // The pane manager has laid the panes out for the new size by now.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_docks();
+    });
+    // A sash the user drags gives the docks their sizes (the pane manager
+    // sees the release first, and sizes them on it).
+    panes.Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        if (panes.dragging_sash())
+            CallAfter([this] { take_dock_sizes(); });
+        event.Skip();
     });
     Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
         SendSizeEvent(wxSEND_EVENT_POST);
@@ -230,8 +259,11 @@ void MyFrame::build_menus()
 
 void MyFrame::build_toolbar()
 {
-    toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    // Tab goes through its controls (the router choice, the check boxes,
+    // the zoom box) as through a panel's.
+    auto* bar = new wxNavigationEnabled<wxAuiToolBar>;
+    bar->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    toolbar = bar;
     toolbar->AddControl(new Tev::Gui::TransparentLabel(frame_text(frame_network_label), toolbar, wxID_ANY));
     router_choice = new MyChoice(toolbar, id_router_choice, wxDefaultPosition, wxSize(180, -1), 0, nullptr, 0,
                                  wxDefaultValidator, "choice");
@@ -257,8 +289,9 @@ void MyFrame::build_toolbar()
     wxArrayString labels;
     for (const ZoomStep& step : zoom_table)
         labels.Add(step.label);
-    zoom_box = new wxComboBox(toolbar, id_zoom_box, "100%", wxDefaultPosition, wxSize(90, -1), labels,
+    zoom_box = new wxComboBox(toolbar, id_zoom_box, "100%", wxDefaultPosition, wxDefaultSize, labels,
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+    fit_zoom_box();
     toolbar->AddControl(zoom_box);
     toolbar->Realize();
     panes.AddPane(toolbar, wxAuiPaneInfo().Name(pane_toolbar).ToolbarPane().Top().Floatable(false).Gripper(false));
@@ -267,11 +300,18 @@ void MyFrame::build_toolbar()
         routers.selection = router_choice->GetSelection();
         on_router_choice();
     }, id_router_choice);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_to(zoom_in_scale(canvas->get_scale())); }, id_zoom_in);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_to(zoom_out_scale(canvas->get_scale())); }, id_zoom_out);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_step(true); }, id_zoom_in);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_step(false); }, id_zoom_out);
     auto zoom_from_box = [this](wxCommandEvent&) {
-        if (std::optional<double> scale = scale_from_zoom_text(make_str_asc(zoom_box->GetValue())))
+        const wxString typed = zoom_box->GetValue();
+        std::optional<double> scale = scale_from_zoom_text(make_str_asc(typed));
+        if (scale) {
             zoom_to(*scale);
+        } else {
+            // Said where menu help is said; the box shows the zoom in force.
+            status_bar->SetStatusText(wxString::FromUTF8(zoom_refused_text(typed.utf8_string()).c_str()), 0);
+        }
+        show_zoom();
     };
     Bind(wxEVT_COMBOBOX, zoom_from_box, id_zoom_box);
     Bind(wxEVT_TEXT_ENTER, zoom_from_box, id_zoom_box);
@@ -310,6 +350,16 @@ void MyFrame::build_panes()
     log_grid->DisableDragColSize();
     log_grid->SetColMinimalAcceptableWidth(1);
     log_grid->SetColLabelSize(1);
+    // Nothing in it to edit: Tab goes on to the log's buttons and on round
+    // the frame (the toolbar's controls too) instead of from cell to cell,
+    // also while the log is empty (the grid's own Tab then goes nowhere).
+    log_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown()) {
+            event.Skip();
+            return;
+        }
+        log_grid->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+    });
     // A message wraps within the column, which fills the pane, so that every
     // line reads whole at any width with its time beside it.
     log_grid->SetDefaultRenderer(new wxGridCellAutoWrapStringRenderer);
@@ -342,8 +392,9 @@ void MyFrame::build_panes()
     log_column->Add(buttons, 0);
     log_panel->SetSizerAndFit(log_column);
     // Its first size is the pane's best; a smaller pane shrinks the grid
-    // (which scrolls) instead of spilling the buttons over its neighbours.
-    log_grid->SetMinSize(wxSize(least_pane_size, least_pane_size / 2));
+    // (which scrolls) instead of spilling the buttons over its neighbours,
+    // down to four rows, which the frame's least size keeps room for.
+    log_grid->SetMinSize(wxSize(least_pane_size, 4 * log_grid->GetDefaultRowSize() + log_grid->GetColLabelSize()));
     panes.AddPane(log_panel, wxAuiPaneInfo()
                                  .Name(pane_log)
                                  .Caption(frame_text(frame_log_caption))
@@ -354,6 +405,41 @@ void MyFrame::build_panes()
     buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { save_log(); }, id_save_log);
     buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { clear_log(); }, id_clear_log);
     buttons->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { set_paused(event.IsChecked()); }, id_pause);
+}
+
+bool MyFrame::fit_zoom_box()
+{
+    int widest = 0;
+    for (unsigned i = 0; i < zoom_box->GetCount(); ++i)
+        widest = std::max(widest, zoom_box->GetTextExtent(zoom_box->GetString(i)).x);
+    const wxSize size = zoom_box->GetSizeFromTextSize(widest);
+    if (size.x <= zoom_box->GetMinSize().x)
+        return false;
+    zoom_box->SetMinSize(size);
+    zoom_box->SetSize(size);
+    return true;
+}
+
+wxSize MyFrame::least_readable_size()
+{
+    // Widths where a node's line and a log line read: the node list a
+    // picture and some 16 letters, the log its times and some 20 letters a
+    // line, each with its margins and a scroll bar.
+    const int letter = GetCharWidth();
+    const int list = 16 + 16 * letter + 40;
+    const int log = log_grid->GetRowLabelSize() + 20 * letter + 40;
+    wxAuiDockArt* art = panes.GetArtProvider();
+    const int border = art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    // Beside them the graph keeps its third (fit_docks); the toolbar shows
+    // whole, up to its zoom box.
+    const int width = std::max(toolbar->GetBestSize().x, (list + log + 4 * border + 2 * sash) * 3 / 2);
+    // Under the toolbar, the log's caption, its least rows and its buttons,
+    // then the status bar.
+    wxWindow* log_panel = log_grid->GetParent();
+    const int height = toolbar->GetBestSize().y + art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * border +
+                       log_panel->GetSizer()->GetMinSize().y + 2 * sash + status_height;
+    return wxSize(width, height);
 }
 
 void MyFrame::DoGiveHelp(const wxString& text, bool show)
@@ -373,6 +459,50 @@ void MyFrame::show_pane(const char* name, bool show)
     panes.Update();
 }
 
+namespace {
+
+bool beside_graph(const wxAuiDockInfo& dock) { return !dock.panes.IsEmpty() && !dock.fixed && !dock.toolbar; }
+
+std::tuple<int, int, int> dock_key(const wxAuiDockInfo& dock)
+{
+    return {dock.dock_direction, dock.dock_layer, dock.dock_row};
+}
+
+} // namespace
+
+void MyFrame::load_layout(const wxString& layout)
+{
+    if (!panes.LoadPerspective(layout, true))
+        panes.LoadPerspective(default_layout, true);
+    dock_sizes.clear();
+    take_dock_sizes();
+}
+
+void MyFrame::take_dock_sizes()
+{
+    wxAuiDockInfoArray& docks = panes.docks();
+    for (std::size_t i = 0; i < docks.GetCount(); ++i)
+        if (beside_graph(docks.Item(i)))
+            dock_sizes[dock_key(docks.Item(i))] = docks.Item(i).size;
+}
+
+wxString MyFrame::wanted_layout()
+{
+    wxAuiDockInfoArray& docks = panes.docks();
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < docks.GetCount(); ++i) {
+        wxAuiDockInfo& dock = docks.Item(i);
+        shown.push_back(dock.size);
+        auto wanted = dock_sizes.find(dock_key(dock));
+        if (beside_graph(dock) && wanted != dock_sizes.end())
+            dock.size = wanted->second;
+    }
+    const wxString layout = panes.SavePerspective();
+    for (std::size_t i = 0; i < docks.GetCount(); ++i)
+        docks.Item(i).size = shown[i];
+    return layout;
+}
+
 void MyFrame::fit_docks()
 {
     const wxSize client = GetClientSize();
@@ -389,22 +519,18 @@ void MyFrame::fit_docks()
             wxAuiDockInfo& dock = docks.Item(i);
             if (dock.IsVertical() != across || dock.panes.IsEmpty())
                 continue;
-            if (dock.fixed || dock.toolbar) {
+            if (!beside_graph(dock)) {
                 extent -= dock.size;
                 continue;
             }
-            DockSizes& sizes = dock_sizes[{dock.dock_direction, dock.dock_layer, dock.dock_row}];
-            if (dock.size != sizes.set)
-                sizes.wanted = dock.size;
+            // A dock first seen (a pane docked anew) wants the size it has.
             side.push_back(&dock);
-            wanted.push_back(sizes.wanted);
+            wanted.push_back(dock_sizes.emplace(dock_key(dock), dock.size).first->second);
         }
         const std::vector<int> fitted = fitted_pane_sizes(extent, wanted, least_pane_size);
         for (std::size_t i = 0; i < side.size(); ++i) {
-            wxAuiDockInfo& dock = *side[i];
-            changed = changed || dock.size != fitted[i];
-            dock.size = fitted[i];
-            dock_sizes[{dock.dock_direction, dock.dock_layer, dock.dock_row}].set = fitted[i];
+            changed = changed || side[i]->size != fitted[i];
+            side[i]->size = fitted[i];
         }
     }
     if (changed)
@@ -452,7 +578,7 @@ void MyFrame::restore_default_view()
     canvas->show_nav_window(true);
     canvas->set_scale(1.0);
     canvas->set_origin(0.0, 0.0);
-    panes.LoadPerspective(default_layout, true);
+    load_layout(default_layout);
     fit_docks();
     canvas->schedule_layout();
     UpdateWindowUI();
@@ -462,6 +588,11 @@ void MyFrame::restore_default_view()
 
 void MyFrame::show_zoom() { zoom_box->ChangeValue(make_wx_string(zoom_text(canvas->get_scale()))); }
 
+void MyFrame::zoom_step(bool in)
+{
+    zoom_to(in ? zoom_in_scale(canvas->get_scale()) : zoom_out_scale(canvas->get_scale()));
+}
+
 void MyFrame::zoom_to(double scale)
 {
     // No more than the list offers; the view keeps its centre, so a graph
@@ -469,13 +600,7 @@ void MyFrame::zoom_to(double scale)
     scale = std::min(scale, largest_zoom());
     if (scale == canvas->get_scale())
         return;
-    const wxSize client = canvas->GetClientSize();
-    const double before = canvas->get_scale();
-    const Shapes::Point origin = canvas->get_origin();
-    const Shapes::Point centre{origin.x + client.x / 2.0 / before, origin.y + client.y / 2.0 / before};
-    canvas->set_scale(scale);
-    const double after = canvas->get_scale();
-    canvas->set_origin(centre.x - client.x / 2.0 / after, centre.y - client.y / 2.0 / after);
+    canvas->zoom_keeping_centre(scale);
 }
 
 // ---- Routers -----------------------------------------------------------------------
@@ -804,8 +929,8 @@ void MyFrame::apply_server_configuration()
         Maximize(false);
     else if (!IsMaximized() && config.maximised)
         Maximize(true);
-    if (config.internal_layout.length() != 0 && !panes.LoadPerspective(make_wx_string(config.internal_layout), true))
-        panes.LoadPerspective(default_layout, true);
+    if (config.internal_layout.length() != 0)
+        load_layout(make_wx_string(config.internal_layout));
     SendSizeEvent();
     panes.Update();
     fit_docks();
@@ -833,6 +958,8 @@ void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
     address += StrAsc(std::to_string(communicator->get_server_port()).c_str());
     try {
         services.logins->add_login(address, StrUni(), StrUni(), true, true);
+        // The settings are that server's (its host and port) from now on.
+        apply_server_configuration();
     } catch (const std::exception& e) {
         log(make_wx_string(e.what()));
     }
@@ -882,7 +1009,7 @@ void MyFrame::save_frame_state()
         config.router_selection = make_str_asc(router_choice->GetStringSelection());
         config.changed = true;
     }
-    config.set_internal_layout(make_str_asc(panes.SavePerspective()));
+    config.set_internal_layout(make_str_asc(wanted_layout()));
     config.set_show_nav_window(canvas->nav_window_shown());
     config.set_show_pan_buttons(canvas->pan_buttons_shown());
     bool maximised = IsMaximized();
@@ -922,9 +1049,13 @@ void MyFrame::on_close_window(wxCloseEvent&)
 
 void MyFrame::on_char_hook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
-        canvas->select_node_from_list();
-    else if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE)
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        // An open menu or drop-down list closes on it; otherwise it also
+        // ends the graph's selection.
+        if (menus_open == 0)
+            canvas->select_node_from_list();
+        event.Skip();
+    } else if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE)
         show_help_note(this);
     else
         event.Skip();

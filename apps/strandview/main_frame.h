@@ -52,10 +52,11 @@ class ComponentList;
 class MyCanvas;
 
 // The pane manager with its docks in reach, for the frame to size those
-// beside the graph (MyFrame::fit_docks).
+// beside the graph (MyFrame::fit_docks), and whether the mouse drags a sash.
 class FramePanes : public wxAuiManager {
 public:
     wxAuiDockInfoArray& docks() { return m_docks; }
+    bool dragging_sash() const { return m_action == actionResize; }
 };
 
 class MyFrame : public wxFrame,
@@ -123,6 +124,9 @@ public:
     // then comes back to that place).
     void show_placed(bool maximised) { placement->show(maximised); }
     void show_zoom();
+    // The zoom a step in (or out) of the zoom box's list, keeping the view's
+    // centre: the toolbar's buttons and the canvas's keys.
+    void zoom_step(bool in);
 
     // Writes the log window's rows to the file (the Save Log button asks
     // for it first); a file that cannot be written is reported.
@@ -167,11 +171,18 @@ public:
     int4 get_server_mode() const { return server_mode; }
     const wxString& get_default_layout() const { return default_layout; }
     bool has_launcher_link() const { return launcher.get_rep() != nullptr; }
+    // The network menu's rebuild waits for the end of a burst of routers.
+    bool is_router_menu_pending() const { return router_menu_timer != 0; }
 
 private:
     void build_menus();
     void build_toolbar();
     void build_panes();
+    // The least client size at which every pane reads (the frame keeps it).
+    wxSize least_readable_size();
+    // The zoom box as wide as its widest value needs; false when it was.
+    bool fit_zoom_box();
+    int status_height = 0;
     void save_frame_state();
     void apply_server_configuration();
     void connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client);
@@ -192,10 +203,21 @@ private:
     // Shrinks the docks beside the graph when the frame leaves the graph less
     // than a third of its room, and gives them back their sizes when it grows.
     void fit_docks();
+    // Loads the layout (the default one when it does not load); its docks'
+    // sizes are the sizes they are given.
+    void load_layout(const wxString& layout);
+    // The sizes of the docks beside the graph as a loaded layout or the
+    // user's drag of a sash left them become the sizes they are given.
+    void take_dock_sizes();
+    // The layout with each dock at the size it was given (not as a small
+    // frame shrank it).
+    wxString wanted_layout();
     bool pane_shown(const char* name);
     void on_update_ui(wxUpdateUIEvent& event);
     void on_close_window(wxCloseEvent& event);
     void on_char_hook(wxKeyEvent& event);
+    // Menus of the menu bar open now: Escape is theirs then.
+    int menus_open = 0;
     void on_about();
 
     // The least width and height of the node list's and the log's panes.
@@ -246,12 +268,10 @@ private:
     bool closing = false;
     wxDialog* modal_login = nullptr;
     // Per dock beside the graph (direction, layer, row): the size the user
-    // or a loaded layout gave it and the size fit_docks set last.
-    struct DockSizes {
-        int wanted = 0;
-        int set = 0;
-    };
-    std::map<std::tuple<int, int, int>, DockSizes> dock_sizes;
+    // or a loaded layout gave it. Only those set it: the toolkit shrinks a
+    // dock when the frame is shown at next to no size first (as under a
+    // window manager), which is no size to come back to.
+    std::map<std::tuple<int, int, int>, int> dock_sizes;
     // The frame's placement when neither maximised nor iconised: what is
     // saved, and where un-maximising puts it.
     std::unique_ptr<Tev::Gui::FramePlacement> placement;

@@ -78,6 +78,7 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
     });
     Bind(wxEVT_LIST_ITEM_SELECTED, &ComponentList::on_selected, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &ComponentList::on_right_click, this);
+    Bind(wxEVT_CONTEXT_MENU, &ComponentList::on_context_menu_key, this);
     Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
     // The node menu's commands (and any other from 6000 up) are the canvas's.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
@@ -175,18 +176,40 @@ void ComponentList::on_selected(wxListEvent& event)
         canvas->select_node_from_list(address);
 }
 
+void ComponentList::open_node_menu(long item, const wxPoint& at)
+{
+    uint2 address = uint2(GetItemData(item));
+    if (!canvas->node_for_menu(address))
+        return;
+    wxMenu menu;
+    canvas->build_node_menu(menu, address);
+    canvas->popup_node_menu(this, menu, at);
+}
+
 void ComponentList::on_right_click(wxListEvent& event)
 {
     // The list reports a click beside its items too, with no item (-1).
     long item = event.GetIndex();
     if (item < 0 || item >= GetItemCount())
         return;
-    uint2 address = uint2(GetItemData(item));
-    if (!canvas->node_for_menu(address))
+    open_node_menu(item, event.GetPoint());
+}
+
+void ComponentList::on_context_menu_key(wxContextMenuEvent& event)
+{
+    // A right click sends this too, with the pointer's place: its menu came
+    // with the click's own event (on_right_click).
+    if (event.GetPosition() != wxDefaultPosition)
         return;
-    wxMenu menu;
-    canvas->build_node_menu(menu, address);
-    canvas->popup_node_menu(this, menu, event.GetPoint());
+    long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (item == -1)
+        item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    wxRect rect;
+    if (item == -1 || !GetItemRect(item, rect)) {
+        event.Skip();
+        return;
+    }
+    open_node_menu(item, wxPoint(rect.x + std::min(rect.width / 2, 40), rect.GetBottom()));
 }
 
 void ComponentList::on_focus(wxFocusEvent& event)

@@ -43,7 +43,12 @@ private:
     void make_pictures();
     void fit_column();
     void on_selected(wxListEvent& event);
+    // The menu of the item's node, popped up at the point of the list.
+    void open_node_menu(long item, const wxPoint& at);
     void on_right_click(wxListEvent& event);
+    // The menu key and Shift+F10: the menu of the focused (else the
+    // selected) item's node, beside the item.
+    void on_context_menu_key(wxContextMenuEvent& event);
     void on_focus(wxFocusEvent& event);
 
     wxImageList pictures;

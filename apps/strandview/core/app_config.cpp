@@ -145,6 +145,9 @@ void AppConfig::derive_file_name()
     file_name = folder;
     file_name += server_name;
     file_name += ".xml";
+    host_file_name = folder;
+    host_file_name += config_host_name(logins->get_server_address());
+    host_file_name += ".xml";
     try {
         Tev::create_dir_path(folder);
     } catch (const std::exception& e) {
@@ -162,9 +165,16 @@ void AppConfig::load()
     bool opened = false;
     SharedPtr<Element> root(new_element(u""));
     bool parsed = false;
+    StrAsc read_from = file_name;
     try {
-        if (!Tev::Platform::read_file(file_name.view(), bytes))
-            throw Tev::Win32::OsException("Unable to open INI file");
+        if (!Tev::Platform::read_file(file_name.view(), bytes)) {
+            // A server without a file of its own yet: what an earlier version
+            // kept for its host, written to the server's own file next time.
+            if (!Tev::Platform::read_file(host_file_name.view(), bytes))
+                throw Tev::Win32::OsException("Unable to open INI file");
+            read_from = host_file_name;
+            changed = true;
+        }
         opened = true;
         try {
             std::istringstream in(bytes);
@@ -217,7 +227,7 @@ void AppConfig::load()
     if (!networks.get_rep())
         networks = new_element(ConfigKey::networks);
     if (opened && load_error.length() != 0)
-        Tev::ConfigFile::keep_unread(file_name, bytes, load_error.c_str());
+        Tev::ConfigFile::keep_unread(read_from, bytes, load_error.c_str());
 }
 
 bool AppConfig::save()

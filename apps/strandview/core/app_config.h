@@ -1,9 +1,11 @@
 // AppConfig: Strandview's settings, one XML file per server
-// ("<work dir>sys\inifiles\<server>.xml", the server named by the login
-// store's current login): the main frame's placement and pane layout, the
-// display switches, the neighbour-search dialog's placement, the chosen
-// Pelgram router, the last log folder, and a tree of per-network and
-// per-node values that the canvas and the node dialogs keep:
+// ("<work dir>sys\inifiles\<host>_<port>.xml", the server named by the
+// login store's current login; a server without a file of its own is read
+// from "<host>.xml", where an earlier version kept each host's): the main
+// frame's placement and pane layout, the display switches, the
+// neighbour-search dialog's placement, the chosen Pelgram router, the last
+// log folder, and a tree of per-network and per-node values that the canvas
+// and the node dialogs keep:
 //
 //   <strandview version="2.24.03 Beta" last-language="0">
 //     <frame> <xpos>100</xpos> ... <router_selection>r1</router_selection> </frame>
@@ -105,6 +107,8 @@ public:
     StrAsc last_log_dir;
     StrAsc work_dir;
     StrAsc file_name;
+    // The host's file, read while the server has none of its own.
+    StrAsc host_file_name;
     StrAsc internal_layout;
     bool show_pan_buttons = true;
     bool show_nav_window = true;

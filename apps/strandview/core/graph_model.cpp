@@ -74,6 +74,12 @@ bool GraphModel::has_link(uint2 address) const
                        [address](const GraphLink& link) { return link.first == address || link.second == address; });
 }
 
+void GraphModel::unsettle(uint2 address)
+{
+    if (GraphNode* node = find_node(address))
+        node->settled = false;
+}
+
 bool GraphModel::can_remove(uint2 address) const
 {
     const GraphNode* node = find_node(address);
@@ -192,6 +198,7 @@ void GraphModel::node_deleted(const NodeRecord& record, GraphChanges& changes)
         }
         uint2 low = std::min(link->first, link->second);
         uint2 high = std::max(link->first, link->second);
+        unsettle(link->other_end(record.address));
         changes.log_lines.push_back(canvas_text(canvas_log_link_deleted) + std::to_string(low) +
                                     canvas_text(canvas_log_link_to) + std::to_string(high));
         changes.links_removed.push_back(link->id);
@@ -212,7 +219,10 @@ void GraphModel::node_changed(const NodeRecord& record, GraphChanges& changes)
     GraphNode* node = find_node(record.address);
     if (node) {
         node->record = record;
-        node->label = make_label(record);
+        const std::string label = make_label(record);
+        if (label != node->label)
+            node->settled = false;
+        node->label = label;
         changes.nodes_touched.push_back(record.address);
         changes.announcements.push_back({node->label, record.address, true});
     }
@@ -229,6 +239,7 @@ void GraphModel::link_added(const NodeRecord& first, const NodeRecord& second, u
     for (const NodeRecord* record : {&first, &second}) {
         if (!find_node(record->address))
             add_node(*record, make_label(*record), changes);
+        unsettle(record->address);
     }
     GraphLink link;
     link.id = next_link_id++;
@@ -251,6 +262,8 @@ void GraphModel::link_deleted(const NodeRecord& first, const NodeRecord& second,
             changes.links_removed.push_back(link->id);
             link_list.erase(link);
             removed = true;
+            unsettle(first.address);
+            unsettle(second.address);
             break;
         }
     }

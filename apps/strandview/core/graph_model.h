@@ -43,6 +43,10 @@ struct GraphNode {
     double y = 0.0;
     // One of the node's dialogs is shown: it may not leave the canvas.
     bool held = false;
+    // A layout pass placed it and nothing that moves it in dot's layout (a
+    // link made or gone at it, a new label, its unlocking) came since: the
+    // next pass leaves it where it is (apply_layout, layout_files.h).
+    bool settled = false;
 };
 
 struct GraphLink {
@@ -133,6 +137,8 @@ public:
 private:
     GraphNode& add_node(const NodeRecord& record, const std::string& label, GraphChanges& changes);
     bool has_link(uint2 address) const;
+    // Its links or its label changed: the next layout pass places it anew.
+    void unsettle(uint2 address);
     // The node leaves (or waits for the sweep when it may not go now).
     void depart(uint2 address, GraphChanges& changes);
     void erase_node(uint2 address, GraphChanges& changes);

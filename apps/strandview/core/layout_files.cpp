@@ -4,11 +4,19 @@
 #include <charconv>
 #include <cmath>
 #include <locale>
+#include <map>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 namespace Strandview {
 
 namespace {
+
+struct LayoutPoint {
+    double x;
+    double y;
+};
 
 // Beyond this a coordinate or size in pixels is not a layout of ours.
 constexpr double max_pixels = 1.0e6;
@@ -186,7 +194,15 @@ PlainLayout read_plain_layout(const std::string& text, double ppi_x, double ppi_
             double y = graph_height - *up;
             double place_x = *x < 0 ? random_within(random, graph_width) : *x;
             double place_y = y < 0 ? random_within(random, graph_height) : y;
-            layout.places.push_back({uint2(address & 0xFFFF), place_x, place_y});
+            PlainLayout::Place place{uint2(address & 0xFFFF), place_x, place_y};
+            // The box's size, which the placing keeps clear of its neighbours.
+            std::optional<double> box_width = fields.size() > 5 ? to_pixels(fields[4], ppi_x) : std::nullopt;
+            std::optional<double> box_height = fields.size() > 5 ? to_pixels(fields[5], ppi_y) : std::nullopt;
+            if (box_width && box_height && *box_width >= 0 && *box_height >= 0) {
+                place.width = *box_width;
+                place.height = *box_height;
+            }
+            layout.places.push_back(place);
         } else if (kind == "edge") {
             long long tail = 0;
             long long head = 0;
@@ -205,16 +221,87 @@ PlainLayout read_plain_layout(const std::string& text, double ppi_x, double ppi_
     return layout;
 }
 
+namespace {
+
+// A node the layout places: where it stands and where dot puts it.
+struct LaidOutNode {
+    GraphNode* node;
+    const PlainLayout::Place* place;
+};
+
+// The shift most settled nodes share, to the pixel (on a tie the smaller);
+// none when no node is settled.
+LayoutPoint shared_shift(const std::vector<LaidOutNode>& nodes)
+{
+    std::map<std::pair<long long, long long>, std::size_t> counts;
+    for (const LaidOutNode& item : nodes)
+        if (item.node->settled)
+            ++counts[{std::llround(item.place->x - item.node->x), std::llround(item.place->y - item.node->y)}];
+    std::pair<long long, long long> best{0, 0};
+    std::size_t most = 0;
+    for (const auto& [shift, count] : counts) {
+        auto size = [](const std::pair<long long, long long>& s) { return s.first * s.first + s.second * s.second; };
+        if (count > most || (count == most && size(shift) < size(best))) {
+            best = shift;
+            most = count;
+        }
+    }
+    return {double(best.first), double(best.second)};
+}
+
+} // namespace
+
 AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout)
 {
     AppliedLayout applied;
+    std::vector<LaidOutNode> nodes;
+    std::unordered_map<uint2, std::size_t> seen;
     for (const PlainLayout::Place& place : layout.places) {
         GraphNode* node = model.find_node(place.address);
         if (!node || node->locked)
             continue;
-        node->x = place.x;
-        node->y = place.y;
-        applied.placed.push_back(place.address);
+        // A node named twice takes its last place.
+        auto [at, fresh] = seen.emplace(place.address, nodes.size());
+        if (fresh)
+            nodes.push_back({node, &place});
+        else
+            nodes[at->second].place = &place;
+    }
+    const LayoutPoint shift = shared_shift(nodes);
+    auto shifted = [&](const LaidOutNode& item) { return LayoutPoint{item.place->x - shift.x, item.place->y - shift.y}; };
+    // Settled nodes where they stand, the others at dot's places less the
+    // shift: unless one of those would lie on a kept node.
+    constexpr double gap = 4.0;
+    auto overlaps = [&](const LayoutPoint& a, const PlainLayout::Place& a_box, const LayoutPoint& b,
+                        const PlainLayout::Place& b_box) {
+        return std::fabs(a.x - b.x) * 2 < a_box.width + b_box.width + 2 * gap &&
+               std::fabs(a.y - b.y) * 2 < a_box.height + b_box.height + 2 * gap;
+    };
+    bool keep_settled = true;
+    for (const LaidOutNode& moving : nodes) {
+        if (moving.node->settled)
+            continue;
+        const LayoutPoint place = shifted(moving);
+        for (const LaidOutNode& kept : nodes) {
+            if (kept.node->settled &&
+                overlaps(place, *moving.place, LayoutPoint{kept.node->x, kept.node->y}, *kept.place)) {
+                keep_settled = false;
+                break;
+            }
+        }
+        if (!keep_settled)
+            break;
+    }
+    for (const LaidOutNode& item : nodes) {
+        LayoutPoint place = shifted(item);
+        const bool stays = item.node->settled && (keep_settled || (std::fabs(place.x - item.node->x) < 1.0 &&
+                                                                   std::fabs(place.y - item.node->y) < 1.0));
+        if (!stays) {
+            item.node->x = place.x;
+            item.node->y = place.y;
+        }
+        item.node->settled = true;
+        applied.placed.push_back(item.node->record.address);
     }
     for (const PlainLayout::Label& label : layout.labels) {
         GraphLink* link = model.find_link(label.tail, label.head);

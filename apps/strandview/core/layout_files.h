@@ -11,7 +11,8 @@
 // Read: one line at a time, fields split at spaces outside double quotes
 // (quotes are never part of a field; an empty quoted field is a field),
 // until a line "stop". "graph" gives the size in inches, "node" a centre
-// in inches with the vertical axis pointing up, "edge" its label; other
+// in inches with the vertical axis pointing up and its box's size, "edge"
+// its label; other
 // lines are ignored, and so is any line whose fields are missing, not
 // numbers or absurdly large (dot's output is trusted no further).
 #pragma once
@@ -53,6 +54,9 @@ struct PlainLayout {
         uint2 address;
         double x;
         double y;
+        // The box dot gave it, in pixels (0 when the line has none).
+        double width = 0;
+        double height = 0;
     };
     struct Label {
         uint2 tail;
@@ -87,6 +91,15 @@ struct AppliedLayout {
 
 // Moves the unlocked nodes of the model that the layout names and labels
 // the links it names; nodes and links the model does not have are skipped.
+//
+// dot lays every graph out afresh, and one link more or less shifts the
+// whole picture: so a node that stood where an earlier pass put it
+// (GraphNode::settled) keeps its place, and the others take dot's places
+// less the shift dot gave the settled nodes (the one most of them share,
+// to the pixel). Where such a place would overlap a kept node's box (the
+// sizes this layout gives, a gap between), the whole layout is taken less
+// that shift instead, and a node it puts within a pixel of where it stood
+// stays there. Every node placed is settled afterwards.
 AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout);
 
 } // namespace Strandview

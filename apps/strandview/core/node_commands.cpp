@@ -61,11 +61,14 @@ std::string router_outcome_reason(uint4 outcome)
     }
 }
 
-std::string reset_outcome_text(bool reset, uint4 outcome)
+std::string reset_outcome_text(bool reset, uint4 outcome, const std::string& node)
 {
+    // Several nodes may be reset at once: the line says which one answered.
+    const std::string which = node.empty() ? std::string() : " for " + node;
     if (outcome == 1)
-        return reset ? "Reset node succeeded" : "Verify Routing Tables succeeded";
-    return (reset ? "Reset Node Failed: " : "Verify Routing Tables failed: ") + router_outcome_reason(outcome);
+        return (reset ? "Reset node succeeded" : "Verify Routing Tables succeeded") + which;
+    return (reset ? "Reset Node Failed" : "Verify Routing Tables failed") + which + ": " +
+           router_outcome_reason(outcome);
 }
 
 std::string reset_pending_text(bool reset)

@@ -53,8 +53,9 @@ uint4 required_access(int command);
 // "Verify Routing Table" needs interface version 1.3.6.5 or later.
 bool verify_supported(const Tev::VersionNumber& version);
 
-// A node's reset (true) or verification (false).
-std::string reset_outcome_text(bool reset, uint4 outcome);
+// A node's reset (true) or verification (false), naming the node (its
+// label without the spaces round it, "[9] Ridge") unless node is empty.
+std::string reset_outcome_text(bool reset, uint4 outcome, const std::string& node = std::string());
 std::string reset_pending_text(bool reset);
 std::string reset_start_failure_text(bool reset, const std::string& reason);
 // The reasons shared by resets, verifications and pings (outcomes 2 to 8).

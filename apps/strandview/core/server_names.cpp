@@ -3,6 +3,8 @@
 #include "foundation/login_manager.h"
 #include "foundation/text_helpers.h"
 
+#include <string>
+
 namespace Strandview {
 
 namespace {
@@ -38,7 +40,7 @@ StrAsc status_server_text(const StrAsc& address)
     return text;
 }
 
-StrAsc config_server_name(const StrAsc& address)
+StrAsc config_host_name(const StrAsc& address)
 {
     uint2 port = 0;
     // Host names know no letter case: "LOCALHOST" and "localhost" share one file.
@@ -56,6 +58,14 @@ StrAsc config_server_name(const StrAsc& address)
     }
     if (name.length() == 0 || name == "." || name == "..")
         name = "localhost";
+    return name;
+}
+
+StrAsc config_server_name(const StrAsc& address)
+{
+    StrAsc name = config_host_name(address);
+    name += "_";
+    name += StrAsc(std::to_string(Tev::server_port(address)).c_str());
     return name;
 }
 

@@ -11,11 +11,17 @@ namespace Strandview {
 // the server's usual 6789 (an IPv6 host keeps its brackets then).
 StrAsc status_server_text(const StrAsc& address);
 
-// The configuration file's name without ".xml": the host part, "localhost"
-// for the loopback addresses, each ":" as "_". A typed host never names a
-// file outside the configuration folder: path separators and control
-// characters become "_", and a name that is empty, "." or ".." is
-// "localhost".
+// The configuration file's name without ".xml": the host, "_" and the
+// server's port (6789 when the address names none), so two servers on one
+// host keep their settings apart: "localhost_6789". The host is "localhost"
+// for the loopback addresses, in small letters, each ":" as "_". A typed
+// host never names a file outside the configuration folder: path
+// separators and control characters become "_", and a host that is empty,
+// "." or ".." is "localhost".
 StrAsc config_server_name(const StrAsc& address);
+// The name an earlier version gave the file, the host alone
+// ("localhost"): read when the server has no file of its own yet, so the
+// settings kept before are not lost.
+StrAsc config_host_name(const StrAsc& address);
 
 } // namespace Strandview

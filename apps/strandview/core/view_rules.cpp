@@ -65,6 +65,11 @@ std::optional<double> scale_from_zoom_text(const StrAsc& text)
     }
 }
 
+std::string zoom_refused_text(const std::string& typed)
+{
+    return "The zoom \"" + typed + "\" is not a percentage above 0: type one such as 150 or 150%.";
+}
+
 bool add_router(RouterList& routers, const StrAsc& name)
 {
     if (name.length() == 0 || routers.names.size() >= max_routers)

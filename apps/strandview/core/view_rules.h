@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Strandview {
@@ -42,6 +43,8 @@ StrAsc zoom_text(double scale);
 // a decimal number (in the C locale, whatever the user's) over 100; nothing
 // when it does not read or is not a positive number.
 std::optional<double> scale_from_zoom_text(const StrAsc& text);
+// What the window says of a typed zoom that does not read.
+std::string zoom_refused_text(const std::string& typed);
 
 // The router choice's entries and selection (-1: none).
 struct RouterList {

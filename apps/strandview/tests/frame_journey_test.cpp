@@ -30,7 +30,6 @@ using Strandview::MyStatusBar;
 using Strandview::MyStatusBarConnection;
 using Strandview::Testing::DriveModal;
 using Strandview::Testing::StrandviewTest;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::read_file;
 
@@ -62,12 +61,14 @@ TEST_F(MainFrame, TheStatusPaneShowsEachStateAtTheRightEnd)
     };
     for (const StateLook& look : looks) {
         bar->set_connection_state(look.state, "host");
-        pump_for(std::chrono::milliseconds(100));
         EXPECT_EQ(pane->get_text(), look.text);
         EXPECT_EQ(MyStatusBarConnection::fill_colour(look.state), look.fill);
         EXPECT_EQ(MyStatusBarConnection::text_colour(look.state), look.ink);
         // The pane ends one pixel inside the bar.
-        EXPECT_EQ(pane->GetPosition().x + pane->GetSize().x, bar->GetClientSize().x - 1) << look.text;
+        EXPECT_TRUE(pump_until([&] { return pane->GetPosition().x + pane->GetSize().x == bar->GetClientSize().x - 1; }))
+            << look.text << ": the pane ends at " << pane->GetPosition().x + pane->GetSize().x << " of "
+            << bar->GetClientSize().x;
+        ASSERT_TRUE(redrawn(pane));
         if (look.fill.IsOk()) {
             wxImage shot = Tev::Testing::capture(pane);
             ASSERT_TRUE(shot.IsOk());
@@ -132,7 +133,7 @@ TEST_F(MainFrame, TheLauncherFixesTheLocalServerOrLeavesTheChoice)
     ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
     frame = nullptr;
     app().release_program();
-    EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost_7123.xml"));
 }
 
 TEST_F(MainFrame, ALauncherThatLeavesTheChoiceKeepsSelectServer)
@@ -220,8 +221,9 @@ TEST_F(MainFrame, TheNewestLogLineShowsWhole)
     for (int i = 0; i < 40; ++i) {
         frame->log(wxString::Format("line %d: dynamic link changed from [7] Hilltop to [9] Ridge from 120 to %d msec",
                                     i, 130 + i));
-        pump_for(std::chrono::milliseconds(10));
-        ASSERT_LE(newest_below_edge(), 0) << "line " << i;
+        // Once the loop has ended the log's batch.
+        ASSERT_TRUE(pump_until([&] { return newest_below_edge() <= 0; }))
+            << "line " << i << " is " << newest_below_edge() << " below the edge";
     }
     Tev::Testing::save_screenshot(frame, "log-newest-line");
 
@@ -231,9 +233,8 @@ TEST_F(MainFrame, TheNewestLogLineShowsWhole)
         frame->log(wxString::Format("burst %d: dynamic link added from [7] Hilltop to [%d] Ridge with 120 msec", i,
                                     100 + i));
     EXPECT_EQ(grid->GetNumberRows(), 340);
-    pump_for(std::chrono::milliseconds(50));
-    EXPECT_LE(newest_below_edge(), 0);
-    EXPECT_TRUE(grid->IsVisible(339, 0));
+    EXPECT_TRUE(pump_until([&] { return newest_below_edge() <= 0 && grid->IsVisible(339, 0); }))
+        << "the newest is " << newest_below_edge() << " below the edge";
     EXPECT_FALSE(grid->IsVisible(300, 0));
     Tev::Testing::save_screenshot(frame, "log-after-burst");
 }
@@ -250,19 +251,19 @@ TEST_F(MainFrame, TheLogsLinesReadWholeAtItsWidthAndKeepTheirTimes)
     const Tev::ZirDate second(2026, 12, 28, 9, 15, 3, 250000000);
     frame->log_at(first, "dynamic link added from [7] Hilltop to [9] Ridge");
     frame->log_at(second, "Total Route Time (Summit to Gauge) = 1240 msec, through EastRidge, Riverbend and Weir");
-    pump_for(std::chrono::milliseconds(200));
     auto fits = [&] { return grid->GetColSize(0) <= grid->GetGridWindow()->GetClientSize().x; };
-    EXPECT_TRUE(fits()) << "the message column (" << grid->GetColSize(0) << ") is wider than the pane shows ("
-                        << grid->GetGridWindow()->GetClientSize().x << ")";
     const int one_line = grid->GetDefaultRowSize();
-    EXPECT_GT(grid->GetRowSize(1), 2 * one_line) << "the long line does not wrap";
+    // Once the column took the pane's width and the rows were wrapped to it.
+    EXPECT_TRUE(pump_until([&] { return fits() && grid->GetRowSize(1) > 2 * one_line; }))
+        << "the message column (" << grid->GetColSize(0) << ") is wider than the pane shows ("
+                        << grid->GetGridWindow()->GetClientSize().x << "), or the long line does not wrap";
     Tev::Testing::save_screenshot(frame, "log-wrapped");
 
     // Paused, a line waits with the time it came at.
     command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, true);
     const Tev::ZirDate held(2026, 12, 28, 9, 15, 4, 500000000);
     frame->log_at(held, "held while paused, a line long enough to wrap in the pane at its first width");
-    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(grid->GetNumberRows(), 2) << "a line came through the pause";
     command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, false);
     ASSERT_EQ(grid->GetNumberRows(), 3);
     EXPECT_GT(grid->GetRowSize(2), one_line) << "a resumed line wraps too";
@@ -357,10 +358,11 @@ void windows_outside(wxFrame* frame, wxWindow* window, const wxRect& inside, std
     }
 }
 
-// Made small (480 x 320), the frame keeps a third of its width for the graph,
-// each pane keeps its controls inside it and no pane lies over another (the
-// log pane once drew over the graph and the status bar over the log's
-// buttons); at its default size again each pane has its size back.
+// Made small (asked for 480 x 320, it stops at its least size), the frame
+// keeps a third of its width for the graph, each pane keeps its controls
+// inside it and no pane lies over another (the log pane once drew over the
+// graph and the status bar over the log's buttons); at its default size
+// again each pane has its size back.
 TEST_F(MainFrame, MadeSmallThePanesKeepApartAndHoldTheirControls)
 {
     ASSERT_TRUE(start());
@@ -376,20 +378,29 @@ TEST_F(MainFrame, MadeSmallThePanesKeepApartAndHoldTheirControls)
     for (wxSize size : {wxSize(480, 320), wxSize(880, 560)}) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
         frame->SetSize(size);
-        ASSERT_TRUE(pump_until([&] { return frame->GetSize() == size; }));
-        pump_for(std::chrono::milliseconds(200));
+        const wxSize least = frame->GetMinSize();
+        const wxSize kept(std::max(size.x, least.x), std::max(size.y, least.y));
+        ASSERT_TRUE(pump_until([&] { return frame->GetSize() == kept; }))
+            << frame->GetSize().x << " x " << frame->GetSize().y;
+        // What lies wrong: panes over one another, controls outside their pane.
+        auto misplaced = [&] {
+            std::vector<std::string> wrong;
+            const std::vector<wxRect> rects = pane_rects();
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    if (rects[i].Intersects(rects[j]))
+                        wrong.push_back(std::string(names[i]) + " and " + names[j]);
+                // The toolbar leaves out the tools it has no room for; the
+                // canvas's own windows (pad, overview) are clipped by it.
+                if (i >= 2)
+                    windows_outside(frame, panes.GetPane(names[i]).window, rects[i], wrong);
+            }
+            return wrong;
+        };
+        // Once the panes and their controls are laid out for the size.
+        pump_until([&] { return misplaced().empty(); });
+        EXPECT_EQ(misplaced(), std::vector<std::string>{});
         const std::vector<wxRect> rects = pane_rects();
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(rects[i].Intersects(rects[j])) << names[i] << " and " << names[j];
-            // The toolbar leaves out the tools it has no room for; the
-            // canvas's own windows (pad, overview) are clipped by it.
-            if (i < 2)
-                continue;
-            std::vector<std::string> outside;
-            windows_outside(frame, panes.GetPane(names[i]).window, rects[i], outside);
-            EXPECT_EQ(outside, std::vector<std::string>{}) << names[i];
-        }
         EXPECT_GE(rects[1].width, frame->GetClientSize().x / 3 - 10) << "the graph's third";
         Tev::Testing::save_screenshot(frame, "panes-" + std::to_string(size.x));
         Tev::Testing::MenuOpener menus(frame);
@@ -427,20 +438,35 @@ TEST_F(MainFrame, ViewSwitchesShowAndHidePanesAndTheDefaultComesBack)
     EXPECT_FALSE(frame->get_pane_manager().GetPane("log-window").IsShown());
 }
 
+// The zoom box steps and takes a typed percentage; a typed text it cannot
+// take is said so under the panes and the box shows the zoom in force. It
+// is wide enough to show each zoom it offers whole.
 TEST_F(MainFrame, ZoomStepsAndTypedScales)
 {
     ASSERT_TRUE(start());
     wxComboBox* zoom = frame->get_zoom_box();
     EXPECT_EQ(zoom->GetValue(), "100%");
+    for (unsigned i = 0; i < zoom->GetCount(); ++i)
+        EXPECT_LE(zoom->GetSizeFromTextSize(zoom->GetTextExtent(zoom->GetString(i)).x).x, zoom->GetSize().x)
+            << zoom->GetString(i) << " is cut";
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_in);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
     EXPECT_EQ(zoom->GetValue(), "125%");
     zoom->SetValue("150");
     command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
-    zoom->SetValue("abc");
-    command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
-    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    MyStatusBar* bar = frame->get_status_bar();
+    for (const char* typed : {"abc", "0"}) {
+        SCOPED_TRACE(typed);
+        zoom->SetValue("");
+        ASSERT_TRUE(input.type(zoom, typed));
+        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+        EXPECT_TRUE(pump_until([&] { return zoom->GetValue() == "150%"; })) << zoom->GetValue();
+        EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+        EXPECT_EQ(bar->GetStatusText(0), wxString::Format("The zoom \"%s\" is not a percentage above 0: type one "
+                                                          "such as 150 or 150%%.", typed));
+        Tev::Testing::save_screenshot(frame, std::string("zoom-refused-") + typed);
+    }
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_out);
     EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
 }

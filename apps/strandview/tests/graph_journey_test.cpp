@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,8 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     // place: half a second on, the timer lays nothing out again.
     EXPECT_GT(canvas().idle_layout_passes(), idle_before);
     const int passes_now = canvas().layout_passes();
+    // A pass that must not come has nothing to wait for: the layout timer's
+    // half second, and some, goes by.
     Tev::Testing::pump_for(std::chrono::milliseconds(700));
     EXPECT_EQ(canvas().layout_passes(), passes_now) << "one pass for the changes";
     EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",
@@ -137,10 +140,13 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
     frame = nullptr;
     app().release_program();
-    std::string saved = Tev::Testing::read_file(config_dir() / "localhost.xml");
+    // The server's own file, its host's and port's (the host's file the test
+    // began from stays as it was).
+    std::string saved = Tev::Testing::read_file(config_dir() / ("localhost_" + std::to_string(port) + ".xml"));
     EXPECT_NE(saved.find("<router_selection>4094</router_selection>"), std::string::npos);
     EXPECT_NE(saved.find("<xpos>"), std::string::npos);
     EXPECT_NE(saved.find("name=\"locked-x\">250<"), std::string::npos);
+    EXPECT_NE(Tev::Testing::read_file(config_dir() / "localhost.xml").find("<xpos>40</xpos>"), std::string::npos);
 }
 
 // The demonstration's router 4094 read at 25%, 50%, 100% and 200%: boxes,
@@ -149,23 +155,23 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 // Fit every node lies inside the canvas.
 TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
 {
-    port = start_server({}, {"--demo"});
-    ASSERT_NE(port, 0);
-    host = "127.0.0.1:" + std::to_string(port);
-    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
     // A first start follows the first router (listed after the routers
     // enumeration started), which has a graph too.
-    Tev::Gui::MyChoice* choice = frame->get_router_choice();
-    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
-    EXPECT_EQ(choice->GetStringSelection(), "4093");
+    ASSERT_TRUE(start_demo());
+    EXPECT_EQ(frame->get_router_choice()->GetStringSelection(), "4093");
     ASSERT_TRUE(tracked(3));
+    // Small enough to be shown at 100%, and clear of the pan pad (which once
+    // covered the server node's address) and of the navigation window.
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.0);
+    const wxRect overview = canvas().get_navigation()->GetRect();
+    for (uint2 address : {4093, 21, 22}) {
+        const wxRect box = canvas().find_node(address)->get_window_rect();
+        EXPECT_FALSE(box.Intersects(pad_rect())) << address;
+        EXPECT_FALSE(box.Intersects(overview)) << address;
+    }
     Tev::Testing::save_screenshot(frame, "demo-first-router");
     passes_before = canvas().layout_passes();
-    choice->SetStringSelection("4094");
-    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
-    picked.SetInt(choice->GetSelection());
-    picked.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(picked);
+    pick_router("4094");
     ASSERT_TRUE(tracked(13));
     EXPECT_EQ(canvas().find_node(4094)->get_label(), " [4094] DemoServer ");
     canvas().set_tooltips_enabled(false);
@@ -196,15 +202,59 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
         Tev::Testing::save_screenshot(frame, "demo-zoom-" + std::to_string(static_cast<int>(zoom * 100)));
     }
 
-    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
-    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
-    canvas().GetEventHandler()->ProcessEvent(fit);
+    press_fit();
     wxRect client(wxPoint(0, 0), canvas().GetClientSize());
     for (const auto& [address, rect] : boxes())
         EXPECT_TRUE(client.Contains(rect)) << address << " at " << canvas().get_scale() << ": " << rect.x << ","
                                            << rect.y << " " << rect.width << "x" << rect.height;
     canvas().Refresh();
     Tev::Testing::save_screenshot(frame, "demo-zoom-fit");
+}
+
+// The demonstration's link between 5 and 6 comes and goes every six
+// seconds; dot lays the graph out afresh each time, which once shifted the
+// whole picture some 38 pixels. The nodes the change does not touch stay
+// where they were on the screen, so a click aimed at one a moment before
+// still finds it.
+TEST_F(Graph, NodesALinkChangeDoesNotTouchKeepTheirPlaceOnTheScreen)
+{
+    ASSERT_TRUE(start_demo());
+    ASSERT_TRUE(tracked(3));
+    passes_before = canvas().layout_passes();
+    pick_router("4094");
+    ASSERT_TRUE(tracked(13));
+    canvas().set_tooltips_enabled(false);
+    auto flapping = [&] { return canvas().find_link(5, 6) != nullptr; };
+    auto boxes = [&] {
+        std::map<uint2, wxRect> out;
+        for (const auto& node : canvas().get_model().nodes())
+            if (node.record.address != 5 && node.record.address != 6)
+                out[node.record.address] = canvas().find_node(node.record.address)->get_window_rect();
+        return out;
+    };
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change == 0 ? "the first change" : "the second change");
+        const bool was = flapping();
+        const auto before = boxes();
+        // Laid out after the link came or went (the drifting links' passes
+        // meanwhile move nothing either).
+        passes_before = canvas().layout_passes();
+        ASSERT_TRUE(pump_until([&] { return flapping() != was; }, std::chrono::milliseconds(20000)))
+            << "the link between 5 and 6 did not change";
+        ASSERT_TRUE(tracked(13));
+        canvas().Refresh();
+        Tev::Testing::save_screenshot(frame, std::string("flapping-link-") + (flapping() ? "came" : "went"));
+        const auto after = boxes();
+        for (const auto& [address, box] : before)
+            EXPECT_EQ(after.at(address), box) << "node " << address << " moved from " << box.x << "," << box.y << " to "
+                                              << after.at(address).x << "," << after.at(address).y;
+        // A click where node 9 was a moment ago selects it.
+        const wxRect aimed = before.at(9);
+        ASSERT_TRUE(input.click(&canvas(), wxPoint(aimed.x + aimed.width / 2, aimed.y + aimed.height / 2)));
+        EXPECT_TRUE(pump_until([&] { return canvas().get_model().selected() == uint2(9); }));
+        ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
+        ASSERT_TRUE(pump_until([&] { return !canvas().get_model().selected(); }));
+    }
 }
 
 // Every zoom of the zoom box's list draws the graph and leaves the windows
@@ -236,9 +286,8 @@ TEST_F(Graph, EveryZoomTheListOffersDrawsAndTheWindowsStayDrawn)
         picked.SetEventObject(zoom);
         zoom->GetEventHandler()->ProcessEvent(picked);
         canvas().centre_on(canvas().find_node(4094)->get_position(), false);
-        frame->Refresh();
-        frame->Update();
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(redrawn(&canvas()));
+        ASSERT_TRUE(redrawn(frame->get_node_list()));
     };
     for (unsigned i = 0; i < zoom->GetCount(); ++i) {
         const wxString label = zoom->GetString(i);
@@ -275,20 +324,15 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     canvas().set_tooltips_enabled(false);
-    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
-    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
-    canvas().GetEventHandler()->ProcessEvent(fit);
-    wxComboBox* zoom = frame->get_zoom_box();
+    press_fit();
     const wxSize client = canvas().GetClientSize();
     auto view_centre = [&] {
-        Shapes::Point o = canvas().get_origin();
-        return std::make_pair(o.x + client.x / 2.0 / canvas().get_scale(), o.y + client.y / 2.0 / canvas().get_scale());
+        const Shapes::Point centre = canvas().shown_centre();
+        return std::make_pair(centre.x, centre.y);
     };
     // The overview's frame is drawn in black; the nodes are red dots.
     auto overview_frame_shown = [&] {
-        canvas().get_navigation()->Refresh();
-        canvas().get_navigation()->Update();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(redrawn(canvas().get_navigation()));
         wxImage shot = Tev::Testing::capture(canvas().get_navigation());
         int black = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)
@@ -300,10 +344,7 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     const auto centre = view_centre();
     for (const char* typed : {"25", "50", "100"}) {
         SCOPED_TRACE(typed);
-        zoom->SetValue("");
-        ASSERT_TRUE(input.type(zoom, typed));
-        ASSERT_TRUE(input.key(zoom, WXK_RETURN));
-        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == std::atof(typed) / 100; })) << canvas().get_scale();
+        ASSERT_TRUE(type_zoom(typed)) << canvas().get_scale();
         EXPECT_NEAR(view_centre().first, centre.first, 1.0);
         EXPECT_NEAR(view_centre().second, centre.second, 1.0);
         int shown = 0;
@@ -321,6 +362,68 @@ TEST_F(Graph, ATypedZoomKeepsTheCentreAndTheOverviewShowsTheView)
     Tev::Testing::save_screenshot(frame, "view-off-the-graph");
 }
 
+// A graph of 121 nodes fitted to the view (at some 5%): a zoom typed from
+// there keeps the view's centre where it was on the graph, so 25%, 50% and
+// 100% each show the nodes round it (they once showed a corner, one box and
+// an empty canvas).
+TEST_F(Graph, ATypedZoomFromAFitOfABigGraphKeepsTheCentreOnTheGraph)
+{
+    // A tree of routers, three below each.
+    fs::path network = dir / "big_network.txt";
+    {
+        std::ofstream out(network);
+        out << "pelgram router 4094\n";
+        for (int node = 1; node <= 120; ++node) {
+            const int parent = node <= 3 ? 4094 : (node - 4) / 3 + 1;
+            out << "pelgram node 4094 " << node << " " << parent << " 100 Station" << node << "\n";
+            out << "pelgram link 4094 " << parent << " 0 1 " << node << " 0 1 " << 100 + node << "\n";
+        }
+    }
+    port = start_server({}, {"--scenario", network.string()});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
+    ASSERT_TRUE(tracked(121));
+    canvas().set_tooltips_enabled(false);
+    press_fit();
+    EXPECT_LT(canvas().get_scale(), 0.25) << "the graph was not big";
+    Tev::Testing::save_screenshot(frame, "big-fitted");
+    const wxSize client = canvas().GetClientSize();
+    // The node nearest the middle of the graph, which the fit centred.
+    const Shapes::Point centre = canvas().get_extent().centre();
+    uint2 middle = 0;
+    double nearest = 1e300;
+    for (const auto& node : canvas().get_model().nodes()) {
+        const double d = std::hypot(node.x - centre.x, node.y - centre.y);
+        if (d < nearest) {
+            nearest = d;
+            middle = node.record.address;
+        }
+    }
+    for (const char* typed : {"25", "50", "100"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(type_zoom(typed)) << canvas().get_scale();
+        ASSERT_TRUE(redrawn(&canvas()));
+        Tev::Testing::save_screenshot(frame, std::string("big-typed-zoom-") + typed);
+        int shown = 0;
+        const wxRect view(wxPoint(0, 0), client);
+        for (const auto& node : canvas().get_model().nodes())
+            shown += view.Intersects(canvas().find_node(node.record.address)->get_window_rect()) ? 1 : 0;
+        EXPECT_GE(shown, typed == std::string("25") ? 10 : 1) << "nodes in the view";
+        // The node in the graph's middle is in the view, drawn: its box
+        // holds dark pixels (its outline, its text).
+        const wxRect box = canvas().find_node(middle)->get_window_rect();
+        ASSERT_TRUE(view.Contains(box)) << "node " << middle << " at " << box.x << "," << box.y << " " << box.width
+                                        << "x" << box.height;
+        wxImage shot = Tev::Testing::capture(&canvas());
+        int dark = 0;
+        for (int y = box.y; y < box.GetBottom(); ++y)
+            for (int x = box.x; x < box.GetRight(); ++x)
+                dark += shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < 3 * 128 ? 1 : 0;
+        EXPECT_GT(dark, 0) << "node " << middle << " is not drawn at " << box.x << "," << box.y;
+    }
+}
+
 // The zoom saved at 6400% is restored and draws; one that cannot be drawn
 // (beyond the list) is not restored.
 class SavedZoom : public Strandview::Testing::GraphTest {
@@ -335,9 +438,8 @@ protected:
         std::ofstream(config_dir() / "localhost.xml") << text;
         ASSERT_TRUE(start_tracking());
         ASSERT_TRUE(tracked(6));
-        frame->Refresh();
-        frame->Update();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(redrawn(&canvas()));
+        ASSERT_TRUE(redrawn(frame->get_node_list()));
         Tev::Testing::save_screenshot(frame, "saved-zoom-" + saved);
     }
     void expect_drawn()
@@ -394,8 +496,8 @@ TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
 
     std::size_t seen = canvas().router_notices();
     server_command("routers-repeat 4093 3");
-    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + 3; }));
-    pump_for(std::chrono::milliseconds(700));   // past the menu's rebuild
+    // The notices in, and past the network menu's rebuild, were one asked for.
+    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + 3 && !frame->is_router_menu_pending(); }));
     ASSERT_EQ(choice->GetCount(), 2u);
     EXPECT_EQ(choice->GetString(0), "4093");
     EXPECT_EQ(choice->GetString(1), "4094");
@@ -404,7 +506,8 @@ TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
     // A flood: a key pressed while it comes is handled at once.
     const std::size_t flood = 1000000;
     seen = canvas().router_notices();
-    server_command("routers-repeat 4093 " + std::to_string(flood));
+    // The stand-in answers once it has sent them all.
+    server_command("routers-repeat 4093 " + std::to_string(flood), std::chrono::milliseconds(120000));
     ASSERT_TRUE(pump_until([&] { return canvas().router_notices() > seen + 1000; }));
     auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
@@ -480,6 +583,8 @@ TEST_F(Graph, AServerThatFallsSilentIsGivenUpAndSaidSo)
     ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
     ASSERT_TRUE(tracked(6));
     auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    // Time itself is what is waited for: more than twice the silence limit,
+    // which would have ended a connection without heart beats.
     pump_for(std::chrono::milliseconds(5000));
     EXPECT_EQ(pane(), "Connected: " + host) << "heart beats keep an idle connection";
 
@@ -530,7 +635,10 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
     }
     EXPECT_TRUE(frame->IsShown());
 
-    // Negative coordinates land inside the graph.
+    // Negative coordinates land inside the graph, for nodes the layout
+    // places anew (their links changed).
+    for (uint2 address : {7, 9})
+        canvas().get_model().find_node(address)->settled = false;
     env.set("TEV_DOT_PROGRAM", script("negative", "printf 'graph 1 3 2\\nnode 7 -1 5 1 1 x\\nnode 9 1 9 1 1 x\\nstop\\n' > \"$3\""));
     lay_out();
     for (uint2 address : {7, 9}) {
@@ -691,22 +799,19 @@ TEST_F(Graph, AWorkFolderThatCannotBeMadeEndsTheStartWithItsMessage)
 namespace {
 
 // The graph fitted to the view (the first layout's fit, and the pad's Fit at
-// the default size and at 480 x 320) shows every node clear of the pan pad,
-// which once covered the server node's label, and of the navigation window,
-// which a view too small for it shows folded until the view grows again.
+// the default size and at the frame's least size) shows every node clear of
+// the pan pad, which once covered the server node's label, and of the
+// navigation window, which a view too small for it shows folded until the
+// view grows again.
 TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
 {
     write_config();
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     canvas().set_tooltips_enabled(false);
-    wxRect pad;
-    for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id, MyCanvas::fit_id,
-                          MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
-        pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
+    const wxRect pad = pad_rect();
     auto nodes_clear = [&](const std::string& state) {
-        canvas().Refresh();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(redrawn(&canvas()));
         Tev::Testing::save_screenshot(frame, "pad-clear-" + state);
         const wxRect view(wxPoint(0, 0), canvas().GetClientSize());
         Shapes::Navigation* overview = canvas().get_navigation();
@@ -719,17 +824,15 @@ TEST_F(Graph, AFittedGraphLeavesThePanPadClear)
         }
     };
     nodes_clear("first-layout");
-    auto press_fit = [&] {
-        wxCommandEvent fit(wxEVT_BUTTON, MyCanvas::fit_id);
-        fit.SetEventObject(canvas().get_pad_button(MyCanvas::fit_id));
-        canvas().GetEventHandler()->ProcessEvent(fit);
-    };
     canvas().set_scale(2.0);
     press_fit();
     nodes_clear("fit");
+    // Asked for 480 x 320, the frame stops at its least size.
     frame->SetSize(480, 320);
-    ASSERT_TRUE(pump_until([&] { return frame->GetSize() == wxSize(480, 320); }));
-    pump_for(std::chrono::milliseconds(200));
+    const wxSize least(std::max(480, frame->GetMinSize().x), std::max(320, frame->GetMinSize().y));
+    ASSERT_TRUE(pump_until([&] { return frame->GetSize() == least; }));
+    // The view took its small size: it shows the navigation window folded.
+    ASSERT_TRUE(pump_until([&] { return !canvas().get_navigation()->is_expanded(); }));
     press_fit();
     nodes_clear("fit-480");
     EXPECT_FALSE(canvas().get_navigation()->is_expanded());

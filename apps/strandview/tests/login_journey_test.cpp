@@ -122,7 +122,7 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     uint2 port = start_server({"op:right"});
     Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
     ASSERT_TRUE(start());
-    EXPECT_STREQ(app().get_config()->server_name.c_str(), "first-server");
+    EXPECT_STREQ(app().get_config()->server_name.c_str(), "first-server_6789");
     // Something to save before the switch.
     app().get_config()->search_width = 444;
     app().get_config()->changed = true;
@@ -174,8 +174,9 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     EXPECT_LT(stored.find(address), stored.find("first-server"));
     EXPECT_NE(stored.find("<password>"), std::string::npos);
     EXPECT_EQ(stored.find("right"), std::string::npos);
-    EXPECT_STREQ(app().get_config()->server_name.c_str(), "localhost");
-    EXPECT_NE(read_file(config_dir() / "first-server.xml").find("<search_width>444</search_width>"), std::string::npos);
+    EXPECT_EQ(std::string(app().get_config()->server_name.c_str()), "localhost_" + std::to_string(port));
+    EXPECT_NE(read_file(config_dir() / "first-server_6789.xml").find("<search_width>444</search_width>"),
+              std::string::npos);
     EXPECT_TRUE(frame->get_canvas()->get_connection().get_rep() != nullptr ||
                 pump_until([&] { return frame->get_canvas()->get_connection().get_rep() != nullptr; }));
 }
@@ -372,7 +373,8 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
         }));
     Strandview::MyCanvas& canvas = *frame->get_canvas();
     EXPECT_EQ(frame->get_status_bar()->get_pane()->get_text(), "Disconnected: " + address);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // Nothing may come back by itself: what the events so far set going is done.
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(canvas.get_connection_timers().connect_timer(), 0u) << "idle: nothing comes back by itself";
     EXPECT_EQ(canvas.get_connection_timers().socket_timer(), 0u);
     EXPECT_EQ(canvas.get_connection_timers().tracking_timer(), 0u);
@@ -404,7 +406,7 @@ TEST_F(LogOn, AFrameClosedBeforeOrDuringTheFirstLogOnGoesWithItsConfiguration)
         end_frame();
         // What the program's exit lets go of writes the configuration.
         app().release_program();
-        EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+        EXPECT_TRUE(fs::exists(config_dir() / "localhost_6789.xml"));
     }
 }
 

@@ -42,7 +42,8 @@ TEST_F(StrandviewMenus, EveryMenuOpensLoggedOff)
     EXPECT_EQ(open_menus(frame, "logged-off-view", 1), (std::vector<std::string>{"File", "View", "Help"}))
         << "no routers: the Network menu stays disabled";
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(MyFrame::id_show_log)) << "the log window shows";
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    // A failed update's box comes once its event is done.
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 
@@ -56,7 +57,7 @@ TEST_F(StrandviewMenusLoggedOn, EveryMenuOpensLoggedOn)
     Tev::Testing::BoxRecorder boxes;  // a failed update would show one
     EXPECT_EQ(open_menus(frame, "logged-on-network", 2), (std::vector<std::string>{"File", "View", "Pelgram Network", "Help"}));
     EXPECT_EQ(frame->GetMenuBar()->GetMenu(2)->GetMenuItemCount(), 2u) << "one item a router";
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 

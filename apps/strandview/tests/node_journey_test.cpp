@@ -18,6 +18,7 @@
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +45,9 @@ protected:
         ASSERT_TRUE(start_tracking(options, script));
         ASSERT_TRUE(tracked(6));
         frame->Raise();
+        // Clicks are aimed at the graph as drawn: laid out, fitted, drawn.
+        ASSERT_TRUE(quiet());
+        ASSERT_TRUE(redrawn(&canvas()));
     }
 
     wxPoint centre(uint2 address)
@@ -93,6 +97,18 @@ protected:
 
     void choose(uint2 address, int command) { menu_of(address, command); }
 
+    // A point on the node's item of the node list (on its text); (-1, -1)
+    // when the list has no such item.
+    wxPoint list_item_point(uint2 address)
+    {
+        ComponentList* list = frame->get_node_list();
+        wxRect rect;
+        const long item = list->FindItem(-1, wxUIntPtr(address));
+        if (item == -1 || !list->GetItemRect(item, rect))
+            return wxPoint(-1, -1);
+        return wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
+    }
+
     std::size_t lines_starting(const std::string& start)
     {
         auto lines = log_lines();
@@ -123,7 +139,7 @@ TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
 
     // The same node again changes nothing.
     ASSERT_TRUE(input.click(&canvas(), centre(9)));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(canvas().get_model().previous(), std::optional<uint2>(7));
     EXPECT_EQ(lines_starting("Total Route Time"), 1u);
 
@@ -144,7 +160,8 @@ TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
 
     // 31 hangs off the leaf 12 alone: no route, standing colours, no line.
     ASSERT_TRUE(input.click(&canvas(), centre(31)));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(31); }));
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(lines_starting("Total Route Time"), 3u);
     EXPECT_TRUE(canvas().get_route_links().empty());
     EXPECT_EQ(canvas().find_link(12, 31)->get_outline_colour(), *wxRED);
@@ -178,10 +195,11 @@ TEST_F(Nodes, TheNavigationWindowNeverCoversAPinnedNode)
     canvas().show_nav_window(true);
     Shapes::Navigation* navigation = canvas().get_navigation();
     ASSERT_NE(navigation, nullptr);
-    pump_for(std::chrono::milliseconds(200));
-    const wxRect first = navigation->GetRect();
     const wxSize view = canvas().GetClientSize();
-    EXPECT_EQ(first.GetBottomRight(), wxPoint(view.x - 1, view.y - 1)) << "it starts in the bottom-right corner";
+    EXPECT_TRUE(pump_until([&] {
+        return navigation->is_expanded() && navigation->GetRect().GetBottomRight() == wxPoint(view.x - 1, view.y - 1);
+    })) << "it starts in the bottom-right corner";
+    const wxRect first = navigation->GetRect();
     auto covers = [&](uint2 address) {
         return navigation->GetRect().Intersects(canvas().find_node(address)->get_window_rect());
     };
@@ -206,7 +224,7 @@ TEST_F(Nodes, TheNavigationWindowNeverCoversAPinnedNode)
     // A new size of the view keeps it off the node.
     frame->SetSize(frame->GetSize() + wxSize(40, 30));
     EXPECT_TRUE(pump_until([&] { return canvas().GetClientSize() != view; }));
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(redrawn(&canvas()));
     EXPECT_TRUE(pump_until(covers_none)) << "after a new size";
     Tev::Testing::MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each([](std::size_t) {}),
@@ -256,9 +274,11 @@ TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)
     wxPoint clicked = empty_point();
     ASSERT_TRUE(input.click(&canvas(), clicked));
     Shapes::Point origin = canvas().get_origin();
-    // Elsewhere, and after the double-click time, so the press is a press.
+    // Elsewhere, and after the double-click time, so the press is a press:
+    // a time, and nothing else, to wait for.
     wxPoint start = empty_point(clicked);
-    pump_for(std::chrono::milliseconds(600));
+    const int double_click = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    pump_for(std::chrono::milliseconds((double_click > 0 ? double_click : 500) + 100));
     ASSERT_TRUE(input.drag(&canvas(), start, start + wxPoint(50, 30)));
     double scale = canvas().get_scale();
     EXPECT_NEAR(canvas().get_origin().x, origin.x - 50 / scale, 1.0 / scale);
@@ -352,7 +372,8 @@ TEST_F(Nodes, ARightClickOpensTheMenuOfTheNodeUnderThePointer)
         opened.clear();
         ASSERT_TRUE(input.click(&canvas(), centre(address), wxMOUSE_BTN_RIGHT));
         EXPECT_TRUE(pump_until([&] { return !opened.empty(); })) << "no menu";
-        pump_for(std::chrono::milliseconds(300));
+        // The toolkit's own notice of the click, were it to open a second.
+        EXPECT_TRUE(quiet());
         EXPECT_EQ(opened, std::vector<std::optional<uint2>>{address});
     }
     // A command chosen there acts on that node.
@@ -390,16 +411,13 @@ TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
 TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
 {
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
-    ASSERT_NE(item, -1);
-    wxRect rect;
-    ASSERT_TRUE(list->GetItemRect(item, rect));
+    const wxPoint at = list_item_point(9);
+    ASSERT_NE(at, wxPoint(-1, -1));
     std::vector<std::string> shown;
     MyCanvas::menu_for_tests = [&](wxMenu& menu) {
         shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
         return int(wxID_NONE);
     };
-    wxPoint at(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
     ASSERT_TRUE(input.click(list, at, wxMOUSE_BTN_RIGHT));
     EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "no menu";
     EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(9));
@@ -411,9 +429,42 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
     wxPoint below(at.x, last.GetBottom() + 20);
     ASSERT_LT(below.y, list->GetClientSize().y);
     ASSERT_TRUE(input.click(list, below, wxMOUSE_BTN_RIGHT));
-    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(shown.empty()) << "a menu for no node";
     MyCanvas::menu_for_tests = nullptr;
+}
+
+// In the node list the keyboard's menu key and Shift+F10 open the menu of
+// the node whose item has the focus, as a right click does.
+TEST_F(Nodes, TheMenuKeyAndShiftF10OpenTheNodesMenuInTheNodeList)
+{
+    ComponentList* list = frame->get_node_list();
+    const wxPoint at = list_item_point(9);
+    ASSERT_NE(at, wxPoint(-1, -1));
+    ASSERT_TRUE(input.click(list, at));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
+    std::vector<std::optional<uint2>> opened;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        EXPECT_EQ(menu.GetMenuItems()[0]->GetItemLabelText(), "Edit Settings");
+        opened.push_back(canvas().get_menu_node());
+        return int(wxID_NONE);
+    };
+    const struct {
+        int key;
+        int modifiers;
+        const char* name;
+    } keys[] = {{WXK_F10, wxMOD_SHIFT, "Shift+F10"}, {WXK_MENU, wxMOD_NONE, "the menu key"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        opened.clear();
+        ASSERT_TRUE(Tev::Testing::focus(list));
+        input.key(list, k.key, k.modifiers);
+        EXPECT_TRUE(pump_until([&] { return !opened.empty(); })) << "no menu";
+        EXPECT_TRUE(quiet());
+        EXPECT_EQ(opened, std::vector<std::optional<uint2>>{uint2(9)}) << "one menu, of the node with the focus";
+    }
+    MyCanvas::menu_for_tests = nullptr;
+    Tev::Testing::save_screenshot(frame, "node-list-menu-key");
 }
 
 // The ping dialog closes with Escape and with its Close button.
@@ -480,11 +531,14 @@ TEST_F(Nodes, ResetVerifyAndBroadcastResetLogEachOutcome)
         uint2 node;
         const char* line;
     } cases[] = {
-        {"reset-answer 4094 9 1", command_reset_node, 9, "Reset node succeeded"},
-        {"reset-answer 4094 9 2", command_reset_node, 9, "Reset Node Failed: invalid Pelgram address specified"},
-        {"reset-answer 4094 9 3", command_verify_routing, 9, "Verify Routing Tables failed: communications failed"},
-        {"reset-answer 4094 12 1", command_verify_routing, 12, "Verify Routing Tables succeeded"},
-        {"fault 512 reject 1", command_reset_node, 12, "Reset Node Failed: transaction not supported"},
+        // Each names the node that answered.
+        {"reset-answer 4094 9 1", command_reset_node, 9, "Reset node succeeded for [9] Ridge"},
+        {"reset-answer 4094 9 2", command_reset_node, 9,
+         "Reset Node Failed for [9] Ridge: invalid Pelgram address specified"},
+        {"reset-answer 4094 9 3", command_verify_routing, 9,
+         "Verify Routing Tables failed for [9] Ridge: communications failed"},
+        {"reset-answer 4094 12 1", command_verify_routing, 12, "Verify Routing Tables succeeded for [12] Creek"},
+        {"fault 512 reject 1", command_reset_node, 12, "Reset Node Failed for [12] Creek: transaction not supported"},
         {"fault 512 none", command_broadcast_reset, 4094, "Broadcast reset succeeded"},
         {"reset-answer 4094 4095 3", command_broadcast_reset, 4094, "Broadcast reset failed: communication failed"},
     };
@@ -530,7 +584,7 @@ TEST_F(Nodes, ChangePelgramAddressSetsTheRouterDevicesSetting)
     EXPECT_TRUE(logged("Change server address succeeded"));
     EXPECT_EQ(server_reply("get-setting 4094 79"), "ok 0fa0");
     change_to(100, wxID_CANCEL);
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(server_reply("get-setting 4094 79"), "ok 0fa0") << "Cancel changes nothing";
 
     server_command("map delete 4094");
@@ -643,7 +697,7 @@ TEST_F(Nodes, ANodeWithAShownDialogStaysUntilTheDialogCloses)
     // 31's only link is derived through 12; 12 leaves the network.
     server_command("pelgram drop-node 4094 31");
     EXPECT_TRUE(pump_until([&] { return canvas().find_link(12, 31) == nullptr; }, std::chrono::milliseconds(15000)));
-    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(quiet());
     ASSERT_NE(canvas().find_node(31), nullptr) << "held by its dialog";
     canvas().find_node(31)->get_ping_dialog()->Close();
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(31) == nullptr; }, std::chrono::milliseconds(8000)))
@@ -688,7 +742,8 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     EXPECT_TRUE(logged("Search For Neighbors Stopped on 4094"));
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
     std::size_t continuing = lines_starting("... continuing");
-    pump_for(std::chrono::milliseconds(500));
+    // A line that must not come: longer than twice the time between them goes by.
+    pump_for(std::chrono::milliseconds(2 * NodeFinderDialog::continuing_ms_for_tests + 100));
     EXPECT_EQ(lines_starting("... continuing"), continuing) << "none after stop";
 
     // A failure reason; closing while searching stops and tells the node.

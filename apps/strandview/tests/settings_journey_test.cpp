@@ -28,7 +28,6 @@
 namespace {
 
 using namespace Strandview;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
 
@@ -110,7 +109,6 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     EXPECT_EQ(frame->get_printing()->GetName(), "Settings Summary Printing");
     EXPECT_EQ(dialog->get_editor()->get_printer(), frame->get_printing());
     EXPECT_FALSE(dialog->get_button(button_apply)->IsEnabled());
-    pump_for(std::chrono::milliseconds(200));
     save_screenshot(dialog, "read");
 
     change_net_address(*dialog, "3");
@@ -153,7 +151,8 @@ TEST_F(NodeSettings, ARefusedCodeIsAskedForAndTriedAgain)
     SettingsDialog* dialog = edit_settings(9);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(pump_until([&] { return cancel->saw_dialog(); }, std::chrono::seconds(30)));
-    pump_for(std::chrono::milliseconds(300));
+    // Nothing may follow the cancelled question.
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(dialog->get_security_code(), 1111);
     EXPECT_TRUE(dialog->get_editor()->get_editors().empty());
 
@@ -205,7 +204,7 @@ TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
     ASSERT_NE(net, nullptr);
     net->get_spin()->get_text()->SetFocus();
     ASSERT_TRUE(input.key(net->get_spin()->get_text(), WXK_RETURN));
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(quiet());
     EXPECT_TRUE(dialog->IsShown());
     dialog->get_button(button_cancel)->SetFocus();
     ASSERT_TRUE(input.key(dialog->get_button(button_cancel), WXK_RETURN));
@@ -222,7 +221,8 @@ TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)
     config.set_node_int(560, 12, "height");
     SettingsDialog* dialog = edit_settings(12);
     ASSERT_NE(dialog, nullptr);
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] { return dialog->IsShownOnScreen() && dialog->GetSize() == wxSize(620, 560); }))
+        << dialog->GetSize().x << " x " << dialog->GetSize().y;
     const wxRect rect = dialog->GetRect();
     EXPECT_EQ(rect.width, 620);
     EXPECT_EQ(rect.height, 560);

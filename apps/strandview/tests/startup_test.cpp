@@ -80,8 +80,9 @@ TEST_F(StartUp, ALoginOnTheCommandLineIsStoredFirstWithAutomaticLogOn)
     EXPECT_STREQ(logins.get_server_address().c_str(), "Host9:7001");
     EXPECT_TRUE(logins.automatic);
     EXPECT_EQ(logins.get_user_name().length(), 0u);
-    // The configuration is the server's own, named without letter case.
-    EXPECT_STREQ(app().get_config()->server_name.c_str(), "host9");
+    // The configuration is the server's own (its host and port), named
+    // without letter case.
+    EXPECT_STREQ(app().get_config()->server_name.c_str(), "host9_7001");
     EXPECT_NE(app().get_winsock(), nullptr) << "the socket start-up is held";
     EXPECT_NE(read_file(login_file()).find("Host9:7001"), std::string::npos);
 }
@@ -118,7 +119,7 @@ TEST_F(StartUp, AFrameClosedBesideAnotherWindowEndsTheProcessAfterASecond)
     EXPECT_EQ(process_ends, std::vector<int>{0});
     EXPECT_EQ(app().exits_run(), 1);
     // The configuration was saved by the shut-down.
-    EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost_6789.xml"));
     other->Destroy();
 }
 
@@ -140,7 +141,7 @@ TEST_F(StartUp, TheProgramClosedByTheLauncherEndsWithZeroAndItsConfiguration)
     program.join();
     ASSERT_TRUE(registered) << result.err;
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost_6789.xml"));
 }
 
 } // namespace

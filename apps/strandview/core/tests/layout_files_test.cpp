@@ -134,6 +134,116 @@ TEST(PlainOutput, ScalesFlipsAndPlacesTheNodesItKnows)
     EXPECT_TRUE(Strandview::apply_layout(model, all).relabelled.empty());
 }
 
+// A node that stood where an earlier pass put it keeps its place however
+// dot shifts the picture; the others follow dot less the shift most kept
+// nodes share, unless that puts one on a kept node's box.
+TEST(PlainOutput, SettledNodesKeepTheirPlaces)
+{
+    struct Start {
+        uint2 address;
+        double x, y;
+        bool settled;
+    };
+    struct Place {
+        uint2 address;
+        double x, y;
+    };
+    struct KeptPlaceCase {
+        const char* what;
+        std::vector<Start> start;
+        std::vector<Place> laid_out;   // boxes of 60 x 30
+        std::vector<Place> expected;
+    };
+    const KeptPlaceCase cases[] = {
+        {"the whole picture 38 to the left: nothing moves",
+         {{1, 100, 50, true}, {2, 300, 50, true}, {3, 200, 150, true}},
+         {{1, 62, 50}, {2, 262, 50}, {3, 162, 150}},
+         {{1, 100, 50}, {2, 300, 50}, {3, 200, 150}}},
+        {"a new node comes where dot puts it, less the shift",
+         {{1, 100, 50, true}, {2, 300, 50, true}, {3, 0, 0, false}},
+         {{1, 62, 60}, {2, 262, 60}, {3, 162, 160}},
+         {{1, 100, 50}, {2, 300, 50}, {3, 200, 150}}},
+        {"dot shifts parts of the picture apart (a node changes rank): the kept ones stay",
+         {{1, 100, 50, true}, {2, 300, 50, true}, {3, 400, 50, true}, {4, 200, 150, false}},
+         {{1, 47, 50}, {2, 228, 50}, {3, 328, 50}, {4, 104, 263}},
+         {{1, 100, 50}, {2, 300, 50}, {3, 400, 50}, {4, 176, 263}}},
+        {"the shift is shared to the pixel: rounding does not split it",
+         {{1, 100.2, 50, true}, {2, 300.4, 50, true}},
+         {{1, 138.4, 50}, {2, 338.3, 50}},
+         {{1, 100.2, 50}, {2, 300.4, 50}}},
+        {"a moved node would lie on a kept one: the layout less the shift, the near ones still",
+         {{1, 100, 50, true}, {2, 300, 50, true}, {3, 400, 50, true}, {4, 0, 0, false}},
+         {{1, 62, 50}, {2, 262.4, 50}, {3, 300, 50}, {4, 362, 50}},
+         {{1, 100, 50}, {2, 300, 50}, {3, 338, 50}, {4, 400, 50}}},
+        {"nothing laid out before: dot's own places",
+         {{1, 0, 0, false}, {2, 0, 0, false}},
+         {{1, 62, 50}, {2, 262, 50}},
+         {{1, 62, 50}, {2, 262, 50}}},
+    };
+    for (const KeptPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphModel model;
+        GraphChanges changes;
+        for (const Start& start : c.start)
+            model.link_added(record(4094), record(start.address), 100, false, changes);
+        model.find_node(4094)->locked = true;
+        for (const Start& start : c.start) {
+            Strandview::GraphNode* node = model.find_node(start.address);
+            node->x = start.x;
+            node->y = start.y;
+            node->settled = start.settled;
+        }
+        PlainLayout layout;
+        for (const Place& place : c.laid_out)
+            layout.places.push_back({place.address, place.x, place.y, 60, 30});
+        Strandview::apply_layout(model, layout);
+        for (const Place& want : c.expected) {
+            SCOPED_TRACE(want.address);
+            EXPECT_DOUBLE_EQ(model.find_node(want.address)->x, want.x);
+            EXPECT_DOUBLE_EQ(model.find_node(want.address)->y, want.y);
+            EXPECT_TRUE(model.find_node(want.address)->settled);
+        }
+    }
+
+    // The reports say which nodes dot may move: a link made or gone at a
+    // node, or its new label; a changed response time leaves both ends.
+    GraphModel model;
+    GraphChanges changes;
+    model.link_added(record(4094), record(1), 100, false, changes);
+    model.link_added(record(1), record(2), 100, false, changes);
+    model.link_added(record(2), record(3), 100, false, changes);
+    auto settle_all = [&] {
+        for (Strandview::GraphNode& node : model.nodes())
+            node.settled = true;
+    };
+    auto unsettled = [&] {
+        std::vector<uint2> addresses;
+        for (const Strandview::GraphNode& node : model.nodes())
+            if (!node.settled)
+                addresses.push_back(node.record.address);
+        return addresses;
+    };
+    EXPECT_EQ(unsettled(), (std::vector<uint2>{4094, 1, 2, 3})) << "new nodes";
+    settle_all();
+    model.link_changed(record(1), record(2), 300, true, changes);
+    EXPECT_EQ(unsettled(), std::vector<uint2>{});
+    model.link_added(record(1), record(3), 100, false, changes);
+    EXPECT_EQ(unsettled(), (std::vector<uint2>{1, 3}));
+    settle_all();
+    model.link_deleted(record(2), record(3), changes);
+    EXPECT_EQ(unsettled(), (std::vector<uint2>{2, 3}));
+    settle_all();
+    model.node_changed(record(2, "Ridge"), changes);
+    EXPECT_EQ(unsettled(), std::vector<uint2>{2});
+    settle_all();
+    model.node_changed(record(2, "Ridge"), changes);
+    EXPECT_EQ(unsettled(), std::vector<uint2>{}) << "the same label";
+    NodeRecord server = record(4094);
+    server.is_server = true;
+    model.node_deleted(server, changes);
+    EXPECT_EQ(unsettled(), std::vector<uint2>{1}) << "the server's link went";
+}
+
 TEST(PlainOutput, NegativeCoordinatesBecomeRandomPlacesInsideTheGraph)
 {
     std::minstd_rand engine(7);

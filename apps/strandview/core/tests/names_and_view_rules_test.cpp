@@ -18,36 +18,40 @@ std::string text_of(const StrAsc& s) { return std::string(s.c_str(), s.length())
 
 TEST(ServerNames, StatusTextAndConfigFileName)
 {
+    // The file is the host's and the port's; the host's alone is the name
+    // an earlier version kept the settings under.
     struct NameCase {
         const char* address;
         const char* status;
         const char* file;
+        const char* host_file;
     };
     const NameCase cases[] = {
-        {"localhost", "localhost", "localhost"},
-        {"127.0.0.1:6790", "127.0.0.1:6790", "localhost"},
-        {"::1", "::1", "localhost"},
-        {"[::1]:6789", "::1", "localhost"},
-        {"server.example:6789", "server.example", "server.example"},
+        {"localhost", "localhost", "localhost_6789", "localhost"},
+        {"127.0.0.1:6790", "127.0.0.1:6790", "localhost_6790", "localhost"},
+        {"::1", "::1", "localhost_6789", "localhost"},
+        {"[::1]:6789", "::1", "localhost_6789", "localhost"},
+        {"server.example:6789", "server.example", "server.example_6789", "server.example"},
         // Letter case names no other server.
-        {"LOCALHOST", "LOCALHOST", "localhost"},
-        {"Server.Example:7000", "Server.Example:7000", "server.example"},
-        {"server:0", "server", "server"},
-        {"[fe80::1]:6789", "fe80::1", "fe80__1"},
-        {"[fe80::1]:7000", "[fe80::1]:7000", "fe80__1"},
+        {"LOCALHOST", "LOCALHOST", "localhost_6789", "localhost"},
+        {"Server.Example:7000", "Server.Example:7000", "server.example_7000", "server.example"},
+        {"server:0", "server", "server_6789", "server"},
+        {"[fe80::1]:6789", "fe80::1", "fe80__1_6789", "fe80__1"},
+        {"[fe80::1]:7000", "[fe80::1]:7000", "fe80__1_7000", "fe80__1"},
         // A typed host never names a file outside the folder.
-        {"../../etc/passwd", "../../etc/passwd", ".._.._etc_passwd"},
-        {"a\\b", "a\\b", "a_b"},
-        {"..", "..", "localhost"},
-        {".", ".", "localhost"},
-        {"", "", "localhost"},
-        {"tab\there", "tab", "tab"},
-        {"bell\x07", "bell\x07", "bell_"},
+        {"../../etc/passwd", "../../etc/passwd", ".._.._etc_passwd_6789", ".._.._etc_passwd"},
+        {"a\\b", "a\\b", "a_b_6789", "a_b"},
+        {"..", "..", "localhost_6789", "localhost"},
+        {".", ".", "localhost_6789", "localhost"},
+        {"", "", "localhost_6789", "localhost"},
+        {"tab\there", "tab", "tab_6789", "tab"},
+        {"bell\x07", "bell\x07", "bell__6789", "bell_"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(text_of(Strandview::status_server_text(c.address)), c.status);
         EXPECT_EQ(text_of(Strandview::config_server_name(c.address)), c.file);
+        EXPECT_EQ(text_of(Strandview::config_host_name(c.address)), c.host_file);
     }
 }
 

@@ -126,6 +126,11 @@ TEST(NodeCommandTexts, EachOutcomeHasItsLine)
         EXPECT_EQ(server_setter_text(c.outcome), c.server_setter);
         EXPECT_EQ(device_setter_text(c.outcome), c.device_setter);
     }
+    // The node that answered is named.
+    EXPECT_EQ(reset_outcome_text(true, 1, "[9] Ridge"), "Reset node succeeded for [9] Ridge");
+    EXPECT_EQ(reset_outcome_text(false, 1, "[31]"), "Verify Routing Tables succeeded for [31]");
+    EXPECT_EQ(reset_outcome_text(true, 2, "[9] Ridge"), "Reset Node Failed for [9] Ridge: invalid login");
+    EXPECT_EQ(reset_outcome_text(false, 6, "[9] Ridge"), "Verify Routing Tables failed for [9] Ridge: communications failed");
     EXPECT_EQ(reset_pending_text(true), "Failed to start resetting router: Transaction already pending");
     EXPECT_EQ(reset_pending_text(false), "Failed to start verify routing tables: Transaction already pending");
     EXPECT_EQ(reset_start_failure_text(false, "x"), "Failed to verify routing table: x");

@@ -132,8 +132,8 @@ TEST_F(StrandviewFolders, DefaultsFileNameAndRoundTrip)
 {
     store->add_login("127.0.0.1:6790", u"", u"", false, false);
     auto config = make_config();
-    EXPECT_EQ(str(config->server_name), "localhost");
-    EXPECT_EQ(fs::path(Tev::Platform::native_path(config->file_name.view())), config_file("localhost"));
+    EXPECT_EQ(str(config->server_name), "localhost_6790");
+    EXPECT_EQ(fs::path(Tev::Platform::native_path(config->file_name.view())), config_file("localhost_6790"));
     // No file yet: the defaults, and a change to write.
     EXPECT_TRUE(config->changed);
     EXPECT_EQ(config->width, 880);
@@ -153,7 +153,7 @@ TEST_F(StrandviewFolders, DefaultsFileNameAndRoundTrip)
     config->set_node_int(-3, 7, "ping_count");
     config->set_origin(3.25, -4.5, "r\xc3\xa9");
     config.reset();
-    EXPECT_EQ(fs::status(config_file("localhost")).permissions() & fs::perms::all,
+    EXPECT_EQ(fs::status(config_file("localhost_6790")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     config = make_config();
@@ -238,7 +238,7 @@ TEST_F(StrandviewFolders, LoadTakesWhatPrecedesAMissingValue)
                            "maximized",     "internal-layout", "show-pan-btns",  "show-nav-window",
                            "show_metrics",  "sort_by_name",   "search_width",    "search_height",
                            "search_xpos",   "search_ypos",    "last_log_file_dir", "router_selection"};
-    write_config("localhost", full_file("2.24.03 Beta"));
+    write_config("localhost_6789", full_file("2.24.03 Beta"));
     auto complete = make_config();
     EXPECT_EQ(taken_from(*complete), all);
     EXPECT_FALSE(complete->changed);
@@ -249,7 +249,7 @@ TEST_F(StrandviewFolders, LoadTakesWhatPrecedesAMissingValue)
 
     for (std::size_t missing = 0; missing < std::size(order); ++missing) {
         SCOPED_TRACE(order[missing]);
-        write_config("localhost", full_file("2.24.03 Beta", order[missing]));
+        write_config("localhost_6789", full_file("2.24.03 Beta", order[missing]));
         auto config = make_config();
         // The log folder's default is the working folder.
         Taken expected = defaults;
@@ -284,20 +284,20 @@ TEST_F(StrandviewFolders, LoadTakesWhatPrecedesAMissingValue)
         EXPECT_EQ(str(config->load_error), "Specified element does not exist");
         // The network tree is read all the same, and the file is kept aside.
         EXPECT_DOUBLE_EQ(config->get_scale_factor("r1"), 2.0);
-        EXPECT_TRUE(fs::exists(config_file("localhost").string() + ".bad"));
+        EXPECT_TRUE(fs::exists(config_file("localhost_6789").string() + ".bad"));
         config->changed = false;
     }
 }
 
 TEST_F(StrandviewFolders, OldVersionsAndBadFilesKeepDefaults)
 {
-    write_config("localhost", full_file("2.8.2"));
+    write_config("localhost_6789", full_file("2.8.2"));
     auto config = make_config();
     EXPECT_EQ(str(config->internal_layout), "");
     EXPECT_EQ(config->width, 801);
     EXPECT_FALSE(config->changed);
     config.reset();
-    write_config("localhost", full_file("2.8.3"));
+    write_config("localhost_6789", full_file("2.8.3"));
     EXPECT_EQ(str(make_config()->internal_layout), "L");
 
     const std::string bad_files[] = {
@@ -309,13 +309,13 @@ TEST_F(StrandviewFolders, OldVersionsAndBadFilesKeepDefaults)
     };
     for (const std::string& bytes : bad_files) {
         SCOPED_TRACE(bytes);
-        write_config("localhost", bytes);
+        write_config("localhost_6789", bytes);
         auto bad = make_config();
         EXPECT_TRUE(bad->changed);
         EXPECT_EQ(bad->width, 880);
         EXPECT_NE(str(bad->load_error), "");
         // What was there is kept beside the file before the rewrite.
-        EXPECT_EQ(read_file(config_file("localhost").string() + ".bad"), bytes);
+        EXPECT_EQ(read_file(config_file("localhost_6789").string() + ".bad"), bytes);
         bad.reset();
         // The rewrite is complete and loads.
         EXPECT_FALSE(make_config()->changed);
@@ -332,16 +332,58 @@ TEST_F(StrandviewFolders, SwitchingServersSavesTheFirstFileFirst)
 
     store->add_login("beta:7000", u"", u"", false, false);
     config->reload_for_current_server();
-    EXPECT_EQ(str(config->server_name), "beta");
-    EXPECT_NE(str(config->file_name).find("beta.xml"), std::string::npos);
+    EXPECT_EQ(str(config->server_name), "beta_7000");
+    EXPECT_NE(str(config->file_name).find("beta_7000.xml"), std::string::npos);
     // alpha's values were written before beta's file was read.
-    std::string alpha = read_file(config_file("alpha"));
+    std::string alpha = read_file(config_file("alpha_6789"));
     EXPECT_NE(alpha.find("<width>640</width>"), std::string::npos);
     EXPECT_NE(alpha.find("is-locked"), std::string::npos);
     // beta has no file: alpha's values stay in memory except the router and layout.
     EXPECT_EQ(config->width, 640);
     EXPECT_EQ(str(config->router_selection), "");
     EXPECT_FALSE(config->get_node_bool(3, "is-locked"));
+}
+
+// Two servers on one host keep their settings apart; a server without a
+// file of its own starts from what an earlier version kept for its host,
+// which stays for the host's other servers.
+TEST_F(StrandviewFolders, EachPortHasItsFileAndTheHostsFileIsReadUntilThen)
+{
+    write_config("localhost", full_file("2.24.03 Beta"));
+    const std::string host_file = read_file(config_file("localhost"));
+    store->add_login("localhost:7001", u"", u"", false, false);
+    auto config = make_config();
+    EXPECT_EQ(config->width, 801) << "the host's file was not read";
+    EXPECT_EQ(str(config->router_selection), "r1");
+    EXPECT_DOUBLE_EQ(config->get_scale_factor("r1"), 2.0);
+    EXPECT_TRUE(config->changed) << "the server's own file is written next";
+    config->width = 701;
+    config.reset();
+    EXPECT_NE(read_file(config_file("localhost_7001")).find("<width>701</width>"), std::string::npos);
+    EXPECT_EQ(read_file(config_file("localhost")), host_file) << "the host's file is kept for its other servers";
+
+    // Another port of the host: the host's file again, not 7001's.
+    store->add_login("127.0.0.1:7002", u"", u"", false, false);
+    config = make_config();
+    EXPECT_EQ(config->width, 801);
+    config->width = 702;
+    config->save();
+    // Back on 7001: its own file.
+    store->add_login("localhost:7001", u"", u"", false, false);
+    config->reload_for_current_server();
+    EXPECT_EQ(config->width, 701);
+    EXPECT_FALSE(config->changed);
+    store->add_login("localhost:7002", u"", u"", false, false);
+    config->reload_for_current_server();
+    EXPECT_EQ(config->width, 702);
+
+    // A host's file that does not load is kept aside beside it.
+    write_config("beta", "not xml");
+    store->add_login("beta", u"", u"", false, false);
+    config->reload_for_current_server();
+    EXPECT_NE(str(config->load_error), "");
+    EXPECT_EQ(read_file(config_file("beta").string() + ".bad"), "not xml");
+    EXPECT_FALSE(fs::exists(config_file("beta_6789").string() + ".bad"));
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/graph_shapes.h"
 #include "apps/strandview/tests/support/strandview_fixture.h"
+#include "gui/controls.h"
 
+#include <wx/combobox.h>
 #include <wx/grid.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,8 +35,9 @@ protected:
 
     static std::string scenario() { return TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt"; }
 
-    // The configuration of the server "localhost": the saved router, and
-    // node 20 of router 4094 pinned at (250, 120).
+    // The configuration of the host "localhost" (the file an earlier version
+    // kept per host, which a server without a file of its own starts from):
+    // the saved router, and node 20 of router 4094 pinned at (250, 120).
     void write_config(const std::string& router = "4094")
     {
         std::filesystem::create_directories(config_dir());
@@ -66,6 +70,60 @@ protected:
             server_command(line);
         host = "127.0.0.1:" + std::to_string(port);
         return start("strandview --server=" + host + " --user=op --password=pw") != nullptr;
+    }
+
+    // The stand-in's demonstration and Strandview logged on to it: a first
+    // start follows the first router listed.
+    bool start_demo()
+    {
+        port = start_server({}, {"--demo"});
+        if (port == 0)
+            return false;
+        host = "127.0.0.1:" + std::to_string(port);
+        if (start("strandview --server=" + host + " --user=op --password=pw") == nullptr)
+            return false;
+        Tev::Gui::MyChoice* choice = frame->get_router_choice();
+        return Tev::Testing::pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); });
+    }
+
+    // The router picked in the toolbar's choice, as a user picks it.
+    void pick_router(const wxString& name)
+    {
+        Tev::Gui::MyChoice* choice = frame->get_router_choice();
+        choice->SetStringSelection(name);
+        wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+        picked.SetInt(choice->GetSelection());
+        picked.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(picked);
+    }
+
+    // The pan pad's Fit, pressed.
+    void press_fit()
+    {
+        wxCommandEvent fit(wxEVT_BUTTON, MyCanvas::fit_id);
+        fit.SetEventObject(canvas().get_pad_button(MyCanvas::fit_id));
+        canvas().GetEventHandler()->ProcessEvent(fit);
+    }
+
+    // Where the pan pad's buttons lie in the view.
+    wxRect pad_rect()
+    {
+        wxRect pad;
+        for (wxWindowID id : {MyCanvas::pad_toggle_id, MyCanvas::scroll_up_id, MyCanvas::scroll_left_id,
+                              MyCanvas::fit_id, MyCanvas::scroll_right_id, MyCanvas::scroll_down_id})
+            pad.Union(wxRect(canvas().get_pad_button(id)->GetPosition(), canvas().get_pad_button(id)->GetSize()));
+        return pad;
+    }
+
+    // A zoom typed into the toolbar's zoom box (digits) and Enter, as a user
+    // types it; true once the graph is shown at it.
+    bool type_zoom(const std::string& percent)
+    {
+        wxComboBox* zoom = frame->get_zoom_box();
+        zoom->SetValue("");
+        const double scale = std::atoi(percent.c_str()) / 100.0;
+        return input.type(zoom, percent) && input.key(zoom, WXK_RETURN) &&
+               Tev::Testing::pump_until([&] { return canvas().get_scale() == scale; });
     }
 
     MyCanvas& canvas() { return *frame->get_canvas(); }
@@ -128,8 +186,10 @@ protected:
         return out;
     }
 
-    // A line of the stand-in's script; its answer.
-    std::string server_reply(const std::string& line)
+    // A line of the stand-in's script; its answer, within the limit (a line
+    // that has the stand-in send a million notices takes its time).
+    std::string server_reply(const std::string& line,
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
         std::size_t before = server->line_count();
         server->send(line);
@@ -139,13 +199,13 @@ protected:
             if (reply.empty())
                 reply = server->find("error", before);
             return !reply.empty();
-        });
+        }, limit);
         return reply;
     }
 
-    void server_command(const std::string& line)
+    void server_command(const std::string& line, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
-        std::string reply = server_reply(line);
+        std::string reply = server_reply(line, limit);
         ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
     }
 

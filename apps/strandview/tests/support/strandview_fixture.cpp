@@ -7,6 +7,7 @@
 #include "testsupport/process.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 
 #include <chrono>
 
@@ -44,8 +45,24 @@ void StrandviewTest::end_frame()
     if (app().get_frame())
         app().get_frame()->Destroy();
     Tev::Testing::pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(20000));
-    Tev::Testing::pump_for(std::chrono::milliseconds(20));
+    quiet();
     frame = nullptr;
+}
+
+bool StrandviewTest::quiet(std::chrono::milliseconds limit)
+{
+    return Tev::Testing::pump_until([] {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents());
+    }, limit);
+}
+
+bool StrandviewTest::redrawn(wxWindow* w)
+{
+    const long before = Tev::Testing::events_seen(w, wxEVT_PAINT);
+    w->Refresh();
+    w->Update();
+    return Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(w, wxEVT_PAINT) > before; });
 }
 
 MyApp& StrandviewTest::app() const { return static_cast<MyApp&>(*wxTheApp); }
@@ -56,7 +73,7 @@ MyFrame* StrandviewTest::start(const std::string& command_line)
         return frame = nullptr;
     frame = app().get_frame();
     Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); });
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    quiet();
     return frame;
 }
 

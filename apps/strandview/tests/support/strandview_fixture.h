@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -52,6 +53,12 @@ protected:
     // Starts harvex-standin on a free port with the accounts
     // ("NAME:PASSWORD") and further options; returns its port.
     uint2 start_server(const std::vector<std::string>& accounts = {}, const std::vector<std::string>& options = {});
+    // Runs the loop until nothing waits in it (no native event, no queued
+    // call): what the events so far set going is done, so the absence of
+    // what they would have brought can be checked.
+    static bool quiet(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Asks the window to draw itself again and waits until it has.
+    static bool redrawn(wxWindow* w);
     // Starts the launcher stand-in and sets ToolbarPort to its port.
     uint2 start_launcher();
     // A launcher stand-in command, waited for.
