@@ -29,6 +29,8 @@
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <wx/notebook.h>
@@ -144,18 +146,40 @@ protected:
     // pane's text when OK stayed greyed.
     struct PortAnswer {
         std::string port;
+        // Typed into an empty Ethernet page of the new link's far end, with
+        // its mask and gateway, when given.
+        std::string address;
         std::string refusal;
         bool asked = false;
+        // The new link's properties asked for an address (their Ethernet
+        // page empty, Apply off until one is given).
+        bool asked_for_address = false;
     };
     void answer_properties(Plotwise::DlgProperties* dialog, PortAnswer& answer)
     {
         answer.asked = true;
         wxNotebook* notebook = dialog->get_notebook();
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
             if (auto* selector = dynamic_cast<Tev::Gui::Connect::SerialPortSelector*>(
                     notebook->GetPage(i)->FindWindow(Plotwise::PageIds::harvex_port));
                 selector != nullptr && selector->get_port().empty())
                 selector->set_port(wxString::FromUTF8(answer.port), true);
+            auto* address = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(Plotwise::PageIds::ip_address));
+            if (address == nullptr || !address->GetValue().empty())
+                continue;
+            Tev::Testing::pump_until([&] { return !dialog->get_apply()->IsEnabled(); }, 2s);
+            answer.asked_for_address = !dialog->get_apply()->IsEnabled();
+            if (answer.address.empty())
+                continue;
+            notebook->SetSelection(i);
+            address->SetValue(wxString::FromUTF8(answer.address));
+            const std::pair<int, const char*> rows[] = {{Plotwise::PageIds::ip_net_mask, "255.255.255.0"},
+                                                        {Plotwise::PageIds::ip_gateway, "192.168.1.1"}};
+            for (const auto& row : rows)
+                if (auto* field = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(row.first)))
+                    field->SetValue(row.second);
+            Tev::Testing::pump_until([&] { return dialog->get_apply()->IsEnabled(); }, 5s);
+        }
         Tev::Testing::pump_for(100ms);
         save_screenshot(dialog, "link-properties-" + std::to_string(++properties_shown));
         if (dialog->get_apply()->IsEnabled()) {
@@ -203,10 +227,11 @@ protected:
     // The link tool dragged from one station to the other, the entry
     // holding part chosen and the properties answered with the port.
     PortAnswer link(const Rz::Station& from, const Rz::Station& to, const std::string& part,
-                    const std::string& port = "")
+                    const std::string& port = "", const std::string& address = "")
     {
         PortAnswer answer;
         answer.port = port;
+        answer.address = address;
         menu(ID_LINK_TOOL);
         Tev::Testing::ModalDriver<DlgAddStationLink> driver([&](DlgAddStationLink* dialog) {
             if (dialog->get_show_all()->IsEnabled() && !dialog->get_show_all()->GetValue()) {
@@ -448,18 +473,40 @@ TEST_F(NetworkWarningJourneys, APlanWithTwoDevicesOnOneServerPortOpensWithAWarni
     EXPECT_EQ(twice.str(), once.str());
 }
 
-// The server computer reaching a YV310 by TCP Client: the link's pages ask
-// for no address, so the warnings and the server's to-do entry say that the
-// link has none, and configuring the server names the link instead of
-// exporting a port without an address. The YV310's address, given on its
-// station's page, ends all three.
+// The server computer reaching a YV310 by TCP Client: the new link's
+// properties ask for the YV310's address. A plan saved without one (by a
+// planner that did not ask) opens with the warnings and the server's to-do
+// entry saying that the link has none, and configuring the server names the
+// link instead of exporting a port without an address. The YV310's address,
+// given on its station's page, ends all three.
 TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
 {
     server = place(harvex_tool_type, {160, 160});
-    const SharedPtr<Rz::Station> mast = place(yv310_tool_type, {460, 160});
+    SharedPtr<Rz::Station> mast = place(yv310_tool_type, {460, 160});
     ASSERT_TRUE(server && mast);
-    link(*server, *mast, "TCP Client");
+    const PortAnswer made = link(*server, *mast, "TCP Client", "", "192.168.1.50");
+    EXPECT_TRUE(made.asked_for_address) << "the new link's Ethernet page of the YV310";
     ASSERT_EQ(frame->get_model()->get_links().size(), 1u);
+    EXPECT_EQ(settled_warnings().find("has no address to connect to"), std::string::npos);
+
+    // The same plan as a planner that asked no address saved it.
+    std::ostringstream written;
+    Rz::write_plan_xml(written, *frame->get_model());
+    std::string text = written.str();
+    for (const char* value : {"\"192.168.1.50\"", "\"255.255.255.0\"", "\"192.168.1.1\""})
+        for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at))
+            text.replace(at, std::strlen(value), "\"\"");
+    std::istringstream edited(text);
+    Rz::PlanRead read = Rz::read_plan_xml(edited);
+    const std::string path = (dir / "tcp-client-without-an-address.plw").string();
+    Plotwise::write_plan_file(StrAsc(path.c_str()), *read.model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(path.c_str()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_links().size() == 1u; }, 10s));
+    server = SharedPtr<Rz::Station>();
+    mast = SharedPtr<Rz::Station>();
+    for (const SharedPtr<Rz::Station>& station : frame->get_model()->get_stations())
+        (station->get_name() == StrAsc("YV310_1") ? mast : server) = station;
+    ASSERT_TRUE(server && mast);
     const std::string no_address = "TCP link to YV310_1:YV310 has no address to connect to";
     std::string page = settled_warnings();
     EXPECT_NE(page.find(no_address), std::string::npos) << page;
