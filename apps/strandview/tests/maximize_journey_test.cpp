@@ -40,7 +40,8 @@ TEST_F(Maximizing, StartedMaximizedTheTitleBarUnMaximizesToTheSavedPlaceAndSize)
     Tev::Testing::WindowManager manager;
     ASSERT_TRUE(manager.running()) << manager.error();
     // Left maximized at the last close, from a place and size of its own.
-    const wxRect normal(120, 90, 700, 500);
+    // Wider than the least size at which the panes read.
+    const wxRect normal(120, 90, 900, 600);
     std::filesystem::create_directories(config_dir());
     std::ofstream(config_dir() / "localhost.xml")
         << "<?xml version=\"1.0\"?>\n<strandview version=\"2.24\"><frame><xpos>" << normal.x << "</xpos><ypos>"
