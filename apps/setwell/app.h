@@ -10,10 +10,12 @@
 
 #include "apps/setwell/core/app_config.h"
 #include "apps/setwell/core/session.h"
+#include "apps/setwell/core/station_starter.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
 #include "transport/app_excluder.h"
+#include "transport/socket_connection.h"
 #include "transport/winsock.h"
 #include "tunevo/library/library_manager.h"
 
@@ -66,6 +68,13 @@ public:
     // folder's digest follows it); empty: the program file's name. Tests,
     // whose program is another, name the program's.
     StrAsc guard_name;
+    // How long a session waits for the answer to its log-on, and for any
+    // word of the server once connected, before it gives up.
+    struct SessionLimits {
+        uint4 logon_timeout_ms = StationStarter::logon_timeout_ms;
+        uint4 silence_limit_ms = Tev::Win32::SocketConnection::default_silence_limit;
+    };
+    SessionLimits session_limits;
 
 protected:
     bool on_init() override;

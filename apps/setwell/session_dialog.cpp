@@ -160,14 +160,12 @@ void DlgSession::connect()
         show_text(session_strings().get_string(session_connecting));
         auto* link = new Tev::Win32::SocketConnection(session->server_address, session->server_port);
         // A server that sends nothing, not even its heart beat, has stopped answering.
-        link->set_silence_limit(silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests
-                                                                : Tev::Win32::SocketConnection::default_silence_limit);
+        link->set_silence_limit(app.session_limits.silence_limit_ms);
         Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         starter = std::make_unique<StationStarter>(*this, app.get_library(), *session);
         starter->start(router);
         if (starter->is_logging_on())
-            logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
-                                                                       : StationStarter::logon_timeout_ms));
+            logon_timer.StartOnce(int(app.session_limits.logon_timeout_ms));
     } catch (const std::exception& e) {
         on_station_failure(StationStarter::failure_text(Tev::connection_failure_text(e, session->server_address)));
     }

@@ -54,9 +54,6 @@ public:
     bool has_launcher() const { return toolbar != nullptr; }
     bool is_connecting() const { return starter != nullptr; }
     const StationStarter* get_starter() const { return starter.get(); }
-    // Tests shorten the log-on's time-out.
-    static inline uint4 logon_timeout_ms_for_tests = 0;
-    static inline uint4 silence_limit_ms_for_tests = 0;
 
     // StationStarter::Owner
     void on_station_failure(const StrAsc& text) override;

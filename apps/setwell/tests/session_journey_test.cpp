@@ -385,7 +385,7 @@ TEST_F(SetwellJourney, ALogOnWithoutAnswerEndsWithItsMessage)
     start_server();
     EXPECT_EQ(server_command("fault 124 drop"), "ok");
     EXPECT_EQ(server_command("fault 927 drop"), "ok");
-    DlgSession::logon_timeout_ms_for_tests = 1500;
+    app().session_limits.logon_timeout_ms = 1500;
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
@@ -394,7 +394,6 @@ TEST_F(SetwellJourney, ALogOnWithoutAnswerEndsWithItsMessage)
         << message_of(*dialog);
     save_screenshot(dialog, "logon-timed-out");
     EXPECT_FALSE(dialog->get_starter()->is_logging_on());
-    DlgSession::logon_timeout_ms_for_tests = 0;
     dialog->Close();
     pump_until([&] { return app().get_sessions().empty(); });
     EXPECT_TRUE(app().get_sessions().empty()) << "a failed session closes without a question";
@@ -405,7 +404,7 @@ TEST_F(SetwellJourney, ALogOnWithoutAnswerEndsWithItsMessage)
 TEST_F(SetwellJourney, AServerThatFallsSilentIsReported)
 {
     start_server({"--heart-beat", "300"});
-    DlgSession::silence_limit_ms_for_tests = 2000;
+    app().session_limits.silence_limit_ms = 2000;
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);

@@ -33,8 +33,7 @@ SetwellTest::SetwellTest()
 
 SetwellTest::~SetwellTest()
 {
-    DlgSession::logon_timeout_ms_for_tests = 0;
-    DlgSession::silence_limit_ms_for_tests = 0;
+    app().session_limits = {};
     for (const auto& [key, session] : app().get_sessions().get_sessions())
         if (session->dialog != nullptr)
             session->dialog->Destroy();
