@@ -132,7 +132,10 @@ public:
             notebook->DeleteAllPages();
         if (window != nullptr)
             window->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        wxWindow* destroyed = window;
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(destroyed) == nullptr; }))
+            << "the frame was not destroyed";
+        Tev::Testing::pump_until_quiet();
         notebook = nullptr;
         window = nullptr;
     }

@@ -34,7 +34,11 @@ inline std::vector<std::string> page_titles(const wxNotebook* notebook)
     return titles;
 }
 
-// False when `done` still fails after that many steps.
+// False when `done` still fails after that many steps. Each step lets what
+// the clock fired run, then gives the peers behind real sockets up to 20 ms
+// of real time to answer before the clock moves on: a virtual clock that ran
+// ahead of them would meet its time-outs before their replies, however
+// loaded the machine.
 inline bool advance_until(Tev::VirtualTimerClock& clock, const std::function<bool()>& done, uint4 step_ms,
                           int steps)
 {
@@ -42,7 +46,9 @@ inline bool advance_until(Tev::VirtualTimerClock& clock, const std::function<boo
         if (done())
             return true;
         clock.advance(step_ms);
-        Tev::Testing::pump_for(std::chrono::milliseconds(20));
+        Tev::Testing::pump_until_quiet();
+        if (Tev::Testing::pump_until(done, std::chrono::milliseconds(20)))
+            return true;
     }
     return done();
 }
