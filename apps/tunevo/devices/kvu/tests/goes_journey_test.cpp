@@ -53,19 +53,10 @@ protected:
             if (auto* found = dynamic_cast<GoesSubPanel*>(page))
                 goes = found;
         ASSERT_NE(goes, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(goes)));
-        ASSERT_TRUE(pump_until([&] { return goes->IsShownOnScreen(); })) << "the GOES page was not shown";
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(goes))))
+            << "the GOES page was not shown";
     }
     std::string at() const { return router() + " 5"; }
-    // Sizes the frame and waits until it has handled its new size and laid
-    // its pages out again.
-    bool resize_to(const wxSize& size)
-    {
-        const long before = events_seen(frame, wxEVT_SIZE);
-        frame->SetSize(size);
-        return pump_until([&] { return events_seen(frame, wxEVT_SIZE) > before; }) && pump_until_quiet();
-    }
     // The logger's status changes on the logger itself: the text form,
     // sent in the status setting's binary form.
     void logger_reports(const std::string& text, int status_id = 388)
@@ -146,7 +137,7 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     look(frame, "kvu-goes-scrolled");
     goes->Scroll(0, 0);
     // Tall enough for the report below the boxes.
-    ASSERT_TRUE(resize_to(wxSize(1200, 1000)));
+    ASSERT_TRUE(DeviceTesting::resize_to(frame, wxSize(1200, 1000)));
     look(frame, "kvu-goes");
     // The report is taller than the room the page's layout leaves it: its
     // end, with the link, is one scroll away.
@@ -281,7 +272,7 @@ TEST_F(KvuGoesJourney, ThePlatformIdentifierTakesEightHexadecimalDigitsAsTyped)
 TEST_F(KvuGoesJourney, TheReportFollowsWhileTheAlignmentDialogIsOpenAndEnterOrEscapeClosesIt)
 {
     open();
-    ASSERT_TRUE(resize_to(wxSize(1200, 1000)));
+    ASSERT_TRUE(DeviceTesting::resize_to(frame, wxSize(1200, 1000)));
     std::string latitude;
     int ended_with = 0;
     {

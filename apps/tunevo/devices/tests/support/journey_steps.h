@@ -1,5 +1,6 @@
 // What the device types' journeys share beyond the frame's host: the page
-// of a class in a notebook, the notebook's tab texts, and moving a virtual
+// of a class in a notebook, the notebook's tab texts, showing a page or a
+// size of the frame and waiting until it is there, and moving a virtual
 // clock on in steps, letting what fires run, until something has happened.
 #pragma once
 
@@ -32,6 +33,26 @@ inline std::vector<std::string> page_titles(const wxNotebook* notebook)
     for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
         titles.push_back(notebook->GetPageText(i).utf8_string());
     return titles;
+}
+
+// Selects the notebook's page and waits until it is on the screen and what
+// showing it set going has run; false when it did not come.
+inline bool show_page(wxNotebook* notebook, std::size_t index)
+{
+    notebook->SetSelection(index);
+    wxWindow* page = notebook->GetPage(index);
+    return Tev::Testing::pump_until([&] { return page->IsShownOnScreen(); }) && Tev::Testing::pump_until_quiet();
+}
+
+// Sizes the top-level window and waits until it has handled a size event
+// and laid itself out again; false when that did not happen.
+inline bool resize_to(wxWindow* top, const wxSize& size)
+{
+    const long before = Tev::Testing::events_seen(top, wxEVT_SIZE);
+    top->SetSize(size);
+    top->Layout();
+    return Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(top, wxEVT_SIZE) > before; }) &&
+           Tev::Testing::pump_until_quiet();
 }
 
 // False when `done` still fails after that many steps. Each step lets what
