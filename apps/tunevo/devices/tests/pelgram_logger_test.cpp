@@ -167,7 +167,8 @@ protected:
     bool await_outcome()
     {
         auto outcome = [&] {
-            return !host.reports.empty() || !host.wrong_models.empty() || (finder() == nullptr && !page_titles().empty());
+            return !host.reports.empty() || !host.wrong_models.empty() ||
+                   (finder() == nullptr && !page_titles().empty());
         };
         for (int i = 0; i < 120; ++i) {
             if (outcome())

@@ -41,8 +41,8 @@ protected:
     }
     void select(wxWindow* page)
     {
-        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(page))))
-            << "the page was not shown";
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(page)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     int reads()

@@ -136,8 +136,8 @@ TEST_F(KvuNodeDeploymentJourney, ANeighbourRangeEditOnThePortsPageReachesTheNode
         if (auto* found = dynamic_cast<PortsSubPanel*>(page))
             ports = found;
     ASSERT_NE(ports, nullptr);
-    ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(ports))))
-        << "the page was not shown";
+    wxNotebook* pages = book->get_notebook();
+    ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(ports)))) << "the page was not shown";
     EXPECT_EQ(book->get_notebook()->GetPageText(std::size_t(book->get_notebook()->FindPage(ports))).utf8_string(),
               "Com Ports Settings");
     EXPECT_EQ(ports->get_port_choice()->GetStringSelection().utf8_string(), "RS-232");

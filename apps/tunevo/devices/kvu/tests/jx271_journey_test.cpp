@@ -38,8 +38,8 @@ protected:
             if (auto* found = dynamic_cast<Jx271SubPanel*>(page))
                 radio = found;
         ASSERT_NE(radio, nullptr);
-        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(radio))))
-            << "the page was not shown";
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(radio)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     void look(const std::string& name)

@@ -40,8 +40,8 @@ protected:
             if (auto* found = dynamic_cast<NetworkSubPanel*>(page))
                 network = found;
         ASSERT_NE(network, nullptr);
-        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(network))))
-            << "the page was not shown";
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(network)))) << "the page was not shown";
         ASSERT_EQ(selected_page_title(), "Network Services");
     }
     std::string selected_page_title() const

@@ -35,8 +35,8 @@ protected:
             if (auto* found = dynamic_cast<PppSubPanel*>(page))
                 ppp = found;
         ASSERT_NE(ppp, nullptr);
-        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(ppp))))
-            << "the page was not shown";
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(ppp)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     std::string status_shown() const { return ppp->get_status()->GetValue().utf8_string(); }

@@ -39,8 +39,8 @@ protected:
             if (auto* found = dynamic_cast<TlsSubPanel*>(page))
                 tls = found;
         ASSERT_NE(tls, nullptr);
-        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(tls))))
-            << "the page was not shown";
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(tls)))) << "the page was not shown";
         const int at = book->get_notebook()->GetSelection();
         ASSERT_EQ(book->get_notebook()->GetPageText(std::size_t(at)).utf8_string(), "TLS");
     }
