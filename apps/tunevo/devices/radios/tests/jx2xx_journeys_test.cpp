@@ -147,8 +147,9 @@ protected:
         wxWindow* found = panel()->FindWindow(id);
         ASSERT_NE(found, nullptr);
         for (std::size_t page = 0; page < inner()->GetPageCount(); ++page)
-            if (inner()->GetPage(page)->FindWindow(id) != nullptr)
+            if (inner()->GetPage(page)->FindWindow(id) != nullptr) {
                 ASSERT_TRUE(DeviceTesting::show_page(inner(), page)) << "the page of " << id << " was not shown";
+            }
         auto* as_spin = dynamic_cast<Gui::MySpinCtrl*>(found);
         ASSERT_TRUE(focus(as_spin ? static_cast<wxWindow*>(as_spin->get_text()) : found)) << id;
         ASSERT_TRUE(pump_until_quiet());

@@ -11,6 +11,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "tunevo/summary/config_summary.h"
 
+#include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 

@@ -89,8 +89,9 @@ protected:
     void show_page(wxWindow* page)
     {
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (notebook->GetPage(i) == page)
+            if (notebook->GetPage(i) == page) {
                 ASSERT_TRUE(DeviceTesting::show_page(notebook, i)) << "the page was not shown";
+            }
     }
     wxTextCtrl* field(int id) const { return dynamic_cast<wxTextCtrl*>(alignment()->FindWindow(id)); }
     Gui::MyChoice* choice(int id) const { return dynamic_cast<Gui::MyChoice*>(alignment()->FindWindow(id)); }
