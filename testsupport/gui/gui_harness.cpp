@@ -261,6 +261,18 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     }
 }
 
+bool pump_until_quiet(std::chrono::milliseconds timeout)
+{
+    bool first = true;
+    return pump_until([&] {
+        if (std::exchange(first, false))
+            return false;
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents()) &&
+               wxPendingDelete.IsEmpty();
+    }, timeout);
+}
+
 void pump_for(std::chrono::milliseconds duration)
 {
     pump_until([] { return false; }, duration);

@@ -344,6 +344,7 @@ TEST_F(Discovery, AClientGoneWhenAFailureIsToldStopsTheSweep)
     discoverer->start(client.get());
     timers.clock->advance(UdpDiscoverer::first_sweep_delay);
     ASSERT_TRUE(pump_until([&] { return !discoverer->is_started(); }, 10000));
+    // A check that no request follows the stop: a fixed time for one to reach the responder.
     pump_for(50);
     EXPECT_TRUE(discoverer->get_listeners().empty());
     EXPECT_TRUE(requests().empty()) << "the sweep ended at the stop";

@@ -405,6 +405,7 @@ TEST_F(AtSession, RepliesEndOnlyAtALineOfTheirOwn)
         ASSERT_TRUE(await_log("cmd", before + 1));
         for (auto& piece : c.pieces) {
             ASSERT_TRUE(command("send " + Tev::Testing::hex_of(piece)));
+            // The pieces arrive apart, as a slow line gives them: a pace, not a wait.
             pump_for(30);
         }
         ASSERT_TRUE(await_results(client, 1));
@@ -482,6 +483,7 @@ TEST_F(AtSessionTimers, TheLastSaveMayGoUnansweredHalfASecond)
     uint4 saved = now();
     virtual_timers.advance(250);
     virtual_timers.advance(230);
+    // A check that no result comes before the half second: a fixed time.
     pump_for(50);
     EXPECT_TRUE(client.results.empty());
     virtual_timers.advance(20);

@@ -286,7 +286,9 @@ TEST_F(EmulatedSessionTest, TransactionNumbersRunFromOneTo255)
     session->add_transaction(nullptr, own, 3, 3000, 200);
     EXPECT_EQ(own->get_tran_no(), 200);
     EXPECT_EQ(session->get_last_tran_no(), 2);
-    pump_for(50);   // the requests of no client are dropped
+    // The requests of no client are dropped: nothing to wait on, the test
+    // lives on past their answers so that one reaching no client would show.
+    pump_for(50);
 }
 
 TEST_F(EmulatedSessionTest, EveryRequestIsAnswered)

@@ -315,6 +315,7 @@ TEST_F(Qs7xxSessionTest, RequestsATransmitterCannotServeAreAnsweredAndTheQueueMo
     EXPECT_FALSE(session->get_settings_changed());
     // An empty request is ignored.
     session->add_transaction(&client, SharedPtr<Message>(), 3, 3000);
+    // A check that no result comes for it: a fixed time.
     pump_for(50);
     EXPECT_EQ(client.results.size(), std::size(requests) + 2);
 }

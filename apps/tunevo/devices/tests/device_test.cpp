@@ -230,7 +230,7 @@ TEST_F(DeviceWindows, ADescriptionPageWithoutItsPageSaysSoInALine)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->get_html()->ToText().Trim(false).Trim().utf8_string(), c.line) << c.name;
         frame->Layout();
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until_quiet());
         save_screenshot(frame, std::string("description-without-page-") + (c.attributes.empty() ? "none" : "gone"));
     }
 }
@@ -249,7 +249,9 @@ TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
     frame->Layout();
     auto click = [&](const wxString& href) {
         auto* html = page->get_html();
-        pump_for(std::chrono::milliseconds(50));
+        if (!pump_until([&] { return html->GetInternalRepresentation() != nullptr; }))
+            return false;
+        pump_until_quiet();
         const wxHtmlContainerCell* root = html->GetInternalRepresentation();
         for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
             if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != href)

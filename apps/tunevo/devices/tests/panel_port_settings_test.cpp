@@ -106,7 +106,8 @@ TEST_F(PortSettingsPanel, BindingShowsTheIntervalAndTheRanges)
     EXPECT_TRUE(panel->get_add()->IsEnabled());
     EXPECT_TRUE(panel->get_remove()->IsEnabled());   // 1 to 1 lies in a listed range
     save_screenshot(frame, "bound");
-    pump_for(std::chrono::milliseconds(100));
+    // A check that binding reports no change: what it set going has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(owner.changes, 0) << "binding is no change";
 
     // An interval of 0 leaves the list empty and the range controls off.

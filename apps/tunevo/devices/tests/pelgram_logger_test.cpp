@@ -129,7 +129,7 @@ protected:
     void connect()
     {
         logger->create_session_panels(notebook, host, server, false, StrAsc());
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until_quiet());
     }
 
     FinderPanel* finder() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
@@ -147,24 +147,36 @@ protected:
     }
     std::vector<std::string> page_titles() const { return DeviceTesting::page_titles(notebook); }
 
-    // Moves the virtual clock on, a second at a time, letting what fires run.
+    // Moves the virtual clock on, half a second at a time, letting what
+    // fires run. Each step also gives the server and the stand-in behind
+    // real sockets 15 ms of real time to answer: a virtual clock that ran
+    // ahead of them would meet its time-outs before their replies.
     void advance(uint4 ms)
     {
         for (uint4 done = 0; done < ms; done += 500) {
             clock->advance(500);
+            pump_until_quiet();
             pump_for(std::chrono::milliseconds(15));
         }
     }
 
     // Until the find page is gone or something was reported, moving the
     // clock so that the tracker lists the router's nodes again.
+    // Each step gives the peers up to 40 ms of real time to answer before
+    // the clock moves on (see advance).
     bool await_outcome()
     {
+        auto outcome = [&] {
+            return !host.reports.empty() || !host.wrong_models.empty() ||
+                   (finder() == nullptr && !page_titles().empty());
+        };
         for (int i = 0; i < 120; ++i) {
-            if (!host.reports.empty() || !host.wrong_models.empty() || (finder() == nullptr && !page_titles().empty()))
+            if (outcome())
                 return true;
             clock->advance(250);
-            pump_for(std::chrono::milliseconds(40));
+            pump_until_quiet();
+            if (pump_until(outcome, std::chrono::milliseconds(40)))
+                return true;
         }
         return false;
     }
@@ -479,11 +491,16 @@ protected:
     // Until the grid shows that many rows and no node is being read.
     bool await_rows(DlgPelgramBrowse* dialog, int rows)
     {
+        // Each step gives the peers up to 30 ms of real time to answer before
+        // the clock moves on.
+        auto shown = [&] { return dialog->get_grid()->GetNumberRows() == rows && !dialog->get_nodes().being_read(); };
         for (int i = 0; i < 160; ++i) {
-            if (dialog->get_grid()->GetNumberRows() == rows && !dialog->get_nodes().being_read())
+            if (shown())
                 return true;
             clock->advance(250);
-            pump_for(std::chrono::milliseconds(30));
+            pump_until_quiet();
+            if (pump_until(shown, std::chrono::milliseconds(30)))
+                return true;
         }
         return false;
     }

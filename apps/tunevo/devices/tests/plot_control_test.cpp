@@ -33,18 +33,21 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        pump_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(pump_until([&] { return plot->IsShownOnScreen() && events_seen(plot, wxEVT_PAINT) > 0; }))
+            << "the plot was not drawn";
     }
     ~PlotWindow() override { frame->Destroy(); }
 
     void add_wave()
     {
+        const long painted = events_seen(plot, wxEVT_PAINT);
         plot->Freeze();
         for (int i = 0; i <= 200; ++i)
             plot->add_point(i * 10.0, std::sin(i / 10.0) * 3 + 4);
         plot->add_band(400, 700, wxColour(255, 200, 0));
         plot->Thaw();
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until([&] { return events_seen(plot, wxEVT_PAINT) > painted; }) && pump_until_quiet())
+            << "the wave was not drawn";
     }
 
     // How many pixels of the window differ from the window colour.
@@ -91,7 +94,8 @@ TEST_F(PlotWindow, PointsSetTheExtentsAndAreDrawnOnce)
     plot->Thaw();
     EXPECT_EQ(plot->extents(), (Extents{0, 20, 0, 5}));
     EXPECT_EQ(plot->get_point_count(), 3u);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return inked(capture(plot), inside(plot->plot_rect())) > 50; }))
+        << "the points were not drawn";
     const wxImage image = capture(plot);
     EXPECT_GT(inked(image, inside(plot->plot_rect())), 50);
 
@@ -100,8 +104,8 @@ TEST_F(PlotWindow, PointsSetTheExtentsAndAreDrawnOnce)
     EXPECT_EQ(plot->get_point_count(), 0u);
     plot->add_point(1, 7);
     plot->add_point(2, 7);
-    pump_for(std::chrono::milliseconds(100));
-    EXPECT_GT(inked(capture(plot), inside(plot->plot_rect())), 20);
+    EXPECT_TRUE(pump_until([&] { return inked(capture(plot), inside(plot->plot_rect())) > 20; }))
+        << "the flat line was not drawn";
     save_screenshot(frame, "flat");
 }
 
@@ -115,7 +119,8 @@ TEST_F(PlotWindow, ADragZoomsAndTheButtonUndoesIt)
 
     // A click without motion selects nothing.
     ASSERT_TRUE(input.click(plot, area.GetPosition() + wxPoint(50, 50)));
-    pump_for(std::chrono::milliseconds(50));
+    // A check that nothing is selected: what the click set going has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(plot->extents(), before);
     EXPECT_FALSE(plot->zoom_state().can_undo());
 
@@ -129,7 +134,7 @@ TEST_F(PlotWindow, ADragZoomsAndTheButtonUndoesIt)
     EXPECT_LT(zoomed.max_y, before.max_y);
     EXPECT_GT(zoomed.min_y, before.min_y);
     EXPECT_EQ(plot->zoom_state().state(), Tev::Tunevo::Plot::Zoom::State::idle);
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "zoomed");
 
     const wxRect button = plot->undo_button_rect();

@@ -301,6 +301,7 @@ TEST_F(CheckUpdates, CloseOrEscapeDuringADownloadLeavesNoInstaller)
             EXPECT_EQ(result, wxID_CANCEL);
             EXPECT_FALSE(fs::exists(installer()));
         }
+        // A check that no installer appears later: the slow download is given time to end.
         Tev::Testing::pump_for(std::chrono::milliseconds(500));
         EXPECT_FALSE(fs::exists(installer()));
         ASSERT_TRUE(service.fail("update", "none"));

@@ -227,6 +227,7 @@ TEST_F(BackupWizardJourney, AFileThatFailsStopsTheRunAndCancelDuringAFileClosesA
     logger->run_backup(host);
     ASSERT_TRUE(again.saw_dialog());
     engine.command("file-release logger CPU:PROG.KV9");
+    // A check that the file never enters: its rest is given time to arrive.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     // The file that was arriving never enters; the manifest still lists it.
     EXPECT_EQ(entries(archive()).size(), 1u);

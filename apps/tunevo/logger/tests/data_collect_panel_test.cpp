@@ -89,7 +89,7 @@ TEST_F(DataCollectJourney, CollectsTheChosenTablesIntoOneFileEach)
     static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(folder);
     ASSERT_TRUE(click_button(panel->get_start_button()));
     ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(column(panel, 3),
               (std::vector<std::string>{"", "", "Complete with 5 records", "Complete with 3 records"}));
     EXPECT_EQ(panel->get_start_button()->GetLabel(), "&Start");
@@ -163,7 +163,9 @@ TEST_F(DataCollectJourney, APageClosedWhileCollectingLetsGoOfItsQueries)
     static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(work.str() + "/closed");
     ASSERT_TRUE(click_button(panel->get_start_button()));
     notebook->DeletePage(0);
-    // The server's answers still come; nothing of the page is there to take them.
+    // The server's answers still come; nothing of the page is there to take
+    // them. Nothing to wait on: the test lives on past them so that one
+    // reaching the closed page would show here.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(engine.command("records logger Hourly 2"), "ok");
     pump_for(std::chrono::milliseconds(100));

@@ -150,6 +150,7 @@ TEST_F(DataMonitorJourney, WatchesTheChosenTableAndWritesAValue)
     ASSERT_TRUE(pump_until([&] { return grid->IsCellEditControlShown(); }));
     EXPECT_FALSE(host.connect_enabled);
     const uint4 polls = panel->get_poll_count();
+    // A check that no poll comes: more than a poll period passes.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(panel->get_poll_count(), polls) << "no poll while the editor is open";
     wxWindow* editor = wxWindow::FindFocus();
@@ -196,6 +197,8 @@ TEST_F(DataMonitorJourney, ABatchOfRecordsShowsOnlyItsLast)
     ASSERT_TRUE(pump_until([&] { return panel->get_grid()->GetCellValue(0, 1) == "5"; },
                            std::chrono::seconds(5)))
         << panel->get_grid()->GetCellValue(0, 1);
+    // A check that no further notice comes for the same records: the stand-in
+    // is given time to send one.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(notices(), notices_before + 1) << "the three records came in one notice";
     const std::vector<std::string> values = grid_column(panel, 1);
@@ -296,6 +299,7 @@ TEST_F(DataMonitorJourney, ALockedLoggerKeepsTheLinkAndAFailedPollEndsIt)
         << host.reports[0].reason;
     EXPECT_FALSE(panel->is_monitoring());
     const uint4 polls = panel->get_poll_count();
+    // A check that no poll comes: more than a poll period passes.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(panel->get_poll_count(), polls) << "the schedule ended with the link";
 }
@@ -309,6 +313,8 @@ TEST_F(DataMonitorJourney, APageClosedWhileWatchingLetsGoOfItsClients)
     ASSERT_TRUE(pump_until([&] { return panel->is_monitoring(); }, std::chrono::seconds(10)));
     notebook->DeletePage(0);
     ASSERT_EQ(engine.command("table-records logger Public 2"), "ok");
+    // Nothing to wait on: the test lives on past the records' notice so
+    // that one reaching the closed page would show here.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(host.reports.empty());
 }

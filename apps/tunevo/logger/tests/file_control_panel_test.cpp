@@ -29,6 +29,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,8 @@ private:
 void shoot_dialog(wxDialog& dialog, const std::string& name)
 {
     dialog.Show();
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet())
+        << name << " was not shown";
     save_screenshot(&dialog, name);
     dialog.Hide();
 }
@@ -176,7 +178,8 @@ protected:
     {
         notebook->DeleteAllPages();
         frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(frame) == nullptr; }))
+            << "the frame was not destroyed";
         PanelFileControl::set_opener("xdg-open");
         PanelFileControl::set_destination_reader([](wxDirDialog& dialog) { return dialog.GetPath(); });
         PanelFileControl::set_send_paths_reader([](wxFileDialog& dialog) {
@@ -210,7 +213,7 @@ protected:
         TevTabChangeEvent changed(EVT_TEV_TAB_CHANGED);
         panel->GetEventHandler()->ProcessEvent(changed);
         EXPECT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until_quiet());
         return panel;
     }
 
@@ -274,11 +277,11 @@ protected:
             return input.click(body, at);
         wxUIActionSimulator held;
         held.KeyDown(WXK_CONTROL);
-        pump_for(std::chrono::milliseconds(50));
+        if (!pump_until([] { return wxGetKeyState(WXK_CONTROL); }))
+            return false;
         bool clicked = input.click(body, at);
         held.KeyUp(WXK_CONTROL);
-        pump_for(std::chrono::milliseconds(50));
-        return clicked;
+        return pump_until([] { return !wxGetKeyState(WXK_CONTROL); }) && clicked;
     }
     // A click on the header of a column of the file list.
     bool click_header(wxListCtrl* list, int col)
@@ -440,7 +443,7 @@ TEST_F(FileControlJourney, SendsTwoFilesAndListsThemAfterwards)
     EXPECT_EQ(message, "Select the files to send");
     EXPECT_EQ(log, "Sent \"" + first.string() + "\" to CPU:\nSent \"" + second.string() + "\" to CPU:\n");
     ASSERT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(column(panel->get_file_list(), 0),
               (std::vector<std::string>{"data.dat", "first.dat", "garbled.txt", "other.cr8", "prog.cr8", "second.cr8"}));
     EXPECT_EQ(engine.command("digest logger CPU:second.cr8").substr(0, 8), "ok 6000 ");
@@ -600,6 +603,8 @@ TEST_F(FileControlJourney, ClosingTheProgressDialogAbandonsTheRest)
                       shoot_dialog(dialog, "running");
                       return wxID_CANCEL;
                   }));
+    // A check that no further command is sent after Cancel: the stand-in is
+    // given time to hear one.
     pump_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(commands_sent(before), (std::vector<uint4>{4}));
     ASSERT_EQ(engine.command("fault 386 none"), "ok");
@@ -638,6 +643,8 @@ TEST_F(FileControlJourney, BrokenAndLateListingsLeaveThePageWhole)
     ASSERT_TRUE(click_button(panel, PanelFileControl::id_refresh));
     EXPECT_TRUE(panel->is_busy());
     notebook->DeleteAllPages();
+    // Nothing to wait on: the test lives on past the late answers (0.4 s)
+    // so that one reaching the closed page would show here.
     pump_for(std::chrono::milliseconds(900));
 }
 

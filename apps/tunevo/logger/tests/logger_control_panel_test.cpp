@@ -174,8 +174,10 @@ TEST_F(LoggerControlJourney, TheClockIsComparedSetAndItsReferenceChosen)
     // No check while another page is shown or a modal dialog is open.
     auto* other = new wxPanel(notebook);
     notebook->AddPage(other, "Other", true);
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pump_until([&] { return !panel->IsShownOnScreen(); }) && pump_until_quiet())
+        << "the page was not hidden";
     uint4 checks = panel->get_clock_checks();
+    // A check that nothing comes: longer than the one-second schedule.
     pump_for(std::chrono::milliseconds(1600));
     EXPECT_EQ(panel->get_clock_checks(), checks) << "the page is hidden";
     notebook->SetSelection(0);
@@ -183,8 +185,9 @@ TEST_F(LoggerControlJourney, TheClockIsComparedSetAndItsReferenceChosen)
         << "checks again within a second of being shown";
     {
         ModalDialogCounter modal;
-        pump_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(pump_until_quiet());
         checks = panel->get_clock_checks();
+        // A check that nothing comes: longer than the one-second schedule.
         pump_for(std::chrono::milliseconds(1600));
         EXPECT_EQ(panel->get_clock_checks(), checks) << "a modal dialog is open";
     }
@@ -204,6 +207,7 @@ TEST_F(LoggerControlJourney, WithoutTheClockOneCheckRunsAndTheResultIsIgnored)
     EXPECT_TRUE(panel->IsEnabled());
     EXPECT_EQ(panel->FindWindow(PanelLoggerControl::id_set_clock), nullptr);
     ASSERT_TRUE(pump_until([&] { return panel->get_clock_checks() == 1; }, std::chrono::seconds(5)));
+    // A check that no second check comes: two of the schedule's seconds pass.
     pump_for(std::chrono::milliseconds(2200));
     EXPECT_EQ(panel->get_clock_checks(), 1u);
 }
@@ -263,6 +267,7 @@ TEST_F(LoggerControlJourney, ProgramsAreSentWithProgressAndTheirFailuresShown)
     EXPECT_EQ(panel->get_statistics_reads(), 1u);
     // The same compile time again is no new program.
     ASSERT_EQ(engine.command("setting logger 13 " + program_info_hex("run.kv9", 1'000'000'000'000'000'000LL)), "ok");
+    // A check that no read follows: the page is given time to hear the change.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(panel->get_statistics_reads(), 1u);
     save_screenshot(frame, "statistics");
@@ -418,7 +423,8 @@ TEST_F(LoggerControlJourney, TheProgramIsRetrievedWholeOrNotAtAll)
     ASSERT_TRUE(click_button(button(PanelLoggerControl::id_retrieve)));
     EXPECT_FALSE(panel->is_retrieving());
     EXPECT_TRUE(button(PanelLoggerControl::id_send)->IsEnabled());
-    pump_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(pump_until([&] { return !std::filesystem::exists(chosen + ".part"); }))
+        << "the aborted retrieve left its part file";
     EXPECT_EQ(read_file(chosen), program);
     for (const std::string& name : sorted_names(work.path()))
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
@@ -456,7 +462,10 @@ TEST_F(LoggerControlJourney, APageClosedMidSendAndRetrieveLetsGoOfItsClients)
     wxTEST_DIALOG(ASSERT_TRUE(click_button(button(PanelLoggerControl::id_retrieve))), ChooseFile(chosen));
     ASSERT_TRUE(pump_until([&] { return seen_status("Received 2048 bytes"); }, std::chrono::seconds(10)));
     notebook->DeletePage(0);
-    pump_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(pump_until([&] { return !std::filesystem::exists(chosen + ".part"); }))
+        << "the closed page's retrieve left its part file";
+    // A check that the file does not come later from a retrieve that outlived its page.
+    pump_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(std::filesystem::exists(chosen));
     EXPECT_FALSE(std::filesystem::exists(chosen + ".part"));
 }

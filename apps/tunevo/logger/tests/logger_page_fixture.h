@@ -50,7 +50,10 @@ protected:
     {
         notebook->DeleteAllPages();
         frame->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        // The pages' destruction runs before the logger and server they use go.
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(frame) == nullptr; }))
+            << "the frame was not destroyed";
+        Tev::Testing::pump_until_quiet();
         logger.clear();
         server.clear();
         services.reset();

@@ -67,7 +67,10 @@ protected:
         DevPelgramLogger::set_logger_parts({});
         notebook->DeleteAllPages();
         frame->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        // The pages' destruction runs before the logger and server they use go.
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(frame) == nullptr; }))
+            << "the frame was not destroyed";
+        Tev::Testing::pump_until_quiet();
         logger.clear();
         server.clear();
         host.timer.clear();

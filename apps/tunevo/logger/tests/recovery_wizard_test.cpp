@@ -535,6 +535,7 @@ TEST_F(RecoveryWizardJourney, OnlyPublicAndStatusLeaveNothingToCollect)
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
+    // A check that no opener runs: a program started would be given time to write.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(work.path() / "opened.txt"));
 }
@@ -593,9 +594,11 @@ TEST_F(RecoveryWizardJourney, ATableTheLoggerBreaksOffFailsAndTheNextTablesAreCo
         ASSERT_TRUE(pump_until([&] { return progress_of(0).rfind("Failed: ", 0) == 0; }, std::chrono::seconds(30)));
         EXPECT_FALSE(next_enabled(wizard));
         // The others run to their ends.
+        // The logger is told again each 100 ms until the wizard has heard it:
+        // an end reported before a query starts is not heard.
         for (int tries = 0; tries < 300 && !next_enabled(wizard); ++tries) {
             engine.command("query-status logger 3");
-            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+            Tev::Testing::pump_until([&] { return next_enabled(wizard); }, std::chrono::milliseconds(100));
         }
         ASSERT_TRUE(await_collection(wizard));
         EXPECT_EQ(grid_column(wizard, 1), (std::vector<std::string>{progress_of(0), "100%", "100%"}));
@@ -614,12 +617,16 @@ TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTh
         walk_to_collection(wizard, (work.path() / "out").string());
         // 40 of 160 records written, the query held before its end: the
         // logger's next report of progress shows them.
+        // Told again each 100 ms until the wizard shows it: a report made
+        // before the query started is not heard.
+        auto at_quarter = [&] {
+            const auto progress = grid_column(wizard, 1);
+            return !progress.empty() && progress[0] == "25%";
+        };
         bool quarter = false;
         for (int tries = 0; tries < 300 && !quarter; ++tries) {
             engine.command("query-status logger 2");
-            Tev::Testing::pump_for(std::chrono::milliseconds(100));
-            const auto progress = grid_column(wizard, 1);
-            quarter = !progress.empty() && progress[0] == "25%";
+            quarter = Tev::Testing::pump_until(at_quarter, std::chrono::milliseconds(100));
         }
         ASSERT_TRUE(quarter);
         EXPECT_FALSE(next_enabled(wizard));
@@ -630,6 +637,8 @@ TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTh
     ASSERT_TRUE(driver.saw_dialog());
     // The query's session is gone: an end the logger reports reaches no one.
     ASSERT_TRUE(pump_until([&] { return engine.command("query-status logger 3") == "ok 0"; }, std::chrono::seconds(30)));
+    // Nothing to wait on: the test lives on past the end's report so that
+    // one reaching the closed wizard would show here.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
 }
 
@@ -719,6 +728,7 @@ TEST_F(RecoveryWizardJourney, SendStoresTheChoiceSelectsTheSentProgramAndCancelS
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
+    // A check that the transfer does not end later: the stand-in is given time to finish one.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(engine.command("digest logger CPU:big.kv9").rfind("error", 0), 0u) << "the transfer was stopped";
 }

@@ -214,9 +214,13 @@ TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSe
         ASSERT_TRUE(click(forward(wizard)));
         EXPECT_EQ(palette_rows(wizard),
                   (std::vector<std::string>{"CPU: +lib.cr1 +main.cr1", "USB: +log.dat", "CRD: +old.dat"}));
-        // Once the new list is drawn, the whole drive is left out.
+        // Once the new list is drawn (the headers' places come from the
+        // drawing), the whole drive is left out.
+        const long painted = Tev::Testing::events_seen(palette, wxEVT_PAINT);
+        palette->Refresh();
         palette->Update();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(palette, wxEVT_PAINT) > painted; }))
+            << "the new list was not drawn";
         ASSERT_TRUE(click_rect(palette, palette->get_categories().at(2)->get_header_rect()));
         ASSERT_EQ(palette_rows(wizard).at(2), "CRD: -old.dat");
 

@@ -234,9 +234,9 @@ TEST_F(BootLoaderStandins, TheSonicSensorPacesTheLinesWithXonAndXoff)
     EXPECT_NE(await_event("line 2 "), "");
     // Line 2 by XOFF: line 3 half a second of quiet later, and the XON that
     // answers it sends line 4 at once.
-    pump_for(200);
+    ASSERT_TRUE(caught_up()) << "the XOFF was not taken";
     advance(400);
-    pump_for(200);
+    ASSERT_TRUE(caught_up());
     EXPECT_EQ(count_events("line "), 2u);
     advance(100);
     EXPECT_NE(await_event("line 4 "), "") << "line 3 and, by its answer, line 4";

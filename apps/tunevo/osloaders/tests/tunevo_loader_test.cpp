@@ -284,6 +284,7 @@ TEST_F(TunevoLoaderRun, ALinkThatFailsMidwayEndsWithOneCompleteEvent)
     open_image("kv.obj", loader_image_bytes(3000));
     start();
     ASSERT_TRUE(await_complete());
+    // A check that no second complete event follows: a fixed time.
     pump_for(300);
     ASSERT_EQ(events.completes.size(), 1u);
     EXPECT_FALSE(events.completes[0].succeeded);

@@ -301,6 +301,7 @@ TEST_F(InProcessServer, ASecondPathAbandonsTheFirst)
     PathReceiver first;
     server->start_path({11, 36}, &first);
     ASSERT_TRUE(run_path({23}));
+    // A check that the abandoned path never ends: the server is given time to end it.
     pump_for(300);
     EXPECT_EQ(first.created, 0);
     EXPECT_EQ(receiver.created, 1);
@@ -374,6 +375,7 @@ TEST_F(InProcessServer, AfterTheMapperFailsTheNextPathMakesANewOne)
         server->start_path({}, &receiver);
         EXPECT_TRUE(server->is_path_pending());
         ASSERT_NE(server->get_network_mapper().get_rep(), nullptr);
+        // A check that the empty path does not go on: the server is given time to.
         pump_for(300);
         EXPECT_EQ(receiver.created, created);
         ASSERT_TRUE(await_mapper());

@@ -146,6 +146,8 @@ TEST_F(SessionDriverTest, EveryRefusalAndALostLinkIsOneFailure)
         std::size_t reports = session->reports.size();
         driver->start(session.get_rep());
         ASSERT_TRUE(await_reports(reports + 1));
+        // A check that no second report follows (a refusal is one failure):
+        // the server is given time to send more.
         pump_for(100);
         EXPECT_EQ(session->reports.size(), reports + 1);
         EXPECT_EQ(session->reports.back(), "failure");
@@ -170,10 +172,12 @@ TEST_F(SessionDriverTest, SuspendTellsTheSessionNothing)
     driver->send(session.get_rep(), "x", 1);
     driver->suspend(session.get_rep());
     EXPECT_FALSE(driver->has_emulator());
+    // A check that nothing comes: the echo of the byte sent would be back by then.
     pump_for(300);
     EXPECT_EQ(session->reports, std::vector<std::string>{"connected"});
     session.clear();
-    pump_for(100);
+    // What the session's end queued runs before the fixture's end.
+    Tev::Testing::EventLoop::pump_queued();
 }
 
 namespace {
@@ -243,7 +247,9 @@ TEST_F(SessionDriverTest, ALinkLostBetweenRequestsWithTheExchangeOpenIsToldToThe
         else
             ASSERT_EQ(engine.command("send " + on + " 271 " + tran + "0000000000"), "ok 1");
         ASSERT_TRUE(pump_until([&] { return !idle_driver->has_emulator(); }, 30000));
-        pump_for(200);
+        // What the loss posted is delivered (a second notice would be too).
+        EXPECT_TRUE(pump_until([&] { return watcher.heard >= row.heard; }, 30000));
+        Tev::Testing::EventLoop::pump_queued();
         EXPECT_EQ(watcher.heard, row.heard);
         EXPECT_FALSE(idle->keep_alive_armed());
     }

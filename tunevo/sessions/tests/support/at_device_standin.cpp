@@ -118,9 +118,11 @@ bool AtDeviceFixture::await_results(AtRecordingClient& client, std::size_t count
     if (step == 0)
         return pump_until(done, timeout_ms);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // Each step gives the device stand-in up to 20 ms of real time to answer
+    // before the virtual clock moves on: a clock that ran ahead of it would
+    // meet the session's time-outs before its replies.
     while (!done() && std::chrono::steady_clock::now() < deadline) {
-        pump_for(20);
-        if (done())
+        if (pump_until(done, 20))
             break;
         bool timer_driven = true;
         if (session != nullptr) {

@@ -116,14 +116,8 @@ std::size_t TransmitterFixture::wake_count(bool up_to_now)
 
 std::size_t TransmitterFixture::wake_count_reaching(std::size_t count, uint4 timeout_ms)
 {
-    uint4 waited = 0;
-    for (;;) {
-        std::size_t now = wake_count();
-        if (now >= count || waited >= timeout_ms)
-            return now;
-        pump_for(20);
-        waited += 20;
-    }
+    pump_until([&] { return wake_count() >= count; }, timeout_ms);
+    return wake_count();
 }
 
 std::string TransmitterFixture::show(const std::string& key)

@@ -31,8 +31,9 @@ protected:
             if (auto* found = dynamic_cast<AdvancedSubPanel*>(page))
                 advanced = found;
         ASSERT_NE(advanced, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(advanced)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(advanced))))
+            << "the page was not shown";
         const int at = book->get_notebook()->GetSelection();
         ASSERT_EQ(book->get_notebook()->GetPageText(std::size_t(at)).utf8_string(), "Advanced");
     }

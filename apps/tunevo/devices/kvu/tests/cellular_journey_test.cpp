@@ -41,8 +41,8 @@ protected:
     }
     void select(wxWindow* page)
     {
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(page)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(page)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     int reads()
@@ -54,6 +54,7 @@ protected:
     {
         pump_until([&] { return !cell->is_poll_running(); }, std::chrono::seconds(10));
         const int before = reads();
+        // A check that nothing comes, so a fixed time: many of the 200 ms refresh intervals.
         pump_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(reads(), before) << why;
     }
@@ -66,7 +67,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void look(const std::string& name)
     {
@@ -147,6 +148,7 @@ TEST_F(KvuCellularJourney, ARefreshIntervalOfZeroNeverReadsTheStatus)
     EXPECT_FALSE(cell->get_timer().IsRunning());
     ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of("Roaming")), "ok");
     const int before = reads();
+    // A check that nothing comes, so a fixed time.
     pump_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(reads(), before) << "no page reads its status";
     EXPECT_EQ(shown(CellSubPanel::id_network), "Attached");

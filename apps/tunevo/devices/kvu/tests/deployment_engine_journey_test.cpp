@@ -136,8 +136,8 @@ TEST_F(KvuNodeDeploymentJourney, ANeighbourRangeEditOnThePortsPageReachesTheNode
         if (auto* found = dynamic_cast<PortsSubPanel*>(page))
             ports = found;
     ASSERT_NE(ports, nullptr);
-    book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(ports)));
-    pump_for(std::chrono::milliseconds(100));
+    wxNotebook* pages = book->get_notebook();
+    ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(ports)))) << "the page was not shown";
     EXPECT_EQ(book->get_notebook()->GetPageText(std::size_t(book->get_notebook()->FindPage(ports))).utf8_string(),
               "Com Ports Settings");
     EXPECT_EQ(ports->get_port_choice()->GetStringSelection().utf8_string(), "RS-232");
@@ -152,6 +152,7 @@ TEST_F(KvuNodeDeploymentJourney, ANeighbourRangeEditOnThePortsPageReachesTheNode
 
     // The description's question first: No keeps the session and sends nothing.
     wxTEST_DIALOG(KvuTesting::press(*book, Deployment::id_apply), KvuTesting::AnswerNo());
+    // A check that nothing is sent: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(host.reports.empty()) << "No keeps the session";
     EXPECT_EQ(node_log(), "ok");
@@ -197,7 +198,7 @@ TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErr
         });
         spin->get_text()->SetValue("300");
         ASSERT_TRUE(pump_until([&] { return shown.saw_dialog(); }, std::chrono::seconds(10)));
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until_quiet());
     }
     EXPECT_EQ(title, type->get_model_name().to_utf8().to_string());
     EXPECT_NE(report.find("This datalogger does not accept that value for Pelgram Address; its previous value is kept."),
@@ -210,7 +211,8 @@ TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErr
     // The page still answers: an address the setting takes reaches the
     // logger after Apply.
     spin->get_text()->SetValue("200");
-    pump_for(std::chrono::milliseconds(50));
+    auto* kvu = &dynamic_cast<DevKvu::KvuBase&>(*type);
+    EXPECT_TRUE(pump_until([&] { return kvu->get_setting(3)->get_comp_int4(0) == 200; }));
     EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(3)->get_comp_int4(0), 200);
     save_screenshot(frame, "kvu-node-after-page-error");
     apply();

@@ -121,7 +121,7 @@ protected:
     {
         type->create_session_panels(notebook, host, {}, true, StrAsc(summary.c_str()));
         ASSERT_TRUE(pump_until([&] { return deployment() != nullptr && deployment()->is_loaded(); }));
-        pump_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(pump_until_quiet()) << "the pages' set-up did not end";
     }
     void open_kv2700x() { open(kvu_library + "/kv2700x/summary.xml"); }
 
@@ -129,6 +129,11 @@ protected:
     DataloggerSubPanel* datalogger() const { return KvuTesting::datalogger_page(deployment()); }
     std::vector<std::string> page_titles(wxNotebook* book) const { return DeviceTesting::page_titles(book); }
     std::string field(int id) { return text_of(datalogger()->get_text(id)->GetValue()); }
+    // Waits until the description pane holds the text (focus moves it there).
+    bool described(const std::string& text) const
+    {
+        return pump_until([&] { return text_of(deployment()->get_description()).find(text) != std::string::npos; });
+    }
     // The user types into a field: it takes the focus and its text changes.
     void type_into(int id, const std::string& text)
     {
@@ -167,7 +172,8 @@ TEST_F(KvuJourney, EveryModelIsATypeOfItsOwnAndTheKv9OffLineShowsItsDescriptionA
 
     make_type(DevKvu::Model::kv9);
     type->create_offline_panels(notebook, host, nullptr);
-    pump_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; })) << "the off-line pages did not come";
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"KV9 Series", "Send OS"}));
     EXPECT_EQ(notebook->GetSelection(), 0);
     save_screenshot(frame, "kvu-kv9-offline");
@@ -223,9 +229,10 @@ TEST_F(KvuJourney, AnEmptiedNumberFieldKeepsItsSettingAndApplyOff)
     ASSERT_TRUE(apply_enabled());
     auto* address = datalogger()->get_spin(DataloggerSubPanel::id_address);
     ASSERT_TRUE(KvuTesting::type_text(address->get_text(), ""));
-    pump_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(address->is_valid());
     const std::string listed = "Pelgram Address: not a whole number within its limits; its previous value is kept";
+    auto listed_now = [&] { return text_of(deployment()->get_messages_html()).find(listed) != std::string::npos; };
+    EXPECT_TRUE(pump_until(listed_now));
+    EXPECT_FALSE(address->is_valid());
     EXPECT_NE(text_of(deployment()->get_messages_html()).find(listed), std::string::npos)
         << text_of(deployment()->get_messages_html());
     EXPECT_FALSE(apply_enabled());
@@ -233,7 +240,7 @@ TEST_F(KvuJourney, AnEmptiedNumberFieldKeepsItsSettingAndApplyOff)
     save_screenshot(frame, "kvu-datalogger-number-emptied");
 
     ASSERT_TRUE(KvuTesting::type_text(address->get_text(), "7"));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return !listed_now(); }));
     EXPECT_EQ(text_of(deployment()->get_messages_html()).find(listed), std::string::npos);
     EXPECT_TRUE(apply_enabled());
     EXPECT_EQ(setting(3)->get_comp_int4(0), 7);
@@ -401,18 +408,18 @@ TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)
     make_type(DevKvu::Model::kv2700x);
     open_kv2700x();
     ASSERT_TRUE(focus(datalogger()->get_text(DataloggerSubPanel::id_station)));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("reports for itself"));
     EXPECT_FALSE(deployment()->get_description_is_file());
     EXPECT_NE(text_of(deployment()->get_description()).find("reports for itself"), std::string::npos);
 
     ASSERT_TRUE(focus(datalogger()->get_spin(DataloggerSubPanel::id_address)->get_text()));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(described("address.html"));
     EXPECT_TRUE(deployment()->get_description_is_file());
     EXPECT_NE(text_of(deployment()->get_description()).find("address.html"), std::string::npos);
     save_screenshot(frame, "kvu-description-file");
 
     ASSERT_TRUE(focus(deployment()->get_button(Deployment::id_read_file)));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("<tt>Read File</tt>"));
     EXPECT_NE(text_of(deployment()->get_description()).find("<tt>Read File</tt>"), std::string::npos);
 
     // With a problem listed, an unreadable description file is named in its
@@ -481,7 +488,7 @@ protected:
         ports = dynamic_cast<PortsSubPanel*>(deployment()->get_pages().at(1));
         ASSERT_NE(ports, nullptr);
         deployment()->get_notebook()->SetSelection(1);
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return ports->IsShownOnScreen(); })) << "the ports page was not shown";
     }
     std::vector<std::string> items(Gui::MyChoice* choice)
     {
@@ -497,7 +504,7 @@ protected:
         wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_port);
         chosen.SetEventObject(choice);
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        pump_until_quiet();
     }
     void choose_baud(int value)
     {
@@ -506,7 +513,7 @@ protected:
         wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_baud_rate);
         chosen.SetEventObject(choice);
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        pump_until_quiet();
     }
     void spin_to(int id, int value) { KvuTesting::spin_to(*ports, id, value); }
     void press_range(int id) { KvuTesting::press_range(*ports, id); }
@@ -639,13 +646,13 @@ TEST_F(KvuPortsJourney, IntervalsAreStoredAndFocusShowsTheHelp)
     EXPECT_EQ(setting(7)->get_comp_int4(0), 120);
     EXPECT_TRUE(apply_enabled());
     ASSERT_TRUE(focus(ports->get_port_choice()));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("communication port to configure"));
     EXPECT_NE(text_of(deployment()->get_description()).find("communication port to configure"), std::string::npos);
     ASSERT_TRUE(focus(ports->get_range_list()));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("Neighbors Allowed Ranges"));
     EXPECT_NE(text_of(deployment()->get_description()).find("Neighbors Allowed Ranges"), std::string::npos);
     ASSERT_TRUE(focus(ports->get_baud_choice()));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("The rate the port runs at"));
     EXPECT_NE(text_of(deployment()->get_description()).find("The rate the port runs at"), std::string::npos);
 }
 
@@ -724,7 +731,7 @@ TEST_F(KvuJourney, AStationNameTheSettingRefusesSoundsTheBellAndKeepsTheValue)
     EXPECT_EQ(datalogger()->get_spin(DataloggerSubPanel::id_code_1)->get_max(), 65535);
     // A code typed in is stored in its component.
     datalogger()->get_spin(DataloggerSubPanel::id_code_2)->get_text()->SetValue("4321");
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return setting(4)->get_component(1)->get_uint2() == 4321; }));
     EXPECT_EQ(setting(4)->get_component(1)->get_uint2(), 4321);
     EXPECT_EQ(setting(4)->get_component(0)->get_uint2(), 0);
 }

@@ -146,8 +146,7 @@ TEST_F(DirectLinkJourney, AnEnumerationWithoutItemsLeavesItsChoiceEmptyAndThePor
     ASSERT_NE(deployment(), nullptr);
     auto* ports = page_of<PortsSubPanel>();
     ASSERT_NE(ports, nullptr);
-    deployment()->get_notebook()->SetSelection(1);
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(DeviceTesting::show_page(deployment()->get_notebook(), 1)) << "the ports page was not shown";
 
     // RS-232: nothing to choose, and a port that runs at a rate has its
     // beacon and verify intervals switched on.
@@ -168,7 +167,7 @@ TEST_F(DirectLinkJourney, AnEnumerationWithoutItemsLeavesItsChoiceEmptyAndThePor
     chosen.SetEventObject(ports->get_port_choice());
     chosen.SetInt(comc5);
     ports->get_port_choice()->GetEventHandler()->ProcessEvent(chosen);
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return ports->get_baud_choice()->GetStringSelection() == "9600"; }));
     EXPECT_EQ(ports->get_baud_choice()->GetStringSelection(), "9600");
     ASSERT_NE(ports->get_configuration_choice(), nullptr);
     EXPECT_EQ(ports->get_configuration_choice()->GetCount(), 0u);
@@ -176,7 +175,7 @@ TEST_F(DirectLinkJourney, AnEnumerationWithoutItemsLeavesItsChoiceEmptyAndThePor
 
     // An edit still validates: no problem is listed, Apply goes on.
     ports->get_spin(PortsSubPanel::id_beacon)->get_text()->SetValue("45");
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(55)->get_comp_int4(0) == 45; }) && pump_until_quiet());
     EXPECT_EQ(kvu().get_setting(55)->get_comp_int4(0), 45);
     EXPECT_TRUE(deployment()->get_messages_html().empty());
     EXPECT_TRUE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
@@ -193,17 +192,20 @@ TEST_F(DirectLinkJourney, AHelpFileIsShownAndAMissingOneIsNamedInPlaceOfTheLastD
     ASSERT_NE(datalogger, nullptr);
     auto shown = [&] { return deployment()->get_description_window()->ToText(); };
 
+    auto described = [&](const wxString& text) {
+        return pump_until([&] { return shown().Find(text) != wxNOT_FOUND; });
+    };
     ASSERT_TRUE(focus(datalogger->get_text(DataloggerSubPanel::id_station)));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(described("reports for itself"));
     EXPECT_NE(shown().Find("reports for itself"), wxNOT_FOUND);
     ASSERT_TRUE(focus(datalogger->get_spin(DataloggerSubPanel::id_address)->get_text()));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(described("address of the datalogger"));
     EXPECT_TRUE(deployment()->get_description_is_file());
     EXPECT_NE(shown().Find("address of the datalogger"), wxNOT_FOUND) << shown();
 
     // No problem is listed: the window names the file the description gives.
     ASSERT_TRUE(focus(datalogger->get_text(DataloggerSubPanel::id_key)));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(described("gone.html"));
     ASSERT_TRUE(deployment()->get_messages_html().empty());
     EXPECT_TRUE(deployment()->get_description_is_file());
     EXPECT_NE(shown().Find("gone.html"), wxNOT_FOUND) << shown();

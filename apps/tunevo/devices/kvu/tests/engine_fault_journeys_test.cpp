@@ -210,7 +210,8 @@ TEST_F(KvuEngineFaultJourney, AnUnansweredCommitOrCancelEndsOnceTheServerGivesUp
         const auto asked = std::chrono::steady_clock::now();
         row.end_session();
         // While the logger keeps the control waiting the buttons stay off and
-        // the window goes on drawing.
+        // the window goes on drawing (a check that nothing changes for a
+        // while, so a fixed time).
         pump_for(std::chrono::milliseconds(300));
         ASSERT_NE(deployment(), nullptr);
         EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_cancel)->IsEnabled());
@@ -231,8 +232,10 @@ TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
 
     // The Datalogger page is no status page: many refresh intervals (200 ms
     // in the description) later it still shows the value it read.
+    // A check that no read comes: each step gives one 30 ms of real time to reach the page.
     for (int i = 0; i < 10; ++i) {
         clock->advance(200);
+        pump_until_quiet();
         pump_for(std::chrono::milliseconds(30));
     }
     EXPECT_EQ(station_shown(), "Ridge");

@@ -42,8 +42,8 @@ protected:
     }
     void select(wxWindow* page)
     {
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(page)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(page)))) << "the page was not shown";
     }
     wxWindow* network_page() const
     {
@@ -82,6 +82,7 @@ protected:
     {
         pump_until([&] { return !ethernet->is_poll_running(); }, std::chrono::seconds(10));
         const int before = reads();
+        // A check that nothing comes, so a fixed time.
         pump_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(reads(), before) << why;
     }
@@ -93,7 +94,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void look(const std::string& name)
     {
@@ -134,8 +135,8 @@ TEST_F(KvuEthernetJourney, TheStatusFollowsTheLoggerOnlyWhileThePageIsOnScreenAn
 
     // Another of the logger's pages in the frame's notebook (the Ethernet
     // page still the notebook's own selection): no poll either.
-    notebook->SetSelection(std::size_t(notebook->FindPage(book)) + 1);
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, std::size_t(notebook->FindPage(book)) + 1))
+        << "the next page was not shown";
     ASSERT_NE(selected_title(), "Deployment");
     expect_no_reads("another of the logger's pages is selected");
     logger_reports("Link down, cable out");
@@ -215,6 +216,7 @@ TEST_F(KvuEthernetJourney, APageDestroyedInTheMiddleOfAPollHearsNothingOfIt)
     notebook->DeletePage(std::size_t(notebook->FindPage(book)));
     book = nullptr;
     ethernet = nullptr;
+    // A check that nothing comes: the withheld read's failure and many ticks pass.
     pump_for(std::chrono::milliseconds(5000));
     EXPECT_EQ(reads(), withheld_at) << "no page, no poll";
     EXPECT_TRUE(host.reports.empty());

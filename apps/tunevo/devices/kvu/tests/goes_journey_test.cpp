@@ -53,8 +53,8 @@ protected:
             if (auto* found = dynamic_cast<GoesSubPanel*>(page))
                 goes = found;
         ASSERT_NE(goes, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(goes)));
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(DeviceTesting::show_page(book->get_notebook(), std::size_t(book->get_notebook()->FindPage(goes))))
+            << "the GOES page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     // The logger's status changes on the logger itself: the text form,
@@ -126,24 +126,25 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     // At the frame's first size the page is taller than the notebook: it
     // scrolls to its report rather than cutting it off or taking the
     // description's room below the notebook.
-    pump_for(std::chrono::milliseconds(200));
-    EXPECT_GT(goes->GetVirtualSize().y, goes->GetClientSize().y);
+    EXPECT_TRUE(pump_until([&] { return goes->GetVirtualSize().y > goes->GetClientSize().y; }))
+        << "the page fits its notebook";
     goes->Scroll(0, goes->GetVirtualSize().y);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return goes->GetViewStart().y > 0; })) << "the page did not scroll";
+    ASSERT_TRUE(pump_until_quiet());
     const wxRect shown = goes->GetScreenRect();
     const wxRect report_rect = goes->get_status_window()->GetScreenRect();
     EXPECT_LE(report_rect.GetBottom(), shown.GetBottom() + 1) << "the report's end is in view";
     look(frame, "kvu-goes-scrolled");
     goes->Scroll(0, 0);
     // Tall enough for the report below the boxes.
-    frame->SetSize(wxSize(1200, 1000));
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::resize_to(frame, wxSize(1200, 1000)));
     look(frame, "kvu-goes");
     // The report is taller than the room the page's layout leaves it: its
     // end, with the link, is one scroll away.
     Gui::MyHtmlWindow* report = goes->get_status_window();
     report->Scroll(0, report->GetVirtualSize().y);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return report->GetViewStart().y > 0; })) << "the report did not scroll";
+    ASSERT_TRUE(pump_until_quiet());
     look(frame, "kvu-goes-report-end");
     report->Scroll(0, 0);
 
@@ -170,9 +171,9 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     // TX rate: one day.
     auto* rate = goes->get_interval(GoesSubPanel::id_tx_rate);
     rate->get_field(1)->get_text()->SetValue("0");
-    pump_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(pump_until_quiet());
     rate->get_field(0)->get_text()->SetValue("1");
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return config_text(10).to_string() == "01:00:00:00"; }));
     EXPECT_EQ(config_text(10).to_string(), "01:00:00:00");
 
     // The link: the dialog at the last polled position (40, -105, 1600 m).
@@ -193,7 +194,8 @@ TEST_F(KvuGoesJourney, TheAlignmentDialogRecomputesOnEveryInput)
     open();
     DlgAlignAntenna dialog(frame, 40, -105, 1600);
     dialog.Show();
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); })) << "the dialog was not shown";
+    ASSERT_TRUE(pump_until_quiet());
     const auto shows = [&](const std::string& text) {
         return dialog.get_result_html().find("<td>" + text + degrees + "</td>") != std::string::npos;
     };
@@ -270,8 +272,7 @@ TEST_F(KvuGoesJourney, ThePlatformIdentifierTakesEightHexadecimalDigitsAsTyped)
 TEST_F(KvuGoesJourney, TheReportFollowsWhileTheAlignmentDialogIsOpenAndEnterOrEscapeClosesIt)
 {
     open();
-    frame->SetSize(wxSize(1200, 1000));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(DeviceTesting::resize_to(frame, wxSize(1200, 1000)));
     std::string latitude;
     int ended_with = 0;
     {
@@ -365,7 +366,7 @@ TEST_F(KvuGoesJourney, TheTorvex4FindsItsTransmitterUnderTheIdentifierTheModelAd
     clicked.SetEventObject(goes->get_enabled());
     clicked.SetInt(1);
     goes->get_enabled()->GetEventHandler()->ProcessEvent(clicked);
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return goes->get_platform_id()->IsEnabled(); }));
     EXPECT_TRUE(goes->get_platform_id()->IsEnabled());
     EXPECT_EQ(kvu().get_setting(192)->get_comp_int4(0), 1);
     KvuTesting::apply_answering_yes(*book);

@@ -38,8 +38,8 @@ protected:
             if (auto* found = dynamic_cast<Jx271SubPanel*>(page))
                 radio = found;
         ASSERT_NE(radio, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(radio)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(radio)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     void look(const std::string& name)
@@ -87,7 +87,7 @@ TEST_F(KvuJx271Journey, TheHopRangeProtocolRuleAndTableFollowTheCatalogue)
     chosen.SetEventObject(protocol);
     chosen.SetInt(protocol->GetSelection());
     protocol->GetEventHandler()->ProcessEvent(chosen);
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(174)->get_comp_int4(0) == 1; }) && pump_until_quiet());
     EXPECT_EQ(kvu().get_setting(174)->get_comp_int4(0), 1);
     EXPECT_FALSE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled());
     look("kvu-jx271-protocol-1");
@@ -136,7 +136,7 @@ TEST_F(KvuJx271Journey, TheKv640TakesItsHopSequenceFromTheSecondIdentifierAndSho
     look("kvu-jx271-kv640");
 
     radio->get_hop()->get_text()->SetValue("6");
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(178)->get_comp_int4(0) == 6; }));
     EXPECT_EQ(kvu().get_setting(178)->get_comp_int4(0), 6);
     KvuTesting::apply_answering_yes(*book);
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));

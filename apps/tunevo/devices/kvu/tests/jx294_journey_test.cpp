@@ -40,8 +40,8 @@ protected:
             if (auto* found = dynamic_cast<Jx294SubPanel*>(page))
                 radio = found;
         ASSERT_NE(radio, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(radio)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(radio)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     std::string node_value(int id) { return engine.command("pelgram tunevo-value " + at() + " " + std::to_string(id)); }
@@ -53,7 +53,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void click(Gui::MyCheckBox* box)
     {
@@ -62,7 +62,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(box->GetValue() ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void look(const std::string& name)
     {
@@ -154,7 +154,7 @@ TEST_F(KvuJx294Journey, AModeChangeWithoutTheRepeaterFlagIsReportedAndThePageGoe
 
     // The next edit goes through and takes the stored mode with it.
     radio->get_spin(Jx294SubPanel::id_network)->get_text()->SetValue("1300");
-    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(pump_until([&] { return book->get_button(Deployment::id_apply)->IsEnabled(); }) && pump_until_quiet());
     EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
     EXPECT_TRUE(radio->get_repeater_key()->IsEnabled()) << "no longer master";
     look("kvu-jx294-torvex4");

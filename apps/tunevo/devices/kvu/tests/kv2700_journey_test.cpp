@@ -55,8 +55,7 @@ protected:
         EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_settings_major_version(), major);
         EXPECT_EQ(DeviceTesting::page_titles(book->get_notebook()), titles);
         for (std::size_t at = 0; at < book->get_notebook()->GetPageCount(); ++at) {
-            book->get_notebook()->SetSelection(at);
-            pump_for(std::chrono::milliseconds(100));
+            EXPECT_TRUE(DeviceTesting::show_page(book->get_notebook(), at)) << "page " << at << " was not shown";
             const std::string title = book->get_notebook()->GetPageText(at).utf8_string();
             std::string name = shot_prefix + title;
             for (char& c : name)

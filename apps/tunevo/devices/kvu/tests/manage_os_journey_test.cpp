@@ -45,8 +45,7 @@ TEST_F(KvuManageOsJourney, AModelWithThePageShowsItUnselectedAndChecksTheLoggers
     // The user opens the page, presses Check and goes back to the
     // deployment notebook; Check asks about the system the logger's
     // version setting names.
-    notebook->SetSelection(std::size_t(notebook->FindPage(page)));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, std::size_t(notebook->FindPage(page)))) << "the page was not shown";
     ASSERT_TRUE(UserInput().click(page->get_check(),
                                   wxPoint(page->get_check()->GetSize().x / 2, page->get_check()->GetSize().y / 2)));
     notebook->SetSelection(0);

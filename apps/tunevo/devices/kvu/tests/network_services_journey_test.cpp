@@ -40,8 +40,8 @@ protected:
             if (auto* found = dynamic_cast<NetworkSubPanel*>(page))
                 network = found;
         ASSERT_NE(network, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(network)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(network)))) << "the page was not shown";
         ASSERT_EQ(selected_page_title(), "Network Services");
     }
     std::string selected_page_title() const
@@ -59,7 +59,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(box->GetValue() ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }
     void look(const std::string& name)

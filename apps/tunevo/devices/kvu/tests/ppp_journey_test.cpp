@@ -35,8 +35,8 @@ protected:
             if (auto* found = dynamic_cast<PppSubPanel*>(page))
                 ppp = found;
         ASSERT_NE(ppp, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(ppp)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(ppp)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     std::string status_shown() const { return ppp->get_status()->GetValue().utf8_string(); }
@@ -50,7 +50,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     bool fields_enabled() const
     {

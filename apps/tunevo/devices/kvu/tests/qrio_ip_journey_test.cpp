@@ -38,8 +38,8 @@ protected:
             if (auto* found = dynamic_cast<QrioIpSubPanel*>(page))
                 qrio = found;
         ASSERT_NE(qrio, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(qrio)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(qrio)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     int reads()
@@ -59,7 +59,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(value ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void look(const std::string& name)
     {
@@ -95,6 +95,7 @@ TEST_F(KvuQrioIpJourney, BoxesAndAddressesDecideTheFieldsAndTheStatusWaitsForMod
         pump_until([&] { return !qrio->is_poll_running(); }, std::chrono::seconds(10));
         const int before = reads();
         ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 120 " + hex_of("Link lost")), "ok");
+        // A check that nothing comes, so a fixed time: many refresh intervals.
         pump_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(reads(), before) << "a modal dialog is open";
         EXPECT_EQ(status_shown(), "Link on QR I/O");

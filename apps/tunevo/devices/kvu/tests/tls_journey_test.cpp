@@ -39,8 +39,8 @@ protected:
             if (auto* found = dynamic_cast<TlsSubPanel*>(page))
                 tls = found;
         ASSERT_NE(tls, nullptr);
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(tls)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(tls)))) << "the page was not shown";
         const int at = book->get_notebook()->GetSelection();
         ASSERT_EQ(book->get_notebook()->GetPageText(std::size_t(at)).utf8_string(), "TLS");
     }
@@ -49,7 +49,7 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(tls->get_button(id));
         tls->get_button(id)->GetEventHandler()->ProcessEvent(click);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     std::string key_text() const { return tls->get_key_label()->GetLabel().utf8_string(); }
     DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }

@@ -75,8 +75,8 @@ protected:
     }
     void select(wxWindow* page)
     {
-        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(page)));
-        pump_for(std::chrono::milliseconds(100));
+        wxNotebook* pages = book->get_notebook();
+        ASSERT_TRUE(DeviceTesting::show_page(pages, std::size_t(pages->FindPage(page)))) << "the page was not shown";
     }
     std::string at() const { return router() + " 5"; }
     // The logger's answers that held that setting (the status by default).
@@ -99,7 +99,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void type_into(int id, const std::string& text) { ASSERT_TRUE(KvuTesting::type_text(wifi->get_text(id), text)); }
     void press_browse()
@@ -164,7 +164,7 @@ protected:
         press_browse();
         EXPECT_TRUE(driver.saw_dialog());
         EXPECT_TRUE(listed) << "the networks the logger found";
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until_quiet());
     }
 
     Deployment* book = nullptr;
@@ -286,6 +286,7 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
     const auto began = std::chrono::steady_clock::now();
     const int before = status_reads();
+    // The reads are counted over a window of ten periods: a rate, so a fixed time.
     pump_for(std::chrono::milliseconds(3000));
     const int polled = status_reads() - before;
     const auto elapsed =
@@ -295,6 +296,7 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     select(book->get_pages().front());
     pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
     const int hidden = status_reads();
+    // A check that no read comes: five periods pass.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(status_reads(), hidden) << "another page is selected";
     select(wifi);
@@ -332,6 +334,7 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
             logger_reports(263, "Roaming");
             EXPECT_TRUE(pump_until([&] { return picker->get_networks().get().size() >= 3; },
                                    std::chrono::seconds(30)));
+            // A check that no read comes while the list is open: four periods pass.
             pump_for(std::chrono::milliseconds(4 * period_ms));
             read_while_open = status_reads() - opened;
             status_while_open = shown(WifiSubPanel::id_status);
@@ -352,7 +355,8 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     EXPECT_TRUE(apply_enabled());
     EXPECT_TRUE(host.reports.empty());
     look(frame, "kvu-wifi-picked");
-    // A change waits now: still no read of the status.
+    // A change waits now: still no read of the status (a check that
+    // nothing comes: four periods pass).
     pump_for(std::chrono::milliseconds(4 * period_ms));
     EXPECT_EQ(shown(WifiSubPanel::id_status), "Joined fieldnet\r\nChannel 6, -61 dBm");
 

@@ -160,8 +160,7 @@ protected:
     {
         ASSERT_NE(shown, nullptr);
         wxNotebook* book = deployment()->get_notebook();
-        book->SetSelection(size_t(book->FindPage(shown)));
-        pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(DeviceTesting::show_page(book, size_t(book->FindPage(shown)))) << "the page was not shown";
     }
     // The pages share control ids: controls are found on their page.
     static bool enabled_on(wxWindow* on, int id) { return on->FindWindow(id)->IsEnabled(); }
@@ -244,7 +243,11 @@ TEST_F(LinkJourney, AStaticAddressIsCheckedAndAppliedWhileThePollKeepsTheStatusC
     // Not while the help is hidden behind another page of the session.
     ASSERT_GE(notebook->GetPageCount(), 2u);
     notebook->SetSelection(1);
-    pump_for(std::chrono::milliseconds(300));
+    // Hidden, and a poll that was under way has ended.
+    ASSERT_TRUE(pump_until([&] { return !deployment()->IsShownOnScreen() && !deployment()->is_poll_running(); },
+                           std::chrono::seconds(20)) &&
+                pump_until_quiet())
+        << "the deployment page was not hidden";
     EXPECT_FALSE(polls_within(std::chrono::milliseconds(3000))) << "the help is not on screen";
     notebook->SetSelection(0);
     EXPECT_TRUE(polls_within(std::chrono::seconds(10)));
@@ -260,7 +263,7 @@ TEST_F(LinkJourney, AStaticAddressIsCheckedAndAppliedWhileThePollKeepsTheStatusC
     EXPECT_TRUE(cancel_enabled());
     ASSERT_FALSE(host.kept.empty()) << "the first edit holds the session";
     EXPECT_FALSE(host.connect_enabled);
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the other pages went";
     save_screenshot(frame, "yv581-host-part-zero");
     // No poll runs while an edit is unsaved.
@@ -329,8 +332,7 @@ TEST_F(LinkJourney, WifiEnablesEnterpriseOnlyForConfigurationZeroAndThePickerSet
 {
     open({{80, "1"}, {86, link_journeys::seen_networks}});
     ASSERT_NE(wifi(), nullptr);
-    deployment()->get_notebook()->SetSelection(1);
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::show_page(deployment()->get_notebook(), 1)) << "the Wi-Fi page was not shown";
     EXPECT_EQ(text(NewWifiSubPanel::id_network_name), "fieldnet");
     EXPECT_EQ(text(NewWifiSubPanel::id_eap_user), "field");
     EXPECT_FALSE(enabled(NewWifiSubPanel::id_eap_user));
@@ -595,8 +597,8 @@ TEST_F(LinkJourney, TheYv310sTerminalStartsWithoutCapitalsAndWithoutTheEchoSwitc
     ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
     auto* terminal = DeviceTesting::find_page<PanelSessionTermEmu>(notebook);
     ASSERT_NE(terminal, nullptr) << "pages: " << ::testing::PrintToString(titles());
-    notebook->SetSelection(size_t(notebook->FindPage(terminal)));
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, size_t(notebook->FindPage(terminal))))
+        << "the terminal page was not shown";
     save_screenshot(notebook, "yv310-terminal");
     EXPECT_FALSE(terminal->get_all_caps()->GetValue());
     EXPECT_FALSE(terminal->get_echo()->IsEnabled());
@@ -725,7 +727,7 @@ TEST_F(LinkJourney, TheNetworkPageShowsThePasswordStopsTheAddressAndNamesRefused
         clicked.SetEventObject(password->get_show_box());
         clicked.SetInt(checked ? 1 : 0);
         password->get_show_box()->GetEventHandler()->ProcessEvent(clicked);
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return password->is_unmasked() == checked; }) && pump_until_quiet());
     };
     click_show(true);
     EXPECT_TRUE(password->is_unmasked());
@@ -782,7 +784,7 @@ TEST_F(LinkJourney, TheNetworkPageShowsThePasswordStopsTheAddressAndNamesRefused
     EXPECT_EQ(block(), "");
     Tev::Testing::focus(password->get_text_part());
     password->get_text_part()->SetValue("new-secret");
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return value_of(18) == "new-secret"; }));
     EXPECT_EQ(value_of(18), "new-secret");
 
     // Bridge mode on: the whole page is off.
@@ -864,7 +866,7 @@ TEST_F(LinkJourney, TheRs232RangesAreAddedChangedAndAppliedAsAscendingPairs)
         DeviceTesting::set_control(rs232, Rs232SubPanel::id_end, last);
         ASSERT_TRUE(add->IsEnabled()) << first << ".." << last;
         DeviceTesting::press_button(add);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
     };
     add_range("1", "10");
     add_range("11", "20");

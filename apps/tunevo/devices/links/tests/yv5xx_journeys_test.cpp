@@ -151,7 +151,9 @@ protected:
     bool click_help_link(const wxString& href)
     {
         auto* help = deployment()->get_help_window();
-        pump_for(std::chrono::milliseconds(100));
+        if (!pump_until([&] { return help->GetInternalRepresentation() != nullptr; }))
+            return false;
+        pump_until_quiet();
         const wxHtmlContainerCell* root = help->GetInternalRepresentation();
         if (root == nullptr)
             return false;
@@ -273,6 +275,8 @@ TEST_F(Yv5xxJourney, ADeviceThatListsNothingIsSaidToHaveGivenNoResultAndCancelCl
     second->Show();
     ASSERT_TRUE(pump_until([&] { return second->is_scanning(); }, std::chrono::seconds(20)));
     second.reset();
+    // Nothing to wait on: the test lives on past the late answers (1.5 s) so
+    // that one reaching the closed dialog would show here.
     pump_for(std::chrono::milliseconds(2500));
     EXPECT_NE(device_command("faults clear"), "");
 }
@@ -284,7 +288,8 @@ TEST_F(Yv5xxJourney, TheYv580sNotebookHasItsWifiPageSecondAndSuggestChannelWrite
     ASSERT_TRUE(pump_until([&] { return deployment()->is_loaded(); }));
     EXPECT_EQ(pages(), (std::vector<std::string>{"YV580", "Wi-Fi", "RS-232", "QR I/O", "Network Services"}));
     deployment()->get_notebook()->SetSelection(1);
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until([&] { return wifi() != nullptr && wifi()->IsShownOnScreen(); }))
+        << "the Wi-Fi page was not shown";
     auto* page = wifi();
     ASSERT_NE(page, nullptr);
     auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
@@ -349,7 +354,10 @@ TEST_F(Yv5xxJourney, AnAdHocWepNetworkNeedsAWepKey)
     for (const auto& [typed, valid] : std::vector<std::pair<const char*, bool>>{
              {"abcdef", false}, {"abcde", true}, {"0123456789", true}}) {
         password->get_text_part()->SetValue(wxString::FromUTF8(typed));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] {
+            return (std::string(deployment()->get_message_block().c_str()).find("valid WEP password") ==
+                    std::string::npos) == valid;
+        })) << "the message block did not follow " << typed;
         EXPECT_EQ(std::string(deployment()->get_message_block().c_str()).find("valid WEP password") ==
                       std::string::npos,
                   valid)
@@ -387,7 +395,7 @@ TEST_F(Yv5xxJourney, ATlsSerialServerAndAPortTheServicesShareAreNamedInTheRedBlo
     auto* port = dynamic_cast<Gui::MySpinCtrl*>(rs232->FindWindow(DevYv::Rs232SubPanel::id_service_port));
     ASSERT_NE(port, nullptr);
     port->get_text()->SetValue(wxS("6785"));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return block().find("same TCP port") != std::string::npos; }));
     EXPECT_NE(block().find("The Pelgram/TCP Server service uses the same TCP port as the RS-232 Serial Server service."),
               std::string::npos)
         << block();
@@ -434,10 +442,11 @@ TEST_F(Yv5xxJourney, TheWifiStatusRefreshesBesideTheChannelDialogUntilTheFirstEd
     auto* channel = dynamic_cast<Gui::MySpinCtrl*>(page->FindWindow(DevYv::Yv5xxWifiSubPanel::id_channel));
     ASSERT_NE(channel, nullptr);
     channel->get_text()->SetValue(wxS("3"));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return value_of(83) == "3"; }));
     EXPECT_EQ(value_of(83), "3");
     const uint4 polls = deployment()->get_polls_completed();
     EXPECT_NE(device_command("set 90 " + stored_text("Joined elsewhere")), "");
+    // A check that nothing comes: several of the model's refresh intervals pass.
     pump_for(std::chrono::seconds(12));
     EXPECT_EQ(status->GetValue(), "Joined barn");
     EXPECT_LE(deployment()->get_polls_completed(), polls + 1) << "at most the poll under way ends";
@@ -665,7 +674,8 @@ TEST_F(Yv5xxJourney, AHelpFileLinkOpensTheFileBesideItAndAWebLinkTheBrowser)
 
     // A link out of the model's folder opens nothing.
     ASSERT_TRUE(click_help_link("../yv520.dd"));
-    pump_for(std::chrono::milliseconds(300));
+    // A check that nothing opens: the click's handling has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_TRUE(browsed.empty());
     EXPECT_NE(help_text().find("own Pelgram address"), std::string::npos);
 
@@ -750,6 +760,7 @@ TEST_F(Yv5xxJourney, TheSummaryDialogHoldsThePollWhileItIsOpen)
                       pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(10));
                       const uint4 polls = deployment()->get_polls_completed();
                       EXPECT_NE(device_command("set 73 " + stored_text("Ethernet down")), "");
+                      // A check that nothing comes: several refresh intervals pass.
                       pump_for(std::chrono::seconds(12));
                       EXPECT_EQ(deployment()->get_polls_completed(), polls) << "no poll under the dialog";
                       return int(wxID_CANCEL);
@@ -769,12 +780,14 @@ TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
     DeviceTesting::set_control(deployment(), Page1::id_ip_address, "10.9.8.7");
     ASSERT_EQ(value_of(12), "10.9.8.7");
     ASSERT_TRUE(pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(20)));
-    pump_for(std::chrono::milliseconds(200));
+    // The poll's answer is handled in queued calls: all of them have run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(value_of(12), "10.9.8.7") << "the device's old address did not come back";
     EXPECT_EQ(value_of(10), "Disabled");
     EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_ip_address)->GetValue(), "10.9.8.7");
     EXPECT_TRUE(control_of<wxWindow>(Page1::id_ip_address)->IsEnabled());
     const uint4 polls = deployment()->get_polls_completed();
+    // A check that nothing comes: more than a refresh interval passes.
     pump_for(std::chrono::seconds(7));
     EXPECT_EQ(deployment()->get_polls_completed(), polls) << "no poll after the first edit";
     wxTEST_DIALOG(press(Panel::id_apply), OnChannelModal<Gui::HtmlMessageDialog>([](Gui::HtmlMessageDialog&) {
@@ -855,17 +868,21 @@ TEST_F(Yv5xxJourney, TheSharedPagesShowThePanelsOwnTextsAndThePasswordIsConfirme
     ASSERT_NE(network, nullptr);
     ASSERT_NE(network->get_confirm(), nullptr);
     book->SetSelection(std::size_t(book->FindPage(network)));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return network->IsShownOnScreen(); })) << "the network page was not shown";
     const std::string mismatch = "setting is different from its confirmation value";
     Testing::focus(network->get_password()->get_text_part());
     network->get_password()->get_text_part()->SetValue("new-secret");
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] {
+        return std::string(deployment()->get_message_block().c_str()).find(mismatch) != std::string::npos;
+    }));
     EXPECT_NE(std::string(deployment()->get_message_block().c_str()).find(mismatch), std::string::npos);
     EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     EXPECT_EQ(value_of(18), "new-secret");
     save_screenshot(frame, "yv5xx-network-confirm-differs");
     DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_confirm, "new-secret");
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] {
+        return std::string(deployment()->get_message_block().c_str()).find(mismatch) == std::string::npos;
+    }));
     EXPECT_EQ(std::string(deployment()->get_message_block().c_str()).find(mismatch), std::string::npos);
     EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     EXPECT_EQ(value_of(18), "new-secret") << "the confirmation writes nothing";
@@ -904,8 +921,9 @@ protected:
         for (std::size_t index = 0; index < book->GetPageCount(); ++index)
             if (book->GetPageText(index).utf8_string() == title) {
                 book->SetSelection(index);
-                pump_for(std::chrono::milliseconds(100));
-                return book->GetPage(index);
+                wxWindow* page = book->GetPage(index);
+                EXPECT_TRUE(pump_until([&] { return page->IsShownOnScreen(); })) << title << " was not shown";
+                return page;
             }
         return nullptr;
     }
@@ -990,7 +1008,7 @@ TEST_F(ShippedLinkModel, APortTheFieldCannotTakeIsNamedAndHoldsApply)
     EXPECT_FALSE(spin->is_valid());
     // An edit elsewhere would offer Apply: the port's message holds it.
     DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_client_address_first, "10.0.0.9");
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return !deployment()->get_message_block().empty(); }));
     const std::string block = deployment()->get_message_block().c_str();
     EXPECT_NE(block.find("\"Pelgram/TCP Server Port\": the device holds 0, which is not from 1 to 65535"),
               std::string::npos)
@@ -998,7 +1016,7 @@ TEST_F(ShippedLinkModel, APortTheFieldCannotTakeIsNamedAndHoldsApply)
     EXPECT_FALSE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
     save_screenshot(frame, "yv520-port-outside");
     DeviceTesting::set_control(network, DevYv::NetworkSubPanel::id_service_port, "6785");
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return deployment()->get_message_block().empty(); }));
     EXPECT_EQ(std::string(deployment()->get_message_block().c_str()), "");
     EXPECT_TRUE(deployment()->get_button(DevYv::PanelYv5xxDeployment::id_apply)->IsEnabled());
 }

@@ -191,7 +191,7 @@ TEST_F(Kv5xxJourney, TheRadioAndItsRfProtocolLoadTheFirstEditHoldsTheSessionAndA
     EXPECT_FALSE(spin(DevKv5xx::id_network)->is_valid());
     EXPECT_TRUE(enabled(DevKv5xx::id_apply));
     EXPECT_FALSE(host.connect_enabled) << "the session ends through Apply or Cancel alone";
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return page_titles().size() == 1; }));
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Deployment"}) << "the other pages went";
     save_screenshot(frame, "kv5xx-point-to-point");
 
@@ -228,7 +228,7 @@ TEST_F(Kv5xxJourney, AMajorVersionThePageDoesNotKnowDisablesItAndTheEditorStillE
                       said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                       return int(wxID_OK);
                   }));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
     EXPECT_NE(said.find("Settings Load Failure|"), std::string::npos) << said;
     EXPECT_NE(said.find("a major settings version of 1.\n\nBecause"), std::string::npos) << said;
     ASSERT_NE(panel(), nullptr);
@@ -247,7 +247,8 @@ TEST_F(Kv5xxJourney, ACommitTheNodeWithholdsEndsTheSessionWithinTheServersTries)
     ASSERT_EQ(engine.command("pelgram tunevo-withhold " + node() + " 19"), "ok");
     const auto asked = std::chrono::steady_clock::now();
     apply_yes();
-    // The buttons stay off while the node keeps the commit waiting.
+    // The buttons stay off while the node keeps the commit waiting (a check
+    // that nothing changes for a while, so a fixed time).
     pump_for(std::chrono::milliseconds(300));
     ASSERT_NE(panel(), nullptr);
     EXPECT_FALSE(panel()->IsEnabled());

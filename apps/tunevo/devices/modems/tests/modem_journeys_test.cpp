@@ -70,7 +70,8 @@ protected:
             if (notebook->GetPage(i) == page())
                 notebook->SetSelection(i);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return page()->IsShownOnScreen(); }) && pump_until_quiet())
+            << "the voice page was not shown";
     }
     // Presses Send Voice File and chooses the path in the file dialog.
     void send_file(const std::string& path)
@@ -126,7 +127,7 @@ TEST_F(Ym580Journey, TheVoiceFileArrivesUnderItsBareNameAndTheFrameReportsIt)
                            std::chrono::seconds(20)));
     ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "ym580-sending");
 
     ASSERT_TRUE(await_report());
@@ -157,7 +158,8 @@ TEST_F(Ym580Journey, ARefusedFacilitatorOrACancelledChoiceChangesNothing)
     wxTEST_DIALOG(DeviceTesting::press_button(page()->get_button()), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(host.facilitator_titles.size(), 1u) << "a cancelled choice asks nothing";
 
-    pump_for(std::chrono::milliseconds(300));
+    // A check that nothing started: what the refusals set going has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_EQ(progress(), "");
     EXPECT_TRUE(page()->get_button()->IsEnabled());
     EXPECT_FALSE(page()->has_mapping());
@@ -295,7 +297,7 @@ TEST_F(CellJourney, ThePageSelectsTheRememberedRateInTheEnabledChoice)
         notebook->DeleteAllPages();
     }
     open("CM-100");
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "cm100-description");
 }
 
@@ -316,7 +318,7 @@ TEST_F(CellJourney, FindBaudRateStepsDownToTheModemsRate)
             said.push_back(message());
         if (!shot && message() == "Trying attention at 9600 baud") {
             shot = true;
-            pump_for(std::chrono::milliseconds(100));
+            pump_until_quiet();
             save_screenshot(frame, "cm100-trying-9600");
         }
         return !page()->is_searching();
@@ -332,7 +334,7 @@ TEST_F(CellJourney, FindBaudRateStepsDownToTheModemsRate)
     EXPECT_EQ(tried, (std::vector<std::string>{"Trying attention at 19200 baud", "Trying attention at 9600 baud",
                                                "Trying attention at 4800 baud"}));
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "cm100-found");
     // The stand-in heard noise-free commands only at its own rate.
     EXPECT_NE(modem->find("cmd "), "");
@@ -349,7 +351,8 @@ TEST_F(CellJourney, CancelStopsTheSearchForGood)
     EXPECT_FALSE(page()->is_searching());
     EXPECT_EQ(label(), "Find Ba&ud Rate");
     EXPECT_TRUE(host.controls_enabled);
-    // Long past the attempt's end: nothing moves.
+    // Long past the attempt's end: nothing moves (a check that nothing
+    // comes, so a fixed time).
     pump_for(std::chrono::seconds(6));
     EXPECT_EQ(host.baud_rate, 19200u);
     EXPECT_EQ(host.config->get_baud_rate(), 19200u);
@@ -366,6 +369,7 @@ TEST_F(CellJourney, ThePageGoingDuringASearchLeavesNothingRunning)
     press();
     ASSERT_TRUE(pump_until([&] { return message() == "Trying attention at 19200 baud"; }, std::chrono::seconds(30)));
     notebook->DeleteAllPages();
+    // A check that nothing comes: longer than an attempt.
     pump_for(std::chrono::seconds(5));
     EXPECT_EQ(host.baud_rate, 19200u) << "no step of the search ran after the page went";
     EXPECT_EQ(host.config->get_baud_rate(), 19200u);

@@ -51,7 +51,8 @@ protected:
         panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
         ASSERT_NE(panel, nullptr);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && pump_until_quiet())
+            << "the deployment page was not shown";
     }
     std::string node_value(int id) { return engine.command("pelgram tunevo-value " + at() + " " + std::to_string(id)); }
     void type_serial(const std::string& text) { DeviceTesting::set_control(panel, DeploymentPanel::id_serial, text); }
@@ -61,7 +62,7 @@ protected:
         auto* spin = panel->get_port_settings()->get_interval();
         focus(spin->get_text());
         spin->get_text()->SetValue(wxString::Format("%d", interval));
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet());
     }
     // Apply, answering the apply message (when it comes) with that answer;
     // how many times it was asked.
@@ -118,14 +119,17 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     // The help follows the focus: a setting's description, the port
     // choice's text, the port panel's own help.
     auto help = [&] { return panel->get_help()->ToText().utf8_string(); };
+    auto helps = [&](const std::string& text) {
+        return pump_until([&] { return help().find(text) != std::string::npos; });
+    };
     focus(panel->get_address()->get_text());
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(helps("The logger's address in the Pelgram network."));
     EXPECT_NE(help().find("The logger's address in the Pelgram network."), std::string::npos) << help();
     focus(panel->get_port_choice());
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(helps("Choose the port to configure."));
     EXPECT_NE(help().find("Choose the port to configure."), std::string::npos) << help();
     focus(panel->get_port_settings()->get_interval()->get_text());
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(helps("Verify Interval"));
     EXPECT_NE(help().find("Verify Interval"), std::string::npos) << help();
     EXPECT_EQ(help().find("serial number stamped"), std::string::npos) << help();
 
@@ -133,7 +137,8 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "1");
     EXPECT_EQ(panel->get_port_choice()->GetStringSelection().utf8_string(), "QR I/O SDC7");
     EXPECT_EQ(panel->get_port_settings()->get_interval()->get_value(), 60);
-    pump_for(std::chrono::milliseconds(100));
+    // A check that nothing is kept: what the choice set going has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_TRUE(host.kept.empty());
     EXPECT_FALSE(panel->get_apply()->IsEnabled());
     EXPECT_TRUE(host.connect_enabled);
@@ -207,6 +212,7 @@ TEST_F(Kv36xPgJourney, NoToTheApplyMessageGivesThePageAndConnectBack)
     open(library_variant("kv36xpg.dd", {{" supports-defaults=\"true\"", " supports-defaults=\"false\""}}));
     type_serial("1400");
     EXPECT_EQ(apply(wxID_NO), 1);
+    // A check that nothing is sent: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(host.reports.empty());
     EXPECT_EQ(node_log(), "ok") << "nothing reached the logger";
@@ -263,7 +269,8 @@ TEST_F(Kv36xPgJourney, OffLineThePageLeadsTheEditorWithoutSendOs)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && pump_until_quiet())
+        << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(selected_title(), "Deployment");
     panel = DeviceTesting::find_page<DeploymentPanel>(notebook);

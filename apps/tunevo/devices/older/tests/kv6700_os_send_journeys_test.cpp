@@ -96,7 +96,9 @@ TEST_F(Kv6700SendJourney, ASilentBootLoaderFailsTheSendOnceTheTriesArePassed)
     std::string title, said;
     auto result = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([&](Gui::DlgHtmlMessage* dialog) {
         title = dialog->GetTitle().utf8_string();
-        pump_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(pump_until([&] { return dialog->IsShownOnScreen() && !dialog->get_html()->ToText().empty(); }) &&
+                    pump_until_quiet())
+            << "the message was not shown";
         said = dialog->get_html()->ToText().utf8_string();
         save_screenshot(dialog, "kv6700-send-failed");
         dialog->EndModal(wxID_OK);

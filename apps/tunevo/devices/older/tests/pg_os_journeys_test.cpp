@@ -60,7 +60,8 @@ protected:
         panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
         ASSERT_NE(panel, nullptr);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && pump_until_quiet())
+            << "the deployment page was not shown";
     }
     std::string node_value(int id) { return engine.command("pelgram tunevo-value " + at() + " " + std::to_string(id)); }
     void edit_port_interval(int interval)
@@ -68,7 +69,7 @@ protected:
         auto* spin = panel->get_port_settings()->get_interval();
         focus(spin->get_text());
         spin->get_text()->SetValue(wxString::Format("%d", interval));
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet());
     }
     std::vector<std::string> port_names() const
     {
@@ -191,7 +192,8 @@ TEST_F(PgOsJourney, OffLineTheKv17xPgHasNoSendOs)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && pump_until_quiet())
+        << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
     panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
     ASSERT_NE(panel, nullptr);
@@ -243,6 +245,7 @@ TEST_F(PgOsJourney, ANoToTheKv17xPgApplyMessageRestoresNothingAndGivesThePageBac
     DeviceTesting::set_control(panel, DeploymentPanel::id_serial, "1750");
     // The question comes before the logger is asked to restore anything.
     EXPECT_EQ(apply(wxID_NO), 1);
+    // A check that nothing is sent: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(host.reports.empty());
     EXPECT_EQ(node_log(), "ok") << "nothing reached the logger";

@@ -138,7 +138,8 @@ TEST_F(PeripheralJourney, OffLineADx370ShowsTheEditorAlone)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; }) && pump_until_quiet())
+        << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Setwell"}));
     frame->Layout();
     save_screenshot(frame, "dx370-offline");
@@ -243,7 +244,7 @@ TEST_F(PeripheralJourney, TheYm430KeepsItsBaudRateItsTerminalStartsAndItsOsGoesA
     auto* description = DeviceTesting::find_page<PanelDescription>(notebook);
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(description->get_location().to_string(), DeviceTesting::source_library + "/ym430/connect.html");
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "ym430-description");
 
     start_server();

@@ -140,7 +140,7 @@ protected:
         host.config->browser_path = StrAsc((DeviceTesting::fixture_library + "/" + folder + "/").c_str());
         wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(id(jx29x_id_read_file))),
                       jx29x_journeys::OnBrowser());
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet()) << "reading the file did not end";
     }
     // The number of times the text appears in the block.
     static int count(const std::string& text, const std::string& part)
@@ -224,7 +224,7 @@ TEST_F(Jx29xJourney, TheJx293WritesItsModeChecksTheCallBookAndSavesWhatItSent)
     EXPECT_EQ(block(), "");
     EXPECT_EQ(jx()->get_status_line()->GetLabel(), "") << "the next check clears the line";
     EXPECT_TRUE(button_on(jx29x_id_apply));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the session is held at the first edit";
     ASSERT_EQ(requests(), "") << "nothing is sent before Apply";
 
@@ -254,6 +254,7 @@ TEST_F(Jx29xJourney, TheJx293SendsNothingWithoutChangesOrWhenItsQuestionIsAnswer
     EXPECT_EQ(count(block(), blue), 1) << block();
     EXPECT_FALSE(button_on(jx29x_id_apply)) << "a warning alone makes no Apply";
     DeviceTesting::press_button(panel()->get_button(id(jx29x_id_apply)));
+    // A check that nothing is sent: the radio's stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(panel()->IsEnabled());
     EXPECT_EQ(requests(), "");
@@ -262,6 +263,7 @@ TEST_F(Jx29xJourney, TheJx293SendsNothingWithoutChangesOrWhenItsQuestionIsAnswer
     EXPECT_TRUE(button_on(jx29x_id_apply));
     wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(id(jx29x_id_apply))),
                   jx29x_journeys::Answer(wxID_NO));
+    // A check that nothing is sent or reported: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(panel()->IsEnabled());
     EXPECT_TRUE(host.reports.empty());
@@ -376,7 +378,7 @@ TEST_F(Jx29xJourney, AJx294ReportingMajor1LoadsNoPageAndTheEditorStillEdits)
     use_renumbered("jx294.dd", 0, 1);
     std::string said;
     wxTEST_DIALOG(open("JX294", 1, {}), jx29x_journeys::KeepMessage(&said));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Settings Load Failed|", 0), 0u) << said;
     EXPECT_NE(said.find("This JX294 reports\na major settings version of 1.\n\nBecause"), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
@@ -391,7 +393,7 @@ TEST_F(Jx29xJourney, AJx293ReportingMajor0LoadsNoPageAndTheEditorStillEdits)
     use_renumbered("jx293.dd", 1, 0);
     std::string said;
     wxTEST_DIALOG(open("JX293", 0, {}), jx29x_journeys::KeepMessage(&said));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
     EXPECT_NE(said.find("This JX293 reports\na major settings version of 0."), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
     EXPECT_FALSE(window(jx29x_id_apply)->IsEnabled());
@@ -428,7 +430,8 @@ TEST_F(Jx29xJourney, AfterADisconnectTheNextSessionStartsCleanAndDefaultsReadOnc
     // Disconnect, as the frame does: the session goes with its pages.
     type->end_session();
     notebook->DeleteAllPages();
-    pump_for(std::chrono::milliseconds(200));
+    // What the ended session had queued runs before the next one opens.
+    ASSERT_TRUE(pump_until_quiet());
     host.reports.clear();
     receiver.created = 0;
     server->start_path(type->get_link_codes(false), &receiver);
@@ -445,6 +448,7 @@ TEST_F(Jx29xJourney, AfterADisconnectTheNextSessionStartsCleanAndDefaultsReadOnc
 
     DeviceTesting::press_button(panel()->get_button(id(jx29x_id_defaults)));
     ASSERT_TRUE(pump_until([&] { return panel()->IsEnabled(); }, std::chrono::seconds(60)));
+    // A check that no second revert follows: the stand-in is given time to hear one.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(count(requests(), "control 3"), 1) << "one revert, read once";
     save_screenshot(frame, "jx293-second-session");
@@ -500,7 +504,7 @@ TEST_F(Jx29xJourney, AnInterfaceSettingOfAnotherKindIsALoadFailure)
                 "max=\"7\"/></setting>");
     std::string said;
     wxTEST_DIALOG(open("JX293", 1, {}), jx29x_journeys::KeepMessage(&said));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Settings Load Failed|", 0), 0u) << said;
     EXPECT_FALSE(panel()->IsEnabled());
     EXPECT_NE(DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook), nullptr);

@@ -106,7 +106,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet());
         return said;
     }
     // A copy of the fixture library with the model's description edited
@@ -147,12 +147,12 @@ protected:
         wxWindow* found = panel()->FindWindow(id);
         ASSERT_NE(found, nullptr);
         for (std::size_t page = 0; page < inner()->GetPageCount(); ++page)
-            if (inner()->GetPage(page)->FindWindow(id) != nullptr)
-                inner()->SetSelection(page);
-        pump_for(std::chrono::milliseconds(50));
+            if (inner()->GetPage(page)->FindWindow(id) != nullptr) {
+                ASSERT_TRUE(DeviceTesting::show_page(inner(), page)) << "the page of " << id << " was not shown";
+            }
         auto* as_spin = dynamic_cast<Gui::MySpinCtrl*>(found);
         ASSERT_TRUE(focus(as_spin ? static_cast<wxWindow*>(as_spin->get_text()) : found)) << id;
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until_quiet());
     }
     // Apply, its question (the library's apply message) answered Yes.
     void apply_answered_yes()
@@ -178,7 +178,7 @@ protected:
     {
         auto* list = control<wxListCtrl>(jx2xx_id_neighbours);
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until_quiet());
     }
     // Read File on that summary of the fixture's model folder; the caption
     // and text of the box that followed, if one did.
@@ -254,7 +254,7 @@ TEST_F(Jx2xxJourney, Jx263InterfaceSixForcesPelgramAndTheNeighbourRangesAreCommi
     EXPECT_FALSE(enabled(jx2xx_id_radio));
     EXPECT_EQ(spin(jx2xx_id_net)->get_max(), 3);
     EXPECT_TRUE(enabled(jx2xx_id_apply));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the first edit drops the other pages";
     EXPECT_FALSE(host.connect_enabled);
 
@@ -358,7 +358,7 @@ TEST_F(Jx2xxJourney, Jx263PageStepsStopAtItsEndsAndMajorNineLeavesThePageOff)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(step(10400), 1);
@@ -646,7 +646,7 @@ TEST_F(Jx2xxJourney, Jx281ManyRangesComeInFragmentsAndThePageStepsWrap)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(step(10400), 1);
@@ -674,7 +674,7 @@ TEST_F(Jx2xxJourney, Jx281FailedRevertAfterTheFirstEditIsReportedThroughTheHost)
     open("JX281", 1);
     DeviceTesting::set_control(panel(), jx2xx_id_power, "4");
     EXPECT_EQ(value(8) + "|" + value(9) + "|" + value(18) + "|" + value(19), "4|12|20|18");
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     DeviceTesting::press_button(panel()->get_button(jx2xx_id_defaults));

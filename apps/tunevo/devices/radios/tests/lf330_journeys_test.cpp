@@ -109,7 +109,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet());
         return said;
     }
 
@@ -176,7 +176,7 @@ TEST_F(Lf330Journey, AtMajorThreeCustomWritesItsFramingTheQrioModeHoldsTheMeBaud
     EXPECT_TRUE(enabled(DevLf330::id_apply));
     EXPECT_TRUE(enabled(DevLf330::id_cancel));
     EXPECT_FALSE(host.connect_enabled);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the other pages went";
     save_screenshot(frame, "lf330-qrio-not-me");
     DeviceTesting::set_control(panel(), DevLf330::id_qrio_mode, "ME");

@@ -110,12 +110,12 @@ protected:
         wxWindow* found = panel()->FindWindow(id);
         ASSERT_NE(found, nullptr);
         for (std::size_t page = 0; page < inner()->GetPageCount(); ++page)
-            if (inner()->GetPage(page)->FindWindow(id) != nullptr)
-                inner()->SetSelection(page);
-        pump_for(std::chrono::milliseconds(50));
+            if (inner()->GetPage(page)->FindWindow(id) != nullptr) {
+                ASSERT_TRUE(DeviceTesting::show_page(inner(), page)) << "the page of " << id << " was not shown";
+            }
         auto* spin = dynamic_cast<Gui::MySpinCtrl*>(found);
         ASSERT_TRUE(focus(spin ? static_cast<wxWindow*>(spin->get_text()) : found)) << id;
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pump_until_quiet());
     }
     void apply_answered(int answer)
     {
@@ -147,7 +147,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until_quiet());
         return said;
     }
 
@@ -233,7 +233,7 @@ TEST_F(Ub760Journey, AtMajorTwoPorts2WarnsOfTheLinkTheFramingAndTheModeAboveTheH
     EXPECT_EQ(value(13), "1");
     EXPECT_FALSE(enabled(DevUb760::id_apply)) << "warnings keep Apply off";
     EXPECT_TRUE(enabled(DevUb760::id_cancel));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the first edit drops the other pages";
 
     // The ports' help is a file without a body tag: the warnings lead it,
@@ -302,7 +302,7 @@ TEST_F(Ub760Journey, CtrlTabStepsTheInnerPagesAndHandsTheLastStepToTheFrame)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(inner()->GetSelection(), 0);
@@ -320,9 +320,7 @@ TEST_F(Ub760Journey, CtrlTabStepsTheInnerPagesAndHandsTheLastStepToTheFrame)
 
     // A smaller frame: the pages keep their height, the help what is left,
     // the buttons stay inside the page.
-    frame->SetSize(wxSize(720, 520));
-    frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::resize_to(frame, wxSize(720, 520)));
     const wxRect page = panel()->GetClientRect();
     for (int id : {DevUb760::id_apply, DevUb760::id_summary}) {
         const wxRect button = panel()->get_button(id)->GetRect();
@@ -489,6 +487,7 @@ TEST_F(Ub760Journey, ApplyAnsweredNoSendsNothingAndTakesNoSnapshot)
     EXPECT_TRUE(panel()->IsEnabled());
     EXPECT_TRUE(enabled(DevUb760::id_apply));
     EXPECT_TRUE(panel()->get_summary().is_null()) << "no snapshot";
+    // A check that nothing is sent: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(requests(), "") << "nothing sent";
     EXPECT_TRUE(host.reports.empty());
@@ -586,7 +585,7 @@ TEST_F(Ub760Journey, AFailedRevertAfterTheFirstEditIsReportedThroughTheHost)
 {
     open(3);
     DeviceTesting::set_control(panel(), DevUb760::id_rs232_baud, "1200");
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     DeviceTesting::press_button(panel()->get_button(DevUb760::id_defaults));

@@ -117,7 +117,8 @@ protected:
             seen.ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
             if (!shot.empty()) {
                 browser.Show();
-                pump_for(std::chrono::milliseconds(200));
+                EXPECT_TRUE(pump_until([&] { return browser.IsShownOnScreen(); }) && pump_until_quiet())
+                    << "the browser was not shown";
                 save_screenshot(&browser, shot);
                 browser.Hide();
             }
@@ -201,7 +202,7 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     // refuses others; two digits are too few.
     auto* address = control<wxTextCtrl>(DevHks::id_address);
     ASSERT_TRUE(input.type(address, "abg-"));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return text(DevHks::id_address) == "AB"; }) && pump_until_quiet());
     EXPECT_EQ(text(DevHks::id_address), "AB");
     EXPECT_EQ(std::string(manager()->get_setting(6)->get_component(0)->get_formatted().view()), "AB");
     EXPECT_NE(help_text().find(hks(Sensors::hks_address_length)), std::string::npos) << help_text();
@@ -211,7 +212,7 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     ASSERT_FALSE(host.kept.empty()) << "the first edit holds the session";
     EXPECT_EQ(host.kept.back(), panel());
     EXPECT_FALSE(host.connect_enabled);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor went";
 
     DeviceTesting::set_control(panel(), DevHks::id_address, "0123456789AB");
@@ -366,7 +367,7 @@ TEST_F(HksJourney, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
                       said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                       return int(wxID_OK);
                   }));
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Cannot Read Settings|", 0), 0u) << said;
     EXPECT_NE(said.find("major version is 1.\n"), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
@@ -381,10 +382,8 @@ TEST_F(HksJourney, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
         listed = listed || std::string(each->get_name().c_str()) == "Sensor Name";
     EXPECT_TRUE(listed);
     EXPECT_TRUE(editor->IsEnabled());
-    notebook->SetSelection(1);
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, 1)) << "the editor was not shown";
     save_screenshot(frame, "hks835-major1-editor");
-    notebook->SetSelection(0);
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, 0)) << "the deployment page was not shown";
     save_screenshot(frame, "hks835-major1");
 }

@@ -268,7 +268,11 @@ protected:
             if (notebook->GetPageText(i).utf8_string() == title)
                 notebook->SetSelection(i);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until([&] {
+            wxWindow* page = notebook->GetCurrentPage();
+            return page != nullptr && page->IsShownOnScreen();
+        })) << "the page " << title << " was not shown";
+        pump_until_quiet();
     }
 
     TempDir work;

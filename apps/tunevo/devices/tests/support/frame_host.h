@@ -11,6 +11,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "tunevo/summary/config_summary.h"
 
+#include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
@@ -132,7 +133,10 @@ public:
             notebook->DeleteAllPages();
         if (window != nullptr)
             window->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        wxWindow* destroyed = window;
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(destroyed) == nullptr; }))
+            << "the frame was not destroyed";
+        Tev::Testing::pump_until_quiet();
         notebook = nullptr;
         window = nullptr;
     }

@@ -89,9 +89,9 @@ protected:
     void show_page(wxWindow* page)
     {
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (notebook->GetPage(i) == page)
-                notebook->SetSelection(i);
-        pump_for(std::chrono::milliseconds(100));
+            if (notebook->GetPage(i) == page) {
+                ASSERT_TRUE(DeviceTesting::show_page(notebook, i)) << "the page was not shown";
+            }
     }
     wxTextCtrl* field(int id) const { return dynamic_cast<wxTextCtrl*>(alignment()->FindWindow(id)); }
     Gui::MyChoice* choice(int id) const { return dynamic_cast<Gui::MyChoice*>(alignment()->FindWindow(id)); }
@@ -100,7 +100,7 @@ protected:
     void type_into(int id, const std::string& text)
     {
         field(id)->SetValue(wxString::FromUTF8(text));
-        pump_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void choose(int id, int item)
     {
@@ -109,7 +109,7 @@ protected:
         event.SetEventObject(choice(id));
         event.SetInt(item);
         choice(id)->GetEventHandler()->ProcessEvent(event);
-        pump_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(pump_until_quiet());
     }
     void press(wxWindow* parent, int id)
     {
@@ -263,7 +263,12 @@ TEST_F(Qs7xxJourney, EveryTerminalButtonIsOneWrite)
         } else {
             press(page, row.id);
         }
-        pump_for(std::chrono::milliseconds(300));
+        if (*row.bytes == '\0') {
+            // A check that nothing is written: the stand-in is given time to hear it.
+            pump_for(std::chrono::milliseconds(300));
+        } else {
+            EXPECT_TRUE(pump_until([&] { return !chunks_after(skip).empty(); })) << row.id << ": nothing written";
+        }
         const auto chunks = chunks_after(skip);
         if (*row.bytes == '\0') {
             EXPECT_TRUE(chunks.empty()) << row.id;
@@ -272,7 +277,7 @@ TEST_F(Qs7xxJourney, EveryTerminalButtonIsOneWrite)
         ASSERT_EQ(chunks.size(), 1u) << row.id << ": one write";
         EXPECT_EQ(chunks[0], row.bytes) << row.id;
     }
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "qs7xx-terminal-answers");
 }
 

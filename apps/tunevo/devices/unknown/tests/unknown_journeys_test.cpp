@@ -89,7 +89,7 @@ TEST_F(IdentifyJourney, ASilentDeviceIsTriedAtEachRateBeforeTheAdvice)
     EXPECT_EQ(host.facilitator_releases, 1);
     EXPECT_TRUE(host.reports.empty());
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "unknown-no-answer");
 }
 
@@ -138,7 +138,8 @@ TEST_F(IdentifyJourney, CancelEndsTheIdentificationAndGivesTheControlsBack)
     EXPECT_EQ(status(), text(Unknown::unknown_cancelled));
     EXPECT_EQ(label(), "&Identify Datalogger Type");
     EXPECT_TRUE(host.controls_enabled);
-    // Long after: no later answer moves the choice or the text.
+    // Long after: no later answer moves the choice or the text (a check
+    // that nothing comes, so a fixed time).
     const uint4 rate = host.baud_rate;
     pump_for(std::chrono::seconds(3));
     EXPECT_EQ(host.baud_rate, rate);
@@ -153,6 +154,7 @@ TEST_F(IdentifyJourney, ThePageGoingDuringAnIdentificationLeavesNothingRunning)
     ASSERT_TRUE(page()->is_identifying());
     host.selected_rates.clear();
     notebook->DeleteAllPages();
+    // A check that nothing comes: longer than a rate's attempt.
     pump_for(std::chrono::seconds(3));
     EXPECT_TRUE(host.selected_rates.empty()) << "no later rate was tried";
     EXPECT_TRUE(host.reports.empty());
@@ -171,6 +173,7 @@ TEST_F(IdentifyJourney, ASilentDeviceOverIpEndsTheConnectionWithTheLinkText)
     EXPECT_EQ(page(), nullptr);
     EXPECT_TRUE(host.controls_enabled);
     EXPECT_EQ(host.facilitator_releases, 1);
+    // A check that nothing comes after the page went, so a fixed time.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(host.reports.size(), 1u) << "nothing runs after the page went";
     save_screenshot(frame, "unknown-ip-silent");
@@ -254,7 +257,7 @@ TEST_F(PelgramIdentifyJourney, ALoggerIsReadAndItsTypeSelectedOrNamedAsNotSuppor
             EXPECT_EQ(address.substr(0, 5), "error") << "no logger device was added";
         }
         frame->Layout();
-        pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(pump_until_quiet());
         save_screenshot(frame, row.shot);
         notebook->DeleteAllPages();
         type.clear();
@@ -298,7 +301,8 @@ TEST_F(PelgramIdentifyJourney, CancelAtEachStepGivesTheControlsBack)
         EXPECT_EQ(status(), text(Unknown::unknown_cancelled));
         EXPECT_EQ(label(), "&Identify Datalogger Type");
         EXPECT_TRUE(host.controls_enabled);
-        // The delayed answers come and go: nothing is selected.
+        // The delayed answers come and go: nothing is selected (a check that
+        // nothing comes, so a fixed time).
         pump_for(std::chrono::seconds(3));
         EXPECT_TRUE(host.selected_models.empty());
         EXPECT_EQ(status(), text(Unknown::unknown_cancelled));
@@ -328,7 +332,8 @@ TEST_F(PelgramIdentifyJourney, ThePageGoingDuringThePelgramStepsLeavesNothingRun
         press();
         ASSERT_TRUE(pump_until([&] { return on_step(row.step); }, std::chrono::seconds(60)));
         notebook->DeleteAllPages();
-        // The delayed answers and the link learnt find no one.
+        // The delayed answers and the link learnt find no one (a check that
+        // nothing comes, so a fixed time).
         ASSERT_EQ(engine.command("pelgram notice " + router() + " 1 " + router() + " 0 1 5 0 0 100"), "ok");
         pump_for(std::chrono::seconds(3));
         EXPECT_TRUE(host.selected_models.empty());
@@ -364,7 +369,7 @@ TEST_F(PelgramIdentifyJourney, EachStepsFailureEndsWithItsText)
         EXPECT_EQ(label(), "&Identify Datalogger Type");
         EXPECT_TRUE(host.reports.empty());
         frame->Layout();
-        pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(pump_until_quiet());
         if (row.identify.back() == '9') {
             save_screenshot(frame, "unknown-pelgram-settings-failed");
         }

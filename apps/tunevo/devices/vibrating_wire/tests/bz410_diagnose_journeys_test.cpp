@@ -200,7 +200,9 @@ TEST_F(Bz410DiagnoseJourney, PollWritesTheSweepStartsWaitsAndShowsBothFiles)
     EXPECT_NEAR(double(page()->get_spectrum().measured), double(now), 120.0);
     EXPECT_EQ(page()->get_time_series().measured, page()->get_spectrum().measured);
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] {
+        return !is_blank(capture(page()->get_spectrum_plot())) && !is_blank(capture(page()->get_time_series_plot()));
+    })) << "the plots were not drawn";
     EXPECT_FALSE(is_blank(capture(page()->get_spectrum_plot())));
     EXPECT_FALSE(is_blank(capture(page()->get_time_series_plot())));
     save_screenshot(frame, "bz410-measured");
@@ -262,7 +264,8 @@ TEST_F(Bz410DiagnoseJourney, ClosingThePageWhileItWaitsLeavesNoLateAnswer)
         if (notebook->GetPage(i) == page())
             notebook->DeletePage(i);
     ASSERT_EQ(page(), nullptr);
-    // Reads that were under way answer into nothing.
+    // Reads that were under way answer into nothing: nothing to wait on, the
+    // test lives on past their answers so that one reaching the page would show.
     pump_for(std::chrono::milliseconds(1000));
     SUCCEED();
 }
@@ -280,6 +283,7 @@ TEST_F(Bz410DiagnoseJourney, ABusyInterfaceSaysSoAndFetchesNoSeries)
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
     EXPECT_FALSE(enabled(diagnose_panel::id_save));
     EXPECT_TRUE(enabled(diagnose_panel::id_poll));
+    // A check that the series is not asked for: the stand-in is given time to hear it.
     pump_for(std::chrono::milliseconds(300));
     for (const std::string& line : engine.log())
         EXPECT_EQ(line.find(DeviceTesting::hex_of("CPU:TimeSeries.bin")), std::string::npos) << "the series was asked for";
@@ -402,7 +406,8 @@ protected:
         bind_type(SharedPtr<Device>(new DevBz4xx));
         type->create_offline_panels(notebook, host, nullptr);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return page() != nullptr; }) && pump_until_quiet())
+            << "the off-line pages did not come";
         ASSERT_NE(page(), nullptr);
         show_page("Off Line Analysis");
     }
@@ -457,8 +462,8 @@ TEST_F(Bz410OfflineJourney, ReadFileShowsTheSeriesRunsTheProgramAndShowsItsSpect
         EXPECT_FALSE(fs::exists(temp)) << temp << " was left";
     EXPECT_NE(given[0], given[1]) << "a fresh temporary file each time";
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(is_blank(capture(page()->get_spectrum_plot())));
+    EXPECT_TRUE(pump_until([&] { return !is_blank(capture(page()->get_spectrum_plot())); }))
+        << "the spectrum was not drawn";
     save_screenshot(frame, "bz410-offline-analysed");
 
     const fs::path exported = work.path() / "offline.txt";
@@ -514,7 +519,8 @@ TEST_F(Bz410OfflineJourney, ASeriesWhoseHeaderDoesNotVerifyStartsNothingAndSaysW
     wxTEST_DIALOG(DeviceTesting::press_button(control(diagnose_panel::id_read_file)),
                   ChooseFile((files / "bad_series.bin").string()), DeviceTesting::KeepMessage(&said));
     EXPECT_NE(said.find("time series header does not verify"), std::string::npos) << said;
-    pump_for(std::chrono::milliseconds(500));
+    // A check that no program runs: what Read File set going has all run.
+    ASSERT_TRUE(pump_until_quiet());
     EXPECT_TRUE(temp_files().empty()) << "no program ran";
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
     EXPECT_TRUE(value_text(diagnose_panel::id_file_name).empty());

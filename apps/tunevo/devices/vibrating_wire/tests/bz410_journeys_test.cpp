@@ -63,7 +63,8 @@ protected:
         ASSERT_GT(notebook->GetPageCount(), 0u);
         panel = notebook->GetPage(0);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); })) << "the first page was not shown";
+        ASSERT_TRUE(pump_until_quiet());
     }
 
     wxWindow* control(int id) const { return panel->FindWindow(id); }
@@ -90,7 +91,8 @@ protected:
         notebook->DeleteAllPages();
         host.reports.clear();
         server.clear();
-        pump_for(std::chrono::milliseconds(50));
+        // What the ended session had queued runs before the next one opens.
+        pump_until_quiet();
     }
 
     wxWindow* panel = nullptr;
@@ -130,7 +132,8 @@ TEST_F(Bz410Journey, ASessionShowsDeploymentFirstAndSendOsLastWithTheControlsFil
     EXPECT_FALSE(control(DevBz4xx::id_apply)->IsEnabled()) << "nothing changed yet";
     save_screenshot(frame, "bz410-deployment");
     inner()->SetSelection(1);
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until([&] { return inner()->GetPage(1)->IsShownOnScreen(); }) && pump_until_quiet())
+        << "the measurements page was not shown";
     save_screenshot(frame, "bz410-measurements");
 }
 
@@ -156,7 +159,7 @@ TEST_F(Bz410Journey, ProtocolTwoLimitsNetAddressAndTheFirstEditHoldsTheSession)
             protocol_two = int(i);
     ASSERT_GE(protocol_two, 0);
     DeviceTesting::pick_item(choice(Rules::id_protocol), protocol_two);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return titles().size() == 1; })) << "the first edit drops the other pages";
     EXPECT_FALSE(control(Rules::id_radio_address)->IsEnabled());
     EXPECT_TRUE(control(Rules::id_net_address)->IsEnabled());
     EXPECT_EQ(spin(Rules::id_net_address)->get_max(), 3);
@@ -167,7 +170,7 @@ TEST_F(Bz410Journey, ProtocolTwoLimitsNetAddressAndTheFirstEditHoldsTheSession)
     save_screenshot(frame, "bz410-protocol-2");
 
     DeviceTesting::pick_item(choice(Rules::id_protocol), protocol_two == 0 ? 1 : 0);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pump_until([&] { return control(Rules::id_radio_address)->IsEnabled(); }));
     EXPECT_TRUE(control(Rules::id_radio_address)->IsEnabled());
     EXPECT_EQ(spin(Rules::id_net_address)->get_max(), 63);
 }
@@ -180,7 +183,7 @@ TEST_F(Bz410Journey, CtrlTabWrapsTheInnerPagesAndMovesTheFrameOn)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel->GetEventHandler()->ProcessEvent(event);
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until_quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(inner()->GetSelection(), 0);
@@ -228,7 +231,8 @@ TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
     type->end_session();
     notebook->DeleteAllPages();
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; })) << "the off-line pages did not come";
+    ASSERT_TRUE(pump_until_quiet());
     const auto shown = titles();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Deployment");
@@ -261,6 +265,7 @@ TEST_F(Bz410Journey, ApplyAsksTheDescriptionsQuestionAndYesSavesWithTheSummary)
                       DeviceTesting::AnswerApply(c.answer, &asked));
         EXPECT_EQ(asked, 1);
         if (!c.saves) {
+            // A check that nothing is sent: the stand-in is given time to hear a commit.
             pump_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(host.reports.empty());
             EXPECT_TRUE(panel->IsEnabled()) << "declined: the page stays as it was";
@@ -296,6 +301,7 @@ TEST_F(Bz410Journey, CancelWithChangesAsksYesNoOrCancel)
         wxTEST_DIALOG(DeviceTesting::press_button(control(DevBz4xx::id_cancel)),
                       wxExpectModal<wxMessageDialog>(c.answer).Describe("the cancel question"));
         if (c.reasons.empty()) {
+            // A check that nothing is sent or reported: the stand-in is given time to hear it.
             pump_for(std::chrono::milliseconds(300));
             EXPECT_TRUE(host.reports.empty());
             EXPECT_TRUE(panel->IsEnabled());

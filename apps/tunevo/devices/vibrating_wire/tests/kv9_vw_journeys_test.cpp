@@ -109,7 +109,8 @@ protected:
         page = new VwDiagnostics(notebook, host, server, type->get_connect_session()->get_manager());
         notebook->AddPage(page, "VW Diagnostics", true);
         frame->Layout();
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return page->IsShownOnScreen(); }) && pump_until_quiet())
+            << "the diagnostics page was not shown";
     }
 
     void put_file(const std::string& name, const std::vector<uint1>& data, const std::string& stamp)
@@ -171,8 +172,8 @@ TEST_F(Kv9VwJourney, TheListingMakesTheFirstFileCurrentAndItsRepetitionsShow)
               "Seconds (" + Rules::measurement_time_text(1'000'002) + ")");
     EXPECT_EQ(value_text(Rules::kv9_id_peak_frequency + 1), "4");
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(is_blank(capture(page->get_spectrum_plot())));
+    EXPECT_TRUE(pump_until([&] { return !is_blank(capture(page->get_spectrum_plot())); }))
+        << "the spectrum was not drawn";
     save_screenshot(frame, "kv9-vw-rep-3");
 
     // An unchanged stamp fetches nothing; a changed one fetches again.
@@ -201,11 +202,9 @@ TEST_F(Kv9VwJourney, TheListingWaitsWhileADialogIsOpenOrThePageIsHidden)
         EXPECT_FALSE(page->tick());
     }
     notebook->SetSelection(0);
-    pump_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(page->IsShownOnScreen());
+    EXPECT_TRUE(pump_until([&] { return !page->IsShownOnScreen(); }));
     EXPECT_FALSE(page->tick()) << "hidden tab";
-    notebook->SetSelection(notebook->GetPageCount() - 1);
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(DeviceTesting::show_page(notebook, notebook->GetPageCount() - 1)) << "the page was not shown";
     EXPECT_TRUE(page->tick());
     EXPECT_FALSE(page->tick()) << "one listing at a time";
     ASSERT_TRUE(pump_until([&] { return !page->is_busy(); }, std::chrono::seconds(30)));
@@ -249,7 +248,7 @@ TEST_F(Kv9VwJourney, SaveReadAndExportRoundTripAndTheRepetitionPrints)
                   ChooseFile(offline_export.string(), &seen));
     EXPECT_EQ(seen.file_name, "b.txt") << "the file's base name";
     EXPECT_EQ(read_file(offline_export), expected.str());
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until_quiet());
     save_screenshot(frame, "kv9-vw-offline");
 
     wxBitmap bitmap(700, 900);

@@ -204,8 +204,8 @@ TEST_F(ZjmJourney, ALiveSessionEndsWithSendOsAndTroubleshootAndPollsThroughTheSt
     EXPECT_FALSE(enabled(Rules::zjm_id_cancel));
     EXPECT_TRUE(enabled(Rules::zjm_id_channel)) << "three channels";
     frame->Layout();
-    pump_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(is_blank(capture(page()->get_spectrum_plot())));
+    EXPECT_TRUE(pump_until([&] { return !is_blank(capture(page()->get_spectrum_plot())); }))
+        << "the spectrum was not drawn";
     save_screenshot(frame, "zjm-measured");
 
     // The export labels the channel as the current dataloggers do.
@@ -255,7 +255,8 @@ TEST_F(ZjmJourney, AFailedResultCodeSaysWhyAndABusySpectrumSaysSo)
         notebook->DeleteAllPages();
         host.reports.clear();
         server.clear();
-        pump_for(std::chrono::milliseconds(50));
+        // What the ended session had queued runs before the next one opens.
+        pump_until_quiet();
     }
 }
 
@@ -271,6 +272,7 @@ TEST_F(ZjmJourney, CancelDuringThePollStopsItAndANeverEndingPollEndsAtTheLimit)
     EXPECT_TRUE(enabled(Rules::zjm_id_poll));
     EXPECT_TRUE(enabled(Rules::zjm_id_options));
     EXPECT_FALSE(enabled(Rules::zjm_id_cancel));
+    // A check that no late read restarts it: the reads under way are given time to answer.
     pump_for(std::chrono::milliseconds(800));
     EXPECT_EQ(page()->get_state(), 0) << "no late read restarts it";
 
@@ -342,6 +344,7 @@ TEST_F(ZjmJourney, OffLineTheSavedSeriesIsAnalysedByTheProgram)
                            std::chrono::seconds(30)));
     EXPECT_TRUE(pump_until([&] { return page()->get_temp_file().empty(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(enabled(Rules::zjm_id_export));
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] { return !is_blank(capture(page()->get_spectrum_plot())); }))
+        << "the spectrum was not drawn";
     save_screenshot(frame, "zjm-offline");
 }

@@ -106,7 +106,8 @@ protected:
         if (editor != nullptr)
             editor->Destroy();
         window->Destroy();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(window) == nullptr; }))
+            << "the window was not destroyed";
         server.clear();
         services.reset();
         unsetenv("TEV_REGISTRY_DIR");
@@ -131,7 +132,8 @@ protected:
                                            StrAsc(realm.c_str()), editor_settings());
         editor->Show();
         ASSERT_TRUE(pump_until([&] { return editor->is_loaded(); }, std::chrono::seconds(30)));
-        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return editor->IsShownOnScreen(); }) && pump_until_quiet())
+            << "the editor was not shown";
     }
     template <typename Control>
     Control* control(int id) const
@@ -182,7 +184,7 @@ protected:
     void shot(const std::string& name)
     {
         editor->Layout();
-        pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(pump_until_quiet());
         save_screenshot(editor, name);
     }
 
@@ -319,7 +321,7 @@ TEST_F(EditorJourney, ARefusedHideIsReportedAndTheEditorStaysWithItsEdits)
                       dialog.Show();
                       pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(20));
                       report = dialog.get_report_window()->ToText().utf8_string();
-                      pump_for(std::chrono::milliseconds(150));
+                      EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet());
                       save_screenshot(&dialog, "editor-hide-failure");
                       dialog.Hide();
                       return wxID_OK;
@@ -439,7 +441,8 @@ TEST_F(EditorJourney, TheKeyboardEditsAccountsAndTheAddUserFieldRefusesAColon)
 
     DlgAddUser dialog(editor, &const_cast<Passwd&>(editor->get_user_file()));
     dialog.Show();
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet())
+        << "the dialog was not shown";
     ASSERT_TRUE(input.type(dialog.get_name_field(), "new:user"));
     EXPECT_EQ(dialog.get_user_name().to_string(), "newuser") << "the colon had no effect";
     EXPECT_TRUE(dialog.get_ok()->IsEnabled());
@@ -459,14 +462,17 @@ TEST_F(EditorJourney, ClosingWhileTheFileIsStillComingLetsTheReceiveGo)
     editor = new DlgLoggerPasswdEditor(window, u"logger", server->get_network_mapper().get_rep(), StrAsc("Station 7"),
                                        editor_settings());
     editor->Show();
-    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pump_until([&] { return editor->get_page().find("Loading") != std::string::npos; }))
+        << editor->get_page();
     EXPECT_FALSE(editor->is_loaded());
     EXPECT_NE(editor->get_page().find("Loading"), std::string::npos);
     press(editor, wxID_CANCEL);
     EXPECT_EQ(editor->GetReturnCode(), wxID_CANCEL);
+    wxWindow* closed = editor;
     editor->Destroy();
     editor = nullptr;
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(closed) == nullptr; }) && pump_until_quiet())
+        << "the editor was not destroyed";
     // The server goes on: another editor loads the file once it is let go.
     ASSERT_EQ(engine.command("file-state logger CPU:.tevpasswd"), "ok");
     open();

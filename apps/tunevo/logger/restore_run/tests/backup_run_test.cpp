@@ -228,6 +228,7 @@ TEST_F(BackupRunTest, CancelWhileAFileArrivesFinishesTheArchiveWithTheCompleteFi
     run->cancel();
     EXPECT_FALSE(run->is_running());
     ASSERT_EQ(engine.command("file-release logger CPU:two").substr(0, 2), "ok");
+    // A check that nothing is reported: the released file's answer is given time to come.
     pump_for(300);
     EXPECT_EQ(view.ended, 0) << "a cancelled run reports nothing";
     const auto found = entries(archive_path());
@@ -254,6 +255,7 @@ TEST_F(BackupRunTest, AServerThatStopsAnsweringMidFileEndsTheRunAfterTheStallTim
     EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
     // The answer that comes after all reaches nothing.
     ASSERT_EQ(engine.command("file-release logger CPU:two").substr(0, 2), "ok");
+    // A check that nothing more is reported: the answer is given time to come.
     pump_for(300);
     EXPECT_EQ(view.ended, 1);
 }

@@ -291,7 +291,7 @@ TEST_F(RestoreRun, APreparationThatFailsIsLoggedAndWritesNothing)
             manager.clear();
         start_restore(backup(restore_settings_file(c.device_type, "0", c.rows), {"CPU_a.cr1=" + program_a}));
         manager = held;
-        pump_for(200);
+        EXPECT_TRUE(pump_until([&] { return clients->state() == RestoreSequence::State::stopped; }, 30000));
         EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
         EXPECT_EQ(view.log_text, c.log);
         EXPECT_FALSE(clients->may_leave());
@@ -314,13 +314,14 @@ TEST_F(RestoreRun, CancelDuringASendAbandonsIt)
     start_restore(backup(restore_settings_file(18, "0", two_programs_rows()),
                          {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
     ASSERT_TRUE(pump_until([&] { return clients->state() == RestoreSequence::State::sending; }, 30000));
-    pump_for(100);
+    ASSERT_TRUE(pump_until([&] { return !log_bodies("in", 292).empty(); }, 30000)) << "no fragment reached the logger";
     EXPECT_FALSE(clients->may_leave());
     clients->cancel();
     EXPECT_EQ(view.done, std::vector<bool>{false});
     EXPECT_FALSE(clients->is_busy());
     engine.command("fault 292 none");
     const std::size_t sends = log_bodies("in", 292).size();
+    // A check that nothing more is sent: the stand-in is given time to hear it.
     pump_for(300);
     EXPECT_EQ(log_bodies("in", 292).size(), sends);
     EXPECT_TRUE(log_bodies("in", 386).empty());

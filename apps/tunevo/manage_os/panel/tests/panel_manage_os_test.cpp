@@ -85,7 +85,8 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(frame) == nullptr; }, std::chrono::seconds(10)))
+            << "the frame was not destroyed";
         manager.clear();
         services.reset();
         Platform::Testing::set_registry_folder("");
@@ -107,7 +108,9 @@ protected:
         page = new PanelManageOs(notebook, ManageOsContext{device, notebook, host, server, manager});
         notebook->AddPage(page, "Manage OS", false);
         frame->Show();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }, std::chrono::seconds(10)) &&
+                    Tev::Testing::pump_until_quiet())
+            << "the frame was not shown";
     }
     std::string page_text() const { return page->get_page_source().to_string(); }
     bool page_has(const std::string& text)
@@ -146,7 +149,9 @@ TEST_F(ManageOsPage, ACheckShowsTheReportAndBringsTheMarkedTabForwardOnce)
     // The user opens the page, presses Check and goes back to the settings
     // while the answers come.
     notebook->SetSelection(1);
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return page->IsShownOnScreen(); }, std::chrono::seconds(10)) &&
+                Tev::Testing::pump_until_quiet())
+        << "the page was not shown";
     Tev::Testing::save_screenshot(frame, "manage-os-first");
     ASSERT_TRUE(click(page->get_check()));
     notebook->SetSelection(0);
@@ -288,8 +293,10 @@ protected:
     {
         if (frame)
             frame->Destroy();
+        wxWindow* destroyed = frame;
         frame = nullptr;
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(destroyed) == nullptr; }, std::chrono::seconds(10)))
+            << "the frame was not destroyed";
         server.clear();
         ManageOsPage::TearDown();
     }

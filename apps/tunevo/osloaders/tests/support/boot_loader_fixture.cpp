@@ -180,6 +180,7 @@ bool BootLoaderFixture::caught_up(uint4 timeout_ms)
             deadline = now + std::chrono::milliseconds(timeout_ms);
         else if (now > deadline)
             return false;
+        // The counts are asked again after a moment: the pace of this wait.
         pump_for(20);
     }
 }
@@ -193,9 +194,11 @@ void BootLoaderFixture::advance(uint4 ms)
 
 bool BootLoaderFixture::advance_until(const std::function<bool()>& done, uint4 step, uint4 limit)
 {
+    // Each step gives the stand-in up to 5 ms of real time to answer before
+    // the clock moves on: a clock that ran ahead of it would meet the
+    // loaders' time-outs before its replies.
     for (uint4 passed = 0; passed <= limit; passed += step) {
-        pump_for(5);
-        if (done())
+        if (pump_until(done, 5))
             return true;
         advance(step);
     }
