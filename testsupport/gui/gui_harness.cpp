@@ -20,6 +20,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -264,6 +266,44 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 void pump_for(std::chrono::milliseconds duration)
 {
     pump_until([] { return false; }, duration);
+}
+
+bool quiet(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto nothing_waits = [] {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents());
+    };
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!pump_until(nothing_waits, std::max(left, std::chrono::milliseconds(0))))
+            return false;
+        // An idle handler that asked for more (a message queue's next pass)
+        // is work still waiting too.
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        std::unique_ptr<wxGUIEventLoop> own;
+        std::unique_ptr<wxEventLoopActivator> activator;
+        if (loop == nullptr) {
+            own = std::make_unique<wxGUIEventLoop>();
+            activator = std::make_unique<wxEventLoopActivator>(own.get());
+            loop = own.get();
+        }
+        if (wxTheApp == nullptr || !loop->ProcessIdle()) {
+            if (nothing_waits())
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+bool redrawn(wxWindow* w)
+{
+    const long before = events_seen(w, wxEVT_PAINT);
+    w->Refresh();
+    w->Update();
+    return pump_until([&] { return events_seen(w, wxEVT_PAINT) > before; });
 }
 
 bool focus(wxWindow* w)

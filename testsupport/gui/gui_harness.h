@@ -33,8 +33,16 @@ int run_gui_tests(int argc, char** argv, wxApp* app);
 // done() is true or the time-out passes; returns done().
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Runs the event loop for a while, whatever happens.
+// Runs the event loop for a while, whatever happens: only for a wait on time
+// itself, or on something that must not happen (say which, beside it).
 void pump_for(std::chrono::milliseconds duration);
+// Runs the event loop until nothing waits in it (no native event, no queued
+// call): what the events so far set going is done (a timer not yet due is
+// not waited for), so their result, or the absence of what they would have
+// brought, can be checked. False when the loop stayed busy past the limit.
+bool quiet(std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Asks the window to draw itself again and waits until it has.
+bool redrawn(wxWindow* w);
 
 // Shows the top-level window of w, raises it and gives w the keyboard focus;
 // false when the focus did not arrive at w or one of its parts.
