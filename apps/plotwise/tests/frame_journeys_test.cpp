@@ -241,13 +241,16 @@ TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
         open_program_frame();
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
+        // The window manager is another process: the rest of its answers to
+        // the maximize come with no event of ours to wait for.
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
         settle_drawn();
         save_screenshot(frame, std::string("started-maximized-") + way.name);
         ASSERT_TRUE(way.un_maximize(frame));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == normal.GetSize(); }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
-        // The window manager may answer once more: a size that must not change has
-        // nothing to wait for, so some time goes by.
+        // The window manager may answer once more: a size that must not
+        // change has nothing to wait for, so some time goes by.
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
         EXPECT_EQ(frame->GetSize(), normal.GetSize()) << "the size stays";
         const wxRect before = frame->GetRect();
@@ -262,7 +265,8 @@ TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
         }
         ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
-        settle();
+        // The window manager's last answers, as above.
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(exit_frame());
         restart_config();
         EXPECT_TRUE(config->maximized);
