@@ -95,11 +95,14 @@ TEST_F(SsidPicker, ClosedWhileWaitingLeavesNoLateCallback)
         // Closed at once: its timer, scan and poll die with it.
         wxTEST_DIALOG(ssid->pick_network(), OnPicker<DlgTunevoSsid>([&](DlgTunevoSsid& picker) {
             picker.Show();
+            // Closed while its timer, scan or poll may run: that moment is the point.
             pump_for(std::chrono::milliseconds(120));
             picker.Hide();
             return wxID_CANCEL;
         }));
     }
+    // A late callback that must not come has nothing to wait for: a scan and
+    // a poll's time goes by.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(held(), "fieldnet");
     EXPECT_TRUE(editor->IsEnabled());
