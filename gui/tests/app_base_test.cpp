@@ -297,7 +297,7 @@ TEST_F(Services, AChainOfPostsEachPostingTheNextTakesFewRoundsOfIdleEvents)
     start();
     wxFrame frame(nullptr, wxID_ANY, "chain", wxDefaultPosition, wxSize(200, 150));
     frame.Show();
-    Testing::pump_for(100ms);
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     constexpr int links = 200;
     int idle_rounds = 0;
     frame.Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
@@ -383,7 +383,8 @@ TEST_F(Services, ClosingADialogDuringADeviceReadDropsTheLateAnswer)
             }
         }).join();
         EXPECT_TRUE(refused) << c.name << ": a post to a gone receiver is refused";
-        Testing::pump_for(100ms);
+        // An answer would come through the queue: once nothing waits, none came.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(*answers, 0) << c.name;
     }
 

@@ -15,7 +15,6 @@
 #include <sstream>
 
 using namespace Tev::Gui;
-using Tev::Testing::pump_for;
 
 namespace {
 
@@ -127,7 +126,7 @@ TEST_F(ArtAndIntervals, EveryPictureIsDrawn)
     panel->SetSizer(around);
     frame->Layout();
     panel->Layout();
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(frame, "all");
 
     wxImage open = category_icon(true).ConvertToImage();
@@ -198,6 +197,6 @@ TEST_F(ArtAndIntervals, GoesIntervalWithThreeAndFourFields)
     EXPECT_EQ(four->get_text(), "02:05:02:07") << "strtol rules; -1 is refused";
     four->set_text(std::string(1 << 20, ':').c_str());
     EXPECT_EQ(four->get_text(), "00:00:00:00") << "empty pieces read as 0";
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(frame, "goes");
 }

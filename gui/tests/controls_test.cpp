@@ -75,7 +75,7 @@ protected:
             column->Add(child, 0, wxEXPAND | wxALL, 4);
         panel->SetSizer(column);
         frame->Layout();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     bool reported(wxEventType type, int id) const
@@ -225,7 +225,8 @@ TEST_F(Panel, MyComboBoxReportsItsFocusOnceAndKeepsItsHeight)
     ASSERT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_SET_FOCUS, 7101); }));
     ASSERT_TRUE(Tev::Testing::focus(other));
     ASSERT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, 7101); }));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    // Reports of the last change come with it or from events it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     std::vector<wxEventType> order;
     for (const FocusReport& r : *reports)
         if (r.id == 7101)
@@ -243,7 +244,7 @@ TEST_F(Panel, MyComboBoxReportsItsFocusOnceAndKeepsItsHeight)
         combo->SetSize(-1, -1, combo->GetSize().x, height);
         combo->InvalidateBestSize();
         panel->Layout();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return combo->GetSize().y == height; })) << combo->GetSize().y;
         EXPECT_EQ(combo->GetSize().y, height);
     }
 }
@@ -297,7 +298,7 @@ TEST_F(Panel, AListWhoseRowsAreAlikeTakesItsRowsChecksAndSelectionWithoutAToolki
         box->SetSelection(2999);
         box->EnsureVisible(2999);
         frame->Update();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(box->GetCount(), 3000u);
         EXPECT_EQ(box->GetSelection(), 2999);
         EXPECT_EQ(box->GetString(1500), wxString('W', 400));
@@ -310,7 +311,7 @@ TEST_F(Panel, AListWhoseRowsAreAlikeTakesItsRowsChecksAndSelectionWithoutAToolki
         box->Append(rows);
         box->SetSelection(0);
         frame->Update();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(box->GetSelection(), 0);
         box->Destroy();
     }
@@ -331,11 +332,13 @@ TEST_F(Panel, AScrollDrawsAWindowWhoseScrollBarsStandBesideItAboutOnce)
         ++paints;
     });
     frame->Update();
-    Tev::Testing::pump_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     for (int to : {100, 40, 160}) {
         paints = 0;
         window->Scroll(0, to);
-        Tev::Testing::pump_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(pump_until([&] { return window->GetViewStart().y == to; })) << window->GetViewStart().y;
+        // Paints of the scroll come with it or from events it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(window->GetViewStart().y, to);
         EXPECT_LE(paints, 3) << "scrolled to " << to;
     }
@@ -669,7 +672,7 @@ TEST_F(Panel, MyStaticTextTakesNewTextsAndTheRoomTheyNeed)
     plain->set_large_text("ignored: there is no marker");
     plain->set_tip("ignored too");
     panel->Layout();
-    Tev::Testing::pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(with_tip->get_label()->GetLabel(), "Communication Port of the Device");
     EXPECT_EQ(with_tip->GetLabel(), "Communication Port of the Device");
     EXPECT_EQ(with_tip->get_marker()->GetLabel(), symbol);

@@ -19,7 +19,6 @@
 #include <vector>
 
 using namespace Tev::Gui;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 namespace {
@@ -76,7 +75,7 @@ protected:
         panel->SetSizer(column);
         frame->Layout();
         panel->Layout();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     std::size_t count(wxEventType type, int id) const
@@ -100,7 +99,7 @@ protected:
     void leave()
     {
         ASSERT_TRUE(Tev::Testing::focus(other));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     void type_over(wxTextCtrl* field, const std::string& text)
@@ -108,7 +107,7 @@ protected:
         ASSERT_TRUE(Tev::Testing::focus(field));
         // What the focus brings (the toolkit's own selection on entry, a
         // field's posted set-up) runs first, so the typing replaces it all.
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         field->SelectAll();
         if (text.empty())
             ASSERT_TRUE(input.key(field, WXK_DELETE));
@@ -242,16 +241,16 @@ TEST_F(InputPanel, DigitsTypedOnTheArrowsNeverJumpTheValue)
         SCOPED_TRACE(spin->get_max());
         ASSERT_TRUE(Tev::Testing::focus(spin->get_text()));
         input.key(spin->get_text(), WXK_TAB);
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pump_until([&] { return Tev::Testing::focused_within(frame) != spin->get_text(); })) << "Tab left the focus in the field";
         EXPECT_NE(Tev::Testing::focused_within(frame), spin->get_button()) << "Tab stopped on the arrows";
         // Given the focus all the same (a click may), the digits go to the field.
         spin->get_button()->SetFocus();
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         auto typed_at = std::chrono::steady_clock::now();
         input.key(spin->get_button(), '5');
         wxWindow* focused = Tev::Testing::focused_within(frame);
         input.key(focused ? focused : frame, WXK_TAB);
-        pump_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_LT(std::chrono::steady_clock::now() - typed_at, std::chrono::seconds(5)) << "busy after a digit";
         const int8 value = spin->get_value();
         EXPECT_TRUE(value == was || value == was * 10 + 5) << value;
@@ -591,7 +590,7 @@ TEST_F(InputPanel, SearchSuggestionsWithTheKeys)
     // A click on a suggestion chooses it.
     ASSERT_TRUE(input.key(text, WXK_F4));
     ASSERT_TRUE(pump_until([&] { return search->get_list()->IsShownOnScreen(); }));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     ASSERT_TRUE(input.click(search->get_list(), wxPoint(10, 5)));
     EXPECT_TRUE(pump_until([&] { return count(EVT_MY_SEARCH, 7701) == 2u; }));
     EXPECT_EQ(text->GetValue(), "RF451");

@@ -15,7 +15,6 @@
 #include <wx/textctrl.h>
 
 using Tev::Testing::focus;
-using Tev::Testing::pump_for;
 using Tev::Testing::UserInput;
 
 namespace {
@@ -48,40 +47,43 @@ TEST(QuitKey, CtrlQReachesTheExitCommandWhereverTheFocusIs)
     int quits = 0;
     Tev::Gui::bind_quit_key(frame, [&] { ++quits; });
     frame->Show();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     UserInput input;
 
     ASSERT_TRUE(focus(field));
     input.key(field, 'Q', wxMOD_CONTROL);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return quits == 1; })) << "from a text field";
     EXPECT_EQ(quits, 1) << "from a text field";
     EXPECT_EQ(field->GetValue(), "");
 
     ASSERT_TRUE(focus(search));
     input.key(search, 'Q', wxMOD_CONTROL);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return quits == 2; })) << "from a search field";
     EXPECT_EQ(quits, 2) << "from a search field";
     quits = 1;
 
     ASSERT_TRUE(focus(eater));
     input.key(eater, 'A');
     input.key(eater, 'Q', wxMOD_CONTROL);
-    pump_for(std::chrono::milliseconds(100));
+    // A quit would come with the key's handling or an event it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(quits, 2) << "from a window that keeps its keys";
     EXPECT_GE(eater->eaten, 1) << "other keys still reach it";
 
     // Other keys with Control are the windows' own.
     input.key(eater, 'Q', wxMOD_CONTROL | wxMOD_SHIFT);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(quits, 2);
 
     auto* tool = new wxDialog(frame, wxID_ANY, "tool", wxPoint(450, 20), wxSize(200, 100));
     auto* tool_field = new wxTextCtrl(tool, wxID_ANY);
     tool->Show();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return tool->IsShownOnScreen(); }));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     ASSERT_TRUE(focus(tool_field));
     input.key(tool_field, 'Q', wxMOD_CONTROL);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return quits == 3; })) << "from a modeless dialog";
     EXPECT_EQ(quits, 3) << "from a modeless dialog";
     Tev::Testing::save_screenshot(frame, "frame");
     tool->Destroy();
@@ -93,7 +95,7 @@ TEST(QuitKey, CtrlQReachesTheExitCommandWhereverTheFocusIs)
         Tev::Testing::run_modal(&modal, [&] {
             ASSERT_TRUE(focus(modal_field));
             input.key(modal_field, 'Q', wxMOD_CONTROL);
-            pump_for(std::chrono::milliseconds(100));
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             modal.EndModal(wxID_CANCEL);
         });
     }
@@ -101,15 +103,17 @@ TEST(QuitKey, CtrlQReachesTheExitCommandWhereverTheFocusIs)
 
     // Gone with its owner.
     frame->Destroy();
-    pump_for(std::chrono::milliseconds(100));
+    // The frame goes at idle time.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(20, 20), wxSize(300, 200));
     auto* other_field = new wxTextCtrl(other, wxID_ANY);
     other->Show();
-    pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return other->IsShownOnScreen(); }));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     ASSERT_TRUE(focus(other_field));
     input.key(other_field, 'Q', wxMOD_CONTROL);
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(quits, 3);
     other->Destroy();
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
 }

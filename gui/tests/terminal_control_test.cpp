@@ -40,7 +40,7 @@ protected:
         frame->SetSizer(fill);
         frame->Show();
         frame->Layout();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     ~TerminalWindow() override { frame->Destroy(); }
@@ -78,7 +78,7 @@ TEST_F(TerminalWindow, BytesShowAsLines)
 {
     feed("abc\r\ndef");
     EXPECT_EQ(shown_lines(), (std::vector<std::string>{"abc", "def"}));
-    pump_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Tev::Testing::redrawn(terminal)) << "the terminal was not drawn";
     EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(terminal)));
     Tev::Testing::save_screenshot(frame, "plain");
 
@@ -90,7 +90,7 @@ TEST_F(TerminalWindow, BytesShowAsLines)
     std::regex stamp(R"(\d\d:\d\d:\d\d(\.\d+)?: (stamped|again))");
     EXPECT_TRUE(std::regex_match(lines[2], stamp)) << lines[2];
     EXPECT_TRUE(std::regex_match(lines[3], stamp)) << lines[3];
-    pump_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Tev::Testing::redrawn(terminal)) << "the terminal was not drawn";
     Tev::Testing::save_screenshot(frame, "stamped");
 
     terminal->clear();
@@ -112,7 +112,7 @@ TEST_F(TerminalWindow, BytesOfEveryValue)
         held += line.size() + 1;
     EXPECT_LT(held, 32768u) << "the history stays bounded";
     EXPECT_EQ(shown_lines().back(), "\xc3(\xff\xfe last line");
-    pump_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Tev::Testing::redrawn(terminal)) << "the terminal was not drawn";
     Tev::Testing::save_screenshot(frame, "every-byte");
 }
 
@@ -198,12 +198,14 @@ TEST_F(TerminalWindow, PagingStopsAtTheFirstAndLastPage)
     scroll(wxEVT_SCROLLWIN_BOTTOM);
     EXPECT_EQ(lines.get_top_line(), last_top);
     EXPECT_EQ(terminal->GetScrollPos(wxVERTICAL), last_top);
-    pump_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Tev::Testing::redrawn(terminal)) << "the terminal was not drawn";
     Tev::Testing::save_screenshot(frame, "last-page");
 }
 
 TEST_F(TerminalWindow, BurstsRenderSeldom)
 {
+    // Past the render gap after the window's first drawing, as a burst would
+    // come to it: time itself is what is waited for.
     pump_for(std::chrono::milliseconds(150));
     std::uint64_t before = terminal->get_render_count();
     std::string line(79, 'y');

@@ -11,7 +11,6 @@
 
 #include <string>
 
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 namespace {
@@ -37,7 +36,8 @@ protected:
     ~TextViewTop() override
     {
         frame->Destroy();
-        pump_for(std::chrono::milliseconds(30));
+        // The frame goes at idle time.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
     long first_visible() const
     {
@@ -77,7 +77,7 @@ TEST_F(TextViewTop, TheReadersFirstLineStaysAtTheTop)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         text->ChangeValue(numbered_lines(60, "Line"));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         if (c.reader_at > 0)
             scroll_reader_to(c.reader_at);
         const wxString changed = numbered_lines(c.new_lines, "Changed");
@@ -88,11 +88,11 @@ TEST_F(TextViewTop, TheReadersFirstLineStaysAtTheTop)
             EXPECT_TRUE(pump_until([&] { return first_visible() == c.top; })) << first_visible();
             // The toolkit's later layout and the wrapper's own scroll of
             // the cursor leave it there.
-            pump_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             EXPECT_EQ(first_visible(), c.top);
             EXPECT_EQ(text->GetInsertionPoint(), c.top > 0 ? text->XYToPosition(0, c.top) : 0);
         } else {
-            pump_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             EXPECT_GE(first_visible(), 0);
             EXPECT_LT(first_visible(), c.new_lines);
             EXPECT_EQ(text->GetInsertionPoint(), text->GetLastPosition());

@@ -15,7 +15,6 @@
 
 using namespace Tev::Gui::ToolPalette;
 using Tev::SharedPtr;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 namespace {
@@ -76,7 +75,7 @@ protected:
         palette->Refresh();
         palette->Update();
         ASSERT_TRUE(pump_until([&] { return !loggers->get_header_rect().IsEmpty(); }));
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     wxPoint middle_of(const wxRect& r) const
@@ -202,7 +201,7 @@ TEST_F(PaletteWindow, HoverHighlightsAndDisabledGreys)
     ASSERT_TRUE(input.move(palette, middle_of(cr6->get_rect())));
     ASSERT_TRUE(input.move(palette, middle_of(cr6->get_rect()) + wxPoint(1, 0)));
     EXPECT_TRUE(pump_until([&] { return palette->get_hovered() == cr6; }));
-    pump_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(Tev::Testing::redrawn(palette)) << "the palette was not drawn";
     wxPoint inside_hovered = middle_of(cr6->get_rect()) + wxPoint(cr6->get_rect().width / 2 - 8, 0);
     EXPECT_EQ(pixel(inside_hovered), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Tev::Testing::save_screenshot(frame, "hover");

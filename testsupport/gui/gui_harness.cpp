@@ -20,6 +20,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,17 +229,34 @@ int run_gui_tests(int argc, char** argv, wxApp* app)
     return result;
 }
 
+namespace {
+
+// The loop a pump runs: the active one (a modal dialog's, say), or one of
+// its own while none is.
+class LoopInUse {
+public:
+    LoopInUse() : loop(wxEventLoopBase::GetActive())
+    {
+        if (loop == nullptr) {
+            own = std::make_unique<wxGUIEventLoop>();
+            activator = std::make_unique<wxEventLoopActivator>(own.get());
+            loop = own.get();
+        }
+    }
+    wxEventLoopBase* operator->() const { return loop; }
+
+private:
+    wxEventLoopBase* loop;
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activator;
+};
+
+} // namespace
+
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    std::unique_ptr<wxGUIEventLoop> own;
-    std::unique_ptr<wxEventLoopActivator> activator;
-    if (loop == nullptr) {
-        own = std::make_unique<wxGUIEventLoop>();
-        activator = std::make_unique<wxEventLoopActivator>(own.get());
-        loop = own.get();
-    }
+    LoopInUse loop;
     for (;;) {
         if (done())
             return true;
@@ -261,21 +280,37 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     }
 }
 
-bool pump_until_quiet(std::chrono::milliseconds timeout)
-{
-    bool first = true;
-    return pump_until([&] {
-        if (std::exchange(first, false))
-            return false;
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents()) &&
-               wxPendingDelete.IsEmpty();
-    }, timeout);
-}
-
 void pump_for(std::chrono::milliseconds duration)
 {
     pump_until([] { return false; }, duration);
+}
+
+bool quiet(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    LoopInUse loop;
+    auto nothing_waits = [&loop] {
+        return !loop->Pending() && !(wxTheApp && wxTheApp->HasPendingEvents()) && wxPendingDelete.IsEmpty();
+    };
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!pump_until(nothing_waits, std::max(left, std::chrono::milliseconds(0))))
+            return false;
+        // An idle handler that asked for more (a message queue's next pass)
+        // is work still waiting too.
+        if ((wxTheApp == nullptr || !loop->ProcessIdle()) && nothing_waits())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+bool redrawn(wxWindow* w)
+{
+    const long before = events_seen(w, wxEVT_PAINT);
+    w->Refresh();
+    w->Update();
+    return pump_until([&] { return events_seen(w, wxEVT_PAINT) > before; });
 }
 
 bool focus(wxWindow* w)

@@ -33,15 +33,17 @@ int run_gui_tests(int argc, char** argv, wxApp* app);
 // done() is true or the time-out passes; returns done().
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Runs the event loop, one pass at least, until nothing waits in it (no
-// native event, no queued call, no window waiting to be deleted): what the
-// events so far set going inside this program is done, so a check of its
-// outcome, or of the absence of one, can follow. False when the loop did not
-// come to rest in time. Work on other threads or in other processes is not
-// waited for.
-bool pump_until_quiet(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Runs the event loop for a while, whatever happens.
+// Runs the event loop for a while, whatever happens: only for a wait on time
+// itself, or on something that must not happen (say which, beside it).
 void pump_for(std::chrono::milliseconds duration);
+// Runs the event loop until nothing waits in it (no native event, no queued
+// call, no window waiting to be deleted): what the events so far set going
+// is done (a timer not yet due, work on other threads or in other processes
+// is not waited for), so their result, or the absence of what they would have
+// brought, can be checked. False when the loop stayed busy past the limit.
+bool quiet(std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Asks the window to draw itself again and waits until it has.
+bool redrawn(wxWindow* w);
 
 // Shows the top-level window of w, raises it and gives w the keyboard focus;
 // false when the focus did not arrive at w or one of its parts.

@@ -513,6 +513,8 @@ TEST_F(HttpClientTest, BytesNoRequestAskedForNeverBecomeAResponse)
         EXPECT_EQ(first.body, "hello");
         if (row.wait_for) {
             ASSERT_NE(await_peer(row.wait_for), "");
+            // The late bytes reach the connection's socket some time after the peer
+            // said it sent them: nothing of ours marks their arrival.
             pump_for(100);
         }
         auto next = make_request(second, base + "/echo");

@@ -70,7 +70,7 @@ protected:
         event.SetInt(index);
         event.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(event);
-        Tev::Testing::pump_for(150ms);
+        settle();
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(AnalogRadioTodoJourneys, TheJumperTaskShowsItsPictureAndTheDipTaskItsTabl
     master.set_analog_radio(3);
     ASSERT_TRUE(plan->add_link(port(master, Rz::DevJx700::rf_master_port), port(slave, Rz::DevJx700::rf_slave_port)));
     frame->install_model(Tev::StrAsc(), plan);
-    Tev::Testing::pump_for(200ms);
+    settle();
     const std::vector<std::string> entries = todo_entries();
     auto at = [&](const std::string& title) {
         for (std::size_t i = 0; i < entries.size(); ++i)

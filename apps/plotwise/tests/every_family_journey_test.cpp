@@ -162,7 +162,7 @@ protected:
         chosen.SetInt(index);
         chosen.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(chosen);
-        Tev::Testing::pump_for(100ms);
+        settle();
         Tev::Gui::MyHtmlWindow* description = frame->get_todo_list()->get_description();
         wxHtmlLinkInfo info(wxString::FromUTF8(task.get_action_uri().c_str()));
         Tev::Gui::MyHtmlWindowLinkEvent link(Tev::Gui::EVT_MY_HTML_LINK, description->GetId(), info);
@@ -214,12 +214,12 @@ TEST_F(EveryFamily, ANewUserPlacesOneStationOfEachAndEverySetUpLinkOpensItsSumma
         const wxRect shape = canvas->find_station_shape(*logger)->get_window_rect();
         const wxPoint on_it = shape.GetPosition() + shape.GetSize() / 2;
         ASSERT_TRUE(input.move(canvas, on_it));
-        Tev::Testing::pump_for(200ms);
+        settle_drawn();
         ASSERT_TRUE(input.click(canvas, on_it));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return logger->get_devices().size() == devices + 1; }, 10s));
         EXPECT_TRUE(add.saw_dialog());
     }
-    Tev::Testing::pump_for(300ms);
+    settle_drawn();
     save_screenshot(frame, "every-family-placed");
     {
         Tev::Testing::MenuOpener menus(frame);

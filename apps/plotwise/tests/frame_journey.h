@@ -4,6 +4,7 @@
 // unchanged at the end. Fixtures derive from it and add their own plans.
 #pragma once
 
+#include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
@@ -53,6 +54,17 @@ protected:
     }
 
     StrAsc work() const { return StrAsc(((dir / "work").string() + "/").c_str()); }
+
+    // Runs the loop until what the steps so far set going is done (queued
+    // calls, posted reports, the drawing they asked for): before a check of
+    // their result, or of the absence of one, and before a screenshot.
+    static void settle() { EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy"; }
+    // The same, and the canvas drawn as the plan now stands.
+    void settle_drawn()
+    {
+        settle();
+        EXPECT_TRUE(Tev::Testing::redrawn(frame->get_canvas())) << "the canvas was not drawn";
+    }
 
     // The frame at the configuration's place and size (a configuration of
     // the work folder is made when there is none), or at `size`; shown.
@@ -122,7 +134,8 @@ private:
     MyFrame* shown_frame()
     {
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        // Laid out and drawn at its size.
+        settle();
         return frame;
     }
 

@@ -241,11 +241,16 @@ TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
         open_program_frame();
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
+        // The window manager is another process: the rest of its answers to
+        // the maximize come with no event of ours to wait for.
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        settle_drawn();
         save_screenshot(frame, std::string("started-maximized-") + way.name);
         ASSERT_TRUE(way.un_maximize(frame));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == normal.GetSize(); }))
             << frame->GetSize().x << " x " << frame->GetSize().y;
+        // The window manager may answer once more: a size that must not
+        // change has nothing to wait for, so some time goes by.
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
         EXPECT_EQ(frame->GetSize(), normal.GetSize()) << "the size stays";
         const wxRect before = frame->GetRect();
@@ -260,6 +265,7 @@ TEST_F(PlotwiseFrame, StartedMaximizedTheTitleBarUnMaximizesToTheSizeBefore)
         }
         ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
+        // The window manager's last answers, as above.
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(exit_frame());
         restart_config();
@@ -283,7 +289,7 @@ TEST_F(PlotwiseFrame, OpenAndSaveAsStartInTheLastFolderUsed)
     auto command = [&](int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
     };
     command(wxID_OPEN);   // cancelled
     answers.push_back((dir / "elsewhere" / "north.plw").string());
@@ -301,7 +307,8 @@ TEST_F(PlotwiseFrame, OpenAndSaveAsStartInTheLastFolderUsed)
     restart_config();
     asked_in.clear();
     start();
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // The last plan opens at the start.
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_file_name().length() != 0; })) << "the last plan did not open";
     command(wxID_OPEN);
     EXPECT_EQ(asked_in, (std::vector<std::string>{(dir / "saved").string()}));
 }
@@ -624,7 +631,7 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
         ASSERT_TRUE(input.type(frame->get_zoom_box(), typed));
         ASSERT_TRUE(input.key(frame->get_zoom_box(), WXK_RETURN));
         frame->get_canvas()->Update();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(Tev::Testing::redrawn(frame->get_canvas())) << typed;
         EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 64.0) << typed;
         EXPECT_EQ(frame->get_zoom_box()->GetValue(), "6400%") << typed;
     }
@@ -643,7 +650,10 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
     ASSERT_TRUE(Tev::Testing::focus(frame->get_zoom_box()));
     frame->get_zoom_box()->SelectAll();
     ASSERT_TRUE(input.key(frame->get_zoom_box(), 'X', wxMOD_CONTROL));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr || frame->get_zoom_box()->GetValue().empty(); }))
+        << "the text stayed";
+    // An Exit would go at idle time.
+    settle();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->get_zoom_box()->GetValue(), "");
 
@@ -705,7 +715,8 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
     {
         Tev::Testing::BoxRecorder boxes;
         frame->open_model(StrAsc(made.string().c_str()));
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        // A box would come from the open or from a call it queued.
+        settle();
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     }
     ASSERT_NE(frame->get_model(), nullptr);
@@ -744,7 +755,8 @@ TEST_F(PlotwiseFrame, ARealModelPlanWrittenByThePlanToolOpensAsTheProgramRegiste
     {
         Tev::Testing::BoxRecorder boxes;
         frame->open_model(StrAsc(made.string().c_str()));
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        // A box would come from the open or from a call it queued.
+        settle();
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     }
     ASSERT_NE(frame->get_model(), nullptr);
@@ -783,7 +795,7 @@ TEST_F(PlotwiseFrame, AToolThatCannotActYetSaysSoInTheStatusBar)
     auto choose = [&](int tool) {
         wxCommandEvent command(wxEVT_MENU, tool);
         frame->ProcessWindowEvent(command);
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
     };
     EXPECT_EQ(status(), "");
     choose(ID_LINK_TOOL);
@@ -833,7 +845,7 @@ TEST_F(PlotwiseFrame, EveryMenuOpensOnTheEmptyPlanAndOnAPlanWithStations)
     frame->ProcessWindowEvent(save_as);
     ASSERT_TRUE(fs::exists(plan));
     frame->open_model(StrAsc(plan.string().c_str()));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle();
     ASSERT_EQ(frame->get_model()->get_stations().size(), 4u);
     wxCommandEvent station_list(wxEVT_MENU, ID_SHOW_STATION_LIST);
     frame->ProcessWindowEvent(station_list);
@@ -958,7 +970,7 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
         EXPECT_EQ(line->get_end_key(), activity->get_attachment());
         EXPECT_EQ(canvas->get_layer_mask() & line->layer(), 0u) << "activities are hidden at the default mask";
     }
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "canvas-opened");
 
     // A double-click opens the station's properties over its owners.
@@ -994,21 +1006,23 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     }
 
     // Selections reach the frame once per change.
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    // Reports posted before are in.
+    settle();
     const uint4 reports = frame->get_selection_reports();
     auto chosen = model.get_stations().front();
     canvas->set_selection(canvas->find_station_shape(*chosen), false);
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
     EXPECT_EQ(frame->get_selected_station().get(), chosen.get());
     canvas->set_selection(canvas->find_station_shape(*chosen), false);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    // A report would be a posted event: once none waits, none came.
+    settle();
     EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "the same selection again posts nothing";
     canvas->set_selection(nullptr, false);
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 2; }));
     EXPECT_FALSE(frame->get_selected_station());
 
     canvas->set_layer_mask(15);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "canvas-with-activities");
     canvas->set_layer_mask(7);
 
@@ -1034,7 +1048,7 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     ASSERT_NE(canvas->find_link_shape(*back), nullptr);
     EXPECT_EQ(canvas->find_station_shape(*first)->get_attachment_direction(id1), 144);
     EXPECT_EQ(canvas->find_station_shape(*second)->get_attachment_direction(id2), 64);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "canvas-link-restored");
 
     // The link's menu deletes it (the selection, as the click made it),
@@ -1204,7 +1218,7 @@ protected:
         CanvasPlanPorts ports = write_canvas_plan(plan);
         frame->open_model(StrAsc(plan.string().c_str()));
         canvas = frame->get_canvas();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle_drawn();
         return ports;
     }
 
@@ -1260,7 +1274,7 @@ protected:
             return answer;
         };
         EXPECT_TRUE(input.click(canvas, at, wxMOUSE_BTN_RIGHT));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         MyCanvas::menu_for_tests = nullptr;
         return offered;
     }
@@ -1313,12 +1327,12 @@ TEST_F(PlotwiseCanvas, AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChos
     }
     const wxSize pin(20, 36);
     EXPECT_NE(shape("P")->get_bitmap().GetSize(), pin) << "device pictures by default";
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     EXPECT_FALSE(Tev::Testing::save_screenshot(frame, "opened").empty());
 
     menu_command(ID_SHOW_ACTIVITY_LINKS, 1);
     EXPECT_EQ(canvas->get_layer_mask(), 15u);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "activities-shown");
     menu_command(ID_SHOW_ACTIVITY_LINKS, 0);
 
@@ -1326,7 +1340,7 @@ TEST_F(PlotwiseCanvas, AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChos
     menu_command(ID_SHOW_DEVICE_IMAGES, 0);
     for (const auto& s : model.get_stations())
         EXPECT_EQ(canvas->find_station_shape(*s)->get_bitmap().GetSize(), pin) << s->get_name().c_str();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "pins");
     menu_command(ID_RESTORE_DEFAULT_VIEW);
     EXPECT_EQ(shape("P")->get_bitmap().GetSize(), picture) << "the default view shows device pictures again";
@@ -1341,10 +1355,11 @@ TEST_F(PlotwiseCanvas, AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOffers
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
     EXPECT_EQ(frame->get_selected_station().get(), station("A").get());
     save_screenshot(frame, "station-clicked");
-    // Later than a double-click would be.
+    // Time itself is waited for: later than a double-click would be.
     Tev::Testing::pump_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(input.click(canvas, on_a));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // A report would be a posted event: once none waits, none came.
+    settle();
     EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "a second click posts nothing";
 
     const wxPoint empty = empty_point();
@@ -1376,7 +1391,7 @@ TEST_F(PlotwiseCanvas, ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStati
     ASSERT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
     EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144);
     EXPECT_EQ(shape("B")->get_attachment_direction(ports.b_port), b_side);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "link-back");
 
     // A notes station (a test device of the notes type).
@@ -1391,7 +1406,7 @@ TEST_F(PlotwiseCanvas, ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStati
     EXPECT_EQ(notes_shape->get_default_draw_order(), 100);
     EXPECT_EQ(right_click_menu(centre(notes_shape->get_window_rect()), wxID_NONE),
               (std::vector<std::string>{"6272 Delete", "6008 Show Summary"}));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "notes-station");
 }
 
@@ -1410,7 +1425,7 @@ TEST_F(PlotwiseCanvas, APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlan
     EXPECT_TRUE(Plotwise::is_port_side(moved));
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_EQ(frame->GetMenuBar()->GetLabel(wxID_UNDO).BeforeFirst('\t'), "&Undo Move Attachment Point");
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "port-moved");
 
     frame->get_model()->set_changed(false);
@@ -1424,7 +1439,7 @@ TEST_F(PlotwiseCanvas, APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlan
     EXPECT_FALSE(frame->get_model()->is_changed());
     frame->open_model(StrAsc(plan.string().c_str()));
     EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), moved) << "the reopened plan keeps the side";
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "port-reopened");
 }
 
@@ -1443,7 +1458,7 @@ TEST_F(PlotwiseCanvas, DoubleClickingAOneDeviceStationEditsItsPropertiesAsOneUnd
         ASSERT_NE(notes, nullptr);
         ASSERT_TRUE(Tev::Testing::focus(notes));
         ASSERT_TRUE(input.type(notes, "Checked in May"));
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        settle();
         save_screenshot(d, "properties");
         wxUIActionSimulator simulator;
         simulator.MouseMove(d->get_apply()->GetScreenRect().GetPosition() + d->get_apply()->GetSize() / 2);
@@ -1494,7 +1509,7 @@ TEST_F(PlotwiseCanvas, HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLiter
     ASSERT_TRUE(input.move(canvas, empty_point()));
     const wxString on_link = hover(line_middle(*canvas->find_link_shape(*link)), "hr");
     EXPECT_TRUE(on_link.Contains(wxString::FromUTF8(station_markup) + ":B_1")) << on_link.utf8_string();
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle();
     save_screenshot(canvas->get_tooltip(), "link-tip");
     save_screenshot(frame, "markup-label");
 }
@@ -1557,7 +1572,7 @@ TEST_F(PlotwiseCanvas, DamagedPortSidesAndLinksShowWhatIsValid)
         EXPECT_EQ(a->get_attachment_direction(2000), Command::no_side);
         EXPECT_FALSE(frame->get_model()->is_changed()) << "opening changes nothing";
     }
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "damaged");
 
     // A link naming a device the plan lacks: the file is refused, saying
@@ -1630,13 +1645,14 @@ TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
         if (!entries.empty())
             entry_width = dialog->get_link_list()->GetTextExtent(dialog->get_link_list()->GetString(0)).x;
         EXPECT_TRUE(dialog->get_ok()->IsEnabled());
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "link-dialog");
         EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
     });
     ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()), centre(shape("B")->get_window_rect())));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // A second dialog would come from an event still waiting.
+    settle();
     EXPECT_EQ(opened, 1) << "one dialog for the press and release";
     EXPECT_EQ(first_chosen, int(station("C")->get_id()));
     EXPECT_EQ(second_chosen, int(station("B")->get_id()));
@@ -1651,7 +1667,7 @@ TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
     EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL) << "the tool stays";
     EXPECT_FALSE(canvas->get_link_tool().get_source()) << "the tool starts over";
     EXPECT_TRUE(frame->get_command_processor().CanUndo());
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "linked");
 
     // Linked already: the release ends the gesture (nothing follows the
@@ -1659,12 +1675,15 @@ TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
     // (Released on B's corner: the new line covers its centre.)
     ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()),
                            shape("B")->get_window_rect().GetTopLeft() + wxPoint(3, 3)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->GetStatusBar()->GetStatusText() == "B and C are already linked."; }))
+        << frame->GetStatusBar()->GetStatusText();
+    // A dialog would come from an event still waiting.
+    settle();
     EXPECT_EQ(opened, 1) << "no dialog for a refused link";
     EXPECT_FALSE(canvas->get_link_tool().get_source()) << "the refused gesture ended at the release";
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "B and C are already linked.");
     ASSERT_TRUE(input.move(canvas, empty_point()));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "refused-link-ended");
     ASSERT_TRUE(input.click(canvas, shape("B")->get_window_rect().GetTopLeft() + wxPoint(3, 3)));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "") << "a new gesture clears the reason";
@@ -1704,19 +1723,21 @@ TEST_F(PlotwiseCanvas, TheLinkToolStartsOverOnAPressBesideTheStations)
     open_canvas_plan();
     menu_command(ID_LINK_TOOL);
     ASSERT_TRUE(input.click(canvas, centre(shape("C")->get_window_rect())));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_source() == station("C").get(); }))
+        << "the press on C started no link";
     EXPECT_EQ(canvas->get_link_tool().get_source(), station("C").get());
     ASSERT_TRUE(input.move(canvas, centre(shape("B")->get_window_rect())));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_link_tool().get_target_candidate() == station("B").get(); }))
+        << "B is not the link's candidate";
     EXPECT_EQ(canvas->get_link_tool().get_target_candidate(), station("B").get());
     save_screenshot(frame, "link-band");
     ASSERT_TRUE(input.click(canvas, empty_point()));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !canvas->get_link_tool().get_source(); })) << "the link stayed started";
     EXPECT_FALSE(canvas->get_link_tool().get_source());
     EXPECT_FALSE(canvas->HasCapture());
     // Escape brings the hand tool back.
     ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_tool() == ID_HAND_TOOL; })) << canvas->get_tool();
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
 }
@@ -1739,7 +1760,7 @@ TEST_F(PlotwiseCanvas, AClickOnAStationUnderALinkSelectsTheStation)
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station() == station("C"); }))
         << "the click selected " << (canvas->get_selected_shape() ? "another shape" : "nothing");
     EXPECT_EQ(canvas->get_selected_shape().get(), static_cast<Shapes::ShapeBase*>(shape("C")));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "station-under-a-link-selected");
     {
         Tev::Testing::MenuOpener menus(frame);
@@ -1808,7 +1829,7 @@ TEST_F(PlotwiseCanvas, TheMarksDuringALinkDragTellWhatTheReleaseDoes)
         ASSERT_TRUE(Tev::Testing::pump_until(
             [&] { return canvas->get_link_tool().get_target_candidate() == station(drag.to).get(); }));
         canvas->Update();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle_drawn();
         save_screenshot(frame, std::string("link-drag-") + drag.name);
         const wxRect at_target = wxRect(to_rect).Inflate(8);
         if (drag.linked) {
@@ -1828,7 +1849,7 @@ TEST_F(PlotwiseCanvas, TheMarksDuringALinkDragTellWhatTheReleaseDoes)
             EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "A and B are already linked.");
             EXPECT_FALSE(dialog.saw_dialog());
         }
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         Tev::Testing::MenuOpener menus(frame);
         EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
     }
@@ -1870,10 +1891,10 @@ TEST_F(PlotwiseCanvas, OnTheFocusedCanvasMenuKeysAndTabWork)
             keyboard.KeyUp(key.key, key.modifiers);
             ASSERT_TRUE(Tev::Testing::pump_until([&] { return opened != nullptr; })) << "no menu opened";
             EXPECT_EQ(opened, bar->GetMenu(std::size_t(bar->FindMenu(key.menu))));
-            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+            settle();
             save_screenshot(frame, std::string("canvas-") + key.name + (selected ? "-selected" : ""));
             ASSERT_TRUE(menus.close()) << "the menu stayed open";
-            Tev::Testing::pump_for(std::chrono::milliseconds(100));
+            settle();
         }
         ASSERT_TRUE(Tev::Testing::focus(canvas));
         input.key(canvas, WXK_TAB, selected ? wxMOD_CONTROL : wxMOD_NONE);
@@ -1910,7 +1931,7 @@ TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
                                                   Plotwise::BackgroundPicture()));
     }
     frame->open_model(StrAsc(plan.string().c_str()));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     const auto links = frame->get_model()->get_links().size();
     menu_command(ID_LINK_TOOL);
     std::vector<std::string> tabs;
@@ -1921,7 +1942,7 @@ TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
             tabs.push_back(notebook->GetPageText(i).utf8_string());
         if (notebook->GetSelection() != wxNOT_FOUND)
             shown = notebook->GetPageText(std::size_t(notebook->GetSelection())).utf8_string();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "new-call-properties");
         dialog->EndModal(wxID_OK);
     });
@@ -1954,7 +1975,7 @@ TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
     const wxPoint from = centre(shape("M_1")->get_window_rect());
     const double x = station("M_1")->get_x();
     ASSERT_TRUE(input.drag(canvas, from, from + wxPoint(60, -20)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return history.GetCommands().size() == before + 1; })) << "the drag made no step";
     ASSERT_EQ(history.GetCommands().size(), before + 1);
     EXPECT_EQ(static_cast<wxCommand*>(history.GetCommands().GetLast()->GetData())->GetName().utf8_string(), "Move M_1");
     EXPECT_NEAR(station("M_1")->get_x(), x + 60, 2);
@@ -1967,7 +1988,7 @@ TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
     const wxPoint empty = empty_point();
     const Shapes::Point origin = canvas->get_origin();
     ASSERT_TRUE(input.drag(canvas, empty, empty + wxPoint(-40, 30)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle();
     EXPECT_NEAR(canvas->get_origin().x, origin.x + 40 / canvas->get_zoom(), 1);
     EXPECT_NEAR(canvas->get_origin().y, origin.y - 30 / canvas->get_zoom(), 1);
     EXPECT_TRUE(frame->get_model()->is_changed());
@@ -1998,11 +2019,11 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     });
     const wxPoint empty = empty_point();
     ASSERT_TRUE(input.move(canvas, empty));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "drop-outline");
     ASSERT_TRUE(input.click(canvas, empty));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return cancel.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     EXPECT_EQ(title, "New Station Properties");
     EXPECT_EQ(frame->get_model()->get_stations().size(), stations) << "the cancelled station went";
     EXPECT_EQ(history.GetCommands().size(), steps);
@@ -2016,7 +2037,7 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     });
     ASSERT_TRUE(input.click(canvas, empty));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
     auto placed = station("LG_1");
     ASSERT_TRUE(placed);
@@ -2029,10 +2050,11 @@ TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
     menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
     const wxPoint elsewhere = empty_point();
     ASSERT_TRUE(input.move(canvas, elsewhere));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "refused-outline");
     ASSERT_TRUE(input.click(canvas, elsewhere));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // A station would come from an event still waiting.
+    settle();
     EXPECT_EQ(frame->get_model()->get_stations().size(), stations + 1);
     EXPECT_EQ(history.GetCommands().size(), steps + 1);
     // The gesture ended at the release, saying why.
@@ -2055,7 +2077,7 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     bool reset_enabled = true;
     std::string reset_text;
     Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "phone-modem-placed");
         wxNotebook* notebook = dialog->get_notebook();
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
@@ -2075,7 +2097,7 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     ASSERT_TRUE(input.move(canvas, empty));
     ASSERT_TRUE(input.click(canvas, empty));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     EXPECT_EQ(chosen, "<default modem>");
     EXPECT_EQ(reset_text, "&F");
     EXPECT_FALSE(reset_enabled);
@@ -2121,7 +2143,7 @@ TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
         }
     }
     frame->install_model(StrAsc(), plan);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle_drawn();
     auto same = [](const wxImage& a, const wxImage& b) {
         return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
                std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
@@ -2143,7 +2165,7 @@ TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
     }
     for (double zoom : {1.0, 2.0, 0.5}) {
         canvas->set_zoom(zoom);
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        settle_drawn();
         save_screenshot(frame, "link-ends-at-" + std::to_string(int(zoom * 100)));
     }
     frame->get_model()->set_changed(false);
@@ -2158,7 +2180,7 @@ TEST_F(PlotwiseCanvas, ANewStationsPropertiesReachTheSummaryAtOnce)
     menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(21)));
     bool typed = false;
     Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         wxNotebook* notebook = dialog->get_notebook();
         for (std::size_t i = 0; i < notebook->GetPageCount() && !typed; ++i)
             if (auto* notes = dynamic_cast<wxTextCtrl*>(notebook->GetPage(i)->FindWindow(Plotwise::PageIds::station_notes))) {
@@ -2166,7 +2188,7 @@ TEST_F(PlotwiseCanvas, ANewStationsPropertiesReachTheSummaryAtOnce)
                 notes->SetValue("Placed on the ridge");
                 typed = true;
             }
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         save_screenshot(dialog, "new-station-notes");
         dialog->EndModal(wxID_OK);
     });
@@ -2193,7 +2215,7 @@ TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
     auto& history = frame->get_command_processor();
     auto logger = Plotwise::make_dropped_station(*frame->get_model(), placed_logger_type, {250, 40});
     ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), logger)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     ASSERT_NE(shape("LG_1"), nullptr);
     const auto steps = history.GetCommands().size();
     const wxString undo_label = history.GetUndoMenuLabel();
@@ -2218,7 +2240,7 @@ TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
         ticked.SetEventObject(dialog->get_show_all());
         dialog->get_show_all()->ProcessWindowEvent(ticked);
         all = entries();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "add-peripheral");
         auto press_ok = [&] {
             wxCommandEvent pressed(wxEVT_BUTTON, wxID_OK);
@@ -2243,11 +2265,11 @@ TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
     menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
     const wxPoint on_logger = centre(shape("LG_1")->get_window_rect());
     ASSERT_TRUE(input.move(canvas, on_logger));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "peripheral-marker");
     ASSERT_TRUE(input.click(canvas, on_logger));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle();
     EXPECT_EQ(best, std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)"});
     EXPECT_EQ(all, (std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)", "RD(RF) connected to LG(RF)"}));
     EXPECT_TRUE(config->show_all_links) << "remembered for both link dialogs";
@@ -2305,12 +2327,12 @@ TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool
                 logger = tool.get();
     ASSERT_NE(logger, nullptr);
     palette->select_tool(logger, true);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_tool() == tool_id(placed_logger_type); })) << canvas->get_tool();
     EXPECT_EQ(canvas->get_tool(), tool_id(placed_logger_type));
     EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
     save_screenshot(frame, "palette-tool");
     ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_tool() == ID_HAND_TOOL; })) << canvas->get_tool();
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
     EXPECT_EQ(palette->get_current_tool(), nullptr);
@@ -2342,7 +2364,8 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     ASSERT_FALSE(palette->get_categories().empty());
     Tev::Gui::ToolPalette::Category* first = palette->get_categories().front().get();
     ASSERT_TRUE(input.click(palette, centre(first->get_header_rect())));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !palette->get_categories().front()->is_open(); }))
+        << "a click on its header closes a category";
     ASSERT_FALSE(palette->get_categories().front()->is_open()) << "a click on its header closes a category";
 
     std::map<std::string, std::set<int>> found;
@@ -2350,7 +2373,7 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
         SCOPED_TRACE(typed);
         search->ChangeValue(wxString());
         ASSERT_TRUE(input.type(search, typed));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         found[typed] = shown_tools();
         EXPECT_TRUE(found[typed].count(tool_id(placed_logger_type)));
         EXPECT_TRUE(found[typed].count(tool_id(placed_radio_type)));
@@ -2367,13 +2390,13 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     save_screenshot(frame, "palette-searched");
 
     ASSERT_TRUE(input.type(search, "zq"));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return palette->get_categories().empty(); })) << "no type matches";
     EXPECT_TRUE(palette->get_categories().empty()) << "no type matches";
 
     wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, search->GetId());
     cancel.SetEventObject(search);
     search->ProcessWindowEvent(cancel);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return search->GetValue().empty(); })) << search->GetValue();
     EXPECT_TRUE(search->GetValue().empty());
     EXPECT_EQ(shown_tools(), everything) << "cancel restores every type";
 
@@ -2386,7 +2409,7 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() == palette; }));
     }
     ASSERT_TRUE(input.key(palette, WXK_DOWN));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return palette->get_current_tool() != nullptr; })) << "Down chose no tool";
     ASSERT_NE(palette->get_current_tool(), nullptr);
     EXPECT_EQ(canvas->get_tool(), palette->get_current_tool()->get_id());
 }
@@ -2401,7 +2424,8 @@ TEST_F(PlotwiseCanvas, AClosedPaletteCategoryStaysClosedAtTheNextStart)
     ASSERT_FALSE(palette->get_categories().empty());
     const wxString caption = palette->get_categories().front()->get_caption();
     ASSERT_TRUE(input.click(palette, centre(palette->get_categories().front()->get_header_rect())));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return !palette->get_categories().front()->is_open(); }))
+        << "a click on its header closes a category";
     ASSERT_FALSE(palette->get_categories().front()->is_open());
     ASSERT_TRUE(exit_frame());
     restart_config();
@@ -2439,13 +2463,14 @@ TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughT
     ASSERT_TRUE(Tev::Testing::focus(canvas));
     const auto untouched = history.GetCommands().size();
     ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    // A step would come with the key's handling or an event it left.
+    settle();
     EXPECT_EQ(history.GetCommands().size(), untouched) << "no station selected, no step";
 
     ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == shape("M_1"); }));
     canvas->set_zoom(2.0);
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle();
     const auto steps = history.GetCommands().size();
     const double x = station("M_1")->get_x();
     const double y = station("M_1")->get_y();
@@ -2457,7 +2482,9 @@ TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughT
     for (const Arrow& arrow : arrows) {
         SCOPED_TRACE(arrow.key);
         ASSERT_TRUE(input.key(canvas, arrow.key));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] {
+            return station("M_1")->get_x() == x + arrow.x && station("M_1")->get_y() == y + arrow.y;
+        })) << station("M_1")->get_x() << ", " << station("M_1")->get_y();
         EXPECT_DOUBLE_EQ(station("M_1")->get_x(), x + arrow.x);
         EXPECT_DOUBLE_EQ(station("M_1")->get_y(), y + arrow.y);
         EXPECT_EQ(shape("M_1")->get_position().x, station("M_1")->get_x()) << "the shape follows the plan";
@@ -2468,25 +2495,26 @@ TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughT
     EXPECT_DOUBLE_EQ(station("M_1")->get_y(), y + 2) << "Undo takes back the last step only";
     EXPECT_DOUBLE_EQ(station("M_1")->get_x(), x);
     canvas->set_zoom(1.0);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
 
     const auto stations = frame->get_model()->get_stations().size();
     for (int key : {WXK_DELETE, WXK_BACK}) {
         SCOPED_TRACE(key);
-        // Later than a double-click would be.
+        // Time itself is waited for: later than a double-click would be.
         Tev::Testing::pump_for(std::chrono::milliseconds(800));
         ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selected_shape().get() == shape("M_1"); }));
         const wxString undo_label = history.GetUndoMenuLabel();
         ASSERT_TRUE(input.key(canvas, key));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_stations().size() == stations - 1; }))
+            << "the key deleted nothing";
         EXPECT_EQ(frame->get_model()->get_stations().size(), stations - 1);
         EXPECT_NE(history.GetUndoMenuLabel(), undo_label) << "the deletion is the step to undo";
         EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
         if (key == WXK_DELETE)
             save_screenshot(frame, "deleted-by-key");
         history.Undo();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_stations().size() == stations; }));
         ASSERT_EQ(frame->get_model()->get_stations().size(), stations) << "Undo puts the station back";
     }
 }
@@ -2533,7 +2561,7 @@ TEST_F(PlotwiseCanvas, CtrlKeepsTheDeviceToolAfterPlacingAStation)
         const bool clicked = input.click(canvas, at);
         ASSERT_TRUE(keys.KeyUp(WXK_CONTROL));
         ASSERT_TRUE(clicked);
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        settle();
         ASSERT_TRUE(station(name));
         EXPECT_EQ(canvas->get_selected_shape().get(), shape(name));
         EXPECT_EQ(canvas->get_tool(), logger_tool) << "Ctrl keeps the tool";
@@ -2544,7 +2572,7 @@ TEST_F(PlotwiseCanvas, CtrlKeepsTheDeviceToolAfterPlacingAStation)
     EXPECT_EQ(history.GetCommands().size(), steps + 2);
     save_screenshot(frame, "ctrl-placed");
     ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_tool() == ID_HAND_TOOL; })) << canvas->get_tool();
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
 }
@@ -2558,7 +2586,7 @@ TEST_F(PlotwiseFrame, CtrlQIsExitWhereverTheFocusIs)
     start();
     Tev::Testing::UserInput input;
     frame->get_zoom_box()->SetFocus();
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle();
     save_screenshot(frame, "before-ctrl-q");
     input.key(frame->get_zoom_box(), 'Q', wxMOD_CONTROL);
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(5)));

@@ -83,7 +83,7 @@ protected:
     // The pane's page once the changes' notices have been heard.
     std::string settled_warnings()
     {
-        Tev::Testing::pump_for(250ms);
+        settle();
         return warnings();
     }
 
@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(input.move(canvas, at));
         EXPECT_TRUE(input.click(canvas, at));
         Tev::Testing::pump_until([&] { return frame->get_model()->get_stations().size() > before; }, 10s);
-        Tev::Testing::pump_for(300ms);
+        settle();
         const auto& stations = frame->get_model()->get_stations();
         EXPECT_EQ(stations.size(), before + 1) << "type " << type;
         return stations.size() > before ? stations.back() : SharedPtr<Rz::Station>();
@@ -180,7 +180,7 @@ protected:
                     field->SetValue(row.second);
             Tev::Testing::pump_until([&] { return dialog->get_apply()->IsEnabled(); }, 5s);
         }
-        Tev::Testing::pump_for(100ms);
+        settle();
         save_screenshot(dialog, "link-properties-" + std::to_string(++properties_shown));
         if (dialog->get_apply()->IsEnabled()) {
             press(dialog->get_apply());
@@ -203,7 +203,7 @@ protected:
         Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties(
             [&](Plotwise::DlgProperties* page) { answer_properties(page, answer); });
         press(dialog->get_ok());
-        Tev::Testing::pump_for(100ms);
+        settle();
         if (dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
@@ -221,7 +221,7 @@ protected:
         ASSERT_TRUE(input.move(canvas, on));
         ASSERT_TRUE(input.click(canvas, on));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
-        Tev::Testing::pump_for(300ms);
+        settle();
     }
 
     // The link tool dragged from one station to the other, the entry
@@ -244,7 +244,7 @@ protected:
         });
         EXPECT_TRUE(input.drag(canvas, centre(shape(from)->get_window_rect()), centre(shape(to)->get_window_rect())));
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
-        Tev::Testing::pump_for(300ms);
+        settle();
         menu(ID_HAND_TOOL);
         return answer;
     }
@@ -253,16 +253,16 @@ protected:
     void rename(const SharedPtr<Rz::Station>& station, const char* name)
     {
         canvas->set_selection(shape(*station), false);
-        Tev::Testing::pump_for(150ms);
+        settle();
         Tev::Testing::ModalDriver<DlgRenameStation> driver([&](DlgRenameStation* dialog) {
             dialog->get_text()->SetValue(wxString::FromUTF8(name));
-            Tev::Testing::pump_for(100ms);
+            EXPECT_TRUE(Tev::Testing::pump_until([&] { return dialog->get_ok()->IsEnabled(); })) << name;
             EXPECT_TRUE(dialog->get_ok()->IsEnabled()) << name;
             EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
         });
         ASSERT_TRUE(input.key(canvas, WXK_F2));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
-        Tev::Testing::pump_for(300ms);
+        settle();
         EXPECT_EQ(std::string(station->get_name().c_str()), name);
     }
 
@@ -270,17 +270,17 @@ protected:
     const std::string& summary_of(const SharedPtr<Rz::Station>& station)
     {
         frame->select_station(station, false);
-        Tev::Testing::pump_for(250ms);
+        settle();
         return frame->get_summary()->get_page();
     }
 
     // Saves the state at two zooms and opens every menu in it.
     void look(const std::string& shot)
     {
-        Tev::Testing::pump_for(150ms);
+        settle_drawn();
         save_screenshot(frame, shot);
         menu(ID_ZOOM_OUT);
-        Tev::Testing::pump_for(150ms);
+        settle_drawn();
         save_screenshot(frame, shot + "-zoomed-out");
         menu(ID_ZOOM_IN);
         Tev::Testing::MenuOpener opener(frame);
@@ -411,7 +411,7 @@ TEST_F(NetworkWarningJourneys, AServerPortHoldsOneDeviceAndAPhoneCallNeedsItsNum
                 }
             }
         }
-        Tev::Testing::pump_for(100ms);
+        settle();
         save_screenshot(dialog, "phone-number");
         press(dialog->get_apply());
     });
@@ -457,7 +457,7 @@ TEST_F(NetworkWarningJourneys, APlanWithTwoDevicesOnOneServerPortOpensWithAWarni
     Plotwise::write_plan_file(StrAsc(path.c_str()), *read.model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
 
     frame->open_model(StrAsc(path.c_str()));
-    Tev::Testing::pump_for(300ms);
+    settle();
     ASSERT_EQ(frame->get_model()->get_links().size(), 2u) << "the plan opens whole";
     const std::string page = settled_warnings();
     EXPECT_NE(page.find("is given to both KV2700X_1:KV2700X and KV2700X_2:KV2700X: one port holds one device"),
@@ -511,7 +511,7 @@ TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFar
     std::string page = settled_warnings();
     EXPECT_NE(page.find(no_address), std::string::npos) << page;
     frame->get_todo_list()->select_station_item(*server);
-    Tev::Testing::pump_for(250ms);
+    settle();
     EXPECT_NE(frame->get_todo_list()->get_description_page().find(no_address), std::string::npos)
         << frame->get_todo_list()->get_description_page();
     look("tcp-client-without-an-address");
@@ -554,7 +554,7 @@ TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFar
                         field->SetValue(value);
                 entered = true;
             }
-        Tev::Testing::pump_for(100ms);
+        settle();
         save_screenshot(dialog, "yv310-address");
         EXPECT_TRUE(dialog->get_apply()->IsEnabled()) << dialog->get_pane_text().c_str();
         if (dialog->get_apply()->IsEnabled())
@@ -568,7 +568,7 @@ TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFar
     page = settled_warnings();
     EXPECT_EQ(page.find("no address to connect to"), std::string::npos) << page;
     frame->get_todo_list()->select_station_item(*server);
-    Tev::Testing::pump_for(250ms);
+    settle();
     EXPECT_EQ(frame->get_todo_list()->get_description_page().find("no address"), std::string::npos)
         << frame->get_todo_list()->get_description_page();
     look("tcp-client-with-an-address");

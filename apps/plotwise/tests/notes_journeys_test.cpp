@@ -64,7 +64,7 @@ protected:
         station->set_position(x, y);
         station->set_notes(text);
         canvas->Refresh();
-        Tev::Testing::pump_for(150ms);
+        settle_drawn();
         return station;
     }
     TextShape* shape_of(const Tev::Rezevud::Station& station) const
@@ -102,7 +102,7 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, wxID_UNDO);
         frame->ProcessWindowEvent(event);
-        Tev::Testing::pump_for(100ms);
+        settle();
     }
 
     MyCanvas* canvas = nullptr;
@@ -118,7 +118,7 @@ TEST_F(NotesJourneys, ANewNoteIsThreeHundredByTwoHundredInTheCanvasFontAndWithou
     EXPECT_STREQ(note_of(*empty).get_colour().c_str(), "#000000");
     EXPECT_EQ(picture->make_font().GetNativeFontInfoDesc(), canvas->GetFont().GetNativeFontInfoDesc());
     canvas->set_selection(canvas->find_station_shape(*empty), false);
-    Tev::Testing::pump_for(100ms);
+    settle_drawn();
     // No grip answers, so no sizing cursor.
     ASSERT_TRUE(input.move(canvas, grip(picture, Shapes::side_right)));
     EXPECT_FALSE(picture->is_resizing());
@@ -157,7 +157,7 @@ TEST_F(NotesJourneys, TheGripsResizeAsUndoableStepsThatSurviveAPanAndAZoom)
     auto station = add_note("Resize me", 300, 250);
     TextShape* note = shape_of(*station);
     canvas->set_selection(canvas->find_station_shape(*station), false);
-    Tev::Testing::pump_for(100ms);
+    settle_drawn();
     save_screenshot(frame, "selected");
 
     ASSERT_TRUE(input.move(canvas, grip(note, Shapes::side_right)));
@@ -172,7 +172,7 @@ TEST_F(NotesJourneys, TheGripsResizeAsUndoableStepsThatSurviveAPanAndAZoom)
     // The right grip far to the left stops at 100.
     const wxPoint right = grip(note, Shapes::side_right);
     ASSERT_TRUE(input.drag(canvas, right, right - wxPoint(260, 0)));
-    Tev::Testing::pump_for(150ms);
+    settle();
     EXPECT_EQ(note_of(*station).get_width(), 100);
     EXPECT_EQ(note_of(*station).get_height(), 200);
     ASSERT_EQ(processor().GetCommands().GetCount(), 1u);
@@ -185,7 +185,7 @@ TEST_F(NotesJourneys, TheGripsResizeAsUndoableStepsThatSurviveAPanAndAZoom)
     // Pan and zoom, then undo: the note is back where it was, as it was.
     canvas->set_origin(Shapes::Point{-40, 25});
     canvas->set_zoom(1.5);
-    Tev::Testing::pump_for(100ms);
+    settle();
     undo();
     EXPECT_EQ(note_of(*station).get_width(), 300);
     EXPECT_DOUBLE_EQ(station->get_x(), 300);
@@ -196,10 +196,10 @@ TEST_F(NotesJourneys, TheGripsResizeAsUndoableStepsThatSurviveAPanAndAZoom)
     canvas->set_zoom(1.0);
     canvas->set_origin(Shapes::Point{0, 0});
     canvas->set_selection(canvas->find_station_shape(*station), false);
-    Tev::Testing::pump_for(100ms);
+    settle();
     EXPECT_FALSE(processor().CanUndo()) << "the resize was undone";
     ASSERT_TRUE(input.click(canvas, grip(note, Shapes::side_bottom_right)));
-    Tev::Testing::pump_for(100ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return processor().CanUndo(); })) << "the release made no step";
     EXPECT_TRUE(processor().CanUndo()) << "the release made a step";
     EXPECT_EQ(processor().GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Resize Notes");
     EXPECT_EQ(note_of(*station).get_width(), 300);
@@ -213,11 +213,11 @@ TEST_F(NotesJourneys, DraggingTheLeftGripKeepsTheRightEdgeInPlace)
     auto station = add_note("Left grip", 300, 250);
     TextShape* note = shape_of(*station);
     canvas->set_selection(canvas->find_station_shape(*station), false);
-    Tev::Testing::pump_for(100ms);
+    settle();
     const int right_edge = note->get_drawing_rect().GetRight();
     const wxPoint left = grip(note, Shapes::side_left);
     ASSERT_TRUE(input.drag(canvas, left, left + wxPoint(50, 0)));
-    Tev::Testing::pump_for(150ms);
+    settle();
     EXPECT_EQ(note_of(*station).get_width(), 250);
     EXPECT_EQ(note->get_drawing_rect().GetRight(), right_edge);
     EXPECT_NEAR(station->get_x(), 325, 1.0);
@@ -252,7 +252,7 @@ TEST_F(NotesJourneys, ThePageSetsSizeFontColourAndTextAndTheNextNoteLooksTheSame
         wxCommandEvent click(wxEVT_BUTTON, Plotwise::PageIds::notes_font);
         click.SetEventObject(page->FindWindow(Plotwise::PageIds::notes_font));
         page->FindWindow(Plotwise::PageIds::notes_font)->GetEventHandler()->ProcessEvent(click);
-        Tev::Testing::pump_for(100ms);
+        settle();
         save_screenshot(d, "page");
         wxUIActionSimulator simulator;
         simulator.MouseMove(d->get_apply()->GetScreenRect().GetPosition() + d->get_apply()->GetSize() / 2);
@@ -261,7 +261,7 @@ TEST_F(NotesJourneys, ThePageSetsSizeFontColourAndTextAndTheNextNoteLooksTheSame
     });
     input.double_click(canvas, centre(shape_of(*station)->get_window_rect()));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }));
-    Tev::Testing::pump_for(150ms);
+    settle();
     EXPECT_TRUE(asked_font);
     EXPECT_TRUE(small_rejected) << "a size under 100 is not taken";
     Tev::Rezevud::DevNotes& note = note_of(*station);
@@ -302,7 +302,7 @@ TEST_F(NotesJourneys, AnOpenedPlanShowsItsNotesAndNewNotesTakeTheFirstNotesStyle
     }
     Tev::Rezevud::forget_notes_style();
     frame->open_model(StrAsc((dir / "notes.plw").string().c_str()));
-    Tev::Testing::pump_for(200ms);
+    settle();
     ASSERT_EQ(frame->get_model()->get_stations().size(), 1u);
     auto station = frame->get_model()->get_stations().front();
     TextShape* note = shape_of(*station);
@@ -323,7 +323,7 @@ TEST_F(NotesJourneys, ANoteOfAbsurdSizeIsKeptAndDrawnOnlyWhereTheWindowShowsIt)
     const auto started = std::chrono::steady_clock::now();
     canvas->Refresh();
     canvas->Update();
-    Tev::Testing::pump_for(100ms);
+    EXPECT_TRUE(Tev::Testing::redrawn(canvas)) << "the canvas was not drawn";
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the canvas stays responsive";
     EXPECT_EQ(note_of(*huge).get_width(), 2000000000);
     EXPECT_EQ(note_of(*negative).get_height(), -300);

@@ -68,7 +68,7 @@ TEST_F(OlderLoggersJourney, TheSummaryPaneShowsTheInstructionTableOfTheActivity)
         plan->add_activity(logger.create_activity(target, Rz::activity_set_variable));
     }
     frame->install_model(StrAsc(), plan);
-    Tev::Testing::pump_for(200ms);
+    settle();
     frame->select_station(frame->get_model()->find_station_by_name("Ridge"), true);
     ASSERT_TRUE(Tev::Testing::pump_until(
         [&] { return frame->get_summary()->get_page().find("Pelgram Get/Send Locations (P190)") != std::string::npos; }));
@@ -86,7 +86,8 @@ TEST_F(OlderLoggersJourney, TheSummaryPaneShowsTheInstructionTableOfTheActivity)
     int unit_y = 1;
     html->GetScrollPixelsPerUnit(&unit_x, &unit_y);
     html->Scroll(-1, (heading->GetAbsPos().y - 40) / std::max(unit_y, 1));
-    Tev::Testing::pump_for(150ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return html->GetViewStart().y > 0; })) << "the summary did not scroll";
+    settle();
     EXPECT_GT(html->GetViewStart().y, 0);
     Tev::Testing::save_screenshot(frame, "summary-p190");
     Tev::Testing::MenuOpener opener(frame);

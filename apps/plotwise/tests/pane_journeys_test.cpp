@@ -89,7 +89,7 @@ protected:
             }
         }
         frame->install_model(StrAsc(), plan);
-        Tev::Testing::pump_for(200ms);
+        settle();
         return *frame->get_model();
     }
     SharedPtr<Rz::Station> station(const char* name) const
@@ -105,12 +105,12 @@ protected:
     {
         frame->get_pane_manager().GetPane(name).Show();
         frame->get_pane_manager().Update();
-        Tev::Testing::pump_for(150ms);
+        settle();
     }
     // Saves the state and opens every menu in it.
     void look(const std::string& shot)
     {
-        Tev::Testing::pump_for(150ms);
+        settle_drawn();
         save_screenshot(frame, shot);
         Tev::Testing::MenuOpener opener(frame);
         EXPECT_EQ(opener.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"})) << shot;
@@ -164,7 +164,7 @@ protected:
         wxHtmlLinkEvent event(html->GetId(), info);
         event.SetEventObject(html);
         html->GetEventHandler()->ProcessEvent(event);
-        Tev::Testing::pump_for(150ms);
+        settle();
     }
     void toggle_task(int index)
     {
@@ -174,7 +174,7 @@ protected:
         event.SetInt(index);
         event.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(event);
-        Tev::Testing::pump_for(150ms);
+        settle();
     }
     void choose_task(int index)
     {
@@ -184,7 +184,7 @@ protected:
         event.SetInt(index);
         event.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(event);
-        Tev::Testing::pump_for(150ms);
+        settle();
     }
 
     MyCanvas* canvas = nullptr;
@@ -211,7 +211,7 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     frame->get_todo_list()->rebuild(true, true);
     const uint4 calls = tree->get_hook_calls();
     tree->SelectItem(tree->find_item(*station("A")));
-    Tev::Testing::pump_for(200ms);
+    settle();
     EXPECT_EQ(tree->get_hook_calls(), calls + 1);
     EXPECT_EQ(canvas_station(), station("A").get());
     EXPECT_EQ(frame->get_summary()->get_station().get(), station("A").get());
@@ -221,7 +221,8 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     // A canvas selection is mirrored without a call back.
     canvas->set_selection(canvas->find_station_shape(*station("C")), false);
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return tree->get_selected_station().get() == station("C").get(); }));
-    Tev::Testing::pump_for(200ms);
+    // A call back would be a posted event: once none waits, none came.
+    settle();
     EXPECT_EQ(tree->get_hook_calls(), calls + 1) << "the mirrored selection is not sent back";
     EXPECT_EQ(frame->get_summary()->get_station().get(), station("C").get());
 
@@ -237,7 +238,9 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     ASSERT_TRUE(tree->GetBoundingRect(tree->find_item(*station("A")), row, true));
     const uint4 menus = tree->get_menus_shown();
     ASSERT_TRUE(input.click(tree, wxPoint(row.x + row.width / 2, row.y + row.height / 2), wxMOUSE_BTN_RIGHT));
-    Tev::Testing::pump_for(300ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return tree->get_menus_shown() > menus; })) << "no menu for the click";
+    // A second menu would come from an event still waiting.
+    settle();
     EXPECT_EQ(tree->get_menus_shown(), menus + 1) << "one menu for one click";
     std::vector<std::string> station_menu;
     for (const auto& entry : Plotwise::station_menu(*frame->get_model(), *station("A")))
@@ -249,10 +252,10 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     // A notes station's menu is the reduced one.
     auto notes = Rz::Testing::add_test_station(*frame->get_model(), {Rz::notes_type_code}, false);
     notes->set_position(200, 420);
-    Tev::Testing::pump_for(150ms);
+    settle();
     ASSERT_TRUE(tree->GetBoundingRect(tree->find_item(*notes), row, true));
     ASSERT_TRUE(input.click(tree, wxPoint(row.x + row.width / 2, row.y + row.height / 2), wxMOUSE_BTN_RIGHT));
-    Tev::Testing::pump_for(300ms);
+    settle();
     EXPECT_EQ(offered, (std::vector<std::string>{"Delete", "Show Summary", "Edit Properties ..."}));
     MyStationList::menu_for_tests = nullptr;
 
@@ -262,38 +265,40 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     frame->Bind(wxEVT_MENU, count_rename, ID_RENAME_STATION);
     ASSERT_TRUE(Tev::Testing::focus(tree));
     tree->SelectItem(tree->find_item(*station("A")));
-    Tev::Testing::pump_for(100ms);
+    settle();
     ASSERT_TRUE(input.key(tree, WXK_F2));
-    Tev::Testing::pump_for(150ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return renames >= 1; })) << "F2 asked for no rename";
     EXPECT_GE(renames, 1);
     frame->Unbind(wxEVT_MENU, count_rename, ID_RENAME_STATION);
 
     // The arrows move in the tree, Tab out of it.
     ASSERT_TRUE(input.key(tree, WXK_DOWN));
-    Tev::Testing::pump_for(200ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return tree->get_selected_station().get() == station("Bee").get(); }))
+        << "Down did not reach Bee";
+    settle();
     EXPECT_EQ(tree->get_selected_station().get(), station("Bee").get());
     EXPECT_EQ(canvas_station(), station("Bee").get()) << "the arrow's choice is everybody's";
     ASSERT_TRUE(input.key(tree, WXK_TAB));
-    Tev::Testing::pump_for(200ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() != tree; })) << "Tab leaves the tree";
     EXPECT_NE(wxWindow::FindFocus(), tree) << "Tab leaves the tree";
 
     // Delete with the root selected deletes the canvas's selection.
     ASSERT_TRUE(Tev::Testing::focus(tree));
     tree->SelectItem(tree->GetRootItem());
-    Tev::Testing::pump_for(100ms);
+    settle();
     ASSERT_EQ(canvas_station(), station("Bee").get());
     ASSERT_TRUE(input.key(tree, WXK_DELETE));
-    Tev::Testing::pump_for(200ms);
+    settle();
     EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", "C", ""}));
     EXPECT_FALSE(tree->get_selected_station()) << tree->GetItemText(tree->GetSelection()).utf8_string();
     look("tree-deleted");
 
     // Removing a selected station clears the selection and its item.
     tree->SelectItem(tree->find_item(*station("C")));
-    Tev::Testing::pump_for(100ms);
+    settle();
     frame->get_command_processor().submit_checked(
         new Command::DeleteStation(frame->get_model(), station("C"), canvas));
-    Tev::Testing::pump_for(150ms);
+    settle();
     EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", ""}));
     EXPECT_FALSE(tree->get_selected_station());
     EXPECT_EQ(tree->GetSelection(), tree->GetRootItem()) << "the root stands for no station";
@@ -313,7 +318,8 @@ TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
     auto& task = add_task(logger, 1, "Store <b>settings</b>");
     model.add_activity(SharedPtr<Rz::ActivityBase>(new Rz::Testing::TestActivity(&logger, station("B")->get_main_device())));
     frame->select_station(a, true);
-    Tev::Testing::pump_for(200ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("A_1") != std::string::npos; }))
+        << summary->get_page();
     EXPECT_NE(summary->get_page().find("A_1"), std::string::npos) << summary->get_page();
     look("summary-station");
 
@@ -346,7 +352,7 @@ TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
 
     // Deleting the activity, and Undo.
     ASSERT_EQ(model.get_activities().size(), 1u);
-    Tev::Testing::pump_for(150ms);
+    settle();
     click_summary(find_link("cmd=delete-activity"));
     EXPECT_TRUE(model.get_activities().empty());
     menu(wxID_UNDO);
@@ -425,7 +431,7 @@ TEST_F(PaneJourneys, UndoingAPropertiesStepShowsTheOldValueInTheSummary)
         ASSERT_TRUE(Tev::Testing::focus(notes));
         notes->SelectAll();
         ASSERT_TRUE(input.type(notes, "Checked in May"));
-        Tev::Testing::pump_for(150ms);
+        settle();
         save_screenshot(dialog, "properties-dialog");
         wxUIActionSimulator simulator;
         simulator.MouseMove(dialog->get_apply()->GetScreenRect().GetPosition() + dialog->get_apply()->GetSize() / 2);
@@ -468,7 +474,7 @@ TEST_F(PaneJourneys, AStepTheModelRefusesFromASummaryLinkTellsTheStatusBarWhy)
     auto spare = Rz::DeviceCreator::make_device(Rz::Testing::peripheral_type, model.new_id());
     station("C")->add_device(spare);
     frame->select_station(station("C"), true);
-    Tev::Testing::pump_for(150ms);
+    settle();
     const std::string link = find_link("cmd=delete-device&id=" + std::to_string(spare->get_id()));
     frame->GetStatusBar()->SetStatusText("");
     auto& processor = frame->get_command_processor();
@@ -520,7 +526,7 @@ TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
     EXPECT_NE(frame->get_todo_list()->get_description_page().find("Completed on"), std::string::npos);
     // The second of two tasks of one title: its own entry takes the mark.
     twin.set_done(true);
-    Tev::Testing::pump_for(100ms);
+    settle();
     EXPECT_EQ(todo_entries()[3], "[ ] Same title");
     EXPECT_EQ(todo_entries()[4], "[x] Same title");
     look("todo-ticked");
@@ -570,7 +576,7 @@ TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
     choose_task(1);
     frame->get_command_processor().submit_checked(new Command::RenameStation(station("south"), "Zed"));
     EXPECT_FALSE(south_task.is_done()) << "a renamed station's settings are due again";
-    Tev::Testing::pump_for(200ms);
+    settle();
     EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[x] Same title",
                                                         "[ ] Program south <b>now</b>", "[ ] Same title"}));
     EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 2);
@@ -605,7 +611,7 @@ TEST_F(PaneJourneys, NumberedStationsListInOrderAndADeletedSelectionLeavesNoneBe
     const wxRect at = chosen->get_window_rect();
     ASSERT_TRUE(input.click(canvas, at.GetPosition() + at.GetSize() / 2));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas_station() == station("KV380_21").get(); }));
-    Tev::Testing::pump_for(200ms);
+    settle();
     ASSERT_EQ(frame->get_todo_list()->get_list()->GetStringSelection(), "Program KV380_21");
     ASSERT_TRUE(Tev::Testing::focus(canvas));
     ASSERT_TRUE(input.key(canvas, WXK_DELETE));
@@ -617,7 +623,7 @@ TEST_F(PaneJourneys, NumberedStationsListInOrderAndADeletedSelectionLeavesNoneBe
     };
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return !in_plan("KV380_21"); }));
     // The panes rebuild at idle: what they show then.
-    Tev::Testing::pump_for(400ms);
+    settle();
     EXPECT_EQ(canvas_station(), nullptr) << "the canvas shows " << canvas_station()->get_name().c_str() << " selected";
     EXPECT_FALSE(frame->get_selected_station());
     EXPECT_FALSE(frame->get_station_list()->get_selected_station());
@@ -630,7 +636,7 @@ TEST_F(PaneJourneys, NumberedStationsListInOrderAndADeletedSelectionLeavesNoneBe
     // Undo brings the station back; choosing a task still selects its station.
     menu(wxID_UNDO);
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return in_plan("KV380_21"); }));
-    Tev::Testing::pump_for(200ms);
+    settle();
     choose_task(0);
     EXPECT_EQ(canvas_station(), station("KV380_3").get());
     EXPECT_EQ(frame->get_summary()->get_station().get(), station("KV380_3").get());
@@ -640,8 +646,9 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
 {
     Rz::Model& model = install({"A", "B"}, Rz::Testing::routing_logger_type);
     model.notify_changed();
-    Tev::Testing::pump_for(150ms);
     PanelWarnings* warnings = frame->get_warnings();
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find("There is no Pelgram route to B:B_1") != std::string::npos; }))
+        << warnings->get_page();
     EXPECT_NE(warnings->get_page().find("There is no Pelgram route to B:B_1"), std::string::npos) << warnings->get_page();
     EXPECT_NE(warnings->get_page().find("There is no Pelgram route to A:A_1"), std::string::npos);
     look("warnings-unrouted");
@@ -650,7 +657,8 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
     const uint4 rebuilds = warnings->get_rebuilds();
     frame->get_command_processor().submit_checked(
         new Command::MoveDevice(station("A"), 200, 300, station("A")->get_x(), station("A")->get_y()));
-    Tev::Testing::pump_for(200ms);
+    // A rebuild would come at idle: once nothing waits, none came.
+    settle();
     EXPECT_EQ(warnings->get_rebuilds(), rebuilds);
 
     // The link clears both in the same change, in one page.
@@ -661,7 +669,10 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
     Rz::find_possible_links(candidates, mine, theirs);
     ASSERT_FALSE(candidates.empty());
     frame->get_command_processor().submit_checked(new Command::AddStationLink(frame->get_model(), candidates.front()));
-    Tev::Testing::pump_for(200ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find("There is no") == std::string::npos; }))
+        << warnings->get_page();
+    // A second page would come from an event still waiting.
+    settle();
     EXPECT_EQ(warnings->get_page().find("There is no"), std::string::npos) << warnings->get_page();
     EXPECT_EQ(warnings->get_rebuilds(), rebuilds + 1) << "one page for the burst of notices";
     look("warnings-linked");
@@ -721,7 +732,7 @@ TEST_F(PaneJourneys, TheFramesBindingsReachTheirHandlers)
     EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL);
     ASSERT_TRUE(Tev::Testing::focus(canvas));
     ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
-    Tev::Testing::pump_for(150ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_tool() == ID_HAND_TOOL; })) << canvas->get_tool();
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
@@ -750,7 +761,7 @@ TEST_F(PaneJourneys, TheToDoDetailKeepsItsRoomInASmallWindowAndAfterReopening)
         add_task(*station("south")->get_main_device(), 1, "Program south");
         frame->get_todo_list()->set_model(frame->get_model());
         choose_task(0);
-        Tev::Testing::pump_for(300ms);
+        settle();
         PanelTodoList* pane = frame->get_todo_list();
         Tev::Gui::MyHtmlWindow* detail = pane->get_description();
         EXPECT_GE(detail->GetClientSize().y, 3 * detail->GetCharHeight()) << "squashed";

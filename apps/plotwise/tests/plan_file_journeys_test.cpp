@@ -299,7 +299,8 @@ TEST_F(PlotwisePlanFiles, APlanWhosePictureStatesTooManyPixelsOpensWithoutItAndS
     EXPECT_FALSE(frame->get_model()->is_changed());
     frame->get_canvas()->Refresh();
     frame->get_canvas()->Update();
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // A decoding would come with the drawing or an event it left.
+    settle_drawn();
     EXPECT_FALSE(frame->get_canvas()->get_background_image().IsOk()) << "the picture was decoded";
     save_screenshot(frame, "opened-without-the-picture");
     open_menus(frame);

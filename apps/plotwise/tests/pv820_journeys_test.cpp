@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(plan->add_link(camera->port(DevPv820::rs232_port), logger->port(Kv9Port::comc1)));
         frame->install_model(StrAsc(), plan);
         plan->set_changed(false);
-        Tev::Testing::pump_for(300ms);
+        settle();
     }
     wxPoint centre(const Station& station) const
     {
@@ -101,7 +101,7 @@ protected:
             return id;
         };
         EXPECT_TRUE(input.click(frame->get_canvas(), centre(station), wxMOUSE_BTN_RIGHT));
-        Tev::Testing::pump_for(100ms);
+        settle();
         MyCanvas::menu_for_tests = nullptr;
         EXPECT_TRUE(offered) << "the station's menu offers " << id;
     }
@@ -157,7 +157,7 @@ TEST_F(PlotwisePv820, AddActivityProposesThePictureSendAndItsPageTakesTheTiming)
         picked.SetInt(0);
         dialog->get_candidate_list()->ProcessWindowEvent(picked);
         ok_enabled = dialog->get_ok()->IsEnabled();
-        Tev::Testing::pump_for(200ms);
+        settle();
         save_screenshot(dialog, "add-activity");
         Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* d) {
             ASSERT_EQ(d->get_pages().size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(PlotwisePv820, AddActivityProposesThePictureSendAndItsPageTakesTheTiming)
     });
     station_menu(yard, ID_ADD_ACTIVITY);
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, 10s));
-    Tev::Testing::pump_for(300ms);
+    settle();
     EXPECT_EQ(listed, (std::vector<std::string>{"Send picture to Station1:Logger1"}));
     EXPECT_TRUE(ok_enabled);
     EXPECT_EQ(page_title, "Send picture Gate1");
@@ -204,7 +204,7 @@ TEST_F(PlotwisePv820, AddActivityProposesThePictureSendAndItsPageTakesTheTiming)
             rows.push_back(id);
     EXPECT_EQ(rows, (std::vector<int>{6001, 6002, 6003, 6004})) << "four rows";
     const int result = Tev::Testing::run_modal(&d, [&] {
-        Tev::Testing::pump_for(200ms);
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         save_screenshot(&d, "camera-with-activity");
         d.EndModal(wxID_CANCEL);
     });

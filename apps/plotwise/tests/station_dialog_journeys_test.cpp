@@ -122,7 +122,7 @@ protected:
         frame->install_model(StrAsc(), plan);
         plan->set_changed(false);
         canvas = frame->get_canvas();
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        settle_drawn();
     }
     Tev::Rezevud::Model& plan() const { return *frame->get_model(); }
     Tev::SharedPtr<Tev::Rezevud::Station> station(const char* name) const
@@ -161,7 +161,7 @@ protected:
             return id;
         };
         EXPECT_TRUE(input.click(canvas, centre(name), wxMOUSE_BTN_RIGHT));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         MyCanvas::menu_for_tests = nullptr;
         EXPECT_TRUE(offered) << "the station's menu offers " << id;
     }
@@ -247,7 +247,9 @@ TEST_F(PlotwiseStationDialogs, TheActivityToolAddsAnActivityThroughTheDialog)
     EXPECT_EQ(config->layer_mask & 8u, 0u) << "the stored mask is left";
 
     ASSERT_TRUE(input.move(canvas, centre("N_4")));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_activity_tool().get_source_candidate() == station("N_4").get(); }))
+        << "N_4 is not the candidate under the pointer";
+    settle_drawn();
     EXPECT_EQ(canvas->get_activity_tool().get_source_candidate(), station("N_4").get());
     EXPECT_FALSE(canvas->get_activity_tool().is_source_ok());
     save_screenshot(frame, "refuse-marker");
@@ -271,7 +273,7 @@ TEST_F(PlotwiseStationDialogs, TheActivityToolAddsAnActivityThroughTheDialog)
         target_chosen = dialog->get_target_choice()->get_selected_data();
         listed = entries(dialog->get_candidate_list());
         ok_enabled = dialog->get_ok()->IsEnabled();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         expect_whole(dialog);
         save_screenshot(dialog, "add-activity");
         {
@@ -284,7 +286,7 @@ TEST_F(PlotwiseStationDialogs, TheActivityToolAddsAnActivityThroughTheDialog)
         activities_after_cancel = plan().get_activities().size();
         Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* properties) {
             properties_title = properties->GetTitle();
-            Tev::Testing::pump_for(std::chrono::milliseconds(200));
+            settle();
             save_screenshot(properties, "activity-properties");
             properties->EndModal(wxID_OK);
         });
@@ -293,7 +295,8 @@ TEST_F(PlotwiseStationDialogs, TheActivityToolAddsAnActivityThroughTheDialog)
     });
     ASSERT_TRUE(input.drag(canvas, centre("A_1"), centre("S_2")));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    // A second dialog would come from an event still waiting.
+    settle();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(counted) << "the dialog runs inside a modal-dialog count";
     EXPECT_EQ(source_chosen, int(device("A_1").get_id()));
@@ -313,12 +316,13 @@ TEST_F(PlotwiseStationDialogs, TheActivityToolAddsAnActivityThroughTheDialog)
     EXPECT_EQ(history.GetCurrentCommand()->GetName(), "Add Activity");
     EXPECT_EQ(canvas->get_tool(), ID_ACTIVITY_TOOL) << "the tool stays";
     EXPECT_FALSE(canvas->get_activity_tool().get_source()) << "and starts over";
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "activity-added");
     EXPECT_EQ(open_menus("activity-added"), station_dialog_menus);
 
     menu_command(wxID_UNDO);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return plan().get_activities().size() == activities; })) << "Undo left the activity";
+    settle_drawn();
     EXPECT_EQ(plan().get_activities().size(), activities);
     EXPECT_EQ(canvas->find_activity_shape(*added), nullptr);
     save_screenshot(frame, "activity-undone");
@@ -348,13 +352,13 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuAddsAnActivityOnceATargetIsChosen)
             targets.push_back(dialog->get_target_choice()->GetString(i).utf8_string());
         at_first = entries(dialog->get_candidate_list());
         ok_at_first = dialog->get_ok()->IsEnabled();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "source-only");
         press(dialog->get_ok(), wxID_OK);
         open_after_ok = dialog->IsModal();
         choose(dialog->get_target_choice(), int(device("B_3").get_id()));
         with_target = entries(dialog->get_candidate_list());
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         expect_whole(dialog);
         save_screenshot(dialog, "with-target");
         press(dialog->FindWindow(wxID_CANCEL), wxID_CANCEL);
@@ -377,14 +381,14 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuAddsAnActivityOnceATargetIsChosen)
     auto& history = frame->get_command_processor();
     auto extra = Plotwise::make_dropped_station(plan(), Tev::Rezevud::Testing::placed_server_type, {250, 220});
     ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), extra)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     std::size_t listed_after_undo = 99;
     bool stayed = false;
     Tev::Testing::ModalDriver<DlgAddActivity> stale([&](DlgAddActivity* dialog) {
         choose(dialog->get_target_choice(), int(extra->get_devices().front()->get_id()));
         EXPECT_EQ(dialog->get_candidate_list()->GetCount(), 3u);
         history.Undo();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         press(dialog->get_ok(), wxID_OK);
         stayed = dialog->IsModal();
         listed_after_undo = dialog->get_candidate_list()->GetCount();
@@ -415,7 +419,7 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuRemovesOneOfTheStationsActivities)
     add("A_1", "S_2", activity_callback);
     add("B_3", "A_1", activity_callback);
     auto second = add("A_1", "B_3", activity_set_variable);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     const auto steps = history.GetCommands().size();
 
     wxString title;
@@ -428,7 +432,7 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuRemovesOneOfTheStationsActivities)
         counted = is_modal_dialog_open();
         listed = entries(dialog->get_list());
         ok_at_first = dialog->get_ok()->IsEnabled();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         expect_whole(dialog);
         save_screenshot(dialog, "remove-activity");
         dialog->get_list()->SetSelection(1);
@@ -473,7 +477,8 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuRemovesOneOfTheStationsActivities)
     select("S_2");
     Tev::Testing::ModalDriver<DlgRemoveActivity> none([](DlgRemoveActivity* dialog) { dialog->EndModal(wxID_CANCEL); });
     menu_command(ID_REMOVE_ACTIVITY);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    // A dialog would come from an event still waiting.
+    settle();
     EXPECT_FALSE(none.saw_dialog());
     EXPECT_EQ(open_menus("after-remove"), station_dialog_menus);
 }
@@ -495,14 +500,15 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
         first_text = dialog->get_text()->GetValue();
         ok_at_first = dialog->get_ok()->IsEnabled();
         EXPECT_EQ(dialog->get_reason()->GetLabel(), "The station is named so already.");
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         expect_whole(dialog);
         EXPECT_EQ(dialog->get_reason()->GetLabel(), "The station is named so already.");
         save_screenshot(dialog, "rename-opened");
         EXPECT_TRUE(Tev::Testing::focus(dialog->get_text()));
         dialog->get_text()->SetInsertionPointEnd();
         EXPECT_TRUE(input.key(dialog->get_text(), 'h'));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog->get_text()->GetValue() == "A_1h"; })) << dialog->get_text()->GetValue();
+        settle();
         ok_with_letter = dialog->get_ok()->IsEnabled();
         EXPECT_EQ(dialog->get_text()->GetValue(), "A_1h");
         save_screenshot(dialog, "rename-one-more-letter");
@@ -533,7 +539,7 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
     });
     ASSERT_TRUE(input.key(canvas, WXK_F2));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle();
     EXPECT_FALSE(counted) << "the rename dialog alone runs without a modal-dialog count";
     EXPECT_EQ(first_text, "A_1");
     EXPECT_FALSE(ok_at_first);
@@ -545,14 +551,14 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
     const auto north = station("North");
     ASSERT_TRUE(north);
     EXPECT_TRUE(plan().is_changed());
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     save_screenshot(frame, "renamed");
 
     // A station an Undo takes away while its rename dialog is open is not
     // renamed.
     auto extra = Plotwise::make_dropped_station(plan(), Tev::Rezevud::Testing::placed_logger_type, {250, 220});
     ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), extra)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     select(extra->get_name().c_str());
     const auto steps = history.GetCommands().size();
     Tev::Testing::ModalDriver<DlgRenameStation> stale([&](DlgRenameStation* dialog) {
@@ -582,7 +588,8 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
     // The close button stands at the right end of the pane's caption.
     const wxPoint close_button(todo->GetPosition().x + todo->GetSize().x - 8, todo->GetPosition().y - 9);
     EXPECT_TRUE(input.click(frame, close_button));
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return !panes.GetPane("todo-list").IsShown(); })) << "not closed by its close button";
+    settle();
     EXPECT_FALSE(panes.GetPane("todo-list").IsShown()) << "closed by its close button";
     EXPECT_EQ(open_menus("pane-closed"), station_dialog_menus);
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SHOW_TODO_LIST));
@@ -590,7 +597,8 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
     save_screenshot(frame, "pane-closed");
 
     menu_command(ID_SHOW_STATION_LIST, 1);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return panes.GetPane("station-list").IsShown(); })) << "the station list is not shown";
+    settle();
     EXPECT_TRUE(panes.GetPane("station-list").IsShown());
     EXPECT_EQ(open_menus("station-list"), station_dialog_menus);
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
@@ -598,7 +606,9 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
     wxWindow* view = canvas->GetParent();
     const int view_height = view->GetSize().y;
     menu_command(ID_SHOW_STATUS_BAR, 0);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return !frame->GetStatusBar()->IsShown() && view->GetSize().y > view_height; }))
+        << "the panes did not take the status bar's room: " << view->GetSize().y << " of " << view_height;
+    settle();
     EXPECT_FALSE(config->show_status_bar);
     EXPECT_TRUE(config->changed);
     EXPECT_FALSE(frame->GetStatusBar()->IsShown());
@@ -611,7 +621,9 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
 
     const int picture_height = shape("A_1")->get_window_rect().height;
     menu_command(ID_SHOW_DEVICE_IMAGES, 0);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return shape("A_1")->get_window_rect().height < picture_height; }))
+        << "no pin instead of the 64 x 64 picture";
+    settle();
     EXPECT_EQ(config->use_device_images, 0);
     EXPECT_LT(shape("A_1")->get_window_rect().height, picture_height) << "the pin instead of the 64 x 64 picture";
     EXPECT_EQ(open_menus("switched"), station_dialog_menus);
@@ -622,13 +634,14 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
 
     // What the default view leaves alone.
     canvas->set_zoom(2.0);
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle();
     const int pin_height = shape("A_1")->get_window_rect().height;
     menu_command(ID_LINK_TOOL);
     std::ostringstream palette_before;
     frame->get_palette()->save_state(palette_before);
     menu_command(ID_RESTORE_DEFAULT_VIEW);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->GetStatusBar()->IsShown(); })) << "the status bar is not back";
+    settle();
     EXPECT_TRUE(config->show_status_bar);
     EXPECT_EQ(config->layer_mask, 7u);
     EXPECT_EQ(config->use_device_images, 1);
@@ -661,7 +674,8 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
     auto background = [&] { return canvas->get_background_picture().image(); };
     picture_answers.push_back(write_picture("first.png", 120, 80));
     menu_command(ID_CHANGE_BACKGROUND);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return background().IsOk(); })) << "no background";
+    settle_drawn();
     ASSERT_TRUE(background().IsOk());
     EXPECT_EQ(background().GetSize(), wxSize(120, 80));
     EXPECT_TRUE(plan().is_changed());
@@ -678,7 +692,8 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
     EXPECT_TRUE(options_item_enabled(ID_PASTE_BACKGROUND));
     EXPECT_TRUE(frame->is_paste_possible());
     menu_command(ID_PASTE_BACKGROUND);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return background().GetSize() == wxSize(50, 40); })) << "the clipboard's picture is not the background";
+    settle_drawn();
     EXPECT_EQ(background().GetSize(), wxSize(50, 40));
     save_screenshot(frame, "pasted");
 
@@ -699,12 +714,14 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
     EXPECT_EQ(background().GetSize(), wxSize(50, 40));
 
     menu_command(ID_CLEAR_BACKGROUND);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return !background().IsOk(); })) << "the background stayed";
+    settle_drawn();
     EXPECT_FALSE(background().IsOk());
     save_screenshot(frame, "cleared");
     menu_command(wxID_UNDO);
     menu_command(wxID_UNDO);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return background().IsOk(); })) << "the Undos brought no background";
+    settle_drawn();
     ASSERT_TRUE(background().IsOk());
     EXPECT_EQ(background().GetSize(), wxSize(120, 80)) << "two Undos bring the first picture back";
     save_screenshot(frame, "first-again");
@@ -765,12 +782,14 @@ TEST_F(PlotwiseStationDialogs, AMaximizeLaysThePanesOutOnceAndTheAboutBoxShowsIt
         maximized.SetEventObject(frame);
         frame->ProcessWindowEvent(maximized);
     }
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_maximize_layouts() >= 1u; })) << "no layout after the maximize";
+    // A second layout would come from an event still waiting.
+    settle();
     EXPECT_EQ(frame->get_maximize_layouts(), 1u);
     wxMaximizeEvent again(frame->GetId());
     again.SetEventObject(frame);
     frame->ProcessWindowEvent(again);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_maximize_layouts() >= 2u; })) << "a later maximize is not heard";
     EXPECT_EQ(frame->get_maximize_layouts(), 2u) << "a later maximize is heard";
 
     wxSize icon;
@@ -778,7 +797,7 @@ TEST_F(PlotwiseStationDialogs, AMaximizeLaysThePanesOutOnceAndTheAboutBoxShowsIt
     Tev::Testing::ModalDriver<Tev::Gui::AboutBox> about([&](Tev::Gui::AboutBox* box) {
         icon = box->get_icon().GetSize();
         client = box->GetClientSize();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(box, "about");
         box->EndModal(wxID_OK);
     });
@@ -811,7 +830,7 @@ TEST_F(PlotwiseStationDialogs, APelgramPeripheralIsRefusedWhenEveryAddressIsTake
     auto logger = Plotwise::make_dropped_station(*full, placed_logger_type, {150, 150});
     full->add_station(logger);
     frame->install_model(StrAsc(), full);
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    settle();
     select("LG_1");
     auto& history = frame->get_command_processor();
     const auto steps = history.GetCommands().size();
@@ -825,7 +844,7 @@ TEST_F(PlotwiseStationDialogs, APelgramPeripheralIsRefusedWhenEveryAddressIsTake
         wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said));
         stayed = dialog->IsModal();
         devices = logger->get_devices().size();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        settle();
         save_screenshot(dialog, "refused-pelgram-modem");
         dialog->EndModal(wxID_CANCEL);
     });
@@ -853,7 +872,7 @@ TEST_F(PlotwiseStationDialogs, TheLinkDialogsAddNothingForAStationAnUndoTookAway
     auto& history = frame->get_command_processor();
     auto extra = Plotwise::make_dropped_station(plan(), placed_logger_type, {250, 220});
     ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), extra)));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     const auto links = plan().get_links().size();
 
     select("A_1");
@@ -863,7 +882,7 @@ TEST_F(PlotwiseStationDialogs, TheLinkDialogsAddNothingForAStationAnUndoTookAway
         choose(dialog->get_second_choice(), int(extra->get_id()));
         listed_before_undo = dialog->get_link_list()->GetCount();
         history.Undo();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         wxString said;
         wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said).Optional());
         link_dialog_stayed = dialog->IsModal();
@@ -879,13 +898,13 @@ TEST_F(PlotwiseStationDialogs, TheLinkDialogsAddNothingForAStationAnUndoTookAway
     EXPECT_EQ(plan().find_station_or_null(extra->get_id()), nullptr);
 
     history.Redo();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle();
     select(extra->get_name().c_str());
     bool peripheral_dialog_stayed = false;
     Tev::Testing::ModalDriver<DlgAddPeripheral> peripheral_driver([&](DlgAddPeripheral* dialog) {
         EXPECT_GT(dialog->get_link_list()->GetCount(), 0u);
         history.Undo();
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        settle();
         wxString said;
         wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said).Optional());
         peripheral_dialog_stayed = dialog->IsModal();

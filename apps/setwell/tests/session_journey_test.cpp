@@ -148,7 +148,7 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     save_screenshot(dialog, "connecting");
 
     ASSERT_TRUE(await_rows(*dialog));
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     save_screenshot(dialog, "editing");
     auto* net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
     ASSERT_NE(net, nullptr);
@@ -251,6 +251,8 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     ASSERT_TRUE(pump_until([&] {
         return !dialog->get_editor()->get_editors().empty() && dialog->get_editor()->IsEnabled();
     }, std::chrono::seconds(30)));
+    // A later report from the server that must not replace the text has
+    // nothing to wait for: some time goes by.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos) << message_of(*dialog);
     save_screenshot(dialog, "committed");
@@ -273,7 +275,7 @@ TEST_F(SetwellJourney, AStationThatDoesNotAnswerSaysWhyAndCanBeClosed)
     auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(pump_until([&] { return close->IsShownOnScreen(); })) << "no button closes the failed dialog";
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     save_screenshot(dialog, "station-silent");
     ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); })) << "Close did not end the session";
@@ -355,7 +357,8 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
     refused->Close();
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 4u; }));
     EXPECT_EQ(app().get_sessions().size(), 4u);
-    pump_for(std::chrono::milliseconds(300));
+    // A close would come from an event still waiting.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     for (const auto& row : rows)
         EXPECT_NE(dialog_of(row.station), nullptr) << row.station << " stays until it is closed";
 
@@ -409,6 +412,8 @@ TEST_F(SetwellJourney, AServerThatFallsSilentIsReported)
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(await_rows(*dialog));
+    // Time itself is what is waited for: more than twice the silence limit,
+    // which would have ended a session without heart beats.
     pump_for(std::chrono::milliseconds(5000));
     EXPECT_EQ(message_of(*dialog).find("Failed"), std::string::npos) << "heart beats keep an idle session";
     EXPECT_EQ(server_command("mute on"), "ok");
@@ -431,7 +436,7 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
     const uint2 old_port = port;
     server.reset();
     EXPECT_TRUE(message_shows(*dialog, "Communication with the server has been lost")) << message_of(*dialog);
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     save_screenshot(dialog, "server-gone");
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
     EXPECT_TRUE(dialog->IsShown()) << "Cancel keeps the window and its edits";
@@ -456,7 +461,8 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
                       *std::make_unique<wxCommandEvent>(wxEVT_BUTTON, wxID_RETRY)),
                   wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_TRUE(await_rows(*dialog));
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(pump_until([&] { return !try_again->IsShown(); })) << "Try Again stayed";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_FALSE(try_again->IsShown());
     save_screenshot(dialog, "connected-again");
     net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
@@ -527,7 +533,8 @@ TEST_F(SetwellJourney, EnterTriesAgainOnceTheSessionFailed)
                       ++asked;
                       return wxID_NO;
                   }).Optional());
-    pump_for(std::chrono::milliseconds(300));
+    // A question would come with the key's handling or an event it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address"), net) << "the session started again";
     ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
@@ -616,7 +623,7 @@ TEST_F(SetwellJourney, TabScrollsTheFocusedRowIntoView)
     std::vector<std::string> reached;
     for (std::size_t step = 0; step < 2 * editor.get_editors().size(); ++step) {
         input.key(wxWindow::FindFocus(), WXK_TAB);
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         PanelSettingsEditor2::CompEditorBase* now = focused_row();
         if (dynamic_cast<wxButton*>(wxWindow::FindFocus()) != nullptr)
             break;   // on to the buttons
@@ -651,7 +658,7 @@ TEST_F(SetwellJourney, ARefusedValueSaysWhatTheRowTakes)
     ASSERT_TRUE(Tev::Testing::focus(field));
     field->SelectAll();
     ASSERT_TRUE(input.type(field, "5000"));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(std::string(Tev::Gui::make_str_asc(address->get_status_control()->GetLabel()).c_str()),
               "Pelgram Address is 1 to 4094");
     EXPECT_FALSE(dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
@@ -686,7 +693,8 @@ TEST_F(SetwellJourney, ReadOnlyRowsLookReadOnlyAndKeepTheirValues)
         EXPECT_NE(field->GetBackgroundColour(), editable->GetBackgroundColour()) << "it looks like a field to type in";
         const wxString before = field->GetValue();
         input.type(field, "7");
-        pump_for(std::chrono::milliseconds(100));
+        // A typed character would come with the typing's handling.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(field->GetValue(), before);
         EXPECT_FALSE(dialog->get_editor()->get_manager()->has_changes());
     }
@@ -729,7 +737,7 @@ TEST_F(SetwellJourney, ReadFileMarksWhatDiffersAndNamesADamagedFile)
                   name == "Net Address" ? "*" : "");
     }
     EXPECT_TRUE(editor.get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     save_screenshot(dialog, "read-file-one-change");
 
     std::string page;
@@ -740,7 +748,7 @@ TEST_F(SetwellJourney, ReadFileMarksWhatDiffersAndNamesADamagedFile)
                       page = Tev::Gui::make_str_asc(browser.get_last_page()).c_str();
                       ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
                       browser.Show();
-                      pump_for(std::chrono::milliseconds(300));
+                      EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
                       save_screenshot(&browser, "read-file-damaged");
                       browser.Hide();
                       return wxID_CANCEL;
@@ -786,6 +794,8 @@ TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
     auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
     ASSERT_NE(try_again, nullptr);
     EXPECT_TRUE(pump_until([&] { return try_again->IsShownOnScreen() && !stop->IsShown(); }));
+    // A later report from the server that must not take the message's place
+    // has nothing to wait for: some time goes by.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_NE(message_of(*dialog).find("You stopped waiting for the server"), std::string::npos)
@@ -814,7 +824,7 @@ TEST_F(SetwellJourney, ASecondStationsWindowDoesNotHideTheFirst)
     hand_over("setwell --station=Adrift" + server_option());
     DlgSession* second = dialog_of("Adrift");
     ASSERT_NE(second, nullptr);
-    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     save_screenshot(second, "second-station");
     const wxPoint step = second->GetPosition() - first->GetPosition();
     EXPECT_GT(step.x, 0) << "the second window lies exactly over the first";
@@ -836,6 +846,8 @@ TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->has_launcher());
     EXPECT_TRUE(pump_until([&] { return !launcher.find("register setwell").empty(); }));
+    // A connection that must not start before the launcher's word has
+    // nothing to wait for: some time goes by.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(dialog->is_connecting()) << "no server connection before the launcher accepts";
     save_screenshot(dialog, "launcher-waiting");

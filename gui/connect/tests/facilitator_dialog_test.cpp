@@ -139,6 +139,8 @@ TEST_F(FacilitatorDialog, BypassEndsWithOkWithoutContactingTheServer)
         UserInput().click(shown->FindWindow(DlgLocalCommsFacilitator::id_bypass), wxPoint(5, 5));
     });
     EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+    // A request that must not reach the stand-in has nothing to wait for:
+    // some time goes by.
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(server.log(), std::vector<std::string>{}) << "nothing was sent to the server";
     dialog->Destroy();
@@ -165,6 +167,8 @@ TEST_F(FacilitatorDialog, OverridesTheDevicesOnThePortUntilTheyGoOffLineAndWhile
         // Line states that keep it waiting, then one that puts the device off-line.
         for (const char* state : {"5", "3", "0", "9"}) {
             server.script({std::string("table-records __statistics__ north_std 1 0 ") + state});
+            // The stand-in's record reaches the dialog some time after: an end that
+            // must not come has nothing to wait for.
             pump_for(std::chrono::milliseconds(150));
             EXPECT_TRUE(shown->IsModal()) << "line state " << state;
         }
@@ -234,6 +238,7 @@ TEST_F(FacilitatorDialog, EndsWhenTheLastPortSettingComesAfterTheOthersWentOffLi
         start_and_wait_for_watch(shown, "north");
         server.script({"table-records __statistics__ north_std 1 0 7"});
         EXPECT_TRUE(pump_until([&] { return page_text(shown).find("off-line state") == std::string::npos; }));
+        // An end that must not come has nothing to wait for: some time goes by.
         pump_for(std::chrono::milliseconds(150));
         EXPECT_TRUE(shown->IsModal()) << "the other device's port is not known yet";
         server.script({"setting late 15 " + text_setting_hex("COM2")});
@@ -258,7 +263,7 @@ TEST_F(FacilitatorDialog, ACancelWhileWaitingStaysACancel)
     // The device goes off-line after all: the caller has its answer already.
     server.script({"table-records __statistics__ north_std 1 0 1"});
     EXPECT_TRUE(pump_until([&] { return page_text(dialog).find("off-line state") == std::string::npos; }));
-    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
     EXPECT_FALSE(dialog->IsShown());
     dialog->Destroy();

@@ -182,7 +182,8 @@ TEST_F(Selector, TheCheckBoxSwitchesTheFaceOnlyOnAChange)
     EXPECT_EQ(selector->get_button()->GetToolTipText(), serial_tip);
     EXPECT_EQ(selector->get_button()->GetLabel(), wxString(L"\u25BC"));
     // The serial face alone again: no picture left beside the arrow.
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return selector->get_button()->GetBestSize() == serial_face; }))
+        << selector->get_button()->GetBestSize().x << " x " << selector->get_button()->GetBestSize().y;
     EXPECT_EQ(selector->get_button()->GetBestSize(), serial_face);
     save_screenshot(frame, "serial_face_again");
 

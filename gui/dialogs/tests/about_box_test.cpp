@@ -47,7 +47,7 @@ TEST(AboutBox, ShowsTitleVersionNoticeAndTheLink)
     EXPECT_EQ(box.get_banner().GetSize(), wxSize(width, width * 609 / 800));
 
     int result = run_modal(&box, [&] {
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         Tev::Testing::save_screenshot(&box, "with-further-line");
         auto* ok = wxWindow::FindWindowById(wxID_OK, &box);
         ASSERT_TRUE(Tev::Testing::focus(ok));
@@ -67,7 +67,7 @@ TEST(AboutBox, WithoutFurtherLineOrIconOrVersion)
     // Without an icon the text column starts at the row's border.
     EXPECT_EQ(box.get_title_label()->GetPosition().x, 10);
     int result = run_modal(&box, [&] {
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         Tev::Testing::save_screenshot(&box, "plain");
         box.Close();
     });

@@ -121,7 +121,7 @@ TEST(HtmlMessageDialog, APictureByBareNameIsFoundUnderTheBaseFolder)
                              wxString(folder.string()), wxOK);
     dialog.Show();
     ASSERT_TRUE(Tev::Testing::focus(dialog.get_buttons().ok));
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::redrawn(dialog.get_html())) << "the page was not drawn";
     wxImage shown = Tev::Testing::capture(dialog.get_html());
     Tev::Testing::save_screenshot(&dialog, "picture");
     bool found_red = false;
@@ -151,7 +151,8 @@ TEST(HtmlMessageDialog, ALinkClickDoesNotTravelToTheParent)
         // The link sits at the page's top left, after the margin.
         UserInput().click(dialog.get_html(), wxPoint(20, 14));
         pump_until([&] { return clicked > 0; }, std::chrono::seconds(3));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        // A second click would come from an event still waiting.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         dialog.EndModal(wxID_OK);
     });
     EXPECT_EQ(result, wxID_OK);
@@ -181,7 +182,7 @@ TEST(HtmlMessageDialog, EnterAnswersTheDefaultButtonWhereverTheBoxPutsTheFocus)
                                  false, wxString(), c.style);
         dialog.CentreOnScreen();
         const int result = run_modal(&dialog, [&] {
-            Tev::Testing::pump_for(std::chrono::milliseconds(200));
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             wxWindow* focused = wxWindow::FindFocus();
             ASSERT_NE(focused, nullptr);
             if (std::string(c.name) == "yes-no")
@@ -216,7 +217,8 @@ TEST(HtmlMessageDialog, TheBoxIsSizedToItsTextWithinTheDisplay)
         HtmlMessageDialog dialog(nullptr, c.text, false, wxString(), wxYES_NO);
         dialog.CentreOnScreen();
         dialog.Show();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog.IsShownOnScreen(); }));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         Tev::Testing::save_screenshot(&dialog, c.name);
         const wxSize size = dialog.GetSize();
         EXPECT_LE(size.x, area.width);

@@ -150,7 +150,8 @@ TEST_F(TimedMessage, TheBoxIsSizedToItsText)
 {
     DlgHtmlMessage dialog(nullptr, "OS Send Complete", "<p>The operating system was sent.</p>", true, wxOK);
     dialog.Show();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog.IsShownOnScreen(); }));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(&dialog, "sized");
     EXPECT_LT(dialog.GetSize().y, 250) << "a line's message in a small box";
     EXPECT_LT(dialog.GetSize().x, 600);

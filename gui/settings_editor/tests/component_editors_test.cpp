@@ -137,7 +137,7 @@ protected:
         ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }));
         ASSERT_EQ(client.events, std::vector<std::string>{"started"});
         rows = std::make_unique<RowPage>(manager);
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
     void TearDown() override
     {
@@ -353,7 +353,7 @@ TEST_F(ComponentEditors, NumbersAndAddressesGoToTheComponentOrShowWhyNot)
         else
             text = rows->row<IpAddrAnyEditor>(c.row).get_text();
         ASSERT_TRUE(type_over(input, text, c.typed));
-        Tev::Testing::pump_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(rows->status_of(c.row), c.status);
         EXPECT_EQ(rows->value_of(c.row), c.value);
     }
@@ -428,7 +428,8 @@ TEST_F(ComponentEditors, AKeyFileIsSentClearedOrRefusedWithItsReason)
     // The set button's focus opens no dialog (one would block this test, no
     // answer being set up for it).
     ASSERT_TRUE(Tev::Testing::focus(rows->row<TlsEditor>("TLS Certificate").get_set_button()));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    // A dialog would come with the focus or an event it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(rows->status_of("TLS Certificate"), "not set");
 }
 

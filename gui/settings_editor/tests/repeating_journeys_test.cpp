@@ -17,7 +17,6 @@ using namespace PanelSettingsEditor2;
 using PanelSettingsEditor2::Testing::OnModal;
 using PanelSettingsEditor2::Testing::shoot;
 using Tev::Gui::make_str_asc;
-using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 template <typename Dialog>
@@ -204,10 +203,10 @@ TEST_F(LevelsJourneys, TheLimitsOfTheLevels)
                           dialog.Show();
                           dialog.get_grid()->SetFocus();
                           dialog.get_grid()->SetGridCursor(1, 0);
-                          pump_for(std::chrono::milliseconds(100));
+                          EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
                           input.key(dialog.get_grid(), WXK_DELETE);
                           input.key(dialog.get_grid(), WXK_INSERT);
-                          pump_for(std::chrono::milliseconds(100));
+                          EXPECT_TRUE(pump_until([&] { return dialog.get_grid()->GetNumberRows() == 4; })) << dialog.get_grid()->GetNumberRows();
                           EXPECT_EQ(dialog.get_grid()->GetNumberRows(), 4);
                           Tev::Testing::save_screenshot(&dialog, "fixed_levels");
                           dialog.Hide();
@@ -241,7 +240,7 @@ TEST_F(LevelsJourneys, InsertAndDeleteKeysAddAndRemoveLevelsOfAFreeList)
                           dialog.Show();
                           dialog.get_grid()->SetFocus();
                           dialog.get_grid()->SetGridCursor(0, 0);
-                          pump_for(std::chrono::milliseconds(150));
+                          EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
                           input.key(dialog.get_grid(), WXK_DELETE);
                           EXPECT_TRUE(pump_until([&] { return dialog.get_grid()->GetNumberRows() == 4; }));
                           EXPECT_EQ(cell(dialog, 0, 0), "beta");
@@ -263,14 +262,14 @@ TEST_F(LevelsJourneys, ADoubleClickOpensTheLevelWithTheFocusOnThatComponent)
         wxTEST_DIALOG(row<RepeatingEditor>("Routes").edit_levels(),
                       OnDialog<DlgRepeatingLevels>([&](DlgRepeatingLevels& dialog) {
                           dialog.Show();
-                          pump_for(std::chrono::milliseconds(150));
+                          EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
                           wxGrid* grid = dialog.get_grid();
                           const wxRect port = grid->CellToRect(1, 1);
                           wxTEST_DIALOG(
                               input.double_click(grid->GetGridWindow(), port.GetPosition() + wxPoint(5, 5)),
                               OnDialog<DlgRepeatLevel>([&](DlgRepeatLevel& level) {
                                   level.Show();
-                                  pump_for(std::chrono::milliseconds(150));
+                                  EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
                                   for (auto& each : level.get_editors())
                                       if (each->has_focus())
                                           focused = each->get_name().c_str();

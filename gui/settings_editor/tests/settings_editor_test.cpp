@@ -46,6 +46,7 @@ using Tev::SharedPtr;
 using Tev::Gui::make_str_asc;
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
+using Tev::Testing::quiet;
 using Tev::Tunevo::SettingsManager;
 
 const char* const journey_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
@@ -100,7 +101,8 @@ protected:
             frame->Destroy();
         frame = nullptr;
         editor = nullptr;
-        pump_for(std::chrono::milliseconds(50));
+        // The frame goes at idle time.
+        quiet();
         manager.clear();
         services.reset();
     }
@@ -114,7 +116,7 @@ protected:
         frame->Show();
         manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
         ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
-        pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     }
 
     template <typename Editor>
@@ -153,7 +155,7 @@ protected:
         string_row.get_text()->SelectAll();
         ASSERT_TRUE(input.type(string_row.get_text(), text));
         ASSERT_TRUE(input.key(string_row.get_text(), WXK_TAB));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     }
 
     std::unique_ptr<Tev::Gui::ProgramServices> services;
@@ -193,11 +195,11 @@ TEST_F(SettingsEditorJourneys, RowsStandOnTheirPagesAndCtrlTabMovesBetweenThem)
     auto* first = editor->get_editors().front().get_rep();
     (void)first;
     ASSERT_TRUE(input.key(editor, WXK_TAB, wxMOD_CONTROL));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return page_title() == titles[1]; })) << page_title();
     EXPECT_EQ(page_title(), titles[1]);
     ASSERT_TRUE(input.key(editor, WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT));
     ASSERT_TRUE(input.key(editor, WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return page_title() == titles.back(); })) << page_title();
     EXPECT_EQ(page_title(), titles.back());
     Tev::Testing::save_screenshot(frame, "settings_editor_last_page");
 }
@@ -210,7 +212,7 @@ TEST_F(SettingsEditorJourneys, EnterAnswersTheApplyMessageWithYes)
     ASSERT_TRUE(apply->IsEnabled());
     std::string asked;
     Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question([&](Tev::Gui::HtmlMessageDialog* box) {
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         asked = box->get_html()->ToText().utf8_string();
         Tev::Testing::save_screenshot(box, "apply_now");
         wxWindow* focused = wxWindow::FindFocus();
@@ -230,7 +232,8 @@ TEST_F(SettingsEditorJourneys, ApplyCommitsOnlyAcceptedChangesAfterTheApplyMessa
 
     // Nothing changed: Apply does nothing (no question asked, none answered).
     editor->apply();
-    pump_for(std::chrono::milliseconds(50));
+    // A question would come with the call or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_TRUE(owner_holder->ends.empty());
 
     type_into("Station Name", "North ridge");
@@ -244,7 +247,8 @@ TEST_F(SettingsEditorJourneys, ApplyCommitsOnlyAcceptedChangesAfterTheApplyMessa
     {
         wxTEST_DIALOG(editor->apply(), wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_NO));
     }
-    pump_for(std::chrono::milliseconds(100));
+    // A send would come from an event still waiting.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_TRUE(owner_holder->ends.empty());
     EXPECT_TRUE(manager->has_changes());
     EXPECT_TRUE(editor->IsEnabled());
@@ -285,7 +289,7 @@ TEST_F(SettingsEditorJourneys, AnEditBackToTheDevicesValueIsNoChange)
         else
             ASSERT_TRUE(input.type(field, text));
         ASSERT_TRUE(input.key(field, WXK_TAB));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     };
     ASSERT_EQ(held_value("Station Name"), "Ridge");
     ASSERT_EQ(held_value("Gain"), "1.5");
@@ -332,7 +336,7 @@ TEST_F(SettingsEditorJourneys, ARefusedValueBlocksApplyUntilMended)
     gain.get_text()->SelectAll();
     ASSERT_TRUE(input.type(gain.get_text(), "-"));
     ASSERT_TRUE(input.key(gain.get_text(), WXK_TAB));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return row<CompEditorBase>("Gain").has_error(); })) << "the minus alone is taken";
     EXPECT_TRUE(row<CompEditorBase>("Gain").has_error());
     EXPECT_FALSE(apply->IsEnabled());
     Tev::Testing::save_screenshot(frame, "settings_editor_refused");
@@ -366,7 +370,7 @@ TEST_F(SettingsEditorJourneys, ANumberFieldThatHoldsNoNumberIsRefused)
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.what);
         entry.enter();
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         EXPECT_TRUE(gain.has_error());
         EXPECT_EQ(status_of("Gain"), "Invalid value: Gain");
         EXPECT_EQ(gain.get_status_control()->GetForegroundColour(), wxColour(255, 0, 0));
@@ -375,7 +379,7 @@ TEST_F(SettingsEditorJourneys, ANumberFieldThatHoldsNoNumberIsRefused)
     }
     Tev::Testing::save_screenshot(frame, "settings_editor_number_refused");
     gain.get_text()->SetValue(wxS("2.5"));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return !gain.has_error(); })) << status_of("Gain");
     EXPECT_FALSE(gain.has_error());
     EXPECT_TRUE(apply->IsEnabled());
     EXPECT_EQ(held_value("Gain"), "2.5");
@@ -387,7 +391,7 @@ TEST_F(SettingsEditorJourneys, ANumberFieldThatHoldsNoNumberIsRefused)
     count.get_spin()->get_text()->SetFocus();
     count.get_spin()->get_text()->SelectAll();
     ASSERT_TRUE(input.key(count.get_spin()->get_text(), WXK_DELETE));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return count.has_error(); })) << "the emptied field is taken";
     EXPECT_TRUE(count.has_error());
     EXPECT_EQ(status_of("Record Count"), "Record Count is 0 to 60000") << "what the row takes";
     EXPECT_FALSE(apply->IsEnabled());
@@ -440,7 +444,8 @@ TEST_F(SettingsEditorJourneys, CancelAsksWhatToDoWithChanges)
             wxTEST_DIALOG(editor->cancel(), wxExpectModal<wxMessageDialog>(c.answer));
         }
         if (!c.ends) {
-            pump_for(std::chrono::milliseconds(100));
+            // An end would come from an event still waiting.
+            EXPECT_TRUE(quiet()) << "the event loop stayed busy";
             EXPECT_TRUE(owner_holder->ends.empty());
             EXPECT_TRUE(editor->IsEnabled());
             continue;
@@ -465,7 +470,8 @@ TEST_F(SettingsEditorJourneys, WithoutTheButtonRowThePanelStillEditsAndReports)
     EXPECT_GE(owner_holder->changes, 1);
     // Alt+A with no button does nothing.
     ASSERT_TRUE(input.key(editor, 'A', wxMOD_ALT));
-    pump_for(std::chrono::milliseconds(100));
+    // An end would come with the key's handling or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_TRUE(owner_holder->ends.empty());
     EXPECT_TRUE(manager->has_changes());
     EXPECT_TRUE(editor->IsEnabled());
@@ -550,13 +556,14 @@ TEST_F(SettingsEditorJourneys, SearchFindsRowsByNearNamesAndShowsTheFirst)
 
     // A swapped pair of letters costs two edits: no match.
     ASSERT_TRUE(input.type(field, "tmie"));
-    pump_for(std::chrono::milliseconds(50));
+    // Suggestions come with the typing's handling: once nothing waits, none came.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_FALSE(suggests("Time Zone"));
 
     // One character: every row whose name holds it, in any case.
     field->SelectAll();
     ASSERT_TRUE(input.type(field, "z"));
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until([&] { return !suggestions().empty(); })) << "nothing suggested";
     ASSERT_FALSE(suggestions().empty());
     for (auto& name : suggestions())
         EXPECT_NE(name.find_first_of("zZ"), std::string::npos) << name;
@@ -565,7 +572,7 @@ TEST_F(SettingsEditorJourneys, SearchFindsRowsByNearNamesAndShowsTheFirst)
     // page and focuses its row.
     field->SelectAll();
     ASSERT_TRUE(input.type(field, "tme"));
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until([&] { return suggests("Time Zone"); })) << "Time Zone not suggested";
     ASSERT_TRUE(suggests("Time Zone"));
     EXPECT_TRUE(editor->get_search()->is_list_shown());
     Tev::Testing::save_screenshot(frame, "search_suggestions");
@@ -581,7 +588,7 @@ TEST_F(SettingsEditorJourneys, SearchFindsRowsByNearNamesAndShowsTheFirst)
 
     // A pasted megabyte is only a pattern that matches nothing.
     field->SetValue(wxString(1 << 20, 'x'));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pump_until([&] { return editor->get_matches().empty() && suggestions().empty(); })) << "the megabyte matched";
     EXPECT_TRUE(editor->get_matches().empty());
     EXPECT_TRUE(suggestions().empty());
 }
@@ -603,7 +610,7 @@ TEST_F(SettingsEditorJourneys, AFocusedButtonExplainsItself)
         auto* button = editor->get_button(c.button);
         ASSERT_TRUE(button->IsEnabled());
         ASSERT_TRUE(Tev::Testing::focus(button));
-        pump_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(pump_until([&] { return std::string(make_str_asc(editor->get_help_page()).c_str()).rfind(c.help_starts, 0) == 0; }));
         EXPECT_EQ(std::string(make_str_asc(editor->get_help_page()).c_str()).rfind(c.help_starts, 0), 0u)
             << make_str_asc(editor->get_help_page()).c_str();
     }
@@ -633,7 +640,8 @@ TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
     type_into("Station Name", "Mine");
     device_sets("Station Name", "Theirs");
     ASSERT_TRUE(input.key(editor, WXK_F5));
-    pump_for(std::chrono::milliseconds(200));
+    // A refresh would come with the key's handling or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_EQ(shown_text("Station Name"), "Mine");
     EXPECT_TRUE(manager->has_changes());
     EXPECT_NE(help_text(), "Reloading settings from the device.  Please wait...");
@@ -648,11 +656,11 @@ TEST_F(SettingsEditorSessions, AfterARefreshThePagesMovedToTakeTyping)
 {
     open();
     press(WXK_F5);
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     ASSERT_TRUE(pump_until([&] { return editor->IsEnabled(); })) << help_text();
     ASSERT_TRUE(focus_inside());
     ASSERT_TRUE(input.key(editor, WXK_TAB, wxMOD_CONTROL));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     std::string typed_row;
     for (auto* page : editor->get_pages())
         if (page == editor->get_notebook()->GetCurrentPage())
@@ -666,7 +674,7 @@ TEST_F(SettingsEditorSessions, AfterARefreshThePagesMovedToTakeTyping)
 
     // A row a search shows takes text too.
     editor->find(StrAsc("Station Name"), true);
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     type_into("Station Name", "Found");
     EXPECT_EQ(shown_text("Station Name"), "Found");
 }
@@ -735,6 +743,8 @@ TEST_F(SettingsEditorSessions, AutomaticRefreshFollowsTheDeviceUntilTheFirstEdit
     device_sets("Battery", "12.25");
     {
         ModalDialogCounter dialog_open;
+        // A poll that must not come has nothing to wait for: more than the
+        // description's refresh interval goes by.
         pump_for(std::chrono::milliseconds(2600));
         EXPECT_EQ(shown_text("Battery"), before_dialog);
     }
@@ -748,6 +758,8 @@ TEST_F(SettingsEditorSessions, AutomaticRefreshFollowsTheDeviceUntilTheFirstEdit
     ASSERT_TRUE(pump_until([&] { return !editor->is_polling(); }));
     const std::string last = shown_text("Battery");
     device_sets("Battery", "9.75");
+    // A poll that must not come has nothing to wait for: more than the
+    // description's refresh interval goes by.
     pump_for(std::chrono::milliseconds(2600));
     EXPECT_EQ(shown_text("Battery"), last);
 }
@@ -768,6 +780,8 @@ TEST_F(SettingsEditorSessions, AFailedPollEndsTheSessionAndStopsPolling)
     const int refused = device->refused;
     device_sets("Battery", "3.5");
     const std::string shown = shown_text("Battery");
+    // A poll that must not come has nothing to wait for: more than the
+    // description's refresh interval goes by.
     pump_for(std::chrono::milliseconds(2600));
     EXPECT_EQ(device->refused, refused);
     EXPECT_EQ(shown_text("Battery"), shown);
@@ -780,7 +794,7 @@ TEST_F(SettingsEditorSessions, ACommandTheManagerRefusesIsShownNotFatal)
     // The session failed; the owner has not acted yet, so Factory Defaults
     // is still on, and the manager refuses it.
     editor->on_failure(manager.get_rep(), SettingsManager::failure_invalid_security_code);
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); })) << "the owner heard of no end";
     ASSERT_EQ(owner_holder->ends.size(), 1u);
     EXPECT_TRUE(owner_holder->ends[0].security_failure);
     EXPECT_EQ(owner_holder->ends[0].failure, 4u);
@@ -824,7 +838,8 @@ TEST_F(SettingsEditorJourneys, DraggingTheSashTellsTheOwner)
     open();
     auto* splitter = editor->get_splitter();
     editor->set_sash_position(450);
-    pump_for(std::chrono::milliseconds(50));
+    // A sash move would be told with the call or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     EXPECT_TRUE(owner_holder->sash_moves.empty());
     const int sash = splitter->GetSashPosition();
     const int x = splitter->GetClientSize().x / 2;
@@ -846,7 +861,7 @@ TEST_F(SettingsEditorJourneys, PrintRequestsUseTheSummaryHeldWithoutItsSecrets)
     auto& password = row<StringEditor>("Network Password");
     ASSERT_TRUE(Tev::Testing::focus(password.get_text()));
     ASSERT_TRUE(input.type(password.get_text(), "Sesame42"));
-    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     const std::string document = make_str_asc(editor->summary_document()).c_str();
     EXPECT_NE(document.find("<title>Settings Summary</title>"), std::string::npos) << document;
     EXPECT_NE(document.find("Station Name"), std::string::npos);
@@ -862,10 +877,11 @@ TEST_F(SettingsEditorJourneys, PrintRequestsUseTheSummaryHeldWithoutItsSecrets)
                 return preview->IsShown();
         return false;
     }));
-    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(preview, "print_preview");
     preview->Close(true);
-    pump_for(std::chrono::milliseconds(100));
+    // The preview goes at idle time.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
 }
 
 TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutAChange)
@@ -902,7 +918,7 @@ TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutACha
         press(WXK_F5);
         ASSERT_TRUE(pump_until([&] { return (editor->IsEnabled() && help_text().empty()) || !owner_holder->ends.empty(); }))
             << help_text();
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         EXPECT_FALSE(manager->has_changes());
         Tev::Testing::save_screenshot(frame, std::string("unfit_") + c.name);
         if (c.status == nullptr) {
@@ -954,7 +970,7 @@ TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
         } else {
             ASSERT_TRUE(input.type(field, std::string(make_str_asc(entry.text).c_str())));
         }
-        pump_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         // What fits goes in, as in any limited field; the row is not emptied.
         EXPECT_EQ(field->GetValue(), entry.text.Left(32));
         EXPECT_EQ(status_of("Station Name"), "holds at most 32 characters");
@@ -962,7 +978,7 @@ TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
         Tev::Testing::save_screenshot(frame, std::string("text_limit_") + entry.what);
         // The next edit within the limit shows the change mark again.
         ASSERT_TRUE(input.key(field, WXK_BACK));
-        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(pump_until([&] { return status_of("Station Name") == "*"; })) << status_of("Station Name");
         EXPECT_EQ(status_of("Station Name"), "*");
     }
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
@@ -985,7 +1001,7 @@ TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefres
     for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
         if (notebook->GetPageText(page) == wxS("Notes"))
             notebook->SetSelection(page);
-    pump_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(pump_until([&] { return notes->GetSize().GetHeight() >= 120; })) << notes->GetSize().GetHeight();
     ASSERT_GE(notes->GetSize().GetHeight(), 120);
     auto first_visible = [&] {
         long column = 0;
@@ -1007,6 +1023,7 @@ TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefres
     ASSERT_TRUE(pump_until([&] { return shown_text("Site Notes") == notes_text(30); })) << shown_text("Site Notes");
     // The view may glide there; it stays once it has arrived.
     EXPECT_TRUE(pump_until([&] { return first_visible() == 15; })) << first_visible();
+    // Staying has nothing to wait for: a glide would go on within this time.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(first_visible(), 15);
     EXPECT_FALSE(manager->has_changes());

@@ -53,7 +53,8 @@ TEST_F(SsidPicker, ListsTheNetworksScansAndOkSetsTheName)
             // The current value is highlighted, but OK waits for the user.
             EXPECT_TRUE(picker.get_grid()->IsInSelection(0, 0));
             EXPECT_FALSE(picker.get_ok()->IsEnabled());
-            // The scan runs after 100 ms and a poll after it.
+            // The first tick scans (at 100 ms), and a later one polls: a poll
+            // leaves no mark to wait for, so a scan's and a tick's time goes by.
             pump_for(std::chrono::milliseconds(1500));
             EXPECT_FALSE(picker.is_scanning());
             EXPECT_TRUE(picker.get_refresh()->IsEnabled());
@@ -76,7 +77,8 @@ TEST_F(SsidPicker, CancelChangesNothingAndRefreshScansAgain)
     {
         wxTEST_DIALOG(ssid->pick_network(), OnPicker<DlgTunevoSsid>([&](DlgTunevoSsid& picker) {
             picker.Show();
-            pump_for(std::chrono::milliseconds(400));
+            EXPECT_TRUE(pump_until([&] { return picker.get_scans_done() >= 1 && !picker.is_scanning(); }, std::chrono::seconds(10)))
+                << "the first scan did not end";
             picker.refresh();
             EXPECT_EQ(picker.get_grid()->GetNumberRows(), 0);
             EXPECT_TRUE(pump_until([&] { return picker.get_grid()->GetNumberRows() == 3; }, std::chrono::milliseconds(5000)));
@@ -95,11 +97,14 @@ TEST_F(SsidPicker, ClosedWhileWaitingLeavesNoLateCallback)
         // Closed at once: its timer, scan and poll die with it.
         wxTEST_DIALOG(ssid->pick_network(), OnPicker<DlgTunevoSsid>([&](DlgTunevoSsid& picker) {
             picker.Show();
+            // Closed while its timer, scan or poll may run: that moment is the point.
             pump_for(std::chrono::milliseconds(120));
             picker.Hide();
             return wxID_CANCEL;
         }));
     }
+    // A late callback that must not come has nothing to wait for: a scan and
+    // a poll's time goes by.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(held(), "fieldnet");
     EXPECT_TRUE(editor->IsEnabled());

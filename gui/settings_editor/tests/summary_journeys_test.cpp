@@ -118,7 +118,8 @@ TEST_F(SummaryJourneys, PrintSendsTheSummaryThroughTheDesktopsPrintDialog)
     auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, &printer,
                                         StrAsc(folder.string().c_str()));
     dialog->Show();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog->IsShownOnScreen(); })) << "the summary is not shown";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     wxButton* print = dialog->get_button(DlgConfigSummary::id_print);
     ASSERT_NE(print, nullptr);
     EXPECT_TRUE(print->IsShown());
@@ -150,7 +151,8 @@ TEST_F(SummaryJourneys, SaveCompareAndPrintStartInTheFolderLastUsedElseTheDocume
     auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, &printer,
                                         StrAsc("c:\\Quorrel\\Setwell\\"));
     dialog->Show();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog->IsShownOnScreen(); })) << "the summary is not shown";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
 
     Tev::Testing::FileDialogSeen seen;
     wxTEST_DIALOG(dialog->save(), Tev::Testing::ChooseFile((kept / "first.xml").string(), &seen));
@@ -334,7 +336,8 @@ TEST_F(SummaryJourneys, TheSummaryIsSizedToItsPageWithinTheDisplay)
     auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, nullptr,
                                         StrAsc(folder.string().c_str()));
     dialog->Show();
-    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog->IsShownOnScreen(); })) << "the summary is not shown";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(dialog, "sized");
     auto* html = dynamic_cast<wxHtmlWindow*>(dialog->FindWindow(DlgConfigSummary::id_html));
     ASSERT_NE(html, nullptr);

@@ -336,7 +336,7 @@ TEST_F(BrowseTest, APelgramDeviceIsReadBehindPelAtTheAddressItsLinkGives)
         EXPECT_EQ(engine.command("pelgram tunevo-log 4087 " + std::to_string(row.address)).find("set "),
                   std::string::npos);
         controller.reset();
-        pump_for(50);
+        pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 30000);
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr) << "the engine ends with the browse";
     }
 }
@@ -402,7 +402,7 @@ TEST_F(BrowseTest, ABranchStepThatFailsIsReportedWithTheDeviceItConcernsAndStops
         EXPECT_TRUE(host.start_enabled);
         EXPECT_EQ(controller->get_state(), TempServerBranch::state_idle);
         EXPECT_FALSE(controller->is_running());
-        pump_for(50);
+        pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 30000);
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
         controller.reset();
     }

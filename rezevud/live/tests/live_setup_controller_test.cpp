@@ -270,6 +270,7 @@ TEST_F(LiveSetupTest, EachSuccessDatesTheItemAfresh)
     ASSERT_TRUE(item.is_done());
     const auto first = item.get_completed().get_count();
     host.finished.clear();
+    // Time itself: the next completion's time differs from the first's.
     pump_for(20);
     connect();
     ASSERT_TRUE(await_end());

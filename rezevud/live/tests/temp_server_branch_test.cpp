@@ -151,7 +151,7 @@ TEST_F(TempServerBranchTest, EachClientFailureIsItsText)
         EXPECT_EQ(branch->get_state(), TempServerBranch::state_idle);
         EXPECT_FALSE(branch->is_running());
         EXPECT_EQ(sessions, 0);
-        pump_for(50);
+        pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 30000);
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr) << "the engine has gone";
         branch.reset();
     }

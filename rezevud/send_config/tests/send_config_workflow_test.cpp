@@ -108,7 +108,7 @@ protected:
     {
         EXPECT_EQ(workflow->get_state(), SendConfigWorkflow::state_idle);
         EXPECT_FALSE(workflow->is_running());
-        pump_for(50);
+        pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 30000);
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr) << "the engine has gone";
         ASSERT_FALSE(enabled.empty());
         EXPECT_TRUE(enabled.back()) << "the controls are enabled again";
@@ -198,7 +198,7 @@ TEST_F(SendConfigWorkflowTest, ARunBuildsThePathFindsTheLoggerEitherWayRoundAndS
         EXPECT_EQ(stored, "ok " + std::to_string(std::strlen(config_text)) + " " + sha256_hex(config_text));
         EXPECT_EQ(messages.back(), send_config_text(Text::searching));
         EXPECT_FALSE(workflow->is_running());
-        pump_for(50);
+        pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 30000);
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
     }
 }
@@ -283,6 +283,8 @@ TEST_F(SendConfigWorkflowTest, NoLinkInTheWaitIsTextTwentySixAndALateTimeOutOnly
     start(make_run());
     ASSERT_TRUE(await_workflow(SendConfigWorkflow::state_finding_neighbour));
     advance(1000);
+    // A report before the neighbour's time that must not come: the loop runs a
+    // while on the advanced clock.
     pump_for(50);
     EXPECT_TRUE(reports.empty());
     advance(1000);

@@ -635,7 +635,7 @@ TEST_P(DataAdvice, StartChecksAndClientsGone)
         advisor.set_table_name(u"Nowhere");
         advisor.start(gone.get(), &owner);
         gone.reset();
-        pump_for(200);
+        EXPECT_TRUE(poll_until([&] { return advisor.get_transaction_state() == 0u; }, 30000)) << "the advisor went on";
         EXPECT_EQ(advisor.get_transaction_state(), 0u);
     }
     // Records for a client gone meanwhile: the advisor finishes at the notice.

@@ -221,7 +221,7 @@ TEST_P(DeviceClient, AClientGoneBeforeItsAnswerHearsNothing)
     ASSERT_FALSE(await_log("in 1 5 ").empty());
     device.reset();
     ASSERT_FALSE(await_log("in 1 2 ").empty());
-    pump_for(600);
+    EXPECT_TRUE(poll_until([&] { return router->session_count() == 0u; }, 30000)) << router->session_count() << " sessions stay";
     EXPECT_EQ(router->session_count(), 0u);
 }
 

@@ -534,7 +534,7 @@ TEST_P(FileTransfer, AClientGoneBeforeItsOutcomeHearsNothing)
         Controller client;
         controller.start(&client, &owner);
     }
-    pump_for(300);
+    EXPECT_TRUE(poll_until([&] { return controller.get_transaction_state() == 0u; }, 30000)) << "the controller went on";
     EXPECT_EQ(controller.get_transaction_state(), 0u);
     // It can start again for another client.
     Controller next;

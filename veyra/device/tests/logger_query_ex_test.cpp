@@ -422,7 +422,7 @@ TEST_P(QueryEx, AClientThatFinishesOrGoesStopsTheAcknowledgements)
     before = start_query(orphan, gone);
     delete gone;
     await_log("out ", before);
-    pump_for(100);
+    EXPECT_TRUE(poll_until([&] { return orphan.get_transaction_state() == 0u; }, 30000)) << "a client gone finishes the query";
     EXPECT_EQ(orphan.get_transaction_state(), 0u) << "a client gone finishes the query";
     EXPECT_TRUE(bodies("in", 1074, before).empty());
 }

@@ -450,7 +450,7 @@ TEST_P(VariableTransactions, AClientGoneBeforeTheAnswerHearsNothing)
     delete heard;
     await_bodies("in", 276, before);
     await_log("out 3 277", before, 5000);
-    pump_for(100);
+    EXPECT_TRUE(poll_until([&] { return setter.get_transaction_state() == 0u; }, 30000)) << "the setter went on";
     EXPECT_EQ(setter.get_transaction_state(), 0u);
 }
 

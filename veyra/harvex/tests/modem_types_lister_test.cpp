@@ -180,6 +180,6 @@ TEST_P(ModemTypes, AClientGoneBeforeTheCompletionHearsNothing)
         ListerClient client;
         lister.start(&client, &owner);
     }
-    pump_for(300);
+    EXPECT_TRUE(poll_until([&] { return lister.get_transaction_state() == 0u; }, 30000)) << "the lister went on";
     EXPECT_EQ(lister.get_transaction_state(), 0u);
 }

@@ -455,7 +455,7 @@ TEST_P(Maker, GoneBeforeTheEndHearsNothingAndLeavesNothingOpen)
         XmlNetworkMapMaker maker;
         maker.start(client, &owner);
         delete client;
-        pump_for(800);
+        EXPECT_TRUE(poll_until([&] { return maker.get_transaction_state() == 0u; }, 30000)) << "the maker went on";
         EXPECT_EQ(maker.get_transaction_state(), 0u);
     }
     {

@@ -131,7 +131,8 @@ TEST_F(GoesJourney, TheUnassignedIdIsRefusedAndOnlyHexDigitsAreTyped)
         ASSERT_TRUE(Tev::Testing::focus(platform));
         platform->SetInsertionPointEnd();
         ASSERT_TRUE(input.key(platform, 'G', wxMOD_NONE));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        // A refused key leaves nothing once its handling and what it left are done.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(std::string(platform->GetValue().utf8_str()), "00000000");
         retype(platform, "A1B2C3D4");
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text();

@@ -121,7 +121,11 @@ struct IpPagesJourney : Plotwise::Testing::PropertiesJourney {
             return false;
         });
         // The toolkit tells the field of the window's focus a little later.
-        Tev::Testing::pump_for(250ms);
+        Tev::Testing::pump_until([] {
+            wxWindow* focused = wxWindow::FindFocus();
+            return focused != nullptr && Tev::Testing::events_seen(focused, wxEVT_SET_FOCUS) > 0;
+        });
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
 
     // An address typed as a user would. The field completes its text each
@@ -132,7 +136,8 @@ struct IpPagesJourney : Plotwise::Testing::PropertiesJourney {
     {
         ASSERT_NE(field, nullptr);
         ASSERT_TRUE(Tev::Testing::focus(field));
-        Tev::Testing::pump_for(100ms);
+        // The loss and gain the raise brings are told.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         field->SelectAll();
         for (char c : value)
             ASSERT_TRUE(input.key(field, static_cast<unsigned char>(c)));
@@ -143,7 +148,8 @@ struct IpPagesJourney : Plotwise::Testing::PropertiesJourney {
     void clear(wxTextCtrl* field)
     {
         ASSERT_TRUE(Tev::Testing::focus(field));
-        Tev::Testing::pump_for(100ms);
+        // The loss and gain the raise brings are told.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         field->SelectAll();
         ASSERT_TRUE(input.key(field, WXK_DELETE));
     }
@@ -233,7 +239,8 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
         EXPECT_FALSE(d->get_apply()->IsEnabled());
         EXPECT_TRUE(Tev::Testing::focus(address));
         input.key(address, WXK_RETURN);
-        Tev::Testing::pump_for(200ms);
+        // An Apply would come with the key's handling or an event it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_TRUE(d->IsModal()) << "Enter applies nothing while Apply is off";
 
         // Empty again, with a host name the clients can look up.
@@ -641,7 +648,8 @@ TEST_F(IpPagesJourney, CellularPageSchedulesTheModuleAndNeedsAnApn)
         EXPECT_FALSE(d->get_apply()->IsEnabled());
         ASSERT_TRUE(Tev::Testing::focus(apn));
         input.key(apn, WXK_RETURN);
-        Tev::Testing::pump_for(200ms);
+        // An Apply would come with the key's handling or an event it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_TRUE(d->IsModal()) << "an empty APN keeps the dialog open";
         screenshot(*d, "cell-no-apn");
         retype(apn, "internet.example");

@@ -229,7 +229,8 @@ TEST_F(PhoneJourney, ACallHasOnePageForBothEndsAndMarksOnlyTheChangedEnd)
         for (const auto& [key, modifiers] : refused) {
             peer_field->SetInsertionPointEnd();
             ASSERT_TRUE(input.key(peer_field, key, modifiers));
-            Tev::Testing::pump_for(100ms);
+            // A refused key leaves nothing once its handling and what it left are done.
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         }
         EXPECT_EQ(text_of(peer_field), "555-0199") << "the filter refuses them";
         retype(peer_field, "9,(0) 555-0123");

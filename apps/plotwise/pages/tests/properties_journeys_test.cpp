@@ -423,7 +423,8 @@ TEST_F(PropertiesJourney, KeyboardOpensOnTheFirstFieldOfTheFirstPageWithAnErrorA
         // Enter does nothing while a page is refused.
         wxUIActionSimulator simulator;
         simulator.Char(WXK_RETURN);
-        Tev::Testing::pump_for(300ms);
+        // An Apply would come with the key's handling or an event it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_TRUE(d->IsModal());
         retype(address, "41");
         EXPECT_TRUE(d->get_apply()->IsEnabled());
@@ -503,12 +504,14 @@ TEST_F(PropertiesJourney, HelpPaneKeepsItsTextForAMissingFileAndAloneGrowsWithTh
     EXPECT_STREQ(d->get_pane_text().c_str(), "<p>from a file</p>");
 
     d->Show();
-    Tev::Testing::pump_for(200ms);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->IsShownOnScreen(); })) << "the dialog is not shown";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     const wxSize notebook = d->get_notebook()->GetSize();
     const wxSize pane = d->get_help_pane()->GetSize();
     d->SetSize(d->GetSize() + wxSize(100, 200));
     d->Layout();
-    Tev::Testing::pump_for(200ms);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return d->get_help_pane()->GetSize().GetHeight() > pane.GetHeight() + 150; }))
+        << "the help pane is " << d->get_help_pane()->GetSize().GetHeight() << " high, from " << pane.GetHeight();
     EXPECT_EQ(d->get_notebook()->GetSize().GetHeight(), notebook.GetHeight());
     EXPECT_GT(d->get_help_pane()->GetSize().GetHeight(), pane.GetHeight() + 150);
     screenshot(*d, "enlarged");

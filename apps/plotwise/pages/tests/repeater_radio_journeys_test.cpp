@@ -104,7 +104,7 @@ TEST_F(RepeaterRadioJourney, OnlyTheFirstPageShowsTheNetworkAndANewMasterKeyReac
         d->get_notebook()->SetSelection(1);
         // The page's only field may take the focus as the page comes up,
         // before the dialog clears the help of the page it left.
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         ASSERT_TRUE(Tev::Testing::focus(d->get_notebook()));
         auto* power = control<Gui::MySpinCtrl>(*d, 1, Ids::repeater_power);
         ASSERT_TRUE(Tev::Testing::focus(power->get_text()));

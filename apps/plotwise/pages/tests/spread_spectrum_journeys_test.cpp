@@ -236,7 +236,7 @@ TEST_F(SpreadSpectrumJourney, LoadingMarksNothingAndEachUserChangeTellsTheDialog
         EXPECT_EQ(address->get_value(), 44);
         EXPECT_EQ(counting.changes, 0) << "loading marks nothing";
 
-        Tev::Testing::pump_for(100ms);
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         ASSERT_TRUE(input.click(box, wxPoint(8, box->GetSize().y / 2)));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !box->GetValue(); }));
         EXPECT_EQ(counting.changes, 1);

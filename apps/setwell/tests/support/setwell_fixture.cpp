@@ -37,7 +37,8 @@ SetwellTest::~SetwellTest()
     for (const auto& [key, session] : app().get_sessions().get_sessions())
         if (session->dialog != nullptr)
             session->dialog->Destroy();
-    Tev::Testing::pump_for(std::chrono::milliseconds(20));
+    // The dialogs go at idle time.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     app().release_program();
     server.reset();
     Tev::Platform::Testing::set_registry_folder("");

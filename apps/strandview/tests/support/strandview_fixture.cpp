@@ -49,21 +49,9 @@ void StrandviewTest::end_frame()
     frame = nullptr;
 }
 
-bool StrandviewTest::quiet(std::chrono::milliseconds limit)
-{
-    return Tev::Testing::pump_until([] {
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents());
-    }, limit);
-}
+bool StrandviewTest::quiet(std::chrono::milliseconds limit) { return Tev::Testing::quiet(limit); }
 
-bool StrandviewTest::redrawn(wxWindow* w)
-{
-    const long before = Tev::Testing::events_seen(w, wxEVT_PAINT);
-    w->Refresh();
-    w->Update();
-    return Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(w, wxEVT_PAINT) > before; });
-}
+bool StrandviewTest::redrawn(wxWindow* w) { return Tev::Testing::redrawn(w); }
 
 MyApp& StrandviewTest::app() const { return static_cast<MyApp&>(*wxTheApp); }
 

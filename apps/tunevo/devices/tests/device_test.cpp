@@ -230,7 +230,7 @@ TEST_F(DeviceWindows, ADescriptionPageWithoutItsPageSaysSoInALine)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->get_html()->ToText().Trim(false).Trim().utf8_string(), c.line) << c.name;
         frame->Layout();
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
         save_screenshot(frame, std::string("description-without-page-") + (c.attributes.empty() ? "none" : "gone"));
     }
 }
@@ -251,7 +251,7 @@ TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
         auto* html = page->get_html();
         if (!pump_until([&] { return html->GetInternalRepresentation() != nullptr; }))
             return false;
-        pump_until_quiet();
+        quiet();
         const wxHtmlContainerCell* root = html->GetInternalRepresentation();
         for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
             if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != href)

@@ -107,7 +107,7 @@ TEST_F(PortSettingsPanel, BindingShowsTheIntervalAndTheRanges)
     EXPECT_TRUE(panel->get_remove()->IsEnabled());   // 1 to 1 lies in a listed range
     save_screenshot(frame, "bound");
     // A check that binding reports no change: what it set going has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(owner.changes, 0) << "binding is no change";
 
     // An interval of 0 leaves the list empty and the range controls off.

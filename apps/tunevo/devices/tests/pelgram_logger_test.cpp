@@ -129,7 +129,7 @@ protected:
     void connect()
     {
         logger->create_session_panels(notebook, host, server, false, StrAsc());
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
     }
 
     FinderPanel* finder() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
@@ -155,7 +155,7 @@ protected:
     {
         for (uint4 done = 0; done < ms; done += 500) {
             clock->advance(500);
-            pump_until_quiet();
+            quiet();
             pump_for(std::chrono::milliseconds(15));
         }
     }
@@ -174,7 +174,7 @@ protected:
             if (outcome())
                 return true;
             clock->advance(250);
-            pump_until_quiet();
+            quiet();
             if (pump_until(outcome, std::chrono::milliseconds(40)))
                 return true;
         }
@@ -498,7 +498,7 @@ protected:
             if (shown())
                 return true;
             clock->advance(250);
-            pump_until_quiet();
+            quiet();
             if (pump_until(shown, std::chrono::milliseconds(30)))
                 return true;
         }

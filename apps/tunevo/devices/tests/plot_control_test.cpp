@@ -46,7 +46,7 @@ protected:
             plot->add_point(i * 10.0, std::sin(i / 10.0) * 3 + 4);
         plot->add_band(400, 700, wxColour(255, 200, 0));
         plot->Thaw();
-        EXPECT_TRUE(pump_until([&] { return events_seen(plot, wxEVT_PAINT) > painted; }) && pump_until_quiet())
+        EXPECT_TRUE(pump_until([&] { return events_seen(plot, wxEVT_PAINT) > painted; }) && quiet())
             << "the wave was not drawn";
     }
 
@@ -120,7 +120,7 @@ TEST_F(PlotWindow, ADragZoomsAndTheButtonUndoesIt)
     // A click without motion selects nothing.
     ASSERT_TRUE(input.click(plot, area.GetPosition() + wxPoint(50, 50)));
     // A check that nothing is selected: what the click set going has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(plot->extents(), before);
     EXPECT_FALSE(plot->zoom_state().can_undo());
 
@@ -134,7 +134,7 @@ TEST_F(PlotWindow, ADragZoomsAndTheButtonUndoesIt)
     EXPECT_LT(zoomed.max_y, before.max_y);
     EXPECT_GT(zoomed.min_y, before.min_y);
     EXPECT_EQ(plot->zoom_state().state(), Tev::Tunevo::Plot::Zoom::State::idle);
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "zoomed");
 
     const wxRect button = plot->undo_button_rect();

@@ -89,7 +89,7 @@ TEST_F(DataCollectJourney, CollectsTheChosenTablesIntoOneFileEach)
     static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(folder);
     ASSERT_TRUE(click_button(panel->get_start_button()));
     ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(column(panel, 3),
               (std::vector<std::string>{"", "", "Complete with 5 records", "Complete with 3 records"}));
     EXPECT_EQ(panel->get_start_button()->GetLabel(), "&Start");

@@ -91,7 +91,7 @@ private:
 void shoot_dialog(wxDialog& dialog, const std::string& name)
 {
     dialog.Show();
-    EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet())
+    EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && quiet())
         << name << " was not shown";
     save_screenshot(&dialog, name);
     dialog.Hide();
@@ -213,7 +213,7 @@ protected:
         TevTabChangeEvent changed(EVT_TEV_TAB_CHANGED);
         panel->GetEventHandler()->ProcessEvent(changed);
         EXPECT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return panel;
     }
 
@@ -443,7 +443,7 @@ TEST_F(FileControlJourney, SendsTwoFilesAndListsThemAfterwards)
     EXPECT_EQ(message, "Select the files to send");
     EXPECT_EQ(log, "Sent \"" + first.string() + "\" to CPU:\nSent \"" + second.string() + "\" to CPU:\n");
     ASSERT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(column(panel->get_file_list(), 0),
               (std::vector<std::string>{"data.dat", "first.dat", "garbled.txt", "other.cr8", "prog.cr8", "second.cr8"}));
     EXPECT_EQ(engine.command("digest logger CPU:second.cr8").substr(0, 8), "ok 6000 ");

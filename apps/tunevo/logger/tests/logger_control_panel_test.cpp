@@ -174,7 +174,7 @@ TEST_F(LoggerControlJourney, TheClockIsComparedSetAndItsReferenceChosen)
     // No check while another page is shown or a modal dialog is open.
     auto* other = new wxPanel(notebook);
     notebook->AddPage(other, "Other", true);
-    ASSERT_TRUE(pump_until([&] { return !panel->IsShownOnScreen(); }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return !panel->IsShownOnScreen(); }) && quiet())
         << "the page was not hidden";
     uint4 checks = panel->get_clock_checks();
     // A check that nothing comes: longer than the one-second schedule.
@@ -185,7 +185,7 @@ TEST_F(LoggerControlJourney, TheClockIsComparedSetAndItsReferenceChosen)
         << "checks again within a second of being shown";
     {
         ModalDialogCounter modal;
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
         checks = panel->get_clock_checks();
         // A check that nothing comes: longer than the one-second schedule.
         pump_for(std::chrono::milliseconds(1600));

@@ -53,7 +53,7 @@ protected:
         // The pages' destruction runs before the logger and server they use go.
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(frame) == nullptr; }))
             << "the frame was not destroyed";
-        Tev::Testing::pump_until_quiet();
+        Tev::Testing::quiet();
         logger.clear();
         server.clear();
         services.reset();

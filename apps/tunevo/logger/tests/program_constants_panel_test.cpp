@@ -202,7 +202,7 @@ protected:
         for (std::size_t i = 0; i < pages->GetPageCount(); ++i)
             if (e->get_control()->GetParent() == pages->GetPage(i))
                 pages->SetSelection(i);
-        EXPECT_TRUE(pump_until([&] { return e->get_control()->IsShownOnScreen(); }) && pump_until_quiet())
+        EXPECT_TRUE(pump_until([&] { return e->get_control()->IsShownOnScreen(); }) && quiet())
             << "the constant's page was not shown";
     }
     // Chooses an item as the user's click would.
@@ -309,7 +309,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
         ASSERT_TRUE(field != nullptr && focus(field));
         field->SelectAll();
         ASSERT_TRUE(input.key(field, WXK_DELETE));
-        EXPECT_TRUE(pump_until([&] { return field->GetValue().empty(); }) && pump_until_quiet())
+        EXPECT_TRUE(pump_until([&] { return field->GetValue().empty(); }) && quiet())
             << "Delete left " << field->GetValue().utf8_string();
     };
     empty_field(editor(panel, "Gain"));
@@ -342,7 +342,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     BoxSeen seen;
     ModalDriver<wxGenericMessageDialog> box([&](wxGenericMessageDialog* dialog) {
         seen.text = dialog->GetMessage().utf8_string();
-        EXPECT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }) && pump_until_quiet());
+        EXPECT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }) && quiet());
         save_screenshot(dialog, "result");
         dialog->EndModal(wxID_OK);
     });
@@ -377,7 +377,7 @@ TEST_F(ProgramConstantsJourney, CancelAsksBeforeItEndsTheConnection)
             dialog->EndModal(answer);
         });
         ASSERT_TRUE(input.click(panel->get_cancel(), wxPoint(5, 5)));
-        EXPECT_TRUE(pump_until([&] { return !caption.empty(); }) && pump_until_quiet()) << "no question was asked";
+        EXPECT_TRUE(pump_until([&] { return !caption.empty(); }) && quiet()) << "no question was asked";
         EXPECT_EQ(caption, "Confirm Cancel");
         EXPECT_EQ(host.reasons(), std::vector<std::string>(answer == wxID_YES ? 1 : 0, ""));
         if (answer == wxID_NO) {

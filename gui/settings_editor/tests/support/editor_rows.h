@@ -33,7 +33,7 @@ inline void type_into(Tev::Testing::UserInput& input, wxWindow* field, const std
         entry->SelectAll();
     ASSERT_TRUE(input.type(field, text));
     ASSERT_TRUE(input.key(field, WXK_TAB));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
 }
 
 } // namespace PanelSettingsEditor2::Testing

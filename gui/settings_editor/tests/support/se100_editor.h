@@ -49,7 +49,8 @@ private:
 inline void shoot(wxDialog& dialog, const std::string& name)
 {
     dialog.Show();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return dialog.IsShownOnScreen(); })) << name << " is not shown";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     Tev::Testing::save_screenshot(&dialog, name);
     dialog.Hide();
 }
@@ -75,13 +76,14 @@ protected:
         frame->Show();
         manager->start(Tev::SharedPtr<Tev::Tunevo::SessionBase>(new Tev::Tunevo::EmulatedSession(summary)), 0);
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !editor->get_editors().empty(); }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
     void TearDown() override
     {
         if (frame != nullptr)
             frame->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        // The frame goes at idle time.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         manager.clear();
         services.reset();
     }
@@ -100,7 +102,7 @@ protected:
         for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
             if (text_of(notebook->GetPageText(page)) == title)
                 notebook->SetSelection(page);
-        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     }
     // The user picks an item of a list row.
     static void choose(ChoiceRowEditor& row_editor, const wxString& item)

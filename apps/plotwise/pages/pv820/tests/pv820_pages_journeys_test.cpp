@@ -292,7 +292,8 @@ TEST_F(Pv820Journey, WithoutTheCatalogueBothPagesOpenWithEmptyChoicesAndNoHelp)
         auto* interval = control<Gui::MySpinCtrl>(*d, 1, Ids::send_interval);
         int result = Tev::Testing::run_modal(d.get(), [&] {
             ASSERT_TRUE(Tev::Testing::focus(address->get_text()));
-            Tev::Testing::pump_for(std::chrono::milliseconds(200));
+            // Help would come with the focus or an event it left.
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             EXPECT_FALSE(contains(d->get_pane_text(), "Pelgram network")) << d->get_pane_text().c_str();
             d->get_notebook()->SetSelection(1);
             retype(interval, "10");

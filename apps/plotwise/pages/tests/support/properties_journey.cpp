@@ -96,7 +96,7 @@ bool PropertiesJourney::press_to_end(wxDialog& d, int key, int modifiers)
 void PropertiesJourney::screenshot(wxDialog& d, const std::string& name)
 {
     d.Raise();
-    Tev::Testing::pump_for(150ms);
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_FALSE(Tev::Testing::save_screenshot(&d, name).empty());
 }
 
@@ -126,7 +126,8 @@ std::vector<int> tab_order(Tev::Testing::UserInput& input, wxWindow* page, wxWin
         for (int presses = 0; presses < 64 && !again; ++presses) {
             wxWindow* before = wxWindow::FindFocus();
             input.key(before != nullptr ? before : page, WXK_TAB);
-            Tev::Testing::pump_for(150ms);
+            Tev::Testing::pump_until([&] { return wxWindow::FindFocus() != before; }, std::chrono::seconds(5));
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
             // A choice counts as the control of the page that holds it (a
             // choice inside an interval entry is that entry).
             wxWindow* control = nullptr;

@@ -223,7 +223,8 @@ TEST_F(WsnPagesJourney, TheBasePageTakesTwelveHexDigits)
             << value(address) << " from " << Tev::Testing::clipboard_text();
         address->SetInsertionPointEnd();
         ASSERT_TRUE(input.key(address, '7'));
-        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        // A 13th character would come with the key's handling or an event it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(value(address), "00a1b2c3d4e5") << "no 13th character";
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); }));
         screenshot(*d, "base-ready");

@@ -214,7 +214,8 @@ TEST_F(ZjmJourney, WithoutACatalogueThePageOpensWithEmptyChoicesAndKeepsTheHeldV
     EXPECT_EQ(excitation->GetCount(), 0u);
     int result = Tev::Testing::run_modal(d.get(), [&] {
         Tev::Testing::focus(at<wxWindow>(*d, Ids::coef_a));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        // Help would come with the focus or an event it left.
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_FALSE(contains(d->get_pane_text(), "Coefficient")) << d->get_pane_text().c_str();
         retype(name, "renamed");
         screenshot(*d, "no-catalogue");

@@ -198,7 +198,7 @@ TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErr
         });
         spin->get_text()->SetValue("300");
         ASSERT_TRUE(pump_until([&] { return shown.saw_dialog(); }, std::chrono::seconds(10)));
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
     }
     EXPECT_EQ(title, type->get_model_name().to_utf8().to_string());
     EXPECT_NE(report.find("This datalogger does not accept that value for Pelgram Address; its previous value is kept."),

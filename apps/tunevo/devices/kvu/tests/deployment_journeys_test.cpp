@@ -121,7 +121,7 @@ protected:
     {
         type->create_session_panels(notebook, host, {}, true, StrAsc(summary.c_str()));
         ASSERT_TRUE(pump_until([&] { return deployment() != nullptr && deployment()->is_loaded(); }));
-        ASSERT_TRUE(pump_until_quiet()) << "the pages' set-up did not end";
+        ASSERT_TRUE(quiet()) << "the pages' set-up did not end";
     }
     void open_kv2700x() { open(kvu_library + "/kv2700x/summary.xml"); }
 
@@ -173,7 +173,7 @@ TEST_F(KvuJourney, EveryModelIsATypeOfItsOwnAndTheKv9OffLineShowsItsDescriptionA
     make_type(DevKvu::Model::kv9);
     type->create_offline_panels(notebook, host, nullptr);
     ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; })) << "the off-line pages did not come";
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"KV9 Series", "Send OS"}));
     EXPECT_EQ(notebook->GetSelection(), 0);
     save_screenshot(frame, "kvu-kv9-offline");
@@ -504,7 +504,7 @@ protected:
         wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_port);
         chosen.SetEventObject(choice);
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_until_quiet();
+        quiet();
     }
     void choose_baud(int value)
     {
@@ -513,7 +513,7 @@ protected:
         wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_baud_rate);
         chosen.SetEventObject(choice);
         choice->GetEventHandler()->ProcessEvent(chosen);
-        pump_until_quiet();
+        quiet();
     }
     void spin_to(int id, int value) { KvuTesting::spin_to(*ports, id, value); }
     void press_range(int id) { KvuTesting::press_range(*ports, id); }

@@ -175,7 +175,7 @@ TEST_F(DirectLinkJourney, AnEnumerationWithoutItemsLeavesItsChoiceEmptyAndThePor
 
     // An edit still validates: no problem is listed, Apply goes on.
     ports->get_spin(PortsSubPanel::id_beacon)->get_text()->SetValue("45");
-    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(55)->get_comp_int4(0) == 45; }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(55)->get_comp_int4(0) == 45; }) && quiet());
     EXPECT_EQ(kvu().get_setting(55)->get_comp_int4(0), 45);
     EXPECT_TRUE(deployment()->get_messages_html().empty());
     EXPECT_TRUE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());

@@ -235,7 +235,7 @@ TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
     // A check that no read comes: each step gives one 30 ms of real time to reach the page.
     for (int i = 0; i < 10; ++i) {
         clock->advance(200);
-        pump_until_quiet();
+        quiet();
         pump_for(std::chrono::milliseconds(30));
     }
     EXPECT_EQ(station_shown(), "Ridge");

@@ -130,7 +130,7 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
         << "the page fits its notebook";
     goes->Scroll(0, goes->GetVirtualSize().y);
     EXPECT_TRUE(pump_until([&] { return goes->GetViewStart().y > 0; })) << "the page did not scroll";
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     const wxRect shown = goes->GetScreenRect();
     const wxRect report_rect = goes->get_status_window()->GetScreenRect();
     EXPECT_LE(report_rect.GetBottom(), shown.GetBottom() + 1) << "the report's end is in view";
@@ -144,7 +144,7 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     Gui::MyHtmlWindow* report = goes->get_status_window();
     report->Scroll(0, report->GetVirtualSize().y);
     EXPECT_TRUE(pump_until([&] { return report->GetViewStart().y > 0; })) << "the report did not scroll";
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     look(frame, "kvu-goes-report-end");
     report->Scroll(0, 0);
 
@@ -171,7 +171,7 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     // TX rate: one day.
     auto* rate = goes->get_interval(GoesSubPanel::id_tx_rate);
     rate->get_field(1)->get_text()->SetValue("0");
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     rate->get_field(0)->get_text()->SetValue("1");
     EXPECT_TRUE(pump_until([&] { return config_text(10).to_string() == "01:00:00:00"; }));
     EXPECT_EQ(config_text(10).to_string(), "01:00:00:00");
@@ -195,7 +195,7 @@ TEST_F(KvuGoesJourney, TheAlignmentDialogRecomputesOnEveryInput)
     DlgAlignAntenna dialog(frame, 40, -105, 1600);
     dialog.Show();
     ASSERT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); })) << "the dialog was not shown";
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     const auto shows = [&](const std::string& text) {
         return dialog.get_result_html().find("<td>" + text + degrees + "</td>") != std::string::npos;
     };

@@ -87,7 +87,7 @@ TEST_F(KvuJx271Journey, TheHopRangeProtocolRuleAndTableFollowTheCatalogue)
     chosen.SetEventObject(protocol);
     chosen.SetInt(protocol->GetSelection());
     protocol->GetEventHandler()->ProcessEvent(chosen);
-    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(174)->get_comp_int4(0) == 1; }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return kvu().get_setting(174)->get_comp_int4(0) == 1; }) && quiet());
     EXPECT_EQ(kvu().get_setting(174)->get_comp_int4(0), 1);
     EXPECT_FALSE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled());
     look("kvu-jx271-protocol-1");

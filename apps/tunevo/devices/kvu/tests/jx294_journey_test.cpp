@@ -53,7 +53,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void click(Gui::MyCheckBox* box)
     {
@@ -62,7 +62,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(box->GetValue() ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void look(const std::string& name)
     {
@@ -154,7 +154,7 @@ TEST_F(KvuJx294Journey, AModeChangeWithoutTheRepeaterFlagIsReportedAndThePageGoe
 
     // The next edit goes through and takes the stored mode with it.
     radio->get_spin(Jx294SubPanel::id_network)->get_text()->SetValue("1300");
-    EXPECT_TRUE(pump_until([&] { return book->get_button(Deployment::id_apply)->IsEnabled(); }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return book->get_button(Deployment::id_apply)->IsEnabled(); }) && quiet());
     EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
     EXPECT_TRUE(radio->get_repeater_key()->IsEnabled()) << "no longer master";
     look("kvu-jx294-torvex4");

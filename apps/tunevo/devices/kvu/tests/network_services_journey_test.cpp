@@ -59,7 +59,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(box->GetValue() ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }
     void look(const std::string& name)

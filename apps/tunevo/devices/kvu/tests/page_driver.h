@@ -62,14 +62,14 @@ inline bool type_text(wxTextCtrl* control, const std::string& text)
     if (!Tev::Testing::focus(control))
         return false;
     control->SetValue(wxString::FromUTF8(text));
-    return Tev::Testing::pump_until_quiet();
+    return Tev::Testing::quiet();
 }
 
 // The user types a number into one of the page's spin controls.
 inline void spin_to(DevKvu::PortsSubPanel& ports, int id, int value)
 {
     ports.get_spin(id)->get_text()->SetValue(wxString::Format("%d", value));
-    Tev::Testing::pump_until_quiet();
+    Tev::Testing::quiet();
 }
 
 // Presses Add (or Change) Range or Remove Range.
@@ -80,7 +80,7 @@ inline void press_range(DevKvu::PortsSubPanel& ports, int id)
                                                            : static_cast<wxWindow*>(ports.get_remove_button());
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
-    Tev::Testing::pump_until_quiet();
+    Tev::Testing::quiet();
 }
 
 inline std::vector<std::string> listed_ranges(DevKvu::PortsSubPanel& ports)

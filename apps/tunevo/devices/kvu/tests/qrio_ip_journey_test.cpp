@@ -59,7 +59,7 @@ protected:
         clicked.SetEventObject(box);
         clicked.SetInt(value ? 1 : 0);
         box->GetEventHandler()->ProcessEvent(clicked);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void look(const std::string& name)
     {

@@ -49,7 +49,7 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(tls->get_button(id));
         tls->get_button(id)->GetEventHandler()->ProcessEvent(click);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     std::string key_text() const { return tls->get_key_label()->GetLabel().utf8_string(); }
     DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }

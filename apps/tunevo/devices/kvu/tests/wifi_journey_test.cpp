@@ -99,7 +99,7 @@ protected:
         chosen.SetEventObject(choice);
         chosen.SetInt(choice->GetSelection());
         choice->GetEventHandler()->ProcessEvent(chosen);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void type_into(int id, const std::string& text) { ASSERT_TRUE(KvuTesting::type_text(wifi->get_text(id), text)); }
     void press_browse()
@@ -164,7 +164,7 @@ protected:
         press_browse();
         EXPECT_TRUE(driver.saw_dialog());
         EXPECT_TRUE(listed) << "the networks the logger found";
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
 
     Deployment* book = nullptr;

@@ -246,7 +246,7 @@ TEST_F(LinkJourney, AStaticAddressIsCheckedAndAppliedWhileThePollKeepsTheStatusC
     // Hidden, and a poll that was under way has ended.
     ASSERT_TRUE(pump_until([&] { return !deployment()->IsShownOnScreen() && !deployment()->is_poll_running(); },
                            std::chrono::seconds(20)) &&
-                pump_until_quiet())
+                quiet())
         << "the deployment page was not hidden";
     EXPECT_FALSE(polls_within(std::chrono::milliseconds(3000))) << "the help is not on screen";
     notebook->SetSelection(0);
@@ -727,7 +727,7 @@ TEST_F(LinkJourney, TheNetworkPageShowsThePasswordStopsTheAddressAndNamesRefused
         clicked.SetEventObject(password->get_show_box());
         clicked.SetInt(checked ? 1 : 0);
         password->get_show_box()->GetEventHandler()->ProcessEvent(clicked);
-        EXPECT_TRUE(pump_until([&] { return password->is_unmasked() == checked; }) && pump_until_quiet());
+        EXPECT_TRUE(pump_until([&] { return password->is_unmasked() == checked; }) && quiet());
     };
     click_show(true);
     EXPECT_TRUE(password->is_unmasked());
@@ -866,7 +866,7 @@ TEST_F(LinkJourney, TheRs232RangesAreAddedChangedAndAppliedAsAscendingPairs)
         DeviceTesting::set_control(rs232, Rs232SubPanel::id_end, last);
         ASSERT_TRUE(add->IsEnabled()) << first << ".." << last;
         DeviceTesting::press_button(add);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     };
     add_range("1", "10");
     add_range("11", "20");

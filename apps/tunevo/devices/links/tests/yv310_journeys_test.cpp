@@ -81,7 +81,7 @@ protected:
         if (expect_load) {
             ASSERT_TRUE(pump_until([&] { return yv310()->is_loaded(); }));
         }
-        ASSERT_TRUE(pump_until_quiet()) << "the pages' set-up did not end";
+        ASSERT_TRUE(quiet()) << "the pages' set-up did not end";
         requests();
     }
     // A copy of the fixture library with the YV310's description edited.
@@ -114,7 +114,7 @@ protected:
     {
         wxCommandEvent focused(wxEVT_COMMAND_SET_FOCUS, id);
         yv310()->GetEventHandler()->ProcessEvent(focused);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void show_page(int page)
     {
@@ -293,7 +293,7 @@ TEST_F(Yv310Journey, OptionPositionsDecideTheRowsAndTheBridgeTurnsTheRs232PageOf
     // A row picked: Begin and End take it, and Remove takes it out.
     auto* list = dynamic_cast<wxListCtrl*>(find(ids::id_rs232_list));
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    EXPECT_TRUE(pump_until([&] { return spin(ids::id_rs232_begin) == 7; }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return spin(ids::id_rs232_begin) == 7; }) && quiet());
     EXPECT_EQ(spin(ids::id_rs232_begin), 7);
     EXPECT_EQ(spin(ids::id_rs232_end), 7);
     EXPECT_FALSE(enabled(ids::id_rs232_add));

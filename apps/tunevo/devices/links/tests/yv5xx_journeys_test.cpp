@@ -153,7 +153,7 @@ protected:
         auto* help = deployment()->get_help_window();
         if (!pump_until([&] { return help->GetInternalRepresentation() != nullptr; }))
             return false;
-        pump_until_quiet();
+        quiet();
         const wxHtmlContainerCell* root = help->GetInternalRepresentation();
         if (root == nullptr)
             return false;
@@ -675,7 +675,7 @@ TEST_F(Yv5xxJourney, AHelpFileLinkOpensTheFileBesideItAndAWebLinkTheBrowser)
     // A link out of the model's folder opens nothing.
     ASSERT_TRUE(click_help_link("../yv520.dd"));
     // A check that nothing opens: the click's handling has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_TRUE(browsed.empty());
     EXPECT_NE(help_text().find("own Pelgram address"), std::string::npos);
 
@@ -781,7 +781,7 @@ TEST_F(Yv5xxJourney, APollAnswerArrivingAfterTheFirstEditLeavesTheEdit)
     ASSERT_EQ(value_of(12), "10.9.8.7");
     ASSERT_TRUE(pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(20)));
     // The poll's answer is handled in queued calls: all of them have run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(value_of(12), "10.9.8.7") << "the device's old address did not come back";
     EXPECT_EQ(value_of(10), "Disabled");
     EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_ip_address)->GetValue(), "10.9.8.7");

@@ -228,7 +228,7 @@ TEST_F(Kv5xxJourney, AMajorVersionThePageDoesNotKnowDisablesItAndTheEditorStillE
                       said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                       return int(wxID_OK);
                   }));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_NE(said.find("Settings Load Failure|"), std::string::npos) << said;
     EXPECT_NE(said.find("a major settings version of 1.\n\nBecause"), std::string::npos) << said;
     ASSERT_NE(panel(), nullptr);

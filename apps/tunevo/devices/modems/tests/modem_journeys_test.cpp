@@ -70,7 +70,7 @@ protected:
             if (notebook->GetPage(i) == page())
                 notebook->SetSelection(i);
         frame->Layout();
-        ASSERT_TRUE(pump_until([&] { return page()->IsShownOnScreen(); }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return page()->IsShownOnScreen(); }) && quiet())
             << "the voice page was not shown";
     }
     // Presses Send Voice File and chooses the path in the file dialog.
@@ -127,7 +127,7 @@ TEST_F(Ym580Journey, TheVoiceFileArrivesUnderItsBareNameAndTheFrameReportsIt)
                            std::chrono::seconds(20)));
     ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
     frame->Layout();
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "ym580-sending");
 
     ASSERT_TRUE(await_report());
@@ -159,7 +159,7 @@ TEST_F(Ym580Journey, ARefusedFacilitatorOrACancelledChoiceChangesNothing)
     EXPECT_EQ(host.facilitator_titles.size(), 1u) << "a cancelled choice asks nothing";
 
     // A check that nothing started: what the refusals set going has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(progress(), "");
     EXPECT_TRUE(page()->get_button()->IsEnabled());
     EXPECT_FALSE(page()->has_mapping());
@@ -297,7 +297,7 @@ TEST_F(CellJourney, ThePageSelectsTheRememberedRateInTheEnabledChoice)
         notebook->DeleteAllPages();
     }
     open("CM-100");
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "cm100-description");
 }
 
@@ -318,7 +318,7 @@ TEST_F(CellJourney, FindBaudRateStepsDownToTheModemsRate)
             said.push_back(message());
         if (!shot && message() == "Trying attention at 9600 baud") {
             shot = true;
-            pump_until_quiet();
+            quiet();
             save_screenshot(frame, "cm100-trying-9600");
         }
         return !page()->is_searching();
@@ -334,7 +334,7 @@ TEST_F(CellJourney, FindBaudRateStepsDownToTheModemsRate)
     EXPECT_EQ(tried, (std::vector<std::string>{"Trying attention at 19200 baud", "Trying attention at 9600 baud",
                                                "Trying attention at 4800 baud"}));
     frame->Layout();
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "cm100-found");
     // The stand-in heard noise-free commands only at its own rate.
     EXPECT_NE(modem->find("cmd "), "");

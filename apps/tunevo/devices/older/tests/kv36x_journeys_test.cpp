@@ -103,7 +103,7 @@ TEST_F(OlderJourney, TheKv36xForces9600ConnectsToItsLoggerAndSendsItsOsAt19200)
     EXPECT_EQ(description->get_location().to_string(), DeviceTesting::source_library + "/kv36x/connect.html");
     EXPECT_TRUE(pump_until([&] {
         return description->get_html()->ToText().utf8_string().find("Connect the KV36X") != std::string::npos;
-    }) && pump_until_quiet());
+    }) && quiet());
     EXPECT_NE(description->get_html()->ToText().utf8_string().find("Connect the KV36X"), std::string::npos)
         << description->get_html()->ToText().utf8_string();
     save_screenshot(frame, "kv36x-description");

@@ -51,7 +51,7 @@ protected:
         panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
         ASSERT_NE(panel, nullptr);
         frame->Layout();
-        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && quiet())
             << "the deployment page was not shown";
     }
     std::string node_value(int id) { return engine.command("pelgram tunevo-value " + at() + " " + std::to_string(id)); }
@@ -62,7 +62,7 @@ protected:
         auto* spin = panel->get_port_settings()->get_interval();
         focus(spin->get_text());
         spin->get_text()->SetValue(wxString::Format("%d", interval));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     // Apply, answering the apply message (when it comes) with that answer;
     // how many times it was asked.
@@ -138,7 +138,7 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     EXPECT_EQ(panel->get_port_choice()->GetStringSelection().utf8_string(), "QR I/O SDC7");
     EXPECT_EQ(panel->get_port_settings()->get_interval()->get_value(), 60);
     // A check that nothing is kept: what the choice set going has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_TRUE(host.kept.empty());
     EXPECT_FALSE(panel->get_apply()->IsEnabled());
     EXPECT_TRUE(host.connect_enabled);
@@ -269,7 +269,7 @@ TEST_F(Kv36xPgJourney, OffLineThePageLeadsTheEditorWithoutSendOs)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && quiet())
         << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(selected_title(), "Deployment");

@@ -97,7 +97,7 @@ TEST_F(Kv6700SendJourney, ASilentBootLoaderFailsTheSendOnceTheTriesArePassed)
     auto result = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([&](Gui::DlgHtmlMessage* dialog) {
         title = dialog->GetTitle().utf8_string();
         EXPECT_TRUE(pump_until([&] { return dialog->IsShownOnScreen() && !dialog->get_html()->ToText().empty(); }) &&
-                    pump_until_quiet())
+                    quiet())
             << "the message was not shown";
         said = dialog->get_html()->ToText().utf8_string();
         save_screenshot(dialog, "kv6700-send-failed");

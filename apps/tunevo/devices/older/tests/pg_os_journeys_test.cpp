@@ -60,7 +60,7 @@ protected:
         panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
         ASSERT_NE(panel, nullptr);
         frame->Layout();
-        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); }) && quiet())
             << "the deployment page was not shown";
     }
     std::string node_value(int id) { return engine.command("pelgram tunevo-value " + at() + " " + std::to_string(id)); }
@@ -69,7 +69,7 @@ protected:
         auto* spin = panel->get_port_settings()->get_interval();
         focus(spin->get_text());
         spin->get_text()->SetValue(wxString::Format("%d", interval));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     std::vector<std::string> port_names() const
     {
@@ -192,7 +192,7 @@ TEST_F(PgOsJourney, OffLineTheKv17xPgHasNoSendOs)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && quiet())
         << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
     panel = DeviceTesting::find_page<DeploymentPanel>(notebook);

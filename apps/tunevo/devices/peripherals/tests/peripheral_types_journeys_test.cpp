@@ -162,7 +162,7 @@ TEST_F(PeripheralTypesJourney, TheNkpCanAndTbxmForce9600TheNkpSio4TakesItsOwnRat
         EXPECT_TRUE(std::filesystem::exists(os->get_instructions().to_string()));
         EXPECT_EQ(os->get_send_baud_rate(), row.os_baud);
         EXPECT_EQ(os->get_loader()->get_file_filter().to_string(), row.filter);
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
         save_screenshot(frame, std::string("peripheral-") + (row.model[4] == 'S' ? "nkp-sio4" : row.model) +
                                    "-description");
     }

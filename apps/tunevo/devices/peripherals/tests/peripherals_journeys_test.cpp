@@ -138,7 +138,7 @@ TEST_F(PeripheralJourney, OffLineADx370ShowsTheEditorAlone)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; }) && quiet())
         << "the off-line pages did not come";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Setwell"}));
     frame->Layout();
@@ -244,7 +244,7 @@ TEST_F(PeripheralJourney, TheYm430KeepsItsBaudRateItsTerminalStartsAndItsOsGoesA
     auto* description = DeviceTesting::find_page<PanelDescription>(notebook);
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(description->get_location().to_string(), DeviceTesting::source_library + "/ym430/connect.html");
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "ym430-description");
 
     start_server();

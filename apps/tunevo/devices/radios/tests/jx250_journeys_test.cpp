@@ -94,7 +94,7 @@ TEST_F(Jx250Journey, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
 {
     std::string said;
     wxTEST_DIALOG(open(8, {}), jx250_journeys::KeepMessage(&said));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_NE(said.find("a major settings version of 8.\n\nBecause"), std::string::npos) << said;
     EXPECT_NE(said.find("|Settings Load Failure"), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
@@ -212,7 +212,7 @@ TEST_F(Jx250Journey, HelpPicturesLoadFromALibraryPathWithASpaceAndWebLinksGoToTh
                            std::chrono::seconds(10)))
         << help_text();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    EXPECT_TRUE(pump_until([&] { return jx250_journeys::picture_sizes(help).size() == 1; }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return jx250_journeys::picture_sizes(help).size() == 1; }) && quiet());
     EXPECT_EQ(jx250_journeys::picture_sizes(help).size(), 1u) << "the picture beside the page loaded";
     save_screenshot(frame, "jx250-help-picture");
 

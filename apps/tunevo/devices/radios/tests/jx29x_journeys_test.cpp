@@ -140,7 +140,7 @@ protected:
         host.config->browser_path = StrAsc((DeviceTesting::fixture_library + "/" + folder + "/").c_str());
         wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(id(jx29x_id_read_file))),
                       jx29x_journeys::OnBrowser());
-        EXPECT_TRUE(pump_until_quiet()) << "reading the file did not end";
+        EXPECT_TRUE(quiet()) << "reading the file did not end";
     }
     // The number of times the text appears in the block.
     static int count(const std::string& text, const std::string& part)
@@ -378,7 +378,7 @@ TEST_F(Jx29xJourney, AJx294ReportingMajor1LoadsNoPageAndTheEditorStillEdits)
     use_renumbered("jx294.dd", 0, 1);
     std::string said;
     wxTEST_DIALOG(open("JX294", 1, {}), jx29x_journeys::KeepMessage(&said));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Settings Load Failed|", 0), 0u) << said;
     EXPECT_NE(said.find("This JX294 reports\na major settings version of 1.\n\nBecause"), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
@@ -393,7 +393,7 @@ TEST_F(Jx29xJourney, AJx293ReportingMajor0LoadsNoPageAndTheEditorStillEdits)
     use_renumbered("jx293.dd", 1, 0);
     std::string said;
     wxTEST_DIALOG(open("JX293", 0, {}), jx29x_journeys::KeepMessage(&said));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_NE(said.find("This JX293 reports\na major settings version of 0."), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());
     EXPECT_FALSE(window(jx29x_id_apply)->IsEnabled());
@@ -431,7 +431,7 @@ TEST_F(Jx29xJourney, AfterADisconnectTheNextSessionStartsCleanAndDefaultsReadOnc
     type->end_session();
     notebook->DeleteAllPages();
     // What the ended session had queued runs before the next one opens.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     host.reports.clear();
     receiver.created = 0;
     server->start_path(type->get_link_codes(false), &receiver);
@@ -504,7 +504,7 @@ TEST_F(Jx29xJourney, AnInterfaceSettingOfAnotherKindIsALoadFailure)
                 "max=\"7\"/></setting>");
     std::string said;
     wxTEST_DIALOG(open("JX293", 1, {}), jx29x_journeys::KeepMessage(&said));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Settings Load Failed|", 0), 0u) << said;
     EXPECT_FALSE(panel()->IsEnabled());
     EXPECT_NE(DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook), nullptr);

@@ -106,7 +106,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return said;
     }
     // A copy of the fixture library with the model's description edited
@@ -152,7 +152,7 @@ protected:
             }
         auto* as_spin = dynamic_cast<Gui::MySpinCtrl*>(found);
         ASSERT_TRUE(focus(as_spin ? static_cast<wxWindow*>(as_spin->get_text()) : found)) << id;
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
     }
     // Apply, its question (the library's apply message) answered Yes.
     void apply_answered_yes()
@@ -178,7 +178,7 @@ protected:
     {
         auto* list = control<wxListCtrl>(jx2xx_id_neighbours);
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     // Read File on that summary of the fixture's model folder; the caption
     // and text of the box that followed, if one did.
@@ -358,7 +358,7 @@ TEST_F(Jx2xxJourney, Jx263PageStepsStopAtItsEndsAndMajorNineLeavesThePageOff)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(step(10400), 1);
@@ -646,7 +646,7 @@ TEST_F(Jx2xxJourney, Jx281ManyRangesComeInFragmentsAndThePageStepsWrap)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(step(10400), 1);

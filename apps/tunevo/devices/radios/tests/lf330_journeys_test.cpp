@@ -109,7 +109,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return said;
     }
 

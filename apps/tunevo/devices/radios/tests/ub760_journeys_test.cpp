@@ -115,7 +115,7 @@ protected:
             }
         auto* spin = dynamic_cast<Gui::MySpinCtrl*>(found);
         ASSERT_TRUE(focus(spin ? static_cast<wxWindow*>(spin->get_text()) : found)) << id;
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
     }
     void apply_answered(int answer)
     {
@@ -147,7 +147,7 @@ protected:
                           said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                           return int(wxID_OK);
                       }));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return said;
     }
 
@@ -302,7 +302,7 @@ TEST_F(Ub760Journey, CtrlTabStepsTheInnerPagesAndHandsTheLastStepToTheFrame)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel()->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(inner()->GetSelection(), 0);

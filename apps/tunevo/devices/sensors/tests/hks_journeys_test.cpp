@@ -117,7 +117,7 @@ protected:
             seen.ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
             if (!shot.empty()) {
                 browser.Show();
-                EXPECT_TRUE(pump_until([&] { return browser.IsShownOnScreen(); }) && pump_until_quiet())
+                EXPECT_TRUE(pump_until([&] { return browser.IsShownOnScreen(); }) && quiet())
                     << "the browser was not shown";
                 save_screenshot(&browser, shot);
                 browser.Hide();
@@ -202,7 +202,7 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     // refuses others; two digits are too few.
     auto* address = control<wxTextCtrl>(DevHks::id_address);
     ASSERT_TRUE(input.type(address, "abg-"));
-    EXPECT_TRUE(pump_until([&] { return text(DevHks::id_address) == "AB"; }) && pump_until_quiet());
+    EXPECT_TRUE(pump_until([&] { return text(DevHks::id_address) == "AB"; }) && quiet());
     EXPECT_EQ(text(DevHks::id_address), "AB");
     EXPECT_EQ(std::string(manager()->get_setting(6)->get_component(0)->get_formatted().view()), "AB");
     EXPECT_NE(help_text().find(hks(Sensors::hks_address_length)), std::string::npos) << help_text();
@@ -367,7 +367,7 @@ TEST_F(HksJourney, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
                       said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
                       return int(wxID_OK);
                   }));
-    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && pump_until_quiet()) << "no load failure was shown";
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }) && quiet()) << "no load failure was shown";
     EXPECT_EQ(said.rfind("Cannot Read Settings|", 0), 0u) << said;
     EXPECT_NE(said.find("major version is 1.\n"), std::string::npos) << said;
     EXPECT_FALSE(panel()->IsEnabled());

@@ -39,7 +39,7 @@ inline void pick_item(wxChoice* choice, int item)
     if (item >= 0)
         picked.SetString(choice->GetString(unsigned(item)));
     choice->GetEventHandler()->ProcessEvent(picked);
-    EXPECT_TRUE(Tev::Testing::pump_until_quiet()) << "the choice's event set off work that did not end";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the choice's event set off work that did not end";
 }
 
 // Sets the control of that id under the parent as a user would: a text
@@ -70,7 +70,7 @@ inline void set_control(wxWindow* parent, int id, const std::string& value)
     } else {
         FAIL() << "control " << id << " takes no value";
     }
-    EXPECT_TRUE(Tev::Testing::pump_until_quiet()) << "the change of " << id << " set off work that did not end";
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the change of " << id << " set off work that did not end";
 }
 
 } // namespace DeviceTesting

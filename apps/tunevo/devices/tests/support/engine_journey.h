@@ -272,7 +272,7 @@ protected:
             wxWindow* page = notebook->GetCurrentPage();
             return page != nullptr && page->IsShownOnScreen();
         })) << "the page " << title << " was not shown";
-        pump_until_quiet();
+        quiet();
     }
 
     TempDir work;

@@ -137,7 +137,7 @@ protected:
                                               find_page() == nullptr && notebook->GetPageCount() > 0);
         }));
         ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
-        ASSERT_TRUE(Tev::Testing::pump_until_quiet()) << "the pages' set-up did not end";
+        ASSERT_TRUE(Tev::Testing::quiet()) << "the pages' set-up did not end";
     }
 
     // Moves the virtual clock on in steps, letting what fires run, until done.

@@ -136,7 +136,7 @@ public:
         wxWindow* destroyed = window;
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxTopLevelWindows.Find(destroyed) == nullptr; }))
             << "the frame was not destroyed";
-        Tev::Testing::pump_until_quiet();
+        Tev::Testing::quiet();
         notebook = nullptr;
         window = nullptr;
     }

@@ -41,7 +41,7 @@ inline bool show_page(wxNotebook* notebook, std::size_t index)
 {
     notebook->SetSelection(index);
     wxWindow* page = notebook->GetPage(index);
-    return Tev::Testing::pump_until([&] { return page->IsShownOnScreen(); }) && Tev::Testing::pump_until_quiet();
+    return Tev::Testing::pump_until([&] { return page->IsShownOnScreen(); }) && Tev::Testing::quiet();
 }
 
 // Sizes the top-level window and waits until it has handled a size event
@@ -52,7 +52,7 @@ inline bool resize_to(wxWindow* top, const wxSize& size)
     top->SetSize(size);
     top->Layout();
     return Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(top, wxEVT_SIZE) > before; }) &&
-           Tev::Testing::pump_until_quiet();
+           Tev::Testing::quiet();
 }
 
 // False when `done` still fails after that many steps. Each step lets what
@@ -67,7 +67,7 @@ inline bool advance_until(Tev::VirtualTimerClock& clock, const std::function<boo
         if (done())
             return true;
         clock.advance(step_ms);
-        Tev::Testing::pump_until_quiet();
+        Tev::Testing::quiet();
         if (Tev::Testing::pump_until(done, std::chrono::milliseconds(20)))
             return true;
     }

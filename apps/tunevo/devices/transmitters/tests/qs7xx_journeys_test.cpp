@@ -100,7 +100,7 @@ protected:
     void type_into(int id, const std::string& text)
     {
         field(id)->SetValue(wxString::FromUTF8(text));
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void choose(int id, int item)
     {
@@ -109,7 +109,7 @@ protected:
         event.SetEventObject(choice(id));
         event.SetInt(item);
         choice(id)->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
     }
     void press(wxWindow* parent, int id)
     {
@@ -277,7 +277,7 @@ TEST_F(Qs7xxJourney, EveryTerminalButtonIsOneWrite)
         ASSERT_EQ(chunks.size(), 1u) << row.id << ": one write";
         EXPECT_EQ(chunks[0], row.bytes) << row.id;
     }
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "qs7xx-terminal-answers");
 }
 

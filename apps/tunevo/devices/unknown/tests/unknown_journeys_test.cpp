@@ -89,7 +89,7 @@ TEST_F(IdentifyJourney, ASilentDeviceIsTriedAtEachRateBeforeTheAdvice)
     EXPECT_EQ(host.facilitator_releases, 1);
     EXPECT_TRUE(host.reports.empty());
     frame->Layout();
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "unknown-no-answer");
 }
 
@@ -257,7 +257,7 @@ TEST_F(PelgramIdentifyJourney, ALoggerIsReadAndItsTypeSelectedOrNamedAsNotSuppor
             EXPECT_EQ(address.substr(0, 5), "error") << "no logger device was added";
         }
         frame->Layout();
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
         save_screenshot(frame, row.shot);
         notebook->DeleteAllPages();
         type.clear();
@@ -369,7 +369,7 @@ TEST_F(PelgramIdentifyJourney, EachStepsFailureEndsWithItsText)
         EXPECT_EQ(label(), "&Identify Datalogger Type");
         EXPECT_TRUE(host.reports.empty());
         frame->Layout();
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
         if (row.identify.back() == '9') {
             save_screenshot(frame, "unknown-pelgram-settings-failed");
         }

@@ -406,7 +406,7 @@ protected:
         bind_type(SharedPtr<Device>(new DevBz4xx));
         type->create_offline_panels(notebook, host, nullptr);
         frame->Layout();
-        ASSERT_TRUE(pump_until([&] { return page() != nullptr; }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return page() != nullptr; }) && quiet())
             << "the off-line pages did not come";
         ASSERT_NE(page(), nullptr);
         show_page("Off Line Analysis");
@@ -520,7 +520,7 @@ TEST_F(Bz410OfflineJourney, ASeriesWhoseHeaderDoesNotVerifyStartsNothingAndSaysW
                   ChooseFile((files / "bad_series.bin").string()), DeviceTesting::KeepMessage(&said));
     EXPECT_NE(said.find("time series header does not verify"), std::string::npos) << said;
     // A check that no program runs: what Read File set going has all run.
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     EXPECT_TRUE(temp_files().empty()) << "no program ran";
     EXPECT_EQ(page()->get_time_series_plot()->get_point_count(), 0u);
     EXPECT_TRUE(value_text(diagnose_panel::id_file_name).empty());

@@ -64,7 +64,7 @@ protected:
         panel = notebook->GetPage(0);
         frame->Layout();
         ASSERT_TRUE(pump_until([&] { return panel->IsShownOnScreen(); })) << "the first page was not shown";
-        ASSERT_TRUE(pump_until_quiet());
+        ASSERT_TRUE(quiet());
     }
 
     wxWindow* control(int id) const { return panel->FindWindow(id); }
@@ -92,7 +92,7 @@ protected:
         host.reports.clear();
         server.clear();
         // What the ended session had queued runs before the next one opens.
-        pump_until_quiet();
+        quiet();
     }
 
     wxWindow* panel = nullptr;
@@ -132,7 +132,7 @@ TEST_F(Bz410Journey, ASessionShowsDeploymentFirstAndSendOsLastWithTheControlsFil
     EXPECT_FALSE(control(DevBz4xx::id_apply)->IsEnabled()) << "nothing changed yet";
     save_screenshot(frame, "bz410-deployment");
     inner()->SetSelection(1);
-    ASSERT_TRUE(pump_until([&] { return inner()->GetPage(1)->IsShownOnScreen(); }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return inner()->GetPage(1)->IsShownOnScreen(); }) && quiet())
         << "the measurements page was not shown";
     save_screenshot(frame, "bz410-measurements");
 }
@@ -183,7 +183,7 @@ TEST_F(Bz410Journey, CtrlTabWrapsTheInnerPagesAndMovesTheFrameOn)
     auto step = [&](int command) {
         wxCommandEvent event(wxEVT_MENU, command);
         panel->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         return inner()->GetSelection();
     };
     EXPECT_EQ(inner()->GetSelection(), 0);
@@ -232,7 +232,7 @@ TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
     notebook->DeleteAllPages();
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
     ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; })) << "the off-line pages did not come";
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     const auto shown = titles();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Deployment");

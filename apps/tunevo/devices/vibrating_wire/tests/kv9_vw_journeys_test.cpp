@@ -109,7 +109,7 @@ protected:
         page = new VwDiagnostics(notebook, host, server, type->get_connect_session()->get_manager());
         notebook->AddPage(page, "VW Diagnostics", true);
         frame->Layout();
-        ASSERT_TRUE(pump_until([&] { return page->IsShownOnScreen(); }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return page->IsShownOnScreen(); }) && quiet())
             << "the diagnostics page was not shown";
     }
 
@@ -248,7 +248,7 @@ TEST_F(Kv9VwJourney, SaveReadAndExportRoundTripAndTheRepetitionPrints)
                   ChooseFile(offline_export.string(), &seen));
     EXPECT_EQ(seen.file_name, "b.txt") << "the file's base name";
     EXPECT_EQ(read_file(offline_export), expected.str());
-    ASSERT_TRUE(pump_until_quiet());
+    ASSERT_TRUE(quiet());
     save_screenshot(frame, "kv9-vw-offline");
 
     wxBitmap bitmap(700, 900);

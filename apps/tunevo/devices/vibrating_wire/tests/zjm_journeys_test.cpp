@@ -256,7 +256,7 @@ TEST_F(ZjmJourney, AFailedResultCodeSaysWhyAndABusySpectrumSaysSo)
         host.reports.clear();
         server.clear();
         // What the ended session had queued runs before the next one opens.
-        pump_until_quiet();
+        quiet();
     }
 }
 

@@ -132,7 +132,7 @@ protected:
                                            StrAsc(realm.c_str()), editor_settings());
         editor->Show();
         ASSERT_TRUE(pump_until([&] { return editor->is_loaded(); }, std::chrono::seconds(30)));
-        ASSERT_TRUE(pump_until([&] { return editor->IsShownOnScreen(); }) && pump_until_quiet())
+        ASSERT_TRUE(pump_until([&] { return editor->IsShownOnScreen(); }) && quiet())
             << "the editor was not shown";
     }
     template <typename Control>
@@ -184,7 +184,7 @@ protected:
     void shot(const std::string& name)
     {
         editor->Layout();
-        EXPECT_TRUE(pump_until_quiet());
+        EXPECT_TRUE(quiet());
         save_screenshot(editor, name);
     }
 
@@ -321,7 +321,7 @@ TEST_F(EditorJourney, ARefusedHideIsReportedAndTheEditorStaysWithItsEdits)
                       dialog.Show();
                       pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(20));
                       report = dialog.get_report_window()->ToText().utf8_string();
-                      EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet());
+                      EXPECT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && quiet());
                       save_screenshot(&dialog, "editor-hide-failure");
                       dialog.Hide();
                       return wxID_OK;
@@ -441,7 +441,7 @@ TEST_F(EditorJourney, TheKeyboardEditsAccountsAndTheAddUserFieldRefusesAColon)
 
     DlgAddUser dialog(editor, &const_cast<Passwd&>(editor->get_user_file()));
     dialog.Show();
-    ASSERT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return dialog.IsShownOnScreen(); }) && quiet())
         << "the dialog was not shown";
     ASSERT_TRUE(input.type(dialog.get_name_field(), "new:user"));
     EXPECT_EQ(dialog.get_user_name().to_string(), "newuser") << "the colon had no effect";
@@ -471,7 +471,7 @@ TEST_F(EditorJourney, ClosingWhileTheFileIsStillComingLetsTheReceiveGo)
     wxWindow* closed = editor;
     editor->Destroy();
     editor = nullptr;
-    ASSERT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(closed) == nullptr; }) && pump_until_quiet())
+    ASSERT_TRUE(pump_until([&] { return wxTopLevelWindows.Find(closed) == nullptr; }) && quiet())
         << "the editor was not destroyed";
     // The server goes on: another editor loads the file once it is let go.
     ASSERT_EQ(engine.command("file-state logger CPU:.tevpasswd"), "ok");

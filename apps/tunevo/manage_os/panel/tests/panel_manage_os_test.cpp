@@ -109,7 +109,7 @@ protected:
         notebook->AddPage(page, "Manage OS", false);
         frame->Show();
         ASSERT_TRUE(pump_until([&] { return frame->IsShownOnScreen(); }, std::chrono::seconds(10)) &&
-                    Tev::Testing::pump_until_quiet())
+                    Tev::Testing::quiet())
             << "the frame was not shown";
     }
     std::string page_text() const { return page->get_page_source().to_string(); }
@@ -150,7 +150,7 @@ TEST_F(ManageOsPage, ACheckShowsTheReportAndBringsTheMarkedTabForwardOnce)
     // while the answers come.
     notebook->SetSelection(1);
     ASSERT_TRUE(pump_until([&] { return page->IsShownOnScreen(); }, std::chrono::seconds(10)) &&
-                Tev::Testing::pump_until_quiet())
+                Tev::Testing::quiet())
         << "the page was not shown";
     Tev::Testing::save_screenshot(frame, "manage-os-first");
     ASSERT_TRUE(click(page->get_check()));

@@ -128,7 +128,7 @@ protected:
             return !host.reports.empty() ||
                    (session && session->get_manager() && session->get_manager()->is_loaded());
         }, std::chrono::seconds(60)));
-        ASSERT_TRUE(Tev::Testing::pump_until_quiet()) << "the pages' set-up did not end";
+        ASSERT_TRUE(Tev::Testing::quiet()) << "the pages' set-up did not end";
     }
 
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager() const
