@@ -294,6 +294,7 @@ TEST_F(BrowseTest, AnotherProtocolStartsNothing)
 {
     make_controller("qs7xx");
     start();
+    // A start that must not come has nothing to wait for: some time goes by.
     pump_for(50);
     EXPECT_TRUE(host.statuses.empty());
     EXPECT_TRUE(host.start_enabled);

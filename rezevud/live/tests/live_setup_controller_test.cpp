@@ -476,6 +476,7 @@ TEST_F(LiveSetupTest, DroppingTheSetupWhileItReadsOrCommitsStopsTheEngine)
         make_controller(item_of(link));
         connect(row.state == LiveSetupController::state_checked);
         ASSERT_TRUE(pump_until([&] { return controller->get_state() == row.state; }, 30000));
+        // A state that must stay has nothing to wait for: some time goes by.
         pump_for(50);
         ASSERT_EQ(controller->get_state(), row.state);
         controller.reset();

@@ -261,6 +261,7 @@ TEST_F(TempServerBranchTest, DroppingTheBranchInAnyStateStopsTheEngineAndANewOne
         for (const std::string& line : row.script)
             ASSERT_EQ(engine.command(line).substr(0, 2), "ok") << line;
         ASSERT_TRUE(await_state(row.state));
+        // A state that must stay has nothing to wait for: some time goes by.
         pump_for(20);
         ASSERT_EQ(branch->get_state(), row.state);
         branch.reset();

@@ -115,6 +115,7 @@ TEST_F(TermEmuDriverTest, ABlockWithItsFlagClearIsAFailureAndNeverData)
               "ok 1");
     ASSERT_TRUE(await_reports(2));
     EXPECT_EQ(session->reports, (std::vector<std::string>{"connected", "failure"}));
+    // A report that must not come from the block has nothing to wait for.
     pump_for(100);
     EXPECT_EQ(session->reports.size(), 2u) << "the block's bytes are not data";
     EXPECT_TRUE(driver->has_emulator()) << "the session decides what follows";
