@@ -71,6 +71,7 @@ void NetworkTracker::finish()
     unwatched.clear();
     unwatched_pending.clear();
     sessions_refused = false;
+    lister_session_failures = 0;
     if (timer.get_rep() != nullptr && timer_id != 0)
         timer->disarm(timer_id);
     timer_id = 0;
@@ -214,6 +215,26 @@ void NetworkTracker::watch(const MapDevice& device)
     watchers[id] = watcher;
 }
 
+void NetworkTracker::make_room()
+{
+    if (sessions_refused)
+        return;
+    sessions_refused = true;
+    // Only watchers that have started surely hold a session: the others may
+    // be refused in turn.
+    uint4 released = 0;
+    for (auto it = watchers.end(); it != watchers.begin() && released < refusal_reserve;) {
+        --it;
+        if (started_watchers.count(it->first) == 0)
+            continue;
+        const uint4 id = it->first;
+        started_watchers.erase(id);
+        it = watchers.erase(it);
+        note_unwatched(id, NetworkTrackerClient::unwatched_session);
+        ++released;
+    }
+}
+
 void NetworkTracker::watch_snapshot()
 {
     for (const auto& entry : nodes)
@@ -334,12 +355,22 @@ void NetworkTracker::delete_node(uint2 address)
 
 void NetworkTracker::on_complete(NodesLister*, uint4 outcome, const NodeRecords& records)
 {
+    // A reading the server had no session for, while watchers hold many:
+    // they make room and the next period reads again, unless it keeps
+    // failing.
+    if (outcome == NodesListerClient::outcome_session_failed && transaction_state == tracker_tracking &&
+        ++lister_session_failures < max_lister_session_failures) {
+        nodes_lister = Tev::SharedPtr<NodesLister>();
+        make_room();
+        return;
+    }
     if (outcome != NodesListerClient::outcome_success) {
         nodes_lister = Tev::SharedPtr<NodesLister>();
         static const uint4 failures[] = {0, 0, 2, 4, 3, 6};
         post_failure(by_code(failures, outcome));
         return;
     }
+    lister_session_failures = 0;
     on_node_list(records);
     // Released only now: this callback comes from the lister, which touches
     // nothing of itself once it returns.
@@ -597,22 +628,7 @@ void NetworkTracker::on_failure(Device::SettingsEnumerator* watcher, uint4 failu
         // Mostly a server out of sessions: asking again would only be
         // refused, and the next node list needs sessions of its own, so a
         // few watchers give theirs back.
-        // Only watchers that have started surely hold a session: the
-        // others may be refused in turn.
-        if (!sessions_refused) {
-            sessions_refused = true;
-            uint4 released = 0;
-            for (auto it = watchers.end(); it != watchers.begin() && released < refusal_reserve;) {
-                --it;
-                if (started_watchers.count(it->first) == 0)
-                    continue;
-                const uint4 id = it->first;
-                started_watchers.erase(id);
-                it = watchers.erase(it);
-                note_unwatched(id, reason);
-                ++released;
-            }
-        }
+        make_room();
     } else if (failure == W::failure_invalid_device_name) {
         reason = C::unwatched_no_device;
     } else if (failure == W::failure_logon) {

@@ -152,6 +152,9 @@ public:
     // Sessions watchers give back once the server refuses one: the node
     // lists and what the user does on nodes need a few.
     static constexpr uint4 refusal_reserve = 8;
+    // A node list whose session fails is read again at the next period, up
+    // to this many times in a row; then the tracker fails.
+    static constexpr uint4 max_lister_session_failures = 3;
 
     NetworkTracker();
     ~NetworkTracker() override;
@@ -226,6 +229,9 @@ private:
     // The node of the device is not watched for this reason: told once.
     void note_unwatched(uint4 device_id, uint4 reason);
     void report_unwatched(NetworkTrackerClient* to);
+    // After the server refused a session: no more watchers, and a few give
+    // theirs back (once a run).
+    void make_room();
     void on_node_list(const NodeRecords& records);
     void note_link(uint2 end1, uint4 end1_device, bool end1_router, uint2 end2, uint4 end2_device, bool end2_router,
                    uint4 value);
@@ -251,6 +257,8 @@ private:
     std::map<uint4, std::vector<uint2>> unwatched_pending;
     // The server refused a watcher's session: no more are asked for this run.
     bool sessions_refused = false;
+    // Node lists in a row whose session the server refused while tracking.
+    uint4 lister_session_failures = 0;
     Tev::SharedPtr<Tev::TimerClock> timer_clock;
     Tev::SharedPtr<OneShot> timer;
     uint4 timer_id = 0;
