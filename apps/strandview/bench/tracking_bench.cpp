@@ -1,0 +1,155 @@
+// Strandview's whole road on a generated network of 500 and 2,000 nodes
+// (harvex-standin --network N: router 4090, a tree of three branches a
+// node, every node a map station): from the frame's start, which logs on to
+// the stand-in over TCP, through the routers list, the tracker's first
+// picture and the layout pass after the last node, to the laid-out graph
+// drawn; against `dot -Tplain` alone on the same graph (the canvas's own
+// temp.dot of that run). The goal (<= 2x) leaves room for the server's
+// round trips and the layout timer's 500 ms, which dot alone has not.
+// Run by hand (it needs a display, dot and the stand-in of its build tree):
+//   scripts/bench.sh tracking_bench
+//   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]...
+#include "apps/strandview/canvas.h"
+#include "apps/strandview/main_frame.h"
+#include "apps/strandview/node_list.h"
+#include "foundation/program_runner.h"
+#include "foundation/registry_manager.h"
+#include "gui/app_base.h"
+#include "platform/registry.h"
+#include "testsupport/bench_pairs.h"
+#include "testsupport/gui/bench_toolkit.h"
+#include "testsupport/peer_process.h"
+#include "testsupport/temp_dir.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::Testing::idle_step;
+using Tev::Testing::pump;
+using Clock = std::chrono::steady_clock;
+
+// Wakes a waiting loop now and then, so a wait cannot miss its end.
+class Waker : public wxTimer {
+public:
+    void Notify() override {}
+};
+
+// Runs the loop, sleeping until the next event when there is nothing to do
+// (as the program's loop does), until done() holds; false after the limit.
+bool run_until(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto end = Clock::now() + limit;
+    wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
+    Waker waker;
+    waker.Start(20);
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        if (loop.Pending())
+            loop.Dispatch();
+        else if (!idle_step() && !done())
+            loop.Dispatch();
+    }
+    return true;
+}
+
+double run_dot(const std::string& folder)
+{
+    const char* named = std::getenv("TEV_DOT_PROGRAM");
+    std::string dot = named && *named ? named : "dot";
+    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
+    return Tev::Testing::time_call([&] {
+        Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
+        runner.start();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {500, 2000});
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
+        return 1;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    int status = 0;
+    {
+        Tev::Testing::TempDir dir;
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        Tev::Win32::RegistryManager("strandview", "2.24")
+            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
+        Tev::Gui::ProgramServices program({"StrandviewTrackingBench::MessageWindow", false}, {});
+        Strandview::MyCanvas::offline = false;
+        // On a loaded machine dot at 2,000 nodes may pass the program's 30 s.
+        Strandview::MyCanvas::layout_limit_for_tests = 600000;
+        std::string folder;
+
+        for (int nodes : sizes) {
+            Tev::Testing::PeerProcess server({TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0",
+                                              "--network", std::to_string(nodes)});
+            const std::string port = server.wait_for("port ", 0, 60000);
+            if (port.empty()) {
+                std::cerr << "tracking_bench: the stand-in did not start with " << nodes << " nodes\n";
+                return 1;
+            }
+            bool failed = false;
+            auto whole_road = [&] {
+                Strandview::MyFrame::Services services;
+                services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
+                services.logins->add_login(StrAsc(("127.0.0.1:" + port.substr(5)).c_str()), StrUni("op", true),
+                                           StrUni("pw", true), true, true);
+                services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
+                services.timer = &program.get_timer();
+                Strandview::MyFrame* frame = nullptr;
+                double seconds = Tev::Testing::time_call([&] {
+                    frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
+                    frame->Show();
+                    Strandview::MyCanvas& canvas = *frame->get_canvas();
+                    // Every node in the model and the list, and a pass begun
+                    // after the last of them ended: then the drawing.
+                    int passes_with_all = -1;
+                    bool ok = run_until([&] {
+                        const bool all = canvas.get_model().nodes().size() == std::size_t(nodes + 1) &&
+                                         frame->get_node_list()->GetItemCount() == nodes + 1;
+                        if (!all)
+                            return false;
+                        // A pass running now began before the last node came.
+                        if (passes_with_all < 0)
+                            passes_with_all = canvas.layout_passes() + (canvas.is_layout_running() ? 1 : 0);
+                        return canvas.layout_passes() > passes_with_all && !canvas.is_layout_running() &&
+                               canvas.get_connection_timers().layout_timer() == 0;
+                    }, std::chrono::seconds(600));
+                    failed = !ok || failed;
+                    Tev::Testing::time_shown(frame, [] {});
+                });
+                folder = frame->get_canvas()->get_work_folder();
+                frame->get_canvas()->set_closing();
+                frame->Destroy();
+                pump();
+                return seconds;
+            };
+            auto times = Tev::Testing::time_pair(options.rounds, whole_road, [&] { return run_dot(folder); });
+            Tev::Testing::print_row(std::cout,
+                                    "strandview log-on to the last node drawn, from the stand-in over TCP, " +
+                                        std::to_string(nodes) + " nodes",
+                                    "dot -Tplain alone", times, {2.0});
+            if (failed) {
+                std::cerr << "tracking_bench: the graph of " << nodes << " nodes was not drawn whole\n";
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
