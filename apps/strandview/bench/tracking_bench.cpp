@@ -12,6 +12,7 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_list.h"
+#include "apps/strandview/status_bar.h"
 #include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
 #include "gui/app_base.h"
@@ -117,20 +118,21 @@ int main(int argc, char** argv)
                     frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
                     frame->Show();
                     Strandview::MyCanvas& canvas = *frame->get_canvas();
-                    // Every node in the model and the list, and a pass begun
-                    // after the last of them ended: then the drawing.
-                    int passes_with_all = -1;
+                    // Every node in the model and the list, and no pass running
+                    // or waiting: the last node's change armed the layout timer,
+                    // or began a pass at once, and only its end clears both.
                     bool ok = run_until([&] {
-                        const bool all = canvas.get_model().nodes().size() == std::size_t(nodes + 1) &&
-                                         frame->get_node_list()->GetItemCount() == nodes + 1;
-                        if (!all)
-                            return false;
-                        // A pass running now began before the last node came.
-                        if (passes_with_all < 0)
-                            passes_with_all = canvas.layout_passes() + (canvas.is_layout_running() ? 1 : 0);
-                        return canvas.layout_passes() > passes_with_all && !canvas.is_layout_running() &&
-                               canvas.get_connection_timers().layout_timer() == 0;
-                    }, std::chrono::seconds(600));
+                        return canvas.get_model().nodes().size() == std::size_t(nodes + 1) &&
+                               frame->get_node_list()->GetItemCount() == nodes + 1 && canvas.layout_passes() > 0 &&
+                               !canvas.is_layout_running() && canvas.get_connection_timers().layout_timer() == 0;
+                    }, std::chrono::seconds(300));
+                    if (!ok)
+                        std::cerr << "tracking_bench: " << canvas.get_model().nodes().size() << " of " << nodes + 1
+                                  << " nodes, pane \""
+                                  << frame->get_status_bar()->get_pane()->get_text().ToStdString() << "\", passes "
+                                  << canvas.layout_passes() << ", running "
+                                  << canvas.is_layout_running() << ", timer "
+                                  << canvas.get_connection_timers().layout_timer() << "\n";
                     failed = !ok || failed;
                     Tev::Testing::time_shown(frame, [] {});
                 });
