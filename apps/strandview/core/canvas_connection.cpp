@@ -108,6 +108,7 @@ void CanvasConnection::open_session(bool with_client)
 {
     if (closing)
         return;
+    session_up = false;
     try {
         host.begin_session(with_client);
         immediate_failures = 0;
@@ -244,6 +245,7 @@ void CanvasConnection::removal_deferred()
 
 void CanvasConnection::on_enumerator_started()
 {
+    session_up = true;
     disarm(logon_id);
     immediate_failures = 0;
     host.end_busy();
@@ -253,6 +255,7 @@ void CanvasConnection::on_enumerator_started()
 
 void CanvasConnection::on_enumerator_failure(uint4 code)
 {
+    session_up = false;
     disarm(logon_id);
     if (code == routers_unsupported) {
         host.version_conflict(false);
@@ -284,6 +287,10 @@ void CanvasConnection::on_tracker_failure(uint4 code)
     }
     // Nothing asks the server anything until the retry: its quiet is no silence.
     stop_silence_watch();
+    // The connection went first: the reconnect tracks anew, and the log has
+    // said what follows it.
+    if (!session_up)
+        return;
     host.log(tracking_failed_line(router_text, code, tracking_retry_ms));
     disarm(tracking_id);
     tracking_id = arm(tracking_retry_ms);

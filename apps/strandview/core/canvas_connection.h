@@ -10,8 +10,9 @@
 //                  (the dialog comes back)
 //   open socket    50 ms after a session without a client began
 //   tracking retry 30000 ms after a tracking start failed or found no
-//                  router to follow, or the tracker failed; a start that
-//                  tracks drops it
+//                  router to follow, or the tracker failed while the
+//                  session lives (after a lost connection the reconnect
+//                  tracks anew); a start that tracks drops it
 //   layout         500 ms after start, and 500 ms after the last change
 //                  while tracking runs (each change restarts it); the
 //                  canvas lets it go when it starts the pass sooner
@@ -194,6 +195,8 @@ private:
     uint4 logon_id = 0;
     uint4 silence_id = 0;
     bool server_silent = false;
+    // The routers enumerator has started on the current session and not failed.
+    bool session_up = false;
     uint4 longest_quiet = 0;
     std::string router_text;
     std::string server_text;

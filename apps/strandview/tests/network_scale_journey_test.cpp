@@ -6,7 +6,9 @@
 // says so again when SIGCONT lets it answer.
 #include "apps/strandview/tests/support/graph_fixture.h"
 
+#include "apps/strandview/login_dialog.h"
 #include "apps/strandview/node_list.h"
+#include "foundation/login_manager.h"
 #include "testsupport/gui/menu_opener.h"
 
 #include <chrono>
@@ -26,6 +28,7 @@ protected:
     {
         MyCanvas::watcher_limit_for_tests = 0;
         MyCanvas::quiet_limit_ms_for_tests = 0;
+        // The fixture's own reset follows for the other limits.
         // A stand-in left stopped would never end.
         if (server && server->running())
             server->signal(SIGCONT);
@@ -165,6 +168,48 @@ TEST_F(NetworkScale, AStoppedServerIsShownSilentAndSaidToAnswerAgain)
     server_command("pelgram drop-node 4094 20");
     server_command("pelgram drop-link 4094 7 20");
     ASSERT_TRUE(tracked(5)) << "tracking goes on";
+}
+
+// Without automatic log-on, a connection lost after tracking ran is said
+// to be tried again, and it is: the log's word is what happens.
+TEST_F(NetworkScale, WithoutAutomaticLogOnALostConnectionIsTriedAgainAsTheLogSays)
+{
+    MyCanvas::silence_limit_ms_for_tests = 2000;
+    MyCanvas::reconnect_ms_for_tests = 1000;
+    MyCanvas::logon_timeout_ms_for_tests = 3000;
+    write_config();
+    port = start_server({}, {"--scenario", scenario(), "--heart-beat", "300"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    Tev::LoginManager("Harvex", "4.7").add_login(host.c_str(), u"op", u"pw", true, false);
+    int dialogs = 0;
+    wxTEST_DIALOG(
+        {
+            ASSERT_TRUE(start());
+            ASSERT_TRUE(tracked(6));
+            ASSERT_FALSE(app().get_logins()->automatic);
+            ASSERT_TRUE(server->signal(SIGSTOP));
+            EXPECT_TRUE(logged("The connection to " + host + " was lost; it is tried again in 1 s",
+                               std::chrono::milliseconds(20000)));
+            Tev::Testing::save_screenshot(frame, "manual-log-on-lost");
+            open_menus();
+            ASSERT_TRUE(server->signal(SIGCONT));
+            passes_before = canvas().layout_passes();
+            EXPECT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(20000)))
+                << pane();
+            EXPECT_TRUE(tracked(6));
+            EXPECT_TRUE(logged("The connection to the server is back: " + host));
+            Tev::Testing::save_screenshot(frame, "manual-log-on-back");
+        },
+        Strandview::Testing::DriveModal<Strandview::DlgLogin>([&](Strandview::DlgLogin& dialog) {
+            ++dialogs;
+            wxCommandEvent ok(wxEVT_BUTTON, Strandview::DlgLogin::id_ok);
+            ok.SetEventObject(dialog.FindWindow(Strandview::DlgLogin::id_ok));
+            dialog.FindWindow(Strandview::DlgLogin::id_ok)->GetEventHandler()->ProcessEvent(ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            return dialog.GetReturnCode();
+        }));
+    EXPECT_EQ(dialogs, 1) << "the retry asked no log-on";
 }
 
 } // namespace

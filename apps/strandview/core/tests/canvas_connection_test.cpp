@@ -239,6 +239,18 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     EXPECT_EQ(take(), (Calls{"track@60050", "track@90050"}));
     EXPECT_EQ(connection.tracking_timer(), 0u);
 
+    // A tracker that fails with the connection it ran on waits for the
+    // reconnect, which tracks anew: no retry of its own, no line of its own.
+    connection.on_enumerator_failure(1);
+    host.logs.clear();
+    take();
+    connection.on_tracker_failure(5);
+    EXPECT_EQ(connection.tracking_timer(), 0u);
+    EXPECT_TRUE(host.logs.empty()) << host.logs.front();
+    connection.stop_timers();   // the reconnect's place: a session that answered
+    connection.on_enumerator_started();
+    take();
+
     connection.on_enumerator_failure(3);
     connection.on_tracker_failure(6);
     EXPECT_EQ(take(), (Calls{"conflict-routers@90050", "conflict-links@90050"}));
