@@ -8,7 +8,7 @@
 // round trips and the layout timer's 500 ms, which dot alone has not.
 // Run by hand (it needs a display, dot and the stand-in of its build tree):
 //   scripts/bench.sh tracking_bench
-//   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]...
+//   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]... [--stages]
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_list.h"
@@ -80,6 +80,10 @@ int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {500, 2000});
+    bool stages = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--stages")
+            stages = true;
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
@@ -121,7 +125,18 @@ int main(int argc, char** argv)
                     // Every node in the model and the list, and no pass running
                     // or waiting: the last node's change armed the layout timer,
                     // or began a pass at once, and only its end clears both.
+                    // Where the time goes, told with --stages: connected, every
+                    // node reported, the last pass begun.
+                    const auto began = Clock::now();
+                    double connected = -1, reported = -1, laying_out = -1;
+                    auto since = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
                     bool ok = run_until([&] {
+                        if (connected < 0 && canvas.get_connection_timers().is_connected_once())
+                            connected = since();
+                        if (reported < 0 && canvas.get_model().nodes().size() == std::size_t(nodes + 1))
+                            reported = since();
+                        if (reported >= 0 && canvas.is_layout_running())
+                            laying_out = since();
                         return canvas.get_model().nodes().size() == std::size_t(nodes + 1) &&
                                frame->get_node_list()->GetItemCount() == nodes + 1 && canvas.layout_passes() > 0 &&
                                !canvas.is_layout_running() && canvas.get_connection_timers().layout_timer() == 0;
@@ -134,6 +149,10 @@ int main(int argc, char** argv)
                                   << canvas.is_layout_running() << ", timer "
                                   << canvas.get_connection_timers().layout_timer() << "\n";
                     failed = !ok || failed;
+                    if (stages)
+                        std::cerr << "tracking_bench: " << nodes << " nodes: tracking at " << connected
+                                  << " s, every node at " << reported << " s, last pass running at " << laying_out
+                                  << " s, drawn at " << since() << " s\n";
                     Tev::Testing::time_shown(frame, [] {});
                 });
                 folder = frame->get_canvas()->get_work_folder();
