@@ -9,11 +9,11 @@
 // Run by hand (it needs a display, dot and the stand-in of its build tree):
 //   scripts/bench.sh tracking_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]... [--stages]
+#include "apps/strandview/bench/graph_bench_support.h"
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_list.h"
 #include "apps/strandview/status_bar.h"
-#include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
 #include "gui/app_base.h"
 #include "platform/registry.h"
@@ -23,10 +23,8 @@
 #include "testsupport/temp_dir.h"
 
 #include <wx/evtloop.h>
-#include <wx/timer.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -34,45 +32,10 @@
 
 namespace {
 
-using Tev::Testing::idle_step;
+using Strandview::Bench::run_dot;
+using Strandview::Bench::run_until;
 using Tev::Testing::pump;
 using Clock = std::chrono::steady_clock;
-
-// Wakes a waiting loop now and then, so a wait cannot miss its end.
-class Waker : public wxTimer {
-public:
-    void Notify() override {}
-};
-
-// Runs the loop, sleeping until the next event when there is nothing to do
-// (as the program's loop does), until done() holds; false after the limit.
-bool run_until(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = Clock::now() + limit;
-    wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
-    Waker waker;
-    waker.Start(20);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        if (loop.Pending())
-            loop.Dispatch();
-        else if (!idle_step() && !done())
-            loop.Dispatch();
-    }
-    return true;
-}
-
-double run_dot(const std::string& folder)
-{
-    const char* named = std::getenv("TEV_DOT_PROGRAM");
-    std::string dot = named && *named ? named : "dot";
-    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
-    return Tev::Testing::time_call([&] {
-        Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
-        runner.start();
-    });
-}
 
 } // namespace
 
