@@ -165,15 +165,9 @@ int main(int argc, char** argv)
     wxEventLoopActivator active(&loop);
     int status = 0;
     {
-        Tev::Testing::TempDir dir;
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        Tev::Win32::RegistryManager("strandview", "2.24")
-            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
-        Tev::Gui::ProgramServices program({"StrandviewBench::MessageWindow", false}, {});
-        Strandview::MyCanvas::offline = true;
-        // On a loaded machine dot at 2,000 nodes may pass the program's
-        // 30 s limit; a stopped pass would end early and time nothing.
-        Strandview::MyCanvas::layout_limit_for_tests = 600000;
+        Strandview::Bench::BenchProgram bench("StrandviewBench::MessageWindow", true);
+        const Tev::Testing::TempDir& dir = bench.dir;
+        Tev::Gui::ProgramServices& program = bench.program;
         Strandview::MyFrame::Services services;
         services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
         services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));

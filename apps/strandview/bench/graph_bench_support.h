@@ -1,11 +1,16 @@
-// What Strandview's graph benchmarks share: the peer's run of dot on the
-// canvas's own temp.dot, and a wait on the window's loop that sleeps as the
-// program's loop does.
+// What Strandview's graph benchmarks share: the program around their frames,
+// the peer's run of dot on the canvas's own temp.dot, and a wait on the
+// window's loop that sleeps as the program's loop does.
 #pragma once
 
+#include "apps/strandview/canvas.h"
 #include "foundation/program_runner.h"
+#include "foundation/registry_manager.h"
+#include "gui/app_base.h"
+#include "platform/registry.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/gui/bench_toolkit.h"
+#include "testsupport/temp_dir.h"
 
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -16,6 +21,35 @@
 #include <string>
 
 namespace Strandview::Bench {
+
+// The program around a benchmark's frames: a registry of its own that names
+// a work folder in a temporary folder, the program's services, and the
+// layout pass's limit raised (on a loaded machine dot at 2,000 nodes may
+// pass the program's 30 s, and a stopped pass would time nothing).
+class BenchProgram {
+public:
+    BenchProgram(const char* window_class, bool offline)
+        : registry_ready(set_up_registry(dir)), program({window_class, false}, {})
+    {
+        MyCanvas::offline = offline;
+        MyCanvas::layout_limit_for_tests = 600000;
+    }
+
+    Tev::Testing::TempDir dir;
+
+private:
+    static bool set_up_registry(const Tev::Testing::TempDir& dir)
+    {
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        Tev::Win32::RegistryManager("strandview", "2.24")
+            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
+        return true;
+    }
+    bool registry_ready;
+
+public:
+    Tev::Gui::ProgramServices program;
+};
 
 // Wakes a waiting loop now and then, so a wait cannot miss its end.
 class Waker : public wxTimer {

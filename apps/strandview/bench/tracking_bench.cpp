@@ -14,13 +14,9 @@
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_list.h"
 #include "apps/strandview/status_bar.h"
-#include "foundation/registry_manager.h"
-#include "gui/app_base.h"
-#include "platform/registry.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/gui/bench_toolkit.h"
 #include "testsupport/peer_process.h"
-#include "testsupport/temp_dir.h"
 
 #include <wx/evtloop.h>
 
@@ -54,14 +50,9 @@ int main(int argc, char** argv)
     wxEventLoopActivator active(&loop);
     int status = 0;
     {
-        Tev::Testing::TempDir dir;
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        Tev::Win32::RegistryManager("strandview", "2.24")
-            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
-        Tev::Gui::ProgramServices program({"StrandviewTrackingBench::MessageWindow", false}, {});
-        Strandview::MyCanvas::offline = false;
-        // On a loaded machine dot at 2,000 nodes may pass the program's 30 s.
-        Strandview::MyCanvas::layout_limit_for_tests = 600000;
+        Strandview::Bench::BenchProgram bench("StrandviewTrackingBench::MessageWindow", false);
+        const Tev::Testing::TempDir& dir = bench.dir;
+        Tev::Gui::ProgramServices& program = bench.program;
         std::string folder;
 
         for (int nodes : sizes) {
