@@ -155,10 +155,10 @@ const Row canvas_table[] = {
          "the node list is next read, every 3 s", "log_nodes_unwatched"},
     {75, " and %1% more", "log_and_more"},
     {76, "at most %1% nodes are watched at once, so that the server's sessions suffice", "unwatched_limit"},
-    {77, "the server refused a session for it (a server limits its sessions)", "unwatched_session"},
+    {77, "the server refused a session to watch with (a server limits its sessions)", "unwatched_session"},
     {78, "the server refused the log-on", "unwatched_logon"},
     {79, "not enough access on the server", "unwatched_security"},
-    {80, "the server does not know its device", "unwatched_no_device"},
+    {80, "the server does not know the device", "unwatched_no_device"},
     {81, "unrecognised failure", "unwatched_unknown"},
     {82, "The connection to %1% was lost; it is tried again in %2% s", "log_link_lost_retry"},
     {83, "The connection to %1% was lost; it is tried again once you log on (the log-on dialog, or Select "

@@ -135,7 +135,8 @@ TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedO
 TEST_F(NetworkScale, NodesWhoseWatcherTheServerRefusesStayInTheGraph)
 {
     MyCanvas::watcher_limit_for_tests = 1000;
-    track_whole(300, "the server refused a session for it (a server limits its sessions)", "network-300-refused");
+    track_whole(300, "the server refused a session to watch with (a server limits its sessions)",
+                "network-300-refused");
 }
 
 // A server that stops answering (its process stopped) turns the pane to

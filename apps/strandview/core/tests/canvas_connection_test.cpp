@@ -424,12 +424,13 @@ TEST(CanvasConnectionLines, UnwatchedNodesAreNamedWithTheirReason)
     };
     const std::string tail = ". They stay in the graph; their changes show when the node list is next read, every 3 s";
     const Row rows[] = {
-        {{7}, 1, "1 node is not watched for changes (7): the server refused a session for it (a server limits its "
-                 "sessions). It stays in the graph; its changes show when the node list is next read, every 3 s"},
+        {{7}, 1, "1 node is not watched for changes (7): the server refused a session to watch with (a server "
+                 "limits its sessions). It stays in the graph; its changes show when the node list is next read, "
+                 "every 3 s"},
         {{101, 102, 103}, 0, "3 nodes are not watched for changes (101, 102, 103): at most 100 nodes are watched at "
                              "once, so that the server's sessions suffice" + tail},
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4,
-         "10 nodes are not watched for changes (1, 2, 3, 4, 5, 6, 7, 8 and 2 more): the server does not know its "
+         "10 nodes are not watched for changes (1, 2, 3, 4, 5, 6, 7, 8 and 2 more): the server does not know the "
          "device" + tail},
         {{5, 6}, 3, "2 nodes are not watched for changes (5, 6): not enough access on the server" + tail},
         {{5, 6}, 77, "2 nodes are not watched for changes (5, 6): unrecognised failure" + tail},
