@@ -146,7 +146,10 @@ void CanvasConnection::open_socket()
     disarm(connect_id);
     disarm(tracking_id);
     disarm(logon_id);
-    if (host.log_on_automatically()) {
+    // Once tracking has run, connect is silent too: going back to it at once
+    // would try the socket again every 50 ms for as long as the server is
+    // down.
+    if (host.log_on_automatically() || connected_once) {
         host.show_state(2);
         connect_id = arm(reconnect_ms);
     } else {

@@ -201,6 +201,7 @@ TEST_F(NetworkScale, WithoutAutomaticLogOnALostConnectionIsTriedAgainAsTheLogSay
             EXPECT_TRUE(tracked(6));
             EXPECT_TRUE(logged("The connection to the server is back: " + host));
             Tev::Testing::save_screenshot(frame, "manual-log-on-back");
+            open_menus();
         },
         Strandview::Testing::DriveModal<Strandview::DlgLogin>([&](Strandview::DlgLogin& dialog) {
             ++dialogs;

@@ -186,17 +186,23 @@ TEST_F(Connection, AfterTrackingOnceReconnectionIsSilentEvery30Seconds)
     host.socket_fails = true;
     advance(20);
     EXPECT_EQ(take(), Calls{"session@30000"});
-    // Without automatic log-on a socket that fails goes back to connect,
-    // which is silent once tracking has run.
+    // Without automatic log-on a socket that fails waits for the silent
+    // reconnect once tracking has run, rather than trying every 50 ms.
     advance(50);
-    EXPECT_EQ(take(), (Calls{"socket@30050", "session@30050"}));
+    EXPECT_EQ(take(), (Calls{"socket@30050", "state2@30050"}));
+    advance(29990);
+    EXPECT_EQ(take(), Calls{}) << "nothing before the reconnect";
+    advance(10);
+    EXPECT_EQ(take(), Calls{"session@60050"});
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"socket@60100", "state2@60100"}));
 
     // The frame's log-on dialog forgets that tracking ran.
     connection.clear_connected_once();
     host.socket_fails = false;
     connection.on_enumerator_failure(1);
     advance(50);
-    EXPECT_EQ(take(), (Calls{"state2@30050", "socket@30100", "dialog@30100"}));
+    EXPECT_EQ(take(), (Calls{"state2@60100", "dialog@60150"}));
 }
 
 TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
