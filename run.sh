@@ -29,9 +29,22 @@ fi
 # 127.0.0.1:6789, our stand-in runs there with a small demonstration network
 # for as long as the program runs (its input is a descriptor that the program
 # inherits; the stand-in stops when that closes).
+# ./run.sh strandview --standin-network=NODES adds a generated network of that
+# many nodes (router 4090, listed first) to the stand-in's demonstration.
+standin_options=(--demo)
+if [ "$prog" = strandview ]; then
+    kept=()
+    for a in "$@"; do
+        case "$a" in
+            --standin-network=*) standin_options+=(--network "${a#--standin-network=}") ;;
+            *) kept+=("$a") ;;
+        esac
+    done
+    set -- ${kept[@]+"${kept[@]}"}
+fi
 if { [ "$prog" = strandview ] || [ "$prog" = setwell ] || [ "$prog" = plotwise ]; } && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; then
     standin_log=$(mktemp "${TMPDIR:-/tmp}/harvex-standin.XXXXXX")
-    exec 4> >(exec "$TOP/build/standins/engine/harvex-standin" --demo >"$standin_log" 2>&1)
+    exec 4> >(exec "$TOP/build/standins/engine/harvex-standin" "${standin_options[@]}" >"$standin_log" 2>&1)
     for _ in $(seq 50); do
         grep -q '^port ' "$standin_log" 2>/dev/null && break
         sleep 0.1

@@ -274,6 +274,13 @@ void SocketConnection::set_silence_limit(uint4 limit_ms)
     watch_silence();
 }
 
+uint4 SocketConnection::quiet_for() const
+{
+    if (!connected || socket == invalid_socket || reading_held)
+        return 0;
+    return counter_elapsed(last_heard);
+}
+
 void SocketConnection::watch_silence()
 {
     disarm_timer(silence_timer);

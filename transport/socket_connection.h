@@ -102,6 +102,9 @@ public:
     uint4 get_silence_limit() const { return silence_limit; }
     // The last connection ended because the peer fell silent (until the next attach).
     bool went_silent() const { return silent; }
+    // Milliseconds since bytes last came from the peer (or since it connected,
+    // or reading was last held on our side); 0 when not connected.
+    uint4 quiet_for() const;
     // The error that ended the last address's connect attempt of the last
     // attach (connection_refused: nothing listens there); 0 when it
     // connected or is still trying.

@@ -100,6 +100,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     }
     if (logon_timeout_ms_for_tests != 0)
         connection.logon_timeout_ms = logon_timeout_ms_for_tests;
+    if (quiet_limit_ms_for_tests != 0)
+        connection.quiet_limit_ms = quiet_limit_ms_for_tests;
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
@@ -338,8 +340,9 @@ void MyCanvas::show_state(int state)
 {
     // The log says when a connection that worked is lost and when it is
     // back, not only the pane's colour.
-    if (state == 2 && link_state == 1) {
-        frame->log(make_wx_string(canvas_strings().get_string(canvas_log_link_lost)) + make_wx_string(server_text()));
+    connection.set_server_text(server_text().c_str());
+    if (state == 2 && (link_state == 1 || link_state == 3)) {
+        connection.on_link_lost();
         link_lost = true;
     } else if (state == 1 && link_lost) {
         frame->log(make_wx_string(canvas_strings().get_string(canvas_log_link_back)) + make_wx_string(server_text()));
@@ -348,6 +351,15 @@ void MyCanvas::show_state(int state)
     if (state != 0)
         link_state = state;
     frame->get_status_bar()->set_connection_state(state, server_text());
+}
+
+void MyCanvas::log(const std::string& line) { frame->log(make_wx_string(line.c_str())); }
+
+uint4 MyCanvas::quiet_for()
+{
+    auto* link = session_router.get_rep() ? dynamic_cast<Tev::Win32::SocketConnection*>(session_router->get_connection())
+                                          : nullptr;
+    return link ? link->quiet_for() : 0;
 }
 
 void MyCanvas::end_busy()
@@ -471,6 +483,9 @@ bool MyCanvas::track()
     clear_graph();
     network_tracker.bind(new Veyra::PgRouter::NetworkTracker);
     network_tracker->set_router_name(StrUni(name, true));
+    if (watcher_limit_for_tests != 0)
+        network_tracker->set_watcher_limit(watcher_limit_for_tests);
+    connection.set_router_text(name.c_str());
     AppConfig& config = *services.config;
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
     // A saved zoom beyond what the list offers is not restored: the graph
@@ -487,6 +502,12 @@ bool MyCanvas::track()
 void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*) { connection.on_tracker_started(); }
 
 void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection.on_tracker_failure(failure); }
+
+void MyCanvas::on_nodes_unwatched(Veyra::PgRouter::NetworkTracker* tracker, const std::vector<uint2>& addresses,
+                                  uint4 reason)
+{
+    log(unwatched_line(addresses, reason, tracker->get_watcher_limit()));
+}
 
 void MyCanvas::on_node_added(Veyra::PgRouter::NetworkTracker*, const Veyra::PgRouter::TrackedNode& node)
 {

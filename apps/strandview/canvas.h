@@ -100,6 +100,9 @@ public:
     static inline uint4 reconnect_ms_for_tests = 0;
     static inline uint4 logon_timeout_ms_for_tests = 0;
     static inline uint4 silence_limit_ms_for_tests = 0;
+    static inline uint4 quiet_limit_ms_for_tests = 0;
+    // The tracker's watcher limit (its default when 0).
+    static inline uint4 watcher_limit_for_tests = 0;
     // How long the server may send nothing, not even its heart beat, before
     // its connection is given up.
     static uint4 silence_limit_ms();
@@ -224,6 +227,8 @@ public:
                          const Veyra::PgRouter::TrackedNode& end2) override;
     void on_link_changed(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& end1,
                          const Veyra::PgRouter::TrackedNode& end2, uint4 value, bool is_static) override;
+    void on_nodes_unwatched(Veyra::PgRouter::NetworkTracker* tracker, const std::vector<uint2>& addresses,
+                            uint4 reason) override;
 
     // The connection's host.
     bool log_on_automatically() override;
@@ -237,6 +242,8 @@ public:
     void version_conflict(bool links) override;
     void sweep() override;
     void repaint() override { Refresh(true); }
+    void log(const std::string& line) override;
+    uint4 quiet_for() override;
 
     // For shapes, the node list and tests.
     GraphModel& get_model() { return model; }

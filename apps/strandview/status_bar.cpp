@@ -35,6 +35,7 @@ wxColour MyStatusBarConnection::fill_colour(int4 state)
     case 0: return *wxCYAN;
     case 1: return *wxGREEN;
     case 2: return *wxRED;
+    case 3: return *wxYELLOW;   // connected, but the server sends nothing
     default: return wxColour();
     }
 }

@@ -48,7 +48,8 @@ class MyStatusBar : public wxStatusBar {
 public:
     MyStatusBar(wxWindow* parent, wxWindowID id, MyStatusBarClient* client);
 
-    // 0 connecting, 1 connected, 2 not connected, any other unknown; the
+    // 0 connecting, 1 connected, 2 not connected, 3 connected but silent,
+    // any other unknown; the
     // server text follows the state's label.
     void set_connection_state(int4 state, const StrAsc& server_text);
     int4 get_state() const { return state; }

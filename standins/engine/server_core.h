@@ -161,6 +161,8 @@ public:
     // or broker session); null when the number is 0 or already open, or the
     // link holds max_sessions_per_link sessions.
     Session* attach_session(Link& link, uint4 number, const Session& owner);
+    // Whether the link holds max_sessions_per_link sessions.
+    bool link_full(Link& link) { return links[&link].sessions.size() >= max_sessions_per_link; }
     // Closes a session from the server's side: type 3 with the reason.
     void close_session(Link& link, uint4 number, uint4 reason);
     // The links where the session is open.

@@ -84,9 +84,11 @@ void ServerObjects::attach_device(ServerCore& core, Link& link, ServerCore::Sess
     if (core.outcome(device != nullptr ? outcome_opened : 0) == outcome_opened && device != nullptr)
         attached = core.attach_session(link, number, session);
     if (attached == nullptr) {
-        // Closed before it was ever open: the client hears that the object does not exist.
+        // Closed before it was ever open: the client hears that the object
+        // does not exist, or that the link has no room for another session.
         Message closed(number, MessageType::session_closed_reason);
-        closed.add_uint4(Tev::Messaging::CloseReason::object_missing);
+        closed.add_uint4(device != nullptr && core.link_full(link) ? Tev::Messaging::CloseReason::insufficient_resources
+                                                                   : Tev::Messaging::CloseReason::object_missing);
         core.send(link, closed);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace Standin {
 
@@ -145,125 +146,94 @@ std::string ServerScript::run(const std::string& line)
         words.push_back(word);
     if (words.empty())
         return "error empty command";
+    // Every verb of the script and what takes it, in one table (the command
+    // files named in standins/README.md answer their own verbs' words).
+    using Handler = std::string (*)(ServerScript&, const Words&);
+    struct Verb {
+        std::string_view name;
+        Handler handle;
+    };
+    static const Verb verbs[] = {
+        {"device", [](ServerScript& s, const Words& w) { return s.add_device(w); }},
+        {"broker", [](ServerScript& s, const Words& w) { return s.add_broker(w); }},
+        {"broker-rename", [](ServerScript& s, const Words& w) { return s.change_broker(w); }},
+        {"drop-broker", [](ServerScript& s, const Words& w) { return s.change_broker(w); }},
+        {"file", [](ServerScript& s, const Words& w) { return s.add_file(w); }},
+        {"file-state", [](ServerScript& s, const Words& w) { return s.set_file_state(w); }},
+        {"digest", [](ServerScript& s, const Words& w) { return s.file_digest(w); }},
+        {"hidden", [](ServerScript& s, const Words& w) { return s.file_hidden(w); }},
+        {"file-release", [](ServerScript& s, const Words& w) { return s.release_file(w); }},
+        {"program", [](ServerScript& s, const Words& w) { return s.set_program(w); }},
+        {"area", [](ServerScript& s, const Words& w) { return s.add_area(w); }},
+        {"clock", [](ServerScript& s, const Words& w) { return s.set_clock(w); }},
+        {"variable", [](ServerScript& s, const Words& w) { return s.add_variable(w); }},
+        {"get-variable", [](ServerScript& s, const Words& w) { return s.get_variable(w); }},
+        {"variable-reads", [](ServerScript& s, const Words& w) { return s.script_variable_reads(w); }},
+        {"variable-file", [](ServerScript& s, const Words& w) { return s.script_variable_file(w); }},
+        {"program-file", [](ServerScript& s, const Words& w) { return s.set_running_program(w); }},
+        {"program-compile", [](ServerScript& s, const Words& w) { return s.set_compile(w); }},
+        {"station-identity", [](ServerScript& s, const Words& w) { return s.set_station_identity(w); }},
+        {"query-ex-batch", [](ServerScript& s, const Words& w) { return s.set_query_ex_batch(w); }},
+        {"query-ex-stop", [](ServerScript& s, const Words& w) { return s.stop_queries_ex(w); }},
+        {"drop-area", [](ServerScript& s, const Words& w) { return s.drop_area(w); }},
+        {"area-state", [](ServerScript& s, const Words& w) { return s.area_state(w); }},
+        {"poll-plan", [](ServerScript& s, const Words& w) { return s.poll_plan(w); }},
+        {"table-enable", [](ServerScript& s, const Words& w) { return s.logger_tables(w); }},
+        {"table-areas", [](ServerScript& s, const Words& w) { return s.logger_tables(w); }},
+        {"table-rows", [](ServerScript& s, const Words& w) { return s.logger_tables(w); }},
+        {"refreshes", [](ServerScript& s, const Words& w) { return s.logger_tables(w); }},
+        {"table", [](ServerScript& s, const Words& w) { return s.add_table(w); }},
+        {"drop-table", [](ServerScript& s, const Words& w) { return s.drop_table(w); }},
+        {"table-size", [](ServerScript& s, const Words& w) { return s.set_table_size(w); }},
+        {"advised", [](ServerScript& s, const Words& w) { return s.read_advised(w); }},
+        {"advise-trailer", [](ServerScript& s, const Words& w) { return s.set_advise_trailer(w); }},
+        {"table-records", [](ServerScript& s, const Words& w) { return s.log_table_records(w); }},
+        {"advise-form", [](ServerScript& s, const Words& w) { return s.set_advise_form(w); }},
+        {"advise-batch", [](ServerScript& s, const Words& w) { return s.set_advise_batch(w); }},
+        {"logger", [](ServerScript& s, const Words& w) { return s.add_logger_table(w); }},
+        {"records", [](ServerScript& s, const Words& w) { return s.log_records(w); }},
+        {"query-hold", [](ServerScript& s, const Words& w) { return s.hold_queries(w); }},
+        {"query-status", [](ServerScript& s, const Words& w) { return s.push_query_status(w); }},
+        {"setting", [](ServerScript& s, const Words& w) { return s.set_setting(w); }},
+        {"server-setting", [](ServerScript& s, const Words& w) { return s.set_setting(w); }},
+        {"setting-raw", [](ServerScript& s, const Words& w) { return s.set_raw_setting(w); }},
+        {"area-setting", [](ServerScript& s, const Words& w) { return s.area_settings.script(s.core, w); }},
+        {"area-settings-fail", [](ServerScript& s, const Words& w) { return s.area_settings.script(s.core, w); }},
+        {"modem", [](ServerScript& s, const Words& w) { return s.modem_types.script(w); }},
+        {"get-setting", [](ServerScript& s, const Words& w) { return s.get_setting(w); }},
+        {"get-server-setting", [](ServerScript& s, const Words& w) { return s.get_setting(w); }},
+        {"end-override", [](ServerScript& s, const Words& w) { return s.end_override(w); }},
+        {"fault", [](ServerScript& s, const Words& w) { return s.set_fault(w); }},
+        {"access", [](ServerScript& s, const Words& w) { return s.set_access(w); }},
+        {"send", [](ServerScript& s, const Words& w) { return s.push(w); }},
+        {"close", [](ServerScript& s, const Words& w) { return s.close(w); }},
+        {"log", [](ServerScript& s, const Words& w) { return s.log(w); }},
+        {"mute", [](ServerScript& s, const Words& w) -> std::string {
+            need(w, 2, 2, "mute on|off");
+            if (w[1] != "on" && w[1] != "off")
+                throw std::invalid_argument("usage: mute on|off");
+            s.core.set_muted(w[1] == "on");
+            return "ok";
+        }},
+        {"map", [](ServerScript& s, const Words& w) { return s.network_map(w); }},
+        {"terminal", [](ServerScript& s, const Words& w) { return s.set_terminal(w); }},
+        {"pelgram", [](ServerScript& s, const Words& w) { return s.pelgram.script(s.core, w); }},
+        {"identify", [](ServerScript& s, const Words& w) { return s.device_link(w); }},
+        {"release", [](ServerScript& s, const Words& w) { return s.device_link(w); }},
+        {"path", [](ServerScript& s, const Words& w) { return s.device_link(w); }},
+        {"link-message", [](ServerScript& s, const Words& w) { return s.device_link(w); }},
+        {"routers-end", [](ServerScript& s, const Words& w) { return s.router_lists.script(s.core, w); }},
+        {"routers-repeat", [](ServerScript& s, const Words& w) { return s.router_lists.script(s.core, w); }},
+        {"echo-answer", [](ServerScript& s, const Words& w) { return s.echo_reset.script(w); }},
+        {"reset-answer", [](ServerScript& s, const Words& w) { return s.echo_reset.script(w); }},
+        {"server-time", [](ServerScript& s, const Words& w) { return s.server_time.script(w); }},
+        {"account-level", [](ServerScript& s, const Words& w) { return s.access_levels.script(w); }},
+    };
     try {
         const std::string& verb = words[0];
-        if (verb == "device")
-            return add_device(words);
-        if (verb == "broker")
-            return add_broker(words);
-        if (verb == "broker-rename" || verb == "drop-broker")
-            return change_broker(words);
-        if (verb == "file")
-            return add_file(words);
-        if (verb == "file-state")
-            return set_file_state(words);
-        if (verb == "digest")
-            return file_digest(words);
-        if (verb == "hidden")
-            return file_hidden(words);
-        if (verb == "file-release")
-            return release_file(words);
-        if (verb == "program")
-            return set_program(words);
-        if (verb == "area")
-            return add_area(words);
-        if (verb == "clock")
-            return set_clock(words);
-        if (verb == "variable")
-            return add_variable(words);
-        if (verb == "get-variable")
-            return get_variable(words);
-        if (verb == "variable-reads")
-            return script_variable_reads(words);
-        if (verb == "variable-file")
-            return script_variable_file(words);
-        if (verb == "program-file")
-            return set_running_program(words);
-        if (verb == "program-compile")
-            return set_compile(words);
-        if (verb == "station-identity")
-            return set_station_identity(words);
-        if (verb == "query-ex-batch")
-            return set_query_ex_batch(words);
-        if (verb == "query-ex-stop")
-            return stop_queries_ex(words);
-        if (verb == "drop-area")
-            return drop_area(words);
-        if (verb == "area-state")
-            return area_state(words);
-        if (verb == "poll-plan")
-            return poll_plan(words);
-        if (verb == "table-enable" || verb == "table-areas" || verb == "table-rows" || verb == "refreshes")
-            return logger_tables(words);
-        if (verb == "table")
-            return add_table(words);
-        if (verb == "drop-table")
-            return drop_table(words);
-        if (verb == "table-size")
-            return set_table_size(words);
-        if (verb == "advised")
-            return read_advised(words);
-        if (verb == "advise-trailer")
-            return set_advise_trailer(words);
-        if (verb == "table-records")
-            return log_table_records(words);
-        if (verb == "advise-form")
-            return set_advise_form(words);
-        if (verb == "advise-batch")
-            return set_advise_batch(words);
-        if (verb == "logger")
-            return add_logger_table(words);
-        if (verb == "records")
-            return log_records(words);
-        if (verb == "query-hold")
-            return hold_queries(words);
-        if (verb == "query-status")
-            return push_query_status(words);
-        if (verb == "setting" || verb == "server-setting")
-            return set_setting(words);
-        if (verb == "setting-raw")
-            return set_raw_setting(words);
-        if (verb == "area-setting" || verb == "area-settings-fail")
-            return area_settings.script(core, words);
-        if (verb == "modem")
-            return modem_types.script(words);
-        if (verb == "get-setting" || verb == "get-server-setting")
-            return get_setting(words);
-        if (verb == "end-override")
-            return end_override(words);
-        if (verb == "fault")
-            return set_fault(words);
-        if (verb == "access")
-            return set_access(words);
-        if (verb == "send")
-            return push(words);
-        if (verb == "close")
-            return close(words);
-        if (verb == "log")
-            return log(words);
-        if (verb == "mute") {
-            need(words, 2, 2, "mute on|off");
-            if (words[1] != "on" && words[1] != "off")
-                throw std::invalid_argument("usage: mute on|off");
-            core.set_muted(words[1] == "on");
-            return "ok";
-        }
-        if (verb == "map")
-            return network_map(words);
-        if (verb == "terminal")
-            return set_terminal(words);
-        if (verb == "pelgram")
-            return pelgram.script(core, words);
-        if (verb == "identify" || verb == "release" || verb == "path" || verb == "link-message")
-            return device_link(words);
-        if (verb == "routers-end" || verb == "routers-repeat")
-            return router_lists.script(core, words);
-        if (verb == "echo-answer" || verb == "reset-answer")
-            return echo_reset.script(words);
-        if (verb == "server-time")
-            return server_time.script(words);
-        if (verb == "account-level")
-            return access_levels.script(words);
+        for (const Verb& known : verbs)
+            if (known.name == verb)
+                return known.handle(*this, words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();

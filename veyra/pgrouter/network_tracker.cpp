@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <set>
 
 namespace Veyra::PgRouter {
@@ -45,6 +46,12 @@ void NetworkTracker::set_timer_clock(const Tev::SharedPtr<Tev::TimerClock>& cloc
     timer_clock = clock;
 }
 
+void NetworkTracker::set_watcher_limit(uint4 limit)
+{
+    check_setter();
+    watcher_limit = limit;
+}
+
 void NetworkTracker::start(NetworkTrackerClient* new_client, ClientBase* other_client)
 {
     check_start(new_client);
@@ -60,6 +67,11 @@ void NetworkTracker::finish()
     nodes_lister = Tev::SharedPtr<NodesLister>();
     device_mapper = Tev::SharedPtr<Harvex::DeviceMapper>();
     watchers.clear();
+    started_watchers.clear();
+    unwatched.clear();
+    unwatched_pending.clear();
+    sessions_refused = false;
+    lister_session_failures = 0;
     if (timer.get_rep() != nullptr && timer_id != 0)
         timer->disarm(timer_id);
     timer_id = 0;
@@ -174,22 +186,96 @@ TrackedNode* NetworkTracker::node_of(const MapDevice& device)
 
 void NetworkTracker::watch(const MapDevice& device)
 {
-    uint4 id = device->get_identifier();
-    if (watchers.count(id) > 0)
+    // The first picture's watchers start with its report, after every part
+    // of the tracker has its sessions.
+    if (transaction_state != tracker_tracking)
         return;
+    uint4 id = device->get_identifier();
+    if (watchers.count(id) > 0 || unwatched.count(id) > 0)
+        return;
+    if (sessions_refused) {
+        note_unwatched(id, NetworkTrackerClient::unwatched_session);
+        return;
+    }
+    if (watchers.size() >= watcher_limit) {
+        note_unwatched(id, NetworkTrackerClient::unwatched_limit);
+        return;
+    }
     Tev::SharedPtr<Device::SettingsEnumerator> watcher(new Device::SettingsEnumerator);
     watcher->set_setting_factory(SettingFactoryHandle(new WatchedSettingFactory));
     watcher->set_device_name(device->get_name());
+    // Its device session only, over the tracker's: one server session a node.
+    watcher->set_attach_over_other(true);
     try {
         watcher->start(this, this);
     } catch (const std::exception&) {
-        return;   // a device without a name cannot be watched
+        note_unwatched(id, NetworkTrackerClient::unwatched_no_device);   // a device without a name
+        return;
     }
     watchers[id] = watcher;
 }
 
+void NetworkTracker::make_room()
+{
+    if (sessions_refused)
+        return;
+    sessions_refused = true;
+    // Only watchers that have started surely hold a session: the others may
+    // be refused in turn.
+    uint4 released = 0;
+    for (auto it = watchers.end(); it != watchers.begin() && released < refusal_reserve;) {
+        --it;
+        if (started_watchers.count(it->first) == 0)
+            continue;
+        const uint4 id = it->first;
+        started_watchers.erase(id);
+        it = watchers.erase(it);
+        note_unwatched(id, NetworkTrackerClient::unwatched_session);
+        ++released;
+    }
+}
+
+void NetworkTracker::watch_snapshot()
+{
+    for (const auto& entry : nodes)
+        if (entry.second.device.get_rep() != nullptr)
+            watch(entry.second.device);
+}
+
+void NetworkTracker::note_unwatched(uint4 device_id, uint4 reason)
+{
+    unwatched.insert(device_id);
+    std::vector<uint2> addresses;
+    for (const auto& entry : nodes)
+        if (entry.second.device.get_rep() != nullptr && entry.second.device->get_identifier() == device_id)
+            addresses.push_back(entry.first);
+    if (addresses.empty())
+        return;
+    // One event carries every node noted before it is delivered.
+    if (unwatched_pending.empty())
+        post(H::event_nodes_unwatched, [this](NetworkTrackerClient* to) { report_unwatched(to); });
+    std::vector<uint2>& pending = unwatched_pending[reason];
+    pending.insert(pending.end(), addresses.begin(), addresses.end());
+}
+
+void NetworkTracker::report_unwatched(NetworkTrackerClient* to)
+{
+    std::map<uint4, std::vector<uint2>> batch;
+    batch.swap(unwatched_pending);
+    Tev::LifeToken::Watch alive = life.watch();
+    const uint4 this_run = run;
+    for (auto& entry : batch) {
+        std::sort(entry.second.begin(), entry.second.end());
+        to->on_nodes_unwatched(this, entry.second, entry.first);
+        // The client may have ended or restarted the tracker, or deleted it.
+        if (!alive || run != this_run || transaction_state == tracker_standby)
+            return;
+    }
+}
+
 void NetworkTracker::release_watcher(uint4 device_id)
 {
+    started_watchers.erase(device_id);
     watchers.erase(device_id);
 }
 
@@ -269,12 +355,22 @@ void NetworkTracker::delete_node(uint2 address)
 
 void NetworkTracker::on_complete(NodesLister*, uint4 outcome, const NodeRecords& records)
 {
+    // A reading the server had no session for, while watchers hold many:
+    // they make room and the next period reads again, unless it keeps
+    // failing.
+    if (outcome == NodesListerClient::outcome_session_failed && transaction_state == tracker_tracking &&
+        ++lister_session_failures < max_lister_session_failures) {
+        nodes_lister = Tev::SharedPtr<NodesLister>();
+        make_room();
+        return;
+    }
     if (outcome != NodesListerClient::outcome_success) {
         nodes_lister = Tev::SharedPtr<NodesLister>();
         static const uint4 failures[] = {0, 0, 2, 4, 3, 6};
         post_failure(by_code(failures, outcome));
         return;
     }
+    lister_session_failures = 0;
     on_node_list(records);
     // Released only now: this callback comes from the lister, which touches
     // nothing of itself once it returns.
@@ -418,6 +514,7 @@ void NetworkTracker::on_started(LinksEnumerator*)
             post_link(H::event_link_added, link);
     post(H::event_started, [this](NetworkTrackerClient* to) { to->on_started(this); });
     timer_id = timer->arm(this, relist_interval);
+    watch_snapshot();
 }
 
 void NetworkTracker::on_failure(LinksEnumerator*, uint4 failure)
@@ -456,6 +553,8 @@ void NetworkTracker::on_device_renamed(Harvex::DeviceMapper*, const MapDevice& d
     if (transaction_state != tracker_tracking)
         return;
     release_watcher(device->get_identifier());
+    // A new name may reach a device the old one did not.
+    unwatched.erase(device->get_identifier());
     TrackedNode* node = node_of(device);
     if (node == nullptr)
         return;
@@ -488,6 +587,15 @@ void NetworkTracker::on_failure(Harvex::DeviceMapper*, uint4 failure)
 
 // ---- device watchers
 
+void NetworkTracker::on_started(Device::SettingsEnumerator* watcher)
+{
+    for (const auto& entry : watchers)
+        if (entry.second.get_rep() == watcher) {
+            started_watchers.insert(entry.first);
+            return;
+        }
+}
+
 void NetworkTracker::on_setting_changed(Device::SettingsEnumerator*, const SettingHandle& setting)
 {
     if (setting.get_rep() != nullptr && setting->get_identifier() == watched_setting)
@@ -498,20 +606,37 @@ void NetworkTracker::on_failure(Device::SettingsEnumerator* watcher, uint4 failu
 {
     // This callback comes from the watcher, which touches nothing of itself
     // once it returns, so it may go now.
+    uint4 device_id = 0;
+    bool found = false;
     for (auto it = watchers.begin(); it != watchers.end(); ++it)
         if (it->second.get_rep() == watcher) {
+            device_id = it->first;
+            found = true;
+            started_watchers.erase(device_id);
             watchers.erase(it);
             break;
         }
-    using W = Device::SettingsEnumeratorClient;
-    if (failure == W::failure_session || failure == W::failure_invalid_device_name)
+    if (!found)
         return;
-    if (failure == W::failure_logon)
-        post_failure(NetworkTrackerClient::failure_logon);
-    else if (failure == W::failure_security)
-        post_failure(NetworkTrackerClient::failure_security);
-    else
-        post_failure(NetworkTrackerClient::failure_unknown);
+    // A watcher only hastens the re-reading of the node list: whatever it
+    // meets is its node's alone, and the tracker goes on.
+    using W = Device::SettingsEnumeratorClient;
+    using C = NetworkTrackerClient;
+    uint4 reason = C::unwatched_unknown;
+    if (failure == W::failure_session) {
+        reason = C::unwatched_session;
+        // Mostly a server out of sessions: asking again would only be
+        // refused, and the next node list needs sessions of its own, so a
+        // few watchers give theirs back.
+        make_room();
+    } else if (failure == W::failure_invalid_device_name) {
+        reason = C::unwatched_no_device;
+    } else if (failure == W::failure_logon) {
+        reason = C::unwatched_logon;
+    } else if (failure == W::failure_security) {
+        reason = C::unwatched_security;
+    }
+    note_unwatched(device_id, reason);
 }
 
 } // namespace Veyra::PgRouter

@@ -6,6 +6,14 @@
 // deletions and map changes), and one settings enumerator per map device
 // that is a node, watching that device's setting 55.
 //
+// Servers limit their sessions, so a watcher opens only its device session,
+// over the tracker's own client session, and the tracker runs at most
+// watcher_limit of them (they only hasten a re-reading that comes every
+// 3000 ms anyway); once the server refuses one, no more are asked for and
+// refusal_reserve of them give their sessions back. A node whose watcher cannot be had (over the limit, or
+// refused or lost by the server) stays in the graph; the client hears of it
+// once, in a batch per reason (on_nodes_unwatched), and the tracker goes on.
+//
 // Start-up builds the first picture silently; once the links enumerator has
 // reported its first list, the client hears every node (in address order),
 // every link, then on_started; then each change as it happens. The tracked
@@ -14,6 +22,7 @@
 #pragma once
 
 #include "foundation/events.h"
+#include "foundation/life_token.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/timer_clock.h"
@@ -24,6 +33,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Veyra::PgRouter {
@@ -76,6 +86,23 @@ public:
     {
         (void)tracker, (void)end1, (void)end2, (void)value, (void)derived;
     }
+
+    // Why a node's device is not watched (its changes then show at the next
+    // re-reading of the node list).
+    enum unwatched_type {
+        unwatched_limit = 0,     // the tracker already runs watcher_limit watchers
+        unwatched_session = 1,   // the server refused or closed the watcher's session
+        unwatched_logon = 2,
+        unwatched_security = 3,
+        unwatched_no_device = 4, // the server does not know the device's name
+        unwatched_unknown = 5,
+    };
+    // Nodes (addresses, ascending) whose watcher could not be had, for one
+    // reason; each node is told once a run.
+    virtual void on_nodes_unwatched(NetworkTracker* tracker, const std::vector<uint2>& addresses, uint4 reason)
+    {
+        (void)tracker, (void)addresses, (void)reason;
+    }
 };
 
 // The registered names, single colons included, as peers know them.
@@ -88,6 +115,8 @@ constexpr uint4 event_node_changed = Tev::Event::register_type("Veyra::PgRouter:
 constexpr uint4 event_link_added = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_added");
 constexpr uint4 event_link_changed = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_changed");
 constexpr uint4 event_link_deleted = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_deleted");
+constexpr uint4 event_nodes_unwatched =
+    Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_nodes_unwatched");
 
 // Every event of the tracker: the client and the run it was posted for, and
 // the one callback it makes.
@@ -117,6 +146,15 @@ public:
     };
     static constexpr uint4 relist_interval = 3000;
     static constexpr uint4 watched_setting = 55;
+    // Watchers run at once, each a server session: room is left for the
+    // tracker's own parts and for what the user does on nodes.
+    static constexpr uint4 default_watcher_limit = 100;
+    // Sessions watchers give back once the server refuses one: the node
+    // lists and what the user does on nodes need a few.
+    static constexpr uint4 refusal_reserve = 8;
+    // A node list whose session fails is read again at the next period, up
+    // to this many times in a row; then the tracker fails.
+    static constexpr uint4 max_lister_session_failures = 3;
 
     NetworkTracker();
     ~NetworkTracker() override;
@@ -124,6 +162,9 @@ public:
     // Only in standby: the clock of the timer service the tracker makes
     // (the system's tick count when none is given).
     void set_timer_clock(const Tev::SharedPtr<Tev::TimerClock>& clock);
+    // Only in standby: how many devices are watched at once.
+    void set_watcher_limit(uint4 limit);
+    uint4 get_watcher_limit() const { return watcher_limit; }
 
     // Throws exc_invalid_state outside standby, std::invalid_argument
     // "Invalid client pointer" unless the client is live, and what the base
@@ -160,6 +201,7 @@ public:
                                  uint4 old_parent_id) override;
     void on_failure(Harvex::DeviceMapper* mapper, uint4 failure) override;
     // Device watchers.
+    void on_started(Device::SettingsEnumerator* watcher) override;
     void on_failure(Device::SettingsEnumerator* watcher, uint4 failure) override;
     void on_setting_changed(Device::SettingsEnumerator* watcher, const SettingHandle& setting) override;
     // Timer.
@@ -182,6 +224,14 @@ private:
     void delete_node(uint2 address);
     void watch(const Harvex::DeviceMapper::device_handle& device);
     void release_watcher(uint4 device_id);
+    // The watchers of the first picture's devices, up to the limit.
+    void watch_snapshot();
+    // The node of the device is not watched for this reason: told once.
+    void note_unwatched(uint4 device_id, uint4 reason);
+    void report_unwatched(NetworkTrackerClient* to);
+    // After the server refused a session: no more watchers, and a few give
+    // theirs back (once a run).
+    void make_room();
     void on_node_list(const NodeRecords& records);
     void note_link(uint2 end1, uint4 end1_device, bool end1_router, uint2 end2, uint4 end2_device, bool end2_router,
                    uint4 value);
@@ -198,11 +248,23 @@ private:
     Tev::SharedPtr<NodesLister> nodes_lister;
     Tev::SharedPtr<Harvex::DeviceMapper> device_mapper;
     std::map<uint4, Tev::SharedPtr<Device::SettingsEnumerator>> watchers;
+    uint4 watcher_limit = default_watcher_limit;
+    // Devices whose watcher has had its first list: it holds its session.
+    std::set<uint4> started_watchers;
+    // Devices whose node was told unwatched this run (not tried again).
+    std::set<uint4> unwatched;
+    // Told at the next delivery of event_nodes_unwatched: addresses by reason.
+    std::map<uint4, std::vector<uint2>> unwatched_pending;
+    // The server refused a watcher's session: no more are asked for this run.
+    bool sessions_refused = false;
+    // Node lists in a row whose session the server refused while tracking.
+    uint4 lister_session_failures = 0;
     Tev::SharedPtr<Tev::TimerClock> timer_clock;
     Tev::SharedPtr<OneShot> timer;
     uint4 timer_id = 0;
     // Tells this run's events from those of an earlier one.
     uint4 run = 0;
+    Tev::LifeToken life;
 };
 
 } // namespace Veyra::PgRouter

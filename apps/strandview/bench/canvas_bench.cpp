@@ -19,6 +19,7 @@
 // Run by hand (it needs a display and dot):
 //   scripts/bench.sh canvas_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/canvas_bench [--rounds=N] [--nodes=N]...
+#include "apps/strandview/bench/graph_bench_support.h"
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
 #include "foundation/events.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-using Tev::Testing::idle_step;
+using Strandview::Bench::run_dot;
 using Tev::Testing::pump;
 using Clock = std::chrono::steady_clock;
 using Veyra::PgRouter::TrackedNode;
@@ -86,31 +87,11 @@ std::vector<Report> network(int nodes)
     return reports;
 }
 
-// Wakes a waiting loop now and then, so a wait cannot miss its end.
-class Waker : public wxTimer {
-public:
-    void Notify() override {}
-};
-
 // Runs the loop until the canvas has ended one more layout pass than
-// `before`; false after two minutes. With nothing to do it sleeps until the
-// next event, as the program's loop does (a loop that spun would take
-// processor time from dot on a busy machine).
+// `before`; false after two minutes.
 bool pass_ended(Strandview::MyCanvas& canvas, int before)
 {
-    auto limit = Clock::now() + std::chrono::minutes(2);
-    wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
-    Waker waker;
-    waker.Start(20);
-    while (canvas.layout_passes() <= before) {
-        if (Clock::now() > limit)
-            return false;
-        if (loop.Pending())
-            loop.Dispatch();
-        else if (!idle_step() && canvas.layout_passes() <= before)
-            loop.Dispatch();
-    }
-    return true;
+    return Strandview::Bench::run_until([&] { return canvas.layout_passes() > before; }, std::chrono::minutes(2));
 }
 
 // A timer of the window's loop every 100 ms while it lives, as a key pressed
@@ -168,17 +149,6 @@ private:
     Strandview::MyCanvas& canvas;
 };
 
-double run_dot(const std::string& folder)
-{
-    const char* named = std::getenv("TEV_DOT_PROGRAM");
-    std::string dot = named && *named ? named : "dot";
-    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
-    return Tev::Testing::time_call([&] {
-        Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
-        runner.start();
-    });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,15 +165,9 @@ int main(int argc, char** argv)
     wxEventLoopActivator active(&loop);
     int status = 0;
     {
-        Tev::Testing::TempDir dir;
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        Tev::Win32::RegistryManager("strandview", "2.24")
-            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
-        Tev::Gui::ProgramServices program({"StrandviewBench::MessageWindow", false}, {});
-        Strandview::MyCanvas::offline = true;
-        // On a loaded machine dot at 2,000 nodes may pass the program's
-        // 30 s limit; a stopped pass would end early and time nothing.
-        Strandview::MyCanvas::layout_limit_for_tests = 600000;
+        Strandview::Bench::BenchProgram bench("StrandviewBench::MessageWindow", true);
+        const Tev::Testing::TempDir& dir = bench.dir;
+        Tev::Gui::ProgramServices& program = bench.program;
         Strandview::MyFrame::Services services;
         services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
         services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));

@@ -1,8 +1,72 @@
 #include "apps/strandview/core/canvas_connection.h"
 
+#include "apps/strandview/core/strandview_strings.h"
+
 #include <exception>
 
 namespace Strandview {
+
+namespace {
+
+std::string text(uint4 id) { return canvas_strings().get_string(id).c_str(); }
+
+// "%1%", "%2%", ... of a text, each replaced by its value.
+std::string fill(std::string line, const std::vector<std::string>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string mark = "%" + std::to_string(i + 1) + "%";
+        for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + values[i].size()))
+            line.replace(at, mark.size(), values[i]);
+    }
+    return line;
+}
+
+// Whole seconds, rounded up, so a wait is never said shorter than it is.
+std::string seconds(uint4 ms) { return std::to_string((ms + 999) / 1000); }
+
+} // namespace
+
+std::string tracking_failed_line(const std::string& router, uint4 code, uint4 retry_ms)
+{
+    const uint4 reason = code <= 6 ? canvas_tracker_failure_0 + code : canvas_tracker_failure_0;
+    return fill(text(canvas_log_tracking_failed), {router, text(reason), seconds(retry_ms)});
+}
+
+std::string tracking_not_started_line(const std::string& router, const std::string& why, uint4 retry_ms)
+{
+    return fill(text(canvas_log_tracking_failed), {router, why, seconds(retry_ms)});
+}
+
+std::string unwatched_line(const std::vector<uint2>& addresses, uint4 reason, uint4 limit)
+{
+    // A network of thousands would make one line of thousands of numbers.
+    constexpr std::size_t named = 8;
+    std::string list;
+    for (std::size_t i = 0; i < addresses.size() && i < named; ++i)
+        list += (i == 0 ? "" : ", ") + std::to_string(addresses[i]);
+    if (addresses.size() > named)
+        list += fill(text(canvas_log_and_more), {std::to_string(addresses.size() - named)});
+    const uint4 why = reason <= 5 ? canvas_unwatched_0 + reason : canvas_unwatched_0 + 5;
+    return fill(text(addresses.size() == 1 ? canvas_log_node_unwatched : canvas_log_nodes_unwatched),
+                {std::to_string(addresses.size()), list, fill(text(why), {std::to_string(limit)})});
+}
+
+std::string link_lost_line(const std::string& server, uint4 retry_ms)
+{
+    if (retry_ms == 0)
+        return fill(text(canvas_log_link_lost_dialog), {server});
+    return fill(text(canvas_log_link_lost_retry), {server, seconds(retry_ms)});
+}
+
+std::string server_silent_line(const std::string& server, uint4 quiet_ms)
+{
+    return fill(text(canvas_log_server_quiet), {server, seconds(quiet_ms)});
+}
+
+std::string server_answers_line(const std::string& server, uint4 quiet_ms)
+{
+    return fill(text(canvas_log_server_answers), {server, seconds(quiet_ms)});
+}
 
 CanvasConnection::CanvasConnection(CanvasConnectionHost& host, OneShot* timer) : host(host), timer(timer) {}
 
@@ -44,6 +108,7 @@ void CanvasConnection::open_session(bool with_client)
 {
     if (closing)
         return;
+    session_up = false;
     try {
         host.begin_session(with_client);
         immediate_failures = 0;
@@ -81,7 +146,10 @@ void CanvasConnection::open_socket()
     disarm(connect_id);
     disarm(tracking_id);
     disarm(logon_id);
-    if (host.log_on_automatically()) {
+    // Once tracking has run, connect is silent too: going back to it at once
+    // would try the socket again every 50 ms for as long as the server is
+    // down.
+    if (host.log_on_automatically() || connected_once) {
         host.show_state(2);
         connect_id = arm(reconnect_ms);
     } else {
@@ -94,6 +162,45 @@ void CanvasConnection::stop_timers()
     disarm(connect_id);
     disarm(tracking_id);
     disarm(logon_id);
+    stop_silence_watch();
+}
+
+uint4 CanvasConnection::reconnect_after_loss() const
+{
+    return host.log_on_automatically() || connected_once ? reconnect_ms : 0;
+}
+
+void CanvasConnection::on_link_lost()
+{
+    stop_silence_watch();
+    host.log(link_lost_line(server_text, reconnect_after_loss()));
+}
+
+void CanvasConnection::stop_silence_watch()
+{
+    disarm(silence_id);
+    server_silent = false;
+    longest_quiet = 0;
+}
+
+void CanvasConnection::check_silence()
+{
+    const uint4 quiet = host.quiet_for();
+    if (!server_silent && network_started && quiet >= quiet_limit_ms) {
+        server_silent = true;
+        longest_quiet = quiet;
+        host.show_state(3);
+        host.log(server_silent_line(server_text, quiet));
+    } else if (server_silent && quiet < longest_quiet) {
+        // Bytes came since the last look: the quiet before them is what was missed.
+        server_silent = false;
+        host.show_state(1);
+        host.log(server_answers_line(server_text, longest_quiet + silence_check_ms));
+        longest_quiet = 0;
+    } else if (server_silent) {
+        longest_quiet = quiet;
+    }
+    silence_id = arm(silence_check_ms);
 }
 
 void CanvasConnection::set_closing()
@@ -126,7 +233,8 @@ void CanvasConnection::start_tracking()
             disarm(tracking_id);
             return;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        host.log(tracking_not_started_line(router_text, e.what(), tracking_retry_ms));
     }
     disarm(tracking_id);
     tracking_id = arm(tracking_retry_ms);
@@ -140,6 +248,7 @@ void CanvasConnection::removal_deferred()
 
 void CanvasConnection::on_enumerator_started()
 {
+    session_up = true;
     disarm(logon_id);
     immediate_failures = 0;
     host.end_busy();
@@ -149,11 +258,13 @@ void CanvasConnection::on_enumerator_started()
 
 void CanvasConnection::on_enumerator_failure(uint4 code)
 {
+    session_up = false;
     disarm(logon_id);
     if (code == routers_unsupported) {
         host.version_conflict(false);
         return;
     }
+    stop_silence_watch();
     host.end_busy();
     host.show_state(2);
     disarm(connect_id);
@@ -167,6 +278,8 @@ void CanvasConnection::on_tracker_started()
     connected_once = true;
     network_started = true;
     schedule_layout();
+    if (silence_id == 0)
+        silence_id = arm(silence_check_ms);
 }
 
 void CanvasConnection::on_tracker_failure(uint4 code)
@@ -175,6 +288,13 @@ void CanvasConnection::on_tracker_failure(uint4 code)
         host.version_conflict(true);
         return;
     }
+    // Nothing asks the server anything until the retry: its quiet is no silence.
+    stop_silence_watch();
+    // The connection went first: the reconnect tracks anew, and the log has
+    // said what follows it.
+    if (!session_up)
+        return;
+    host.log(tracking_failed_line(router_text, code, tracking_retry_ms));
     disarm(tracking_id);
     tracking_id = arm(tracking_retry_ms);
 }
@@ -199,6 +319,9 @@ void CanvasConnection::on_one_shot_fired(uint4 id)
         sweep_id = 0;
         host.sweep();
         sweep_id = arm(sweep_ms);
+    } else if (id == silence_id) {
+        silence_id = 0;
+        check_silence();
     } else if (id == logon_id) {
         logon_id = 0;
         host.log_on_timed_out();

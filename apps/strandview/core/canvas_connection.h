@@ -10,8 +10,9 @@
 //                  (the dialog comes back)
 //   open socket    50 ms after a session without a client began
 //   tracking retry 30000 ms after a tracking start failed or found no
-//                  router to follow, or the tracker failed; a start that
-//                  tracks drops it
+//                  router to follow, or the tracker failed while the
+//                  session lives (after a lost connection the reconnect
+//                  tracks anew); a start that tracks drops it
 //   layout         500 ms after start, and 500 ms after the last change
 //                  while tracking runs (each change restarts it); the
 //                  canvas lets it go when it starts the pass sooner
@@ -21,6 +22,15 @@
 //                  answered the log-on and the routers list by then is
 //                  given up as a failed one (said in the log) and the
 //                  reconnect follows
+//   silence check  every 1000 ms while tracking: a server that has sent
+//                  nothing for quiet_limit_ms (it answers the tracker's
+//                  node list every 3000 ms) is shown silent, in the pane
+//                  and the log, until it sends again; the socket itself
+//                  ends the connection after its own, longer silence limit
+//
+// What follows a failure is said in the log: a tracking retry and when it
+// comes, nodes whose changes are not watched and why, a lost connection
+// and whether it is tried again or waits for a log-on.
 //
 // On expiry the id is compared with connect, tracking retry, layout, open
 // socket and sweep in that order, and the member is cleared before the
@@ -32,6 +42,9 @@
 #include "apps/strandview/core/login_form.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
+
+#include <string>
+#include <vector>
 
 namespace Strandview {
 
@@ -50,7 +63,8 @@ public:
     // The socket to the current login's server and the enumerator on it.
     // Throws std::exception when it cannot.
     virtual void open_socket() = 0;
-    // The connection pane: 0 connecting, 1 connected, 2 not connected.
+    // The connection pane: 0 connecting, 1 connected, 2 not connected, 3
+    // connected but the server is silent.
     virtual void show_state(int state) = 0;
     virtual void end_busy() = 0;
     // The followed router's tracker, started afresh; false when no router
@@ -66,7 +80,28 @@ public:
     // Removes the first node that may go now.
     virtual void sweep() = 0;
     virtual void repaint() = 0;
+    // A line for the log window.
+    virtual void log(const std::string& line) = 0;
+    // Milliseconds since the server last sent anything; 0 when no socket
+    // is connected.
+    virtual uint4 quiet_for() = 0;
 };
+
+// The log's lines for what the connection reports (the canvas's texts).
+// A tracker failure (Veyra::PgRouter::NetworkTrackerClient's code) and the
+// retry that follows it in retry_ms.
+std::string tracking_failed_line(const std::string& router, uint4 code, uint4 retry_ms);
+// A tracker that could not start (the exception's text).
+std::string tracking_not_started_line(const std::string& router, const std::string& why, uint4 retry_ms);
+// Nodes (ascending) whose changes are not watched, for the tracker's
+// reason (NetworkTrackerClient::unwatched_type); limit is the tracker's
+// watcher limit.
+std::string unwatched_line(const std::vector<uint2>& addresses, uint4 reason, uint4 limit);
+// The connection was lost: tried again in retry_ms, or (0) when the user
+// logs on again.
+std::string link_lost_line(const std::string& server, uint4 retry_ms);
+std::string server_silent_line(const std::string& server, uint4 quiet_ms);
+std::string server_answers_line(const std::string& server, uint4 quiet_ms);
 
 class CanvasConnection : public OneShotClient {
 public:
@@ -85,9 +120,14 @@ public:
     CanvasConnection(CanvasConnectionHost& host, OneShot* timer);
     ~CanvasConnection() override;
 
+    static constexpr uint4 silence_check_ms = 1000;
+
     // The silent reconnect and the tracking retry (30000 ms); tests shorten them.
     uint4 reconnect_ms = 30000;
     uint4 tracking_retry_ms = 30000;
+    // How long a tracked server may send nothing before it is shown silent:
+    // a few of the tracker's 3000 ms node-list periods.
+    uint4 quiet_limit_ms = 10000;
     uint4 logon_timeout_ms = Strandview::logon_timeout_ms;
 
     void start();
@@ -113,6 +153,15 @@ public:
     void on_enumerator_failure(uint4 code);
     void on_tracker_started();
     void on_tracker_failure(uint4 code);
+    // The router being followed, for the log's lines.
+    void set_router_text(const std::string& text) { router_text = text; }
+    void set_server_text(const std::string& text) { server_text = text; }
+    // The connection to the server ended: the log says what follows (the
+    // reconnect that the failure arms next).
+    void on_link_lost();
+    // What a lost connection is followed by now: the reconnect's delay, or
+    // 0 when the log-on dialog comes back.
+    uint4 reconnect_after_loss() const;
 
     void on_one_shot_fired(uint4 id) override;
 
@@ -125,11 +174,16 @@ public:
     uint4 socket_timer() const { return socket_id; }
     uint4 sweep_timer() const { return sweep_id; }
     uint4 logon_timer() const { return logon_id; }
+    uint4 silence_timer() const { return silence_id; }
+    bool is_server_silent() const { return server_silent; }
 
 private:
     uint4 arm(uint4 ms);
     void disarm(uint4& id);
     void open_socket();
+    void check_silence();
+    // Ends the silence watch; a silence shown ends with it.
+    void stop_silence_watch();
 
     CanvasConnectionHost& host;
     OneShot* timer;
@@ -139,6 +193,13 @@ private:
     uint4 socket_id = 0;
     uint4 sweep_id = 0;
     uint4 logon_id = 0;
+    uint4 silence_id = 0;
+    bool server_silent = false;
+    // The routers enumerator has started on the current session and not failed.
+    bool session_up = false;
+    uint4 longest_quiet = 0;
+    std::string router_text;
+    std::string server_text;
     bool network_started = false;
     bool connected_once = false;
     bool closing = false;

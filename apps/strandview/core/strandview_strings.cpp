@@ -73,6 +73,7 @@ const Row status_table[] = {
     {status_unknown, "Unknown:", nullptr},
     {status_connected, "Connected:", nullptr},
     {status_disconnected, "Disconnected:", nullptr},
+    {status_silent, "Silent:", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -139,8 +140,31 @@ const Row canvas_table[] = {
     {60, "The server has stopped answering: its connection was ended", "log_server_silent"},
     {61, "Could not log on to ", "logon_failed"},
     {62, "Following ", "following_server"},
-    {63, "The connection to the server was lost; it is tried again: ", "log_link_lost"},
     {64, "The connection to the server is back: ", "log_link_back"},
+    {65, "Router %1% could not be followed (%2%); it is tried again in %3% s", "log_tracking_failed"},
+    {66, "unrecognised failure", "tracker_failure_unknown"},
+    {67, "the links enumeration lost its server session", "tracker_failure_links_session"},
+    {68, "the log-on was refused", "tracker_failure_logon"},
+    {69, "not enough access on the server", "tracker_failure_security"},
+    {70, "the server has no such router", "tracker_failure_no_router"},
+    {71, "the session with the server was lost", "tracker_failure_session"},
+    {72, "the server does not support it", "tracker_failure_unsupported"},
+    {73, "%1% node is not watched for changes (%2%): %3%. It stays in the graph; its changes show when "
+         "the node list is next read, every 3 s", "log_node_unwatched"},
+    {74, "%1% nodes are not watched for changes (%2%): %3%. They stay in the graph; their changes show when "
+         "the node list is next read, every 3 s", "log_nodes_unwatched"},
+    {75, " and %1% more", "log_and_more"},
+    {76, "at most %1% nodes are watched at once, so that the server's sessions suffice", "unwatched_limit"},
+    {77, "the server refused a session to watch with (a server limits its sessions)", "unwatched_session"},
+    {78, "the server refused the log-on", "unwatched_logon"},
+    {79, "not enough access on the server", "unwatched_security"},
+    {80, "the server does not know the device", "unwatched_no_device"},
+    {81, "unrecognised failure", "unwatched_unknown"},
+    {82, "The connection to %1% was lost; it is tried again in %2% s", "log_link_lost_retry"},
+    {83, "The connection to %1% was lost; it is tried again once you log on (the log-on dialog, or Select "
+         "Server in the File menu)", "log_link_lost_dialog"},
+    {84, "The server %1% is silent: nothing has come from it for %2% s", "log_server_quiet"},
+    {85, "The server %1% answers again, after %2% s of silence", "log_server_answers"},
     {0, nullptr, nullptr},
 };
 
@@ -249,6 +273,7 @@ StrAsc connection_label(int4 state)
     case 0: return status_strings().get_string(status_connecting);
     case 1: return status_strings().get_string(status_connected);
     case 2: return status_strings().get_string(status_disconnected);
+    case 3: return status_strings().get_string(status_silent);
     default: return status_strings().get_string(status_unknown);
     }
 }

@@ -76,6 +76,7 @@ enum StatusText : uint4 {
     status_unknown = 2,
     status_connected = 3,
     status_disconnected = 4,
+    status_silent = 5,
 };
 
 // The graph canvas's texts ("MyCanvas"): 25 and 40 to 43 are registered
@@ -112,8 +113,17 @@ enum CanvasText : uint4 {
     canvas_log_server_silent = 60,
     canvas_logon_failed = 61,
     canvas_following_server = 62,
-    canvas_log_link_lost = 63,
     canvas_log_link_back = 64,
+    canvas_log_tracking_failed = 65,
+    canvas_tracker_failure_0 = 66,   // 66 to 72: the tracker's failure codes 0 to 6
+    canvas_log_node_unwatched = 73,
+    canvas_log_nodes_unwatched = 74,
+    canvas_log_and_more = 75,
+    canvas_unwatched_0 = 76,         // 76 to 81: the tracker's unwatched reasons 0 to 5
+    canvas_log_link_lost_retry = 82,
+    canvas_log_link_lost_dialog = 83,
+    canvas_log_server_quiet = 84,
+    canvas_log_server_answers = 85,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by
@@ -176,7 +186,7 @@ std::string section_text(const Tev::LocalStringLoader& section, uint4 id);
 void register_strings();
 
 // The label of a connection state (0 connecting, 1 connected, 2 not
-// connected, any other unknown) and the pane's text with the server's.
+// connected, 3 silent, any other unknown) and the pane's text with the server's.
 StrAsc connection_label(int4 state);
 StrAsc connection_text(int4 state, const StrAsc& server_text);
 

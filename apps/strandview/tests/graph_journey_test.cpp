@@ -533,7 +533,7 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     server.reset();
     ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
     // Not the pane's colour alone: the log says so.
-    EXPECT_TRUE(logged("The connection to the server was lost; it is tried again: " + host));
+    EXPECT_TRUE(logged("The connection to " + host + " was lost; it is tried again in 1 s"));
     Tev::Testing::save_screenshot(frame, "graph-server-gone");
     // The same server again, on the same port: the graph returns without a
     // dialog (automatic log-on never asks).
@@ -546,7 +546,7 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
     EXPECT_DOUBLE_EQ(canvas().get_scale(), 4.0) << "the saved zoom was fitted over";
     EXPECT_TRUE(logged("The connection to the server is back: " + host));
-    EXPECT_TRUE(logged("The connection to the server was lost; it is tried again: " + host))
+    EXPECT_TRUE(logged("The connection to " + host + " was lost; it is tried again in 1 s"))
         << "the reconnection emptied the log";
     Tev::Testing::save_screenshot(frame, "graph-server-back");
 }

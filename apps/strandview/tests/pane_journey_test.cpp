@@ -6,6 +6,7 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/canvas.h"
+#include "apps/strandview/node_list.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/window_manager.h"
 

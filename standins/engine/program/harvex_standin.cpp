@@ -6,6 +6,7 @@
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
 //                  [--access NAME:LEVEL]... [--send-queue-limit BYTES]
 //                  [--stall-timeout MS] [--heart-beat MS] [--scenario FILE] [--demo]
+//                  [--network NODES]
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
 // Without --account every log-on is accepted; an account has every access
@@ -30,11 +31,18 @@
 // dozen named nodes on static and dynamic links whose response times drift
 // every two seconds, and one link that comes and goes every six; two of
 // its stations answer settings sessions (./run.sh setwell --station=Summit).
+// --network NODES (1 to 4000) adds, after those, router 4090 with that many
+// nodes: a tree of three branches a node, each node a map station watched
+// for setting 55, every link reported (./run.sh strandview
+// --standin-network=NODES). Router 4090 is listed first, so a first start of
+// Strandview follows it.
 #include "standins/engine/engine.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <mutex>
@@ -50,7 +58,8 @@ int usage(const std::string& problem)
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
               << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
               << "                      [--access NAME:LEVEL]... [--send-queue-limit BYTES]\n"
-              << "                      [--stall-timeout MS] [--heart-beat MS] [--scenario FILE] [--demo]\n";
+              << "                      [--stall-timeout MS] [--heart-beat MS] [--scenario FILE] [--demo]\n"
+              << "                      [--network NODES]\n";
     return 2;
 }
 
@@ -156,6 +165,63 @@ bool drift_wait(std::condition_variable& wake, std::unique_lock<std::mutex>& gua
     return wake.wait_for(guard, std::chrono::seconds(2), [&stop] { return stop; });
 }
 
+// The router of --network, and the most nodes it takes.
+constexpr unsigned network_router = 4090;
+constexpr unsigned max_network_nodes = 4000;
+
+// Router 4090 with its nodes at addresses 1 to NODES, node N reached
+// through node (N - 1) / 3 (the router for the first three), each a map
+// station; the script lines go through the command, which answers as the
+// engine does. Empty when every line was taken, else what failed.
+std::string add_network(const std::function<std::string(const std::string&)>& command, unsigned nodes)
+{
+    const std::string router = std::to_string(network_router);
+    std::vector<std::string> ids(nodes + 1);
+    auto run = [&](const std::string& line) {
+        std::string reply = command(line);
+        return reply.rfind("ok", 0) == 0 ? reply : "error in \"" + line + "\": " + reply;
+    };
+    auto map_add = [&](const std::string& words, std::string& id) {
+        std::string reply = run("map add " + words);
+        if (reply.rfind("ok ", 0) != 0)
+            return reply;
+        id = reply.substr(3);
+        return std::string();
+    };
+    std::string server_id, port_id, failed;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04x", network_router);
+    if (!(failed = map_add("NetworkServer 40", server_id)).empty() ||
+        (failed = run("setting NetworkServer 79 " + std::string(hex))).rfind("error", 0) == 0 ||
+        !(failed = map_add("NetworkPort 36 NetworkServer", port_id)).empty() ||
+        (failed = run("pelgram router " + router)).rfind("error", 0) == 0)
+        return failed;
+    for (unsigned node = 1; node <= nodes; ++node) {
+        const std::string name = "Station" + std::to_string(node);
+        if (!(failed = map_add(name + " 44 NetworkPort", ids[node])).empty())
+            return failed;
+        std::snprintf(hex, sizeof hex, "%04x", node);
+        if ((failed = run("setting " + name + " 55 " + hex)).rfind("error", 0) == 0)
+            return failed;
+    }
+    for (unsigned node = 1; node <= nodes; ++node) {
+        const unsigned via = node <= 3 ? network_router : (node - 1) / 3;
+        const std::string value = std::to_string(100 + (node * 37) % 400);
+        const std::string via_id = via == network_router ? server_id : ids[via];
+        const std::string routes = node * 3 + 1 <= nodes ? "1" : "0";
+        const std::string lines[] = {
+            "pelgram node " + router + " " + std::to_string(node) + " " + std::to_string(via) + " " + value +
+                " Station" + std::to_string(node),
+            "pelgram link " + router + " " + std::to_string(via) + " " + via_id + " 1 " + std::to_string(node) + " " +
+                ids[node] + " " + routes + " " + value,
+        };
+        for (const std::string& line : lines)
+            if ((failed = run(line)).rfind("error", 0) == 0)
+                return failed;
+    }
+    return std::string();
+}
+
 bool parse_port(const std::string& text, unsigned long& port)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 5)
@@ -171,6 +237,7 @@ int main(int argc, char** argv)
     Standin::Engine& engine = Standin::Engine::instance();
     unsigned long port = Standin::Engine::default_port;
     bool demo = false;
+    unsigned long network_nodes = 0;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--demo") {
@@ -201,6 +268,8 @@ int main(int argc, char** argv)
             taken = engine.set_option("heart_beat_ms", value.c_str());
         else if (option == "--scenario")
             taken = engine.set_option("scenario", value.c_str());
+        else if (option == "--network")
+            taken = parse_port(value, network_nodes) && network_nodes >= 1 && network_nodes <= max_network_nodes;
         else
             return usage("unknown option " + option);
         if (!taken)
@@ -223,6 +292,15 @@ int main(int argc, char** argv)
                 engine.stop();
                 return 1;
             }
+        }
+    }
+    if (network_nodes != 0) {
+        std::string failed = add_network([&engine](const std::string& line) { return engine.command(line); },
+                                         unsigned(network_nodes));
+        if (!failed.empty()) {
+            std::cerr << "harvex-standin: the network of " << network_nodes << " nodes failed: " << failed << "\n";
+            engine.stop();
+            return 1;
         }
     }
     // Log lines come on the engine's thread, replies on this one.

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,6 +80,14 @@ public:
             (derived ? " derived" : ""));
         after(tracker);
     }
+    void on_nodes_unwatched(NetworkTracker* tracker, const std::vector<uint2>& addresses, uint4 reason) override
+    {
+        std::string line = "unwatched " + std::to_string(reason);
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            line += (i == 0 ? " " : ",") + std::to_string(addresses[i]);
+        add(line);
+        after(tracker);
+    }
     // Runs after each callback once set (a test that ends the tracker there).
     std::function<void(NetworkTracker*)> then;
 
@@ -124,6 +135,41 @@ protected:
     {
         ASSERT_TRUE(poll_until([&] { return virtual_clock->sleepers() > 0; }, 30000));
         virtual_clock->advance(NetworkTracker::relist_interval);
+    }
+    // The next node list derives the link 7 to 9 and brings nothing else:
+    // no node told unwatched again, no failure.
+    void expect_next_period_quiet(TrackerRecorder& client)
+    {
+        const std::size_t before = client.events.size();
+        next_period();
+        ASSERT_TRUE(await_events(client.events, before + 1));
+        EXPECT_EQ(client.events[before], "link+ 7r:station7 9l:station9 300 derived");
+        EXPECT_FALSE(await_events(client.events, before + 2, 300)) << client.events.back();
+        EXPECT_EQ(client.events.size(), before + 1);
+    }
+    // The nodes told unwatched so far, by reason: "R: A B ..." (ascending), a
+    // line a reason.
+    static std::string unwatched_nodes(const TrackerRecorder& client)
+    {
+        std::map<std::string, std::set<uint4>> told;
+        for (const std::string& event : client.events) {
+            std::istringstream words(event);
+            std::string word, reason, list;
+            words >> word >> reason >> list;
+            if (word != "unwatched")
+                continue;
+            std::istringstream addresses(list);
+            std::set<uint4>& nodes = told[reason];
+            for (std::string address; std::getline(addresses, address, ',');)
+                nodes.insert(uint4(std::stoul(address)));
+        }
+        std::string text;
+        for (const auto& entry : told) {
+            text += (text.empty() ? "" : "\n") + entry.first + ":";
+            for (uint4 address : entry.second)
+                text += " " + std::to_string(address);
+        }
+        return text;
     }
     std::size_t node_lists_asked(std::size_t skip) { return bodies("in", 501, skip).size(); }
 
@@ -290,7 +336,95 @@ TEST_P(TrackerNetwork, WatcherFailuresOfItsDeviceDropThatWatcherOnly)
     script({"close " + sessions[0] + " 1"});
     ASSERT_TRUE(poll_until([&] { return tracker.get_watched_devices().size() == 2; }, 30000));
     EXPECT_EQ(tracker.get_transaction_state(), 3u);
-    EXPECT_EQ(client.events.size(), 5u);
+    // Its node is told unwatched, once (the server closed the session as
+    // for a device it does not know), and the tracker goes on.
+    ASSERT_TRUE(await_events(client.events, 6));
+    EXPECT_EQ(client.events[5].rfind("unwatched 4 ", 0), 0u) << client.events[5];
+    expect_next_period_quiet(client);
+}
+
+// Whatever a watcher meets stays with its node: the tracker keeps
+// tracking, tells the nodes once with the reason, and asks no more of them.
+TEST_P(TrackerNetwork, WatcherFailuresStayWithTheirNodes)
+{
+    struct Row {
+        std::vector<std::string> lines;
+        std::string expected;
+    };
+    // The failures may come in more than one report: their nodes together.
+    const Row rows[] = {
+        {{"fault 304 reject 4"}, "5: 7 9 4094"},
+        {{"fault 304 reject 1"}, "5: 7 9 4094"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines[0]);
+        script(row.lines);
+        NetworkTracker tracker;
+        TrackerRecorder client;
+        start_tracker(tracker, client);
+        ASSERT_TRUE(poll_until([&] { return unwatched_nodes(client) == row.expected; }, 30000))
+            << unwatched_nodes(client);
+        EXPECT_EQ(std::vector<std::string>(client.events.begin(), client.events.begin() + 5), tracker_snapshot);
+        EXPECT_EQ(tracker.get_transaction_state(), 3u);
+        EXPECT_TRUE(tracker.get_watched_devices().empty());
+        script({"fault 304 none"});
+        expect_next_period_quiet(client);
+    }
+}
+
+// Past its limit the tracker watches no more devices; the rest are told
+// in one report and stay nodes.
+TEST_P(TrackerNetwork, WatchersBeyondTheLimitAreToldOnce)
+{
+    NetworkTracker tracker;
+    TrackerRecorder client;
+    tracker.set_watcher_limit(1);
+    start_tracker(tracker, client);
+    ASSERT_TRUE(await_events(client.events, 6));
+    EXPECT_EQ(std::vector<std::string>(client.events.begin(), client.events.begin() + 5), tracker_snapshot);
+    EXPECT_EQ(client.events[5], "unwatched 0 9,4094");
+    EXPECT_EQ(tracker.get_watched_devices(), std::vector<uint4>{uint4(std::stoul(station7_id))});
+    expect_next_period_quiet(client);
+}
+
+// A network with more nodes than the server has sessions left (two a node
+// once overran the stand-in's 256): every node is reported and tracking
+// goes on; nodes whose watcher the server refused are told once.
+TEST_P(TrackerNetwork, ANetworkLargerThanTheServersSessionsIsTrackedWhole)
+{
+    const int count = 300;
+    std::vector<std::string> lines;
+    for (int node = 100; node < 100 + count; ++node) {
+        const std::string name = "big" + std::to_string(node);
+        map_add(name + " 10 router4094");
+        lines.push_back("pelgram node 4094 " + std::to_string(node) + " 4094 50 " + name);
+    }
+    script(lines);
+    NetworkTracker tracker;
+    TrackerRecorder client;
+    tracker.set_watcher_limit(1000);
+    start_tracker(tracker, client);
+    ASSERT_TRUE(poll_until([&] {
+        return std::find(client.events.begin(), client.events.end(), "started") != client.events.end();
+    }, 60000));
+    EXPECT_EQ(tracker.get_nodes().size(), std::size_t(count + 3));
+    ASSERT_TRUE(poll_until([&] {
+        return std::any_of(client.events.begin(), client.events.end(),
+                           [](const std::string& e) { return e.rfind("unwatched 1 ", 0) == 0; });
+    }, 60000));
+    EXPECT_EQ(tracker.get_transaction_state(), 3u);
+    EXPECT_LT(tracker.get_watched_devices().size(), std::size_t(count));
+    EXPECT_GT(tracker.get_watched_devices().size(), 100u);
+    // The next reading of the node list still has its sessions.
+    std::size_t before = log().size();
+    next_period();
+    EXPECT_FALSE(await_bodies("in", 501, before).empty());
+    ASSERT_TRUE(poll_until([&] { return client.events.back().rfind("link+", 0) == 0; }, 30000))
+        << client.events.back();
+    EXPECT_EQ(tracker.get_transaction_state(), 3u);
+    for (const std::string& event : client.events)
+        EXPECT_NE(event.rfind("failure", 0), 0u) << event;
+
 }
 
 TEST_P(TrackerNetwork, FailuresOfItsParts)

@@ -1,5 +1,6 @@
 #include "apps/strandview/core/canvas_connection.h"
 
+#include "apps/strandview/core/strandview_strings.h"
 #include "foundation/tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,11 @@ struct Host : Strandview::CanvasConnectionHost {
     void run_layout() override { note("layout"); }
     void sweep() override { note("sweep"); }
     void repaint() override {}
+    void log(const std::string& line) override { logs.push_back(line); }
+    uint4 quiet_for() override { return quiet; }
+
+    std::vector<std::string> logs;
+    uint4 quiet = 0;   // what quiet_for answers
 };
 
 struct Connection : ::testing::Test {
@@ -180,17 +186,23 @@ TEST_F(Connection, AfterTrackingOnceReconnectionIsSilentEvery30Seconds)
     host.socket_fails = true;
     advance(20);
     EXPECT_EQ(take(), Calls{"session@30000"});
-    // Without automatic log-on a socket that fails goes back to connect,
-    // which is silent once tracking has run.
+    // Without automatic log-on a socket that fails waits for the silent
+    // reconnect once tracking has run, rather than trying every 50 ms.
     advance(50);
-    EXPECT_EQ(take(), (Calls{"socket@30050", "session@30050"}));
+    EXPECT_EQ(take(), (Calls{"socket@30050", "state2@30050"}));
+    advance(29990);
+    EXPECT_EQ(take(), Calls{}) << "nothing before the reconnect";
+    advance(10);
+    EXPECT_EQ(take(), Calls{"session@60050"});
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"socket@60100", "state2@60100"}));
 
     // The frame's log-on dialog forgets that tracking ran.
     connection.clear_connected_once();
     host.socket_fails = false;
     connection.on_enumerator_failure(1);
     advance(50);
-    EXPECT_EQ(take(), (Calls{"state2@30050", "socket@30100", "dialog@30100"}));
+    EXPECT_EQ(take(), (Calls{"state2@60100", "dialog@60150"}));
 }
 
 TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
@@ -206,11 +218,17 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     connection.on_enumerator_started();   // the log-on answered
     take();
 
+    connection.set_router_text("4094");
     host.track_fails = true;
     connection.start_tracking();
     EXPECT_NE(connection.tracking_timer(), 0u);
     host.track_fails = false;
     connection.on_tracker_failure(1);
+    // Each retry is said, with why and when.
+    EXPECT_EQ(host.logs, (std::vector<std::string>{
+                             "Router 4094 could not be followed (busy); it is tried again in 30 s",
+                             "Router 4094 could not be followed (the links enumeration lost its server session); "
+                             "it is tried again in 30 s"}));
     advance(30000);
     Calls calls = take();
     EXPECT_EQ(calls.back(), "track@60050");
@@ -226,6 +244,18 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     advance(30000);
     EXPECT_EQ(take(), (Calls{"track@60050", "track@90050"}));
     EXPECT_EQ(connection.tracking_timer(), 0u);
+
+    // A tracker that fails with the connection it ran on waits for the
+    // reconnect, which tracks anew: no retry of its own, no line of its own.
+    connection.on_enumerator_failure(1);
+    host.logs.clear();
+    take();
+    connection.on_tracker_failure(5);
+    EXPECT_EQ(connection.tracking_timer(), 0u);
+    EXPECT_TRUE(host.logs.empty()) << host.logs.front();
+    connection.stop_timers();   // the reconnect's place: a session that answered
+    connection.on_enumerator_started();
+    take();
 
     connection.on_enumerator_failure(3);
     connection.on_tracker_failure(6);
@@ -300,6 +330,125 @@ TEST_F(Connection, OnceClosingNothingReachesTheCanvasAgain)
     for (uint4 timer : {connection.connect_timer(), connection.layout_timer(), connection.sweep_timer(),
                         connection.tracking_timer(), connection.socket_timer(), connection.logon_timer()})
         EXPECT_EQ(timer, 0u);
+}
+
+// A tracked server that sends nothing is shown silent once, in the pane
+// and the log, and said to answer again once bytes come; the quiet of a
+// server nobody asks anything (no tracking) is no silence.
+TEST_F(Connection, ASilentServerIsShownAndSaidUntilItAnswers)
+{
+    connection.quiet_limit_ms = 10000;
+    connection.set_server_text("127.0.0.1:6789");
+    struct Step {
+        uint4 quiet;
+        Calls calls;
+        std::vector<std::string> logs;
+    };
+    const Step steps[] = {
+        {2000, {}, {}},
+        {9999, {}, {}},
+        {10000, {"state3"}, {"The server 127.0.0.1:6789 is silent: nothing has come from it for 10 s"}},
+        {14000, {}, {}},
+        {21000, {}, {}},
+        {300, {"state1"}, {"The server 127.0.0.1:6789 answers again, after 22 s of silence"}},
+        {1300, {}, {}},
+    };
+    connection.on_tracker_started();
+    take();
+    int step_no = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(step_no++) + ", quiet " + std::to_string(step.quiet));
+        host.quiet = step.quiet;
+        advance(CanvasConnection::silence_check_ms);
+        Calls calls;
+        for (const std::string& call : take())
+            if (call.rfind("layout", 0) != 0)
+                calls.push_back(call.substr(0, call.find('@')));
+        EXPECT_EQ(calls, step.calls);
+        EXPECT_EQ(host.logs, step.logs);
+        host.logs.clear();
+    }
+
+    // A failed tracker asks nothing until its retry; a lost connection ends
+    // the watch, and a silence shown with it.
+    for (int ending = 0; ending < 2; ++ending) {
+        SCOPED_TRACE(ending == 0 ? "tracker failed" : "connection lost");
+        host.quiet = 0;
+        connection.on_tracker_started();
+        advance(CanvasConnection::silence_check_ms);
+        host.quiet = 60000;
+        if (ending == 0)
+            connection.on_tracker_failure(1);
+        else
+            connection.on_enumerator_failure(1);
+        EXPECT_EQ(connection.silence_timer(), 0u);
+        EXPECT_FALSE(connection.is_server_silent());
+        take();
+        host.logs.clear();
+        advance(5 * CanvasConnection::silence_check_ms);
+        for (const std::string& call : take())
+            EXPECT_NE(call.rfind("state3", 0), 0u) << call;
+    }
+}
+
+// A lost connection is said with what follows it: the reconnect and when,
+// or, with the dialog's log-on before tracking ever ran, the log-on.
+TEST_F(Connection, ALostConnectionSaysWhatFollows)
+{
+    connection.set_server_text("host:6789");
+    struct Row {
+        bool automatic;
+        bool tracked_once;
+        std::string line;
+    };
+    const Row rows[] = {
+        {true, false, "The connection to host:6789 was lost; it is tried again in 30 s"},
+        {false, true, "The connection to host:6789 was lost; it is tried again in 30 s"},
+        {false, false, "The connection to host:6789 was lost; it is tried again once you log on (the log-on "
+                       "dialog, or Select Server in the File menu)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        host.automatic = row.automatic;
+        connection.clear_connected_once();
+        if (row.tracked_once)
+            connection.on_tracker_started();
+        host.logs.clear();
+        connection.on_link_lost();
+        EXPECT_EQ(host.logs, std::vector<std::string>{row.line});
+        EXPECT_EQ(connection.reconnect_after_loss(), row.automatic || row.tracked_once ? 30000u : 0u);
+    }
+}
+
+TEST(CanvasConnectionLines, UnwatchedNodesAreNamedWithTheirReason)
+{
+    Strandview::register_strings();
+    struct Row {
+        std::vector<uint2> addresses;
+        uint4 reason;
+        std::string line;
+    };
+    const std::string tail = ". They stay in the graph; their changes show when the node list is next read, every 3 s";
+    const Row rows[] = {
+        {{7}, 1, "1 node is not watched for changes (7): the server refused a session to watch with (a server "
+                 "limits its sessions). It stays in the graph; its changes show when the node list is next read, "
+                 "every 3 s"},
+        {{101, 102, 103}, 0, "3 nodes are not watched for changes (101, 102, 103): at most 100 nodes are watched at "
+                             "once, so that the server's sessions suffice" + tail},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4,
+         "10 nodes are not watched for changes (1, 2, 3, 4, 5, 6, 7, 8 and 2 more): the server does not know the "
+         "device" + tail},
+        {{5, 6}, 3, "2 nodes are not watched for changes (5, 6): not enough access on the server" + tail},
+        {{5, 6}, 77, "2 nodes are not watched for changes (5, 6): unrecognised failure" + tail},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Strandview::unwatched_line(row.addresses, row.reason, 100), row.line);
+    }
+    EXPECT_EQ(Strandview::tracking_failed_line("4094", 99, 30000),
+              "Router 4094 could not be followed (unrecognised failure); it is tried again in 30 s");
+    EXPECT_EQ(Strandview::tracking_failed_line("4094", 4, 1500),
+              "Router 4094 could not be followed (the server has no such router); it is tried again in 2 s");
 }
 
 } // namespace

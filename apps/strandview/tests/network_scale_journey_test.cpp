@@ -1,0 +1,217 @@
+// Strandview against large networks and a server that stops answering: the
+// stand-in's generated network (harvex-standin --network N, router 4090),
+// whose nodes outnumber what the server's sessions could watch, is listed
+// and drawn whole, with one line in the log for the nodes not watched; a
+// stand-in stopped by SIGSTOP shows silent in the pane and the log, and
+// says so again when SIGCONT lets it answer.
+#include "apps/strandview/tests/support/graph_fixture.h"
+
+#include "apps/strandview/login_dialog.h"
+#include "apps/strandview/node_list.h"
+#include "foundation/login_manager.h"
+#include "testsupport/gui/menu_opener.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+
+namespace {
+
+using Strandview::MyCanvas;
+using Tev::Testing::pump_until;
+
+class NetworkScale : public Strandview::Testing::GraphTest {
+protected:
+    ~NetworkScale() override
+    {
+        MyCanvas::watcher_limit_for_tests = 0;
+        MyCanvas::quiet_limit_ms_for_tests = 0;
+        // The fixture's own reset follows for the other limits.
+        // A stand-in left stopped would never end.
+        if (server && server->running())
+            server->signal(SIGCONT);
+    }
+
+    std::string pane() { return frame->get_status_bar()->get_pane()->get_text().ToStdString(); }
+
+    // The first log line that starts with the text; empty when none does
+    // within the limit.
+    std::string logged_starting(const std::string& start,
+                                std::chrono::milliseconds limit = std::chrono::milliseconds(15000))
+    {
+        std::string found;
+        pump_until([&] {
+            for (const std::string& line : log_lines())
+                if (line.rfind(start, 0) == 0) {
+                    found = line;
+                    return true;
+                }
+            return false;
+        }, limit);
+        return found;
+    }
+
+    // Every node of the generated network (addresses 1 to nodes, and the
+    // router's own) is in the model, in the node list and drawn by a pass
+    // that came after all of them.
+    bool whole(std::size_t nodes)
+    {
+        Strandview::ComponentList* list = frame->get_node_list();
+        bool done = pump_until([&] {
+            return canvas().get_model().nodes().size() == nodes + 1 &&
+                   std::size_t(list->GetItemCount()) == nodes + 1 &&
+                   canvas().get_connection_timers().is_network_started() && canvas().layout_passes() > passes_before &&
+                   !canvas().is_layout_running() && canvas().get_connection_timers().layout_timer() == 0;
+        }, std::chrono::milliseconds(120000));
+        if (!done) {
+            ADD_FAILURE() << "nodes " << canvas().get_model().nodes().size() << ", listed " << list->GetItemCount()
+                          << ", passes " << canvas().layout_passes() << ", pane " << pane();
+            for (const std::string& line : log_lines())
+                ADD_FAILURE() << line;
+            return false;
+        }
+        for (uint2 address = 1; address <= nodes; ++address) {
+            Strandview::MyNode* node = canvas().find_node(address);
+            if (node == nullptr) {
+                ADD_FAILURE() << "node " << address << " has no shape";
+                return false;
+            }
+            EXPECT_EQ(node->get_label(), " [" + std::to_string(address) + "] Station" + std::to_string(address) + " ");
+        }
+        return canvas().find_node(4090) != nullptr;
+    }
+
+    void open_menus()
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each([](std::size_t) {}).size(), 4u);
+    }
+
+    // More nodes than the server's 256 sessions could watch at two a node
+    // (the program once stayed empty and "Connected" past 121 nodes): the
+    // graph comes whole, and the nodes whose changes are not watched are
+    // named once, with why.
+    void track_whole(uint2 nodes, const std::string& unwatched, const std::string& shot)
+    {
+        write_config("4090");
+        ASSERT_TRUE(start_tracking({"--network", std::to_string(nodes)}));
+        ASSERT_TRUE(whole(nodes));
+        EXPECT_EQ(frame->get_router_choice()->GetStringSelection(), "4090");
+        EXPECT_EQ(pane(), "Connected: " + host);
+        // Refusals may come in one report or a few, as they arrive.
+        EXPECT_TRUE(pump_until([&] {
+            for (const std::string& line : log_lines())
+                if (line.find(unwatched) != std::string::npos)
+                    return true;
+            return false;
+        })) << unwatched;
+        for (const std::string& line : log_lines())
+            EXPECT_EQ(line.find("could not be followed"), std::string::npos) << line;
+        Tev::Testing::save_screenshot(frame, shot);
+        open_menus();
+        press_fit();
+        Tev::Testing::save_screenshot(frame, shot + "-fitted");
+    }
+};
+
+// The tracker's own limit keeps the server's sessions for the rest.
+TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedOnce)
+{
+    track_whole(500,
+                "401 nodes are not watched for changes (101, 102, 103, 104, 105, 106, 107, 108 and 393 more): at "
+                "most 100 nodes are watched at once, so that the server's sessions suffice. They stay in the graph; "
+                "their changes show when the node list is next read, every 3 s",
+                "network-500");
+    int told = 0;
+    for (const std::string& line : log_lines())
+        told += line.find("not watched") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1) << "said once";
+}
+
+// A limit beyond what the server gives: the server's refusals are said, and
+// the graph is whole all the same.
+TEST_F(NetworkScale, NodesWhoseWatcherTheServerRefusesStayInTheGraph)
+{
+    MyCanvas::watcher_limit_for_tests = 1000;
+    track_whole(300, "the server refused a session to watch with (a server limits its sessions)",
+                "network-300-refused");
+}
+
+// A server that stops answering (its process stopped) turns the pane to
+// silent and says so in the log; once it answers again both say that too,
+// and the graph goes on being tracked.
+TEST_F(NetworkScale, AStoppedServerIsShownSilentAndSaidToAnswerAgain)
+{
+    MyCanvas::quiet_limit_ms_for_tests = 1500;
+    write_config();
+    // Heart beats every 300 ms: only a stopped server is quiet that long.
+    ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
+    ASSERT_TRUE(tracked(6));
+    ASSERT_EQ(pane(), "Connected: " + host);
+
+    ASSERT_TRUE(server->signal(SIGSTOP));
+    ASSERT_TRUE(pump_until([&] { return pane() == "Silent: " + host; }, std::chrono::milliseconds(15000))) << pane();
+    const std::string silent = logged_starting("The server " + host + " is silent: nothing has come from it for ");
+    EXPECT_FALSE(silent.empty());
+    Tev::Testing::save_screenshot(frame, "server-stopped");
+    open_menus();
+
+    ASSERT_TRUE(server->signal(SIGCONT));
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
+    EXPECT_FALSE(logged_starting("The server " + host + " answers again, after ").empty());
+    for (const std::string& line : log_lines())
+        EXPECT_EQ(line.find("was lost"), std::string::npos) << "the connection outlived the silence: " << line;
+    Tev::Testing::save_screenshot(frame, "server-answers-again");
+    open_menus();
+    passes_before = canvas().layout_passes();
+    server_command("pelgram drop-node 4094 20");
+    server_command("pelgram drop-link 4094 7 20");
+    ASSERT_TRUE(tracked(5)) << "tracking goes on";
+}
+
+// Without automatic log-on, a connection lost after tracking ran is said
+// to be tried again, and it is: the log's word is what happens.
+TEST_F(NetworkScale, WithoutAutomaticLogOnALostConnectionIsTriedAgainAsTheLogSays)
+{
+    MyCanvas::silence_limit_ms_for_tests = 2000;
+    MyCanvas::reconnect_ms_for_tests = 1000;
+    MyCanvas::logon_timeout_ms_for_tests = 3000;
+    write_config();
+    port = start_server({}, {"--scenario", scenario(), "--heart-beat", "300"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    Tev::LoginManager("Harvex", "4.7").add_login(host.c_str(), u"op", u"pw", true, false);
+    int dialogs = 0;
+    wxTEST_DIALOG(
+        {
+            ASSERT_TRUE(start());
+            ASSERT_TRUE(tracked(6));
+            ASSERT_FALSE(app().get_logins()->automatic);
+            ASSERT_TRUE(server->signal(SIGSTOP));
+            EXPECT_TRUE(logged("The connection to " + host + " was lost; it is tried again in 1 s",
+                               std::chrono::milliseconds(20000)));
+            Tev::Testing::save_screenshot(frame, "manual-log-on-lost");
+            open_menus();
+            ASSERT_TRUE(server->signal(SIGCONT));
+            passes_before = canvas().layout_passes();
+            EXPECT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(20000)))
+                << pane();
+            EXPECT_TRUE(tracked(6));
+            EXPECT_TRUE(logged("The connection to the server is back: " + host));
+            Tev::Testing::save_screenshot(frame, "manual-log-on-back");
+            open_menus();
+        },
+        Strandview::Testing::DriveModal<Strandview::DlgLogin>([&](Strandview::DlgLogin& dialog) {
+            ++dialogs;
+            wxCommandEvent ok(wxEVT_BUTTON, Strandview::DlgLogin::id_ok);
+            ok.SetEventObject(dialog.FindWindow(Strandview::DlgLogin::id_ok));
+            dialog.FindWindow(Strandview::DlgLogin::id_ok)->GetEventHandler()->ProcessEvent(ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            return dialog.GetReturnCode();
+        }));
+    EXPECT_EQ(dialogs, 1) << "the retry asked no log-on";
+}
+
+} // namespace
