@@ -1,14 +1,18 @@
 // The geographic view held by a window of the test's own rather than the
-// main frame: the steps of its tools reach the history it was given, Undo
-// and Redo there take the drawing along, and what it tells its host (a
-// refusal's sentence, the tool it kept) arrives through CanvasHost.
+// main frame: the steps of its tools (a dragged link, a dropped station)
+// reach the history it was given, Undo and Redo there take the drawing
+// along, and what it tells its host (a refusal's sentence, the tool it kept
+// or gave back) arrives through CanvasHost.
 
 #include "apps/plotwise/canvas/canvas_host.h"
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/tests/frame_journey.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/tests/support/test_devices.h"
 #include "testsupport/gui/gui_harness.h"
@@ -55,6 +59,7 @@ protected:
     {
         FrameJourney::SetUp();
         Tev::Rezevud::Testing::register_test_types();
+        Tev::Rezevud::Testing::register_placing_types();
         config = std::make_unique<AppConfig>(work());
         host = new TestHost(*config);
         host->Show();
@@ -146,6 +151,61 @@ TEST_F(CanvasInItsOwnHost, ADraggedLinkIsAStepOfTheHostsHistory)
     EXPECT_EQ(host->sentences.back(), "B and C are already linked.");
     EXPECT_EQ(host->history.GetCommands().GetCount(), 1u) << "no step for a refused link";
     Tev::Testing::save_screenshot(host, "canvas-host-refused");
+}
+
+// A device tool's drop on the empty canvas: what it places is a step of the
+// host's history (withdrawn again when the new station's properties are
+// cancelled), and the host hears of the hand tool coming back and of why a
+// drop placed nothing.
+TEST_F(CanvasInItsOwnHost, ADropsStepIsTheHostsAndTheHostHearsTheToolComeBack)
+{
+    using namespace Tev::Rezevud::Testing;
+    show_plan();
+    MyCanvas& canvas = *host->canvas;
+    struct Drop {
+        const char* name;
+        uint4 type;
+        int properties_answer;   // 0: no properties dialog
+        std::size_t stations_added;
+        std::size_t steps_added;
+        const char* said;   // what the status line's last sentence holds
+    };
+    const Drop drops[] = {
+        {"a radio cannot stand alone", placed_radio_type, 0, 0, 0, "cannot stand as a station"},
+        {"a logger's properties cancelled", placed_logger_type, wxID_CANCEL, 0, 0, ""},
+        {"a logger's properties confirmed", placed_logger_type, wxID_OK, 1, 1, ""},
+    };
+    const wxPoint empty(500, 250);
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const std::size_t stations = model->get_stations().size();
+        const std::size_t steps = host->history.GetCommands().GetCount();
+        host->tools.clear();
+        host->sentences.clear();
+        canvas.set_tool(int(Tev::Rezevud::DeviceCreator::tool_of_type(drop.type)));
+        bool asked = false;
+        Tev::Testing::ModalDriver<Plotwise::DlgProperties> properties([&](Plotwise::DlgProperties* dialog) {
+            asked = true;
+            dialog->EndModal(drop.properties_answer);
+        });
+        ASSERT_TRUE(input.move(&canvas, empty));
+        ASSERT_TRUE(input.click(&canvas, empty));
+        ASSERT_TRUE(pump_until([&] { return !host->tools.empty() && (drop.properties_answer == 0 || asked); },
+                               std::chrono::seconds(10)));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(asked, drop.properties_answer != 0);
+        EXPECT_EQ(host->tools, std::vector<int>{MyCanvas::hand_tool}) << "the host is told the hand tool is back";
+        EXPECT_EQ(canvas.get_tool(), MyCanvas::hand_tool);
+        EXPECT_EQ(model->get_stations().size(), stations + drop.stations_added);
+        EXPECT_EQ(host->history.GetCommands().GetCount(), steps + drop.steps_added);
+        if (*drop.said != 0) {
+            ASSERT_FALSE(host->sentences.empty());
+            EXPECT_NE(host->sentences.back().find(drop.said), std::string::npos) << host->sentences.back();
+        }
+        Tev::Testing::save_screenshot(host, std::string("canvas-host-drop-") + std::to_string(&drop - drops));
+    }
+    ASSERT_TRUE(host->history.Undo());
+    EXPECT_EQ(model->get_stations().size(), 2u) << "Undo takes the placed station away";
 }
 
 } // namespace
