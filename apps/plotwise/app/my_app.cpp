@@ -215,12 +215,3 @@ void MyApp::arm_exit_timer()
     frame = nullptr;
     end_after_main_window();
 }
-
-bool MyApp::submit_command(wxCommand* command)
-{
-    if (frame == nullptr) {
-        delete command;
-        return false;
-    }
-    return frame->get_command_processor().submit_checked(command);
-}

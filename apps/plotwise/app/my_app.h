@@ -24,8 +24,6 @@ namespace Tev::Rezevud {
 class Model;
 }
 
-class wxCommand;
-
 class MyApp : public Tev::Gui::AppBase {
 public:
     MyApp();
@@ -39,10 +37,6 @@ public:
     // The main frame's installing flag (a new plan going into its views);
     // false without a frame.
     bool is_changing_model() const;
-    // Hands the step to the main frame's history (with the store flag);
-    // false when it was refused (its text then with the processor) or there
-    // is no frame, when the step is deleted.
-    bool submit_command(wxCommand* command);
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
     const Tev::CommandLine& get_command_line() const { return command_line; }
     // The socket start-up, held from the start to the exit.

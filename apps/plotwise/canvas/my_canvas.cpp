@@ -10,7 +10,6 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/trace.h"
 #include "rezevud/framework/device_creator.h"
-#include "apps/plotwise/frame/my_frame.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/cmdproc.h>
@@ -23,8 +22,8 @@
 
 #include <memory>
 
-MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
-    : Shapes::CanvasBase(parent, config.layer_mask), config(config)
+MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProcessor& history, CanvasHost& host)
+    : Shapes::CanvasBase(parent, config.layer_mask), config(config), history(history), host(host)
 {
     SetName("canvas");
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
@@ -41,9 +40,9 @@ void MyCanvas::on_key(wxKeyEvent& event)
     const int key = event.GetKeyCode();
     if (key == WXK_BACK || key == WXK_DELETE) {
         // The frame deletes whatever is selected, as its menu command does.
-        if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this))) {
+        if (wxWindow* top = wxGetTopLevelParent(this)) {
             wxCommandEvent command(wxEVT_MENU, Plotwise::menu_delete_selection);
-            frame->GetEventHandler()->ProcessEvent(command);
+            top->GetEventHandler()->ProcessEvent(command);
         }
         return;
     }
@@ -178,14 +177,7 @@ void MyCanvas::mark_changed()
         model->set_changed(true);
 }
 
-bool MyCanvas::submit(wxCommand* command)
-{
-    if (!submitter) {
-        delete command;
-        return false;
-    }
-    return submitter(command);
-}
+bool MyCanvas::submit(wxCommand* command) { return history.submit_checked(command); }
 
 Shapes::CanvasBase::ShapePtr MyCanvas::station_shape_ptr(const Tev::Rezevud::Station* station) const
 {
@@ -477,8 +469,6 @@ namespace {
 
 // Layers the view shows: the activity links with the activity tool.
 const unsigned activity_layer = 8;
-const int link_tool_id = 6022;
-const int activity_tool_id = 6024;
 
 wxPoint centre_of(const wxRect& rect) { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
 
@@ -662,10 +652,7 @@ void MyCanvas::open_link_dialog()
 {
     if (HasCapture())
         ReleaseMouse();
-    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
-    if (frame == nullptr)
-        return;
-    DlgAddStationLink dialog(this, {config, frame->get_command_processor(), model.get()}, model, shared_station(link_tool.get_source()),
+    DlgAddStationLink dialog(this, {config, history, model.get()}, model, shared_station(link_tool.get_source()),
                              shared_station(link_tool.get_target()));
     dialog.CentreOnScreen(wxBOTH);
     {
@@ -673,33 +660,24 @@ void MyCanvas::open_link_dialog()
         dialog.ShowModal();
     }
     reset_tool_state();
-    // The frame keeps the link tool and shows it on its toolbar.
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent again(wxEVT_MENU, link_tool_id);
-        parent->GetEventHandler()->ProcessEvent(again);
-    }
+    // The link tool stays, and the host shows it again.
+    host.on_tool_changed(link_tool_id);
 }
 
 void MyCanvas::open_activity_dialog()
 {
     if (HasCapture())
         ReleaseMouse();
-    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
-    if (frame == nullptr)
-        return;
     {
-        DlgAddActivity dialog(this, {config, frame->get_command_processor(), model.get()}, model,
+        DlgAddActivity dialog(this, {config, history, model.get()}, model,
                               activity_tool.get_activity_source(), activity_tool.get_activity_target());
         dialog.CentreOnScreen(wxBOTH);
         ModalDialogCounter counting;
         dialog.ShowModal();
     }
     reset_tool_state();
-    // The frame keeps the activity tool and shows it on its toolbar.
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent again(wxEVT_MENU, activity_tool_id);
-        parent->GetEventHandler()->ProcessEvent(again);
-    }
+    // The activity tool stays, and the host shows it again.
+    host.on_tool_changed(activity_tool_id);
 }
 
 bool MyCanvas::handle_device_tool(wxMouseEvent& event, const wxPoint& at)
@@ -746,28 +724,22 @@ void MyCanvas::refuse_drop(uint4 type, bool keep_tool)
     drop_ok = false;
     if (!keep_tool) {
         set_tool(hand_tool);
-        if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this)))
-            frame->on_tool_changed(hand_tool);
+        host.on_tool_changed(hand_tool);
     }
     tell_status(why);
 }
 
-void MyCanvas::tell_status(const StrAsc& text)
-{
-    if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar())
-        frame->SetStatusText(wxString::FromUTF8(text.c_str()));
-}
+void MyCanvas::tell_status(const StrAsc& sentence) { host.show_status(sentence); }
 
 void MyCanvas::add_peripheral_at_drop(bool keep_tool)
 {
-    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
     auto station = shared_station(drop_station);
-    if (frame == nullptr || !station)
+    if (!station)
         return;
     try {
         auto device = Plotwise::make_peripheral(*model, *station, Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool)));
         set_selection(station_shape_ptr(station.get()), false);
-        DlgAddPeripheral dialog(this, {config, frame->get_command_processor(), model.get()}, station, device);
+        DlgAddPeripheral dialog(this, {config, history, model.get()}, station, device);
         dialog.CentreOnScreen(wxBOTH);
         ModalDialogCounter counting;
         dialog.ShowModal();
@@ -778,15 +750,12 @@ void MyCanvas::add_peripheral_at_drop(bool keep_tool)
     drop_ok = false;
     if (!keep_tool) {
         set_tool(hand_tool);
-        frame->on_tool_changed(hand_tool);
+        host.on_tool_changed(hand_tool);
     }
 }
 
 void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
 {
-    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
-    if (frame == nullptr)
-        return;
     const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
     const Plotwise::PlanPoint position = Plotwise::to_plan(at.x, at.y, get_zoom(), {get_origin().x, get_origin().y});
     Tev::SharedPtr<Tev::Rezevud::Station> station;
@@ -798,9 +767,8 @@ void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
     }
     if (!keep_tool) {
         set_tool(hand_tool);
-        frame->on_tool_changed(hand_tool);
+        host.on_tool_changed(hand_tool);
     }
-    auto& history = frame->get_command_processor();
     if (!history.submit_checked(new Command::AddStation(model, station)))
         return;
     set_selection(station_shape_ptr(station.get()), false);

@@ -10,7 +10,9 @@
 // canvas's own issue.)
 #pragma once
 
+#include "apps/plotwise/canvas/canvas_host.h"
 #include "apps/plotwise/commands/canvas_port.h"
+#include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/edit_tool_rules.h"
 #include "apps/plotwise/files/plan_archive.h"
@@ -45,12 +47,17 @@ public:
 
 class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
-    // The tool the view starts with.
+    // The tool the view starts with, and the two that join stations (the
+    // frame's tool commands have the same numbers).
     static constexpr int hand_tool = 6023;
+    static constexpr int link_tool_id = 6022;
+    static constexpr int activity_tool_id = 6024;
 
-    // Takes the layer mask and the two view switches from the configuration,
-    // which must outlive the view.
-    MyCanvas(wxWindow* parent, AppConfig& config);
+    // Takes the layer mask and the two view switches from the configuration.
+    // Every step of the view, its shapes and its dialogs goes to the history
+    // (the frame's, the plan's one); the host hears what the view tells it.
+    // All three must outlive the view.
+    MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProcessor& history, CanvasHost& host);
 
     // Called with the new scale after every change of it.
     void set_zoom_listener(std::function<void(double)> listener) { zoom_listener = std::move(listener); }
@@ -64,9 +71,8 @@ public:
     // the plan file's picture as the background.
     void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model,
                    Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
-    // Where the shapes hand their undoable steps (the frame's history);
-    // without it a step is dropped.
-    void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
+    // Hands the shapes' and the tools' undoable steps to the history
+    // (submit_checked); false when the plan refused the step.
     bool submit(wxCommand* command);
     // Pops the menu up at the pointer with the tool tips off meanwhile; its
     // items go to the frame. With menu_for_tests set, that chooses instead
@@ -171,7 +177,8 @@ public:
 
 private:
     void mark_changed();
-    // Delete and Backspace delete the selection through the frame; the
+    // Delete and Backspace send Delete Selection up to the window that
+    // holds the view (the frame carries it out, as its menu's); the
     // arrows step a selected station by the zoom, one undoable move each.
     void on_key(wxKeyEvent& event);
     // Each tool's share of a mouse event (drawing units in the event, the
@@ -187,8 +194,8 @@ private:
     void place_station(const wxPoint& at, bool keep_tool);
     // A device tool's release where nothing can be placed: says why.
     void refuse_drop(uint4 type, bool keep_tool);
-    // The frame's status bar shows the text.
-    void tell_status(const StrAsc& text);
+    // The host's status line shows the sentence.
+    void tell_status(const StrAsc& sentence);
     // The device tool's overlay: the marker on the station a peripheral
     // would join, else the new station's outline under the pointer.
     void draw_device_tool(wxDC& dc);
@@ -224,6 +231,8 @@ private:
     void show_pending_background();
 
     AppConfig& config;
+    Command::PlanCommandProcessor& history;
+    CanvasHost& host;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     std::function<void(double)> zoom_listener;
     bool loading = false;
@@ -231,7 +240,6 @@ private:
     bool background_pending = false;
     bool quiet_refresh = false;
     int tool = hand_tool;
-    std::function<bool(wxCommand*)> submitter;
     std::function<wxMenu*()> make_canvas_menu;
     uint4 redraws = 0;
     wxBitmap pin;

@@ -417,9 +417,8 @@ void MyFrame::build_panes()
 {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    canvas = new MyCanvas(panel, config);
+    canvas = new MyCanvas(panel, config, *commands, *this);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
-    canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
     canvas->set_selection_receiver(this);
     canvas->set_canvas_menu([this] {
         refresh_paste_possible();
@@ -1055,6 +1054,12 @@ void MyFrame::on_tool_changed(int tool)
     // A tool with nothing to act on says why rather than ignoring clicks.
     const auto note = Plotwise::tool_note(tool, model != nullptr ? model->get_stations().size() : 0);
     status_bar->SetStatusText(note ? text(*note) : wxString());
+}
+
+void MyFrame::show_status(const StrAsc& sentence)
+{
+    if (GetStatusBar() != nullptr)
+        SetStatusText(wxString::FromUTF8(sentence.c_str()));
 }
 
 void MyFrame::on_zoom_choice(wxCommandEvent&)

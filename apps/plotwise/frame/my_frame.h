@@ -10,6 +10,7 @@
 // it inside their own application object.
 #pragma once
 
+#include "apps/plotwise/canvas/canvas_host.h"
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/frame_rules.h"
@@ -119,7 +120,7 @@ class MyFrame;
 // the displays, maximized when it was at the last close, shown.
 MyFrame* show_main_frame(const FrameServices& services);
 
-class MyFrame : public wxFrame, public Tev::ToolbarCommunicatorClient {
+class MyFrame : public wxFrame, public Tev::ToolbarCommunicatorClient, public CanvasHost {
 public:
     MyFrame(const FrameServices& services, const wxString& title, const wxPoint& position, const wxSize& size,
             long style = wxDEFAULT_FRAME_STYLE);
@@ -138,7 +139,10 @@ public:
 
     // Called by the canvas when its scale changed.
     void on_zoom_changed(double scale);
-    void on_tool_changed(int tool);
+    // The canvas's host: the toolbar and the palette show the tool (also
+    // after each tool the frame sets), the status bar the sentence.
+    void on_tool_changed(int tool) override;
+    void show_status(const StrAsc& sentence) override;
 
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
 
