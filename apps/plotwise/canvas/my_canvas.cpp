@@ -9,9 +9,9 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/trace.h"
+#include "gui/modal.h"
 #include "rezevud/framework/device_creator.h"
 #include "apps/plotwise/frame/my_frame.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
@@ -669,8 +669,7 @@ void MyCanvas::open_link_dialog()
                              shared_station(link_tool.get_target()));
     dialog.CentreOnScreen(wxBOTH);
     {
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     }
     reset_tool_state();
     // The frame keeps the link tool and shows it on its toolbar.
@@ -691,8 +690,7 @@ void MyCanvas::open_activity_dialog()
         DlgAddActivity dialog(this, {config, frame->get_command_processor(), model.get()}, model,
                               activity_tool.get_activity_source(), activity_tool.get_activity_target());
         dialog.CentreOnScreen(wxBOTH);
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     }
     reset_tool_state();
     // The frame keeps the activity tool and shows it on its toolbar.
@@ -769,8 +767,7 @@ void MyCanvas::add_peripheral_at_drop(bool keep_tool)
         set_selection(station_shape_ptr(station.get()), false);
         DlgAddPeripheral dialog(this, {config, frame->get_command_processor(), model.get()}, station, device);
         dialog.CentreOnScreen(wxBOTH);
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     } catch (const std::invalid_argument& e) {
         Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
     }
@@ -813,8 +810,7 @@ void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
     dialog.CentreOnScreen(wxBOTH);
     int result;
     {
-        ModalDialogCounter counting;
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     if (result == wxID_CANCEL) {
         // The station goes again without a trace in Undo or Redo; one whose

@@ -5,9 +5,9 @@
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/logger/restore_core/ip_address_check.h"
 #include "gui/address_ctrls.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>

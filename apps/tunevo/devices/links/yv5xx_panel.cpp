@@ -7,10 +7,10 @@
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/core/html_links.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/library_manager.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filename.h>
 

@@ -1,4 +1,4 @@
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 namespace {
 
