@@ -79,11 +79,6 @@ void DlgFileControl::on_operation_finished(FileOperationBase* operation, bool su
 
 void DlgFileControl::on_operation_progress(FileOperationBase* operation) { queue.on_operation_progress(operation); }
 
-void DlgFileControl::update_log()
-{
-    show_queue(queue.log_text(), queue.gauge_range(), queue.gauge_value(), queue.has_ended());
-}
-
 DlgConfirmOverwrite::DlgConfirmOverwrite(wxWindow* parent, const files_type& existing, const StrAsc& destination)
     : wxDialog(parent, wxID_ANY, fc_wx(fc_overwrite_title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
