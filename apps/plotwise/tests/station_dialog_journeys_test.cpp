@@ -575,26 +575,27 @@ TEST_F(PlotwiseStationDialogs, TheLauncherMayNotCloseThePlannerWhileRenameStatio
 {
     start();
     select("A_1");
+    const auto renamed = station("A_1");
     bool answered = true;
     bool shown_after = false;
-    bool renamed_meanwhile = true;
+    std::string name_meanwhile;
     Tev::Testing::ModalDriver<DlgRenameStation> driver([&](DlgRenameStation* dialog) {
         dialog->get_text()->SetValue("North");
         save_screenshot(dialog, "rename-open-at-close-request");
         answered = frame->on_close(nullptr);
         Tev::Testing::pump_for(std::chrono::milliseconds(100));
         shown_after = frame != nullptr && frame->IsShown() && dialog->IsModal();
-        renamed_meanwhile = static_cast<bool>(station("North"));
+        name_meanwhile = renamed->get_name().c_str();
         dialog->EndModal(wxID_CANCEL);
     });
     menu_command(ID_RENAME_STATION);
     ASSERT_TRUE(driver.saw_dialog());
     EXPECT_FALSE(answered) << "the close request is refused while the dialog is open";
     EXPECT_TRUE(shown_after) << "the frame and the dialog stay";
-    EXPECT_FALSE(renamed_meanwhile);
+    EXPECT_EQ(name_meanwhile, "A_1");
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(is_modal_dialog_open()) << "the count is lowered when the dialog ends";
-    EXPECT_TRUE(station("A_1"));
+    EXPECT_STREQ(renamed->get_name().c_str(), "A_1") << "Cancel renames nothing";
     EXPECT_EQ(open_menus("after-refused-close"), station_dialog_menus);
     EXPECT_TRUE(frame->on_close(nullptr)) << "with no dialog open the request closes the frame";
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10)));
