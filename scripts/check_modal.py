@@ -84,18 +84,7 @@ def check(top):
 
 
 def main(argv):
-    top = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    try:
-        faults = check(top)
-    except (check_layering.ListError, OSError) as e:
-        print(e, file=sys.stderr)
-        return 2
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} modal show(s) outside gui/modal.h", file=sys.stderr)
-        return 1
-    return 0
+    return check_layering.run(check, argv, "modal show(s) outside gui/modal.h")
 
 
 if __name__ == "__main__":

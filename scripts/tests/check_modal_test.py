@@ -7,7 +7,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.dirname(__file__))
 import check_modal  # noqa: E402
-from check_layering_test import make_tree  # noqa: E402
+from check_layering_test import check_cases  # noqa: E402
 
 
 class ModalShows(unittest.TestCase):
@@ -55,12 +55,7 @@ class ModalShows(unittest.TestCase):
     ]
 
     def test_cases(self):
-        for case, files, expected in self.CASES:
-            with self.subTest(case):
-                faults = check_modal.check(make_tree(self, files))
-                self.assertEqual(len(faults), len(expected), "\n".join(faults))
-                for fault, start in zip(sorted(faults), sorted(expected)):
-                    self.assertTrue(fault.startswith(start), f"{fault!r} does not start with {start!r}")
+        check_cases(self, check_modal.check, self.CASES)
 
 
 if __name__ == "__main__":
