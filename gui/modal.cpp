@@ -9,7 +9,8 @@ int show_modal(wxDialog& dialog, Counted counted)
 {
     if (counted == Counted::no)
         return dialog.ShowModal();
-    ModalDialogCounter counting;
+    ModalDialogCounter counting(counted == Counted::beside_polls ? ModalDialogCounter::Polls::go_on
+                                                                 : ModalDialogCounter::Polls::wait);
     return dialog.ShowModal();
 }
 

@@ -19,10 +19,13 @@ class wxWizardPage;
 
 namespace Tev::Gui {
 
-// Whether a modal run is counted. Only a dialog that must let the program
-// close behind it is not: Tunevo's update dialog, whose installer waits for
-// the program to end, and which the frame's close ends first.
-enum class Counted { yes, no };
+// How a modal run is counted. yes: a close waits and the timed polls wait.
+// beside_polls: a close waits, polls go on (a network link's Wi-Fi channel
+// and network pickers, beside the Wi-Fi page's status poll). no: only for a
+// dialog that must let the program close behind it, Tunevo's update
+// dialog, whose installer waits for the program to end, and which the
+// frame's close ends first.
+enum class Counted { yes, beside_polls, no };
 
 // Shows the dialog modally (its own ShowModal, an override too) and returns
 // its end code.

@@ -8,11 +8,21 @@
 
 class ModalDialogCounter {
 public:
-    ModalDialogCounter();
+    // Whether the pages' timed polls wait while the dialog is open. A
+    // network link's Wi-Fi channel and network pickers are shown beside the
+    // Wi-Fi page's status poll, which goes on; a close waits for them all.
+    enum class Polls { wait, go_on };
+
+    explicit ModalDialogCounter(Polls polls = Polls::wait);
     ~ModalDialogCounter();
     ModalDialogCounter(const ModalDialogCounter&) = delete;
     ModalDialogCounter& operator=(const ModalDialogCounter&) = delete;
+
+private:
+    Polls polls;
 };
 
-// True while any counter lives.
+// True while any counter lives: a frame refuses to close.
 bool is_modal_dialog_open();
+// True while a counter lives whose dialog the polls wait for.
+bool modal_dialog_holds_polls();

@@ -432,7 +432,7 @@ void SettingsEditor::schedule_refresh(bool any_auto_refresh)
 void SettingsEditor::on_schedule_expired(uint4 id)
 {
     if (id != schedule_id || polling || manager == nullptr || manager->has_changes() || manager->is_cancelling() ||
-        !polling_enabled || !IsShownOnScreen() || manager->get_session() == nullptr || is_modal_dialog_open())
+        !polling_enabled || !IsShownOnScreen() || manager->get_session() == nullptr || modal_dialog_holds_polls())
         return;
     bool any = false;
     for (auto& setting : manager->get_settings())

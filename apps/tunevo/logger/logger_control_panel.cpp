@@ -221,7 +221,7 @@ void PanelLoggerControl::on_schedule_expired(uint4 id)
 {
     if (id != schedule_id || sender || clock_setter)
         return;
-    if (!IsShownOnScreen() || !checks_allowed || is_modal_dialog_open())
+    if (!IsShownOnScreen() || !checks_allowed || modal_dialog_holds_polls())
         return;
     if (session) {
         try {

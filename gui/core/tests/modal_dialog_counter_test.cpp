@@ -24,3 +24,23 @@ TEST(ModalDialogCounter, CountsNestedDialogsAndUnwinds)
     }
     EXPECT_FALSE(is_modal_dialog_open());
 }
+
+// A dialog shown beside the polls refuses a close but holds no poll; one
+// that polls wait for, opened from it, holds them until it ends.
+TEST(ModalDialogCounter, ADialogBesideThePollsHoldsOnlyTheClose)
+{
+    EXPECT_FALSE(modal_dialog_holds_polls());
+    {
+        ModalDialogCounter picker(ModalDialogCounter::Polls::go_on);
+        EXPECT_TRUE(is_modal_dialog_open());
+        EXPECT_FALSE(modal_dialog_holds_polls());
+        {
+            ModalDialogCounter box;
+            EXPECT_TRUE(modal_dialog_holds_polls());
+        }
+        EXPECT_FALSE(modal_dialog_holds_polls()) << "the box ended";
+        EXPECT_TRUE(is_modal_dialog_open()) << "the picker is still up";
+    }
+    EXPECT_FALSE(is_modal_dialog_open());
+    EXPECT_FALSE(modal_dialog_holds_polls());
+}

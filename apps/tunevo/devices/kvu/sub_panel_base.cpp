@@ -66,7 +66,7 @@ poll_state SubPanelBase::status_poll_state(bool polling, const wxWindow* status,
         state.has_changes = manager->has_changes();
         state.cancelling = manager->is_cancelling();
     }
-    state.modal_dialog_open = ::is_modal_dialog_open();
+    state.modal_dialog_open = ::modal_dialog_holds_polls();
     state.has_status_setting = has_status_setting;
     return state;
 }

@@ -77,7 +77,7 @@ wxString PanelYv5xxDeployment::get_help_location() const { return get_help_windo
 bool PanelYv5xxDeployment::may_poll()
 {
     PollGate gate;
-    gate.modal_dialogs = is_modal_dialog_open() ? 1 : 0;
+    gate.modal_dialogs = modal_dialog_holds_polls() ? 1 : 0;
     gate.has_manager = !manager.is_null();
     gate.cancelling = manager && manager->is_cancelling();
     gate.has_changes = manager && manager->has_changes();

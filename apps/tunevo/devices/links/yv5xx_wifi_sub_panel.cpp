@@ -277,10 +277,10 @@ void Yv5xxWifiSubPanel::on_suggest_channel(wxCommandEvent&)
 {
     int chosen = 0;
     try {
-        // Not counted as a modal dialog: the notebook's status poll goes on.
+        // The notebook's status poll goes on beside it.
         auto dialog = make_channel_dialog(deployment->get_manager(), this);
         dialog->CentreOnParent();
-        if (Tev::Gui::show_modal(*dialog) != PanelSettingsEditor2::DlgWifiChannel::id_ok)
+        if (Tev::Gui::show_modal(*dialog, Tev::Gui::Counted::beside_polls) != PanelSettingsEditor2::DlgWifiChannel::id_ok)
             return;
         chosen = dialog->get_selected_channel();
     } catch (const std::exception& error) {
@@ -301,7 +301,7 @@ void Yv5xxWifiSubPanel::on_browse_ssid(wxCommandEvent&)
         PanelSettingsEditor2::DlgTunevoSsid picker(deployment->get_manager(), name->get_component(0), this, -1,
                                                    wxString());
         picker.CentreOnParent();
-        if (Tev::Gui::show_modal(picker) != wxID_OK)
+        if (Tev::Gui::show_modal(picker, Tev::Gui::Counted::beside_polls) != wxID_OK)
             return;
         chosen = make_wx_string(picker.get_chosen());
     }

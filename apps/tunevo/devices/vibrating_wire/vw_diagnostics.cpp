@@ -147,7 +147,7 @@ void VwDiagnostics::on_timer(wxTimerEvent&) { tick(); }
 
 bool VwDiagnostics::tick()
 {
-    if (offline || lister || receiver || !IsShownOnScreen() || is_modal_dialog_open())
+    if (offline || lister || receiver || !IsShownOnScreen() || modal_dialog_holds_polls())
         return false;
     try {
         lister.bind(new Veyra::Device::FileLister);
