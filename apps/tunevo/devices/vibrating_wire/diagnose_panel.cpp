@@ -692,8 +692,7 @@ void diagnose_panel::on_print(TevPrintEvent& event)
     wxPrinter printer(&data);
     diagnose_printout printout(*this, file_name != nullptr ? file_name->GetValue().utf8_string() : std::string(),
                                printing->GetPageSetupData());
-    ModalDialogCounter counted;
-    printer.Print(this, &printout, true);
+    Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); });
 }
 
 // ---- diagnose_printout -----------------------------------------------------

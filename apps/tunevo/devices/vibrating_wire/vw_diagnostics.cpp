@@ -355,8 +355,7 @@ void VwDiagnostics::on_print(TevPrintEvent& event)
     Bz4xx::diagnose_printout printout(
         {text(1), &Rules::kv9_vw_strings, 2, 3, repetitions[r].spectrum.get(), spectrum_plot, time_series_plot},
         offline ? current_path : listing.current(), printing->GetPageSetupData());
-    ModalDialogCounter counted;
-    printer.Print(this, &printout, true);
+    Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); });
 }
 
 // ---- vw_setup_dialog ----------------------------------------------------------
