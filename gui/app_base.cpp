@@ -10,6 +10,7 @@
 #include "gui/common_strings.h"
 #include "gui/desktop_fonts.h"
 #include "gui/image_loaders.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "platform/fault_report.h"
 #include "platform/files.h"
@@ -398,13 +399,13 @@ void AppBase::show_event_errors()
 void AppBase::show_event_error(const StrAsc& text)
 {
     wxMessageDialog box(GetTopWindow(), make_wx_string(text), GetAppDisplayName(), wxOK | wxICON_ERROR | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void AppBase::show_init_error(const wxString& text)
 {
     wxMessageDialog box(nullptr, text, "Initialisation Error", wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 } // namespace Tev::Gui

@@ -309,19 +309,25 @@ def check_file(top, path, module, modules):
     return faults
 
 
-def main(argv):
+def run(check_tree, argv, summary):
+    """Runs a check of the tree named on the command line (this one's by default): its faults on the output
+    and a last line "N <summary>" when there are any; the exit code of the module's docstring."""
     top = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     try:
-        faults = check(top)
+        faults = check_tree(top)
     except (ListError, OSError) as e:
         print(e, file=sys.stderr)
         return 2
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} layering fault(s); the module list is cmake/modules.txt", file=sys.stderr)
+        print(f"{len(faults)} {summary}", file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv):
+    return run(check, argv, "layering fault(s); the module list is cmake/modules.txt")
 
 
 if __name__ == "__main__":

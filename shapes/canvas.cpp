@@ -1,5 +1,6 @@
 #include "shapes/canvas.h"
 
+#include "gui/modal.h"
 #include "shapes/artwork.h"
 #include "shapes/navigation.h"
 #include "shapes/printout.h"
@@ -565,7 +566,7 @@ void CanvasBase::print()
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     Printout printout(this);
-    if (printer.Print(this, &printout, true))
+    if (Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); }))
         print_data = printer.GetPrintDialogData().GetPrintData();
 }
 

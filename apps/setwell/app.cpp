@@ -8,6 +8,7 @@
 #include "gui/art_provider.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
+#include "gui/modal.h"
 #include "gui/quit_key.h"
 #include "gui/wx_string.h"
 
@@ -31,7 +32,7 @@ wxString app_text(uint4 id) { return make_wx_string(app_strings().get_string(id)
 void error_box(const wxString& text, const wxString& caption)
 {
     wxMessageDialog box(nullptr, text, caption, wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "apps/setwell/app.h"
 #include "apps/setwell/core/setwell_strings.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/wx_string.h"
 #include "transport/socket_address.h"
 #include "transport/socket_connection.h"
-#include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
 
 #include <wx/button.h>
@@ -261,10 +261,9 @@ EditsState DlgSession::edits_state() const
 
 bool DlgSession::agree_to_lose_edits()
 {
-    ModalDialogCounter counted;
     wxMessageDialog question(this, session_text(session_confirm_lose), session_text(session_confirm_close_caption),
                              wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
-    if (question.ShowModal() != wxID_YES)
+    if (Tev::Gui::show_modal(question) != wxID_YES)
         return false;
     unsaved_edits = false;
     return true;
@@ -374,10 +373,9 @@ void DlgSession::on_close_window(wxCloseEvent& event)
         Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager = editor->get_manager();
         int answer = wxID_CANCEL;
         {
-            ModalDialogCounter counted;
             wxMessageDialog asked(this, session_text(session_confirm_close), session_text(session_confirm_close_caption),
                                   wxYES_NO | wxCANCEL | wxCENTRE);
-            answer = asked.ShowModal();
+            answer = Tev::Gui::show_modal(asked);
         }
         if (answer == wxID_YES || answer == wxID_NO) {
             closing = true;

@@ -6,6 +6,7 @@
 #include "foundation/command_line.h"
 #include "foundation/string_files.h"
 #include "gui/art_provider.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "gui/window_placement.h"
 
@@ -25,7 +26,7 @@ wxString app_text(uint4 id) { return make_wx_string(app_strings().get_string(id)
 void error_box(const wxString& text, const wxString& caption)
 {
     wxMessageDialog box(nullptr, text, caption, wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 } // namespace

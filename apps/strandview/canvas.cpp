@@ -13,6 +13,7 @@
 #include "foundation/file_system.h"
 #include "foundation/program_runner.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -90,7 +91,7 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
                         make_wx_string(folder) +
                         make_wx_string(canvas_strings().get_string(canvas_error_create_work_dir2)) + "\n" +
                         make_wx_string(e.what());
-        wxMessageBox(text, make_wx_string(canvas_strings().get_string(canvas_error_create_work_dir3)),
+        Tev::Gui::message_box(text, make_wx_string(canvas_strings().get_string(canvas_error_create_work_dir3)),
                      wxOK | wxICON_ERROR, this);
         throw std::runtime_error(e.what());
     }
@@ -275,7 +276,7 @@ bool MyCanvas::ask_for_log_on()
     frame->get_status_bar()->set_connection_state(2, server_text());
     dialog.CentreOnParent();
     frame->set_modal_login(&dialog);
-    const int answer = dialog.ShowModal();
+    const int answer = Tev::Gui::show_modal(dialog);
     frame->set_modal_login(nullptr);
     if (answer == DlgLogin::id_ok) {
         dialog_client = dialog.take_estimator();
@@ -455,7 +456,7 @@ void MyCanvas::log_on_timed_out()
 void MyCanvas::version_conflict(bool links)
 {
     end_busy();
-    wxMessageBox(make_wx_string(canvas_strings().get_string(links ? canvas_links_enum_not_supported
+    Tev::Gui::message_box(make_wx_string(canvas_strings().get_string(links ? canvas_links_enum_not_supported
                                                                   : canvas_routers_enum_not_supported)),
                  make_wx_string(canvas_strings().get_string(canvas_version_conflict)), wxOK | wxICON_WARNING, this);
     frame->close_for_good();
@@ -1038,7 +1039,7 @@ void MyCanvas::change_server_address()
     Tev::Gui::IntEntryDialog dialog(this, "Change Server Address...", "Enter new server Pelgram Address",
                                     node->record.address, lowest_address, highest_address);
     dialog.CentreOnParent();
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     // The dialog takes only the range, but the value is checked again before
     // it goes to the server.

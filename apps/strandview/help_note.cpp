@@ -1,4 +1,5 @@
 #include "apps/strandview/help_note.h"
+#include "gui/modal.h"
 
 #include <wx/msgdlg.h>
 
@@ -11,7 +12,7 @@ wxString help_note_text()
 
 void show_help_note(wxWindow* parent)
 {
-    wxMessageBox(help_note_text(), "Strandview Help", wxOK | wxICON_INFORMATION, parent);
+    Tev::Gui::message_box(help_note_text(), "Strandview Help", wxOK | wxICON_INFORMATION, parent);
 }
 
 } // namespace Strandview

@@ -8,6 +8,7 @@
 #include "gui/combo_box.h"
 #include "gui/common_strings.h"
 #include "gui/login_strings.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "transport/messaging_router.h"
 #include "foundation/text_helpers.h"
@@ -219,7 +220,7 @@ void DlgLogin::on_started(Veyra::Harvex::ServerTimeEstimator*)
                           automatic->GetValue());
     } catch (const std::exception& e) {
         // Logged on all the same; the store could not be written.
-        wxMessageBox(make_wx_string(e.what()), app_name, wxOK | wxICON_WARNING, this);
+        Tev::Gui::message_box(make_wx_string(e.what()), app_name, wxOK | wxICON_WARNING, this);
     }
     if (status_bar)
         status_bar->set_connection_state(1, status_server_text(under_test.server));
@@ -252,7 +253,7 @@ void DlgLogin::on_failure(Veyra::Harvex::ServerTimeEstimator*, uint4 failure)
 
 void DlgLogin::show_failure(const wxString& text, const wxString& caption, wxWindow* field)
 {
-    wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
+    Tev::Gui::message_box(text, caption, wxOK | wxICON_ERROR, this);
     if (IsShown() && field->IsEnabled())
         field->SetFocus();
 }

@@ -10,6 +10,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/labels.h"
+#include "gui/modal.h"
 #include "gui/quit_key.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
@@ -879,7 +880,7 @@ void MyFrame::save_log()
                         make_wx_string(Tev::Platform::native_path(services.config->last_log_dir.view()).c_str()),
                         "strandview.log", "*.log", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+    if (Tev::Gui::show_modal(dialog) != wxID_OK || dialog.GetPath().empty())
         return;
     save_log_to(dialog.GetPath());
 }
@@ -896,7 +897,7 @@ bool MyFrame::save_log_to(const wxString& path)
                                make_str_uni(log_grid->GetCellValue(row, 0)));
     if (Tev::Platform::replace_file(make_str_asc(path).view(), bytes))
         return true;
-    wxMessageBox("The log could not be written to\n" + path, frame_text(frame_save_log_title), wxOK | wxICON_ERROR,
+    Tev::Gui::message_box("The log could not be written to\n" + path, frame_text(frame_save_log_title), wxOK | wxICON_ERROR,
                  this);
     return false;
 }
@@ -909,7 +910,7 @@ void MyFrame::select_server()
     canvas->stop_timers();
     dialog.CentreOnParent();
     set_modal_login(&dialog);
-    int result = dialog.ShowModal();
+    int result = Tev::Gui::show_modal(dialog);
     set_modal_login(nullptr);
     canvas->clear_connected_once();
     if (result == DlgLogin::id_ok) {
@@ -1087,7 +1088,7 @@ void MyFrame::on_about()
                              "Network graph viewer for Pelgram networks. Copyright Quorrel.", wxNullBitmap,
                              wxString(), this);
     about.CentreOnParent();
-    about.ShowModal();
+    Tev::Gui::show_modal(about);
 }
 
 } // namespace Strandview

@@ -3,8 +3,8 @@
 #include "foundation/serial_port_list.h"
 #include "gui/common_strings.h"
 #include "gui/connect/discover_dialog.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/display.h>
 
@@ -176,7 +176,6 @@ void SerialPortSelector::drop_picture() { drop_button_picture(button); }
 
 void SerialPortSelector::on_button(wxCommandEvent&)
 {
-    ::ModalDialogCounter counter;
     if (check != nullptr && check->GetValue() && discovery_port != 0)
         choose_device();
     else
@@ -195,7 +194,7 @@ void SerialPortSelector::choose_serial_port()
     const Rect parent = GetParent() != nullptr ? from_wx(GetParent()->GetScreenRect()) : work;
     r = place_list_dialog(r, work, parent);
     dialog.SetSize(to_wx(r));
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void SerialPortSelector::choose_device()
@@ -210,7 +209,7 @@ void SerialPortSelector::choose_device()
     dialog.set_device_type(device_type);
     if (before_discovery)
         before_discovery(dialog);
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     const auto& devices = dialog.get_discoverer()->get_devices();
     const auto found = devices.find(dialog.get_selected_address());

@@ -1,9 +1,9 @@
 #include "gui/dialogs/int_entry_dialog.h"
 
 #include "gui/common_strings.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/sizer.h>
 
@@ -78,8 +78,7 @@ bool ask_security_code(wxWindow* parent, const wxString& title, const wxString& 
     entry.Centre();
     int result = 0;
     {
-        ModalDialogCounter counter;
-        result = entry.ShowModal();
+        result = Tev::Gui::show_modal(entry);
     }
     if (result != wxID_OK)
         return false;

@@ -2,9 +2,9 @@
 
 #include "foundation/local_strings.h"
 #include "gui/core/dialog_rules.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/dialogs/dialog_strings.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/sizer.h>
 
@@ -78,7 +78,6 @@ DlgHtmlMessage::~DlgHtmlMessage()
 
 int DlgHtmlMessage::ShowModal()
 {
-    ModalDialogCounter counter;
     start_time = ZirDate::now();
     if (elapsed != nullptr) {
         if (!timer)

@@ -1,9 +1,9 @@
 #include "gui/settings_editor/comp_editor_base.h"
 
+#include "gui/modal.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/wx_string.h"
 #include "tunevo/settings/setting_desc.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/dialog.h>
 #include <wx/settings.h>
@@ -142,9 +142,8 @@ int CompEditorBase::show_modal(wxDialog& dialog)
     const bool was_polling = owner->set_polling_enabled(false);
     int result;
     {
-        ModalDialogCounter counting;
         dialog.CentreOnParent(wxBOTH);
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     owner->set_polling_enabled(was_polling);
     return result;

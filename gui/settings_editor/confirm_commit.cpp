@@ -1,8 +1,8 @@
 #include "gui/settings_editor/confirm_commit.h"
 
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 namespace PanelSettingsEditor2 {
 
@@ -16,11 +16,10 @@ bool confirm_settings_commit(wxWindow* parent, Tev::Tunevo::SettingsManager& man
     const auto& description = manager.get_description();
     if (description == nullptr || description->get_apply_message().empty())
         return true;
-    ModalDialogCounter counted;
     Tev::Gui::HtmlMessageDialog question(parent, Tev::Gui::make_wx_string(description->get_apply_message()), false,
                                          Tev::Gui::make_wx_string(manager.get_library()->get_folder()), wxYES_NO);
     question.CentreOnParent();
-    return question.ShowModal() == wxID_YES;
+    return Tev::Gui::show_modal(question) == wxID_YES;
 }
 
 } // namespace PanelSettingsEditor2

@@ -3,6 +3,7 @@
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/make_editor.h"
 #include "gui/settings_editor/settings_panel.h"
@@ -10,7 +11,6 @@
 #include "gui/wx_string.h"
 #include "foundation/local_strings.h"
 #include "tunevo/settings/setting_desc.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/accel.h>
 #include <wx/filename.h>
@@ -263,10 +263,9 @@ void DlgRepeatingLevels::make_current(int4 row)
 
 bool DlgRepeatingLevels::run_level_dialog(const SharedPtr<Setting>& level, int4 focus_component)
 {
-    ModalDialogCounter counting;
     DlgRepeatLevel dialog(this, level, focus_component);
     dialog.CentreOnParent(wxBOTH);
-    return dialog.ShowModal() == wxID_OK;
+    return Tev::Gui::show_modal(dialog) == wxID_OK;
 }
 
 void DlgRepeatingLevels::add_level()

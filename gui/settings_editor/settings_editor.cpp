@@ -1,5 +1,6 @@
 #include "gui/settings_editor/settings_editor.h"
 
+#include "gui/modal.h"
 #include "gui/settings_editor/confirm_commit.h"
 #include "foundation/html.h"
 #include "gui/common_strings.h"
@@ -17,7 +18,6 @@
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/accel.h>
 #include <wx/html/htmprint.h>
@@ -432,7 +432,7 @@ void SettingsEditor::schedule_refresh(bool any_auto_refresh)
 void SettingsEditor::on_schedule_expired(uint4 id)
 {
     if (id != schedule_id || polling || manager == nullptr || manager->has_changes() || manager->is_cancelling() ||
-        !polling_enabled || !IsShownOnScreen() || manager->get_session() == nullptr || is_modal_dialog_open())
+        !polling_enabled || !IsShownOnScreen() || manager->get_session() == nullptr || modal_dialog_holds_polls())
         return;
     bool any = false;
     for (auto& setting : manager->get_settings())
@@ -609,12 +609,11 @@ bool SettingsEditor::cancel()
         return false;
     }
     if (manager->has_changes()) {
-        ModalDialogCounter counted;
         std::list<StrAsc> found;
         if (manager->validate(found)) {
             wxMessageDialog question(this, editor_text(text_confirm_apply_changes),
                                      editor_text(text_confirm_cancel_title), wxYES_NO | wxCANCEL | wxCENTRE);
-            const int answer = question.ShowModal();
+            const int answer = Tev::Gui::show_modal(question);
             if (answer == wxID_YES) {
                 apply_on_cancel = true;
                 apply();
@@ -627,7 +626,7 @@ bool SettingsEditor::cancel()
         } else {
             wxMessageDialog question(this, editor_text(text_confirm_cancel_changes),
                                      editor_text(text_confirm_cancel_title), wxYES_NO | wxNO_DEFAULT | wxCENTRE);
-            if (question.ShowModal() != wxID_YES) {
+            if (Tev::Gui::show_modal(question) != wxID_YES) {
                 polling_enabled = was_polling;
                 return true;
             }
@@ -685,7 +684,7 @@ bool SettingsEditor::print_summary(wxHtmlEasyPrinting* printer, bool preview)
     } else {
         // The file printer writes where the program's file questions start.
         Tev::Gui::PrintFileFolder folder(*printer->GetPrintData());
-        printer->PrintText(document);
+        Tev::Gui::counted_modal([&] { printer->PrintText(document); });
     }
     return true;
 }
@@ -786,11 +785,10 @@ void SettingsEditor::read_file()
         StrAsc chosen;
         {
             const bool was_polling = set_polling_enabled(false);
-            ModalDialogCounter counting;
             DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
                                      manager->get_library(), DlgConfigBrowser::pick_mode, nullptr, work_folder);
             browser.CentreOnParent(wxBOTH);
-            const int result = browser.ShowModal();
+            const int result = Tev::Gui::show_modal(browser);
             set_polling_enabled(was_polling);
             if (result != wxID_OK)
                 return;
@@ -807,11 +805,10 @@ void SettingsEditor::read_file()
         }
         post_to_owner(new event_setting_changed(owner, this));
     } catch (const std::exception& e) {
-        ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),
                                make_wx_string(editor_strings().get_string(text_settings_application_error)),
                                wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        Tev::Gui::show_modal(failed);
     }
 }
 
@@ -823,11 +820,10 @@ void SettingsEditor::show_summary()
         summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
         const bool was_polling = set_polling_enabled(false);
         {
-            ModalDialogCounter counting;
             DlgConfigSummary dialog(this, make_wx_string(editor_strings().get_string(text_current_summary_title)),
                                     summary, printer, work_folder);
             dialog.CentreOnParent(wxBOTH);
-            dialog.ShowModal();
+            Tev::Gui::show_modal(dialog);
         }
         set_polling_enabled(was_polling);
     } catch (const std::exception&) {

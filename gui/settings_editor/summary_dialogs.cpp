@@ -3,8 +3,8 @@
 #include "gui/common_strings.h"
 #include "gui/file_questions.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -48,8 +48,7 @@ StrAsc choose_summary_file(wxWindow* parent, const wxString& message, const wxSt
     wxFileDialog dialog(parent, message, folder.empty() ? Tev::Gui::question_folder() : folder, default_file, wxS("*.xml"),
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    ModalDialogCounter counting;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return StrAsc();
     // The toolkit's chooser may give its path only once it has been on the
     // screen; its folder and name it always has.
@@ -65,7 +64,7 @@ StrAsc choose_summary_file(wxWindow* parent, const wxString& message, const wxSt
 void print_page(wxHtmlEasyPrinting& printer, const wxString& page)
 {
     Tev::Gui::PrintFileFolder folder(*printer.GetPrintData());
-    printer.PrintText(page, wxString());
+    Tev::Gui::counted_modal([&] { printer.PrintText(page, wxString()); });
 }
 
 } // namespace
@@ -193,10 +192,9 @@ void DlgConfigSummary::save()
         // failed save leaves the old file as it was.
         summary->save_file_with_stylesheet(path);
     } catch (const std::exception& e) {
-        ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),
                                make_wx_string(summary_strings().get_string(summary_save_failed)), wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        Tev::Gui::show_modal(failed);
     }
 }
 
@@ -207,18 +205,16 @@ void DlgConfigSummary::compare()
             choose_summary_file(this, common_label(Tev::Gui::common_select_summary_to_compare), wxString(), false);
         if (path.length() == 0)
             return;
-        ModalDialogCounter counting;
         DlgConfigCompare comparison(this, summary->get_library(), summary, SharedPtr<ConfigSummary>(), StrAsc(), path,
                                     printer);
         comparison.CentreOnParent(wxBOTH);
-        comparison.ShowModal();
+        Tev::Gui::show_modal(comparison);
     } catch (const std::exception& e) {
         // The comparison page says when its file cannot be read; this is
         // what failed before it could.
-        ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(summary_strings().format(summary_compare_unreadable, {e.what()})),
                                make_wx_string(compare_strings().get_string(compare_title)), wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        Tev::Gui::show_modal(failed);
     }
 }
 
@@ -395,11 +391,10 @@ void DlgConfigBrowser::compare()
                                                 wxString(), false, make_wx_string(get_directory()));
         if (path.length() == 0)
             return;
-        ModalDialogCounter counting;
         DlgConfigCompare comparison(this, library, SharedPtr<ConfigSummary>(), SharedPtr<ConfigSummary>(),
                                     get_selected_file(), path, printer);
         comparison.CentreOnParent(wxBOTH);
-        comparison.ShowModal();
+        Tev::Gui::show_modal(comparison);
     } catch (const std::exception&) {
         // The comparison page reports files it cannot read.
     }

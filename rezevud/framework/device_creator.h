@@ -71,9 +71,6 @@ public:
     static SharedPtr<DeviceBase> make_device(uint4 type_code, uint4 id);
     // The palette categories in ascending code, with their names.
     static const categories_type& categories();
-    // The categories walked from their first to their past-the-end position.
-    static categories_type::const_iterator categories_begin() { return categories().begin(); }
-    static categories_type::const_iterator categories_end() { return categories().end(); }
 
     // Palette tools: identifier 6025 + type code; 6026 to 6146 are device
     // tools (type codes 1 to 121).

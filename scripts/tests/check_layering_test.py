@@ -59,6 +59,17 @@ def make_tree(test, files, modules=MODULES):
     return top
 
 
+def check_cases(test, check, cases):
+    """Runs the check on the base tree with each case's files: the faults are those expected, each starting
+    with its text."""
+    for case, files, expected in cases:
+        with test.subTest(case):
+            faults = check(make_tree(test, files))
+            test.assertEqual(len(faults), len(expected), "\n".join(faults))
+            for fault, start in zip(sorted(faults), sorted(expected)):
+                test.assertTrue(fault.startswith(start), f"{fault!r} does not start with {start!r}")
+
+
 class Layering(unittest.TestCase):
     # (case, files added to the base tree, the faults expected as "path:line: start of text")
     CASES = [
@@ -151,12 +162,7 @@ class Layering(unittest.TestCase):
     ]
 
     def test_cases(self):
-        for case, files, expected in self.CASES:
-            with self.subTest(case):
-                faults = check_layering.check(make_tree(self, files))
-                self.assertEqual(len(faults), len(expected), "\n".join(faults))
-                for fault, start in zip(sorted(faults), sorted(expected)):
-                    self.assertTrue(fault.startswith(start), f"{fault!r} does not start with {start!r}")
+        check_cases(self, check_layering.check, self.CASES)
 
     def test_list_errors(self):
         for case, modules, message in [

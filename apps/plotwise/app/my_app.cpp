@@ -8,10 +8,10 @@
 #include "foundation/registry_manager.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/models/common/summary_kit.h"
-#include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
 
 #include <wx/filesys.h>
@@ -35,7 +35,7 @@ void show_box(const wxString& text, const wxString& caption)
 {
     std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
     wxMessageDialog box(nullptr, text, caption, wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 // The command line with the one option the program knows; throws what the parser throws.
@@ -183,8 +183,7 @@ void MyApp::show_init_error(const wxString& text) { show_box(text, app_wx_text(P
 
 void MyApp::show_event_error(const StrAsc& text)
 {
-    // Counted, so the frame stays while it is up.
-    ModalDialogCounter counter;
+    // Counted (as every box), so the frame stays while it is up.
     show_box(Tev::Gui::make_wx_string(text), app_wx_text(Plotwise::app_error));
 }
 

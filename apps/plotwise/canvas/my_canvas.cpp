@@ -9,8 +9,8 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/trace.h"
+#include "gui/modal.h"
 #include "rezevud/framework/device_creator.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
@@ -656,8 +656,7 @@ void MyCanvas::open_link_dialog()
                              shared_station(link_tool.get_target()));
     dialog.CentreOnScreen(wxBOTH);
     {
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     }
     reset_tool_state();
     // The link tool stays, and the host shows it again.
@@ -672,8 +671,7 @@ void MyCanvas::open_activity_dialog()
         DlgAddActivity dialog(this, {config, history, model.get()}, model,
                               activity_tool.get_activity_source(), activity_tool.get_activity_target());
         dialog.CentreOnScreen(wxBOTH);
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     }
     reset_tool_state();
     // The activity tool stays, and the host shows it again.
@@ -741,8 +739,7 @@ void MyCanvas::add_peripheral_at_drop(bool keep_tool)
         set_selection(station_shape_ptr(station.get()), false);
         DlgAddPeripheral dialog(this, {config, history, model.get()}, station, device);
         dialog.CentreOnScreen(wxBOTH);
-        ModalDialogCounter counting;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     } catch (const std::invalid_argument& e) {
         Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
     }
@@ -781,8 +778,7 @@ void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
     dialog.CentreOnScreen(wxBOTH);
     int result;
     {
-        ModalDialogCounter counting;
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     if (result == wxID_CANCEL) {
         // The station goes again without a trace in Undo or Redo; one whose

@@ -3,8 +3,8 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/pages/properties_dialog.h"
-#include "veyra/modal_dialog_counter.h"
 
+#include "gui/modal.h"
 #include "rezevud/framework/device_pictures.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
@@ -133,8 +133,7 @@ void MyStationShape::edit_properties()
                                    owners, false, view->get_model().get(),
                                    [this](wxCommand* command) { return view->submit(command); });
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void MyStationShape::describe(std::ostream& out)

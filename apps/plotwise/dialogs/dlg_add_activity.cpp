@@ -5,7 +5,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "gui/controls.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/modal.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -144,8 +144,7 @@ void DlgAddActivity::on_target_changed(wxCommandEvent&)
 
 void DlgAddActivity::tell(const wxString& sentence)
 {
-    ModalDialogCounter counting;
-    wxMessageBox(sentence, wxString::FromUTF8(Plotwise::product_name), wxOK | wxICON_EXCLAMATION, this);
+    Tev::Gui::message_box(sentence, wxString::FromUTF8(Plotwise::product_name), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void DlgAddActivity::on_ok(wxCommandEvent&)
@@ -167,8 +166,7 @@ void DlgAddActivity::on_ok(wxCommandEvent&)
         properties.CentreOnScreen(wxBOTH);
         int result;
         {
-            ModalDialogCounter counting;
-            result = properties.ShowModal();
+            result = Tev::Gui::show_modal(properties);
         }
         if (result != wxID_OK)
             return;

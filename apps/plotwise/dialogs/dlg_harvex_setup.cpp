@@ -5,6 +5,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "rezevud/export/network_map_branch.h"
 #include "rezevud/framework/device_texts.h"
@@ -12,7 +13,6 @@
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/harvex/harvex_todo_item.h"
 #include "veyra/harvex/network_map_description.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -66,8 +66,7 @@ int show_box(wxWindow* parent, const wxString& title, const wxString& html, long
     Gui::HtmlMessageDialog box(parent, html, false, wxString(), buttons);
     box.SetTitle(title);
     box.Centre();
-    ModalDialogCounter counter;
-    return box.ShowModal();
+    return Tev::Gui::show_modal(box);
 }
 
 } // namespace
@@ -294,8 +293,7 @@ void register_harvex_setup_opener(const HarvexSetupServices& services)
                 throw std::logic_error("the planner has no configuration");
             DlgHarvexSetup dialog(services.parent(), item, *config);
             dialog.Centre();
-            ModalDialogCounter counter;
-            dialog.ShowModal();
+            Tev::Gui::show_modal(dialog);
             return true;
         } catch (const std::exception& error) {
             show_box(nullptr, make_wx_string(HarvexTodoItem::failure_title().c_str()),

@@ -4,8 +4,8 @@
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/core/station_dialog_rules.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <algorithm>
 
@@ -68,8 +68,7 @@ void DlgRemoveActivity::on_ok(wxCommandEvent&)
         // there is nothing to remove.
         if (Plotwise::activity_in_plan(*model, activity.get()) &&
             !history.submit_checked(new Command::DeleteActivity(model, activity))) {
-            ModalDialogCounter counting;
-            wxMessageBox(wxString::FromUTF8(history.get_refusal().c_str()), wxString::FromUTF8(Plotwise::product_name),
+            Tev::Gui::message_box(wxString::FromUTF8(history.get_refusal().c_str()), wxString::FromUTF8(Plotwise::product_name),
                          wxOK | wxICON_EXCLAMATION, this);
         }
     }

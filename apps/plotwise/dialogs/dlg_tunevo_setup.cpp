@@ -10,6 +10,7 @@
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/file_questions.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/core/summary_pages.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
@@ -19,7 +20,6 @@
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/model/station.h"
 #include "transport/uri.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -256,8 +256,7 @@ void DlgTunevoSetup::on_connect(wxCommandEvent&)
             false, wxString(), wxOK | wxICON_ERROR);
         box.Centre();
         {
-            ModalDialogCounter counter;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         }
         EndModal(id_cancel);
     }
@@ -278,8 +277,7 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
     dialog.Centre();
     int result = 0;
     {
-        ModalDialogCounter counter;
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     if (result != wxID_OK)
         return;
@@ -288,8 +286,7 @@ void DlgTunevoSetup::on_save(wxCommandEvent&)
         summary->save_file_with_stylesheet(make_str_asc(dialog.GetPath()));
     } catch (const std::exception& error) {
         // Nothing half-written is left: the file is replaced in one step.
-        ModalDialogCounter counter;
-        wxMessageBox(make_wx_string(error.what()) + "\n" + dialog.GetPath(), text(LiveText::error_title),
+        Tev::Gui::message_box(make_wx_string(error.what()) + "\n" + dialog.GetPath(), text(LiveText::error_title),
                      wxOK | wxICON_ERROR, this);
     }
 }
@@ -308,7 +305,7 @@ void DlgTunevoSetup::show_failure(const std::string& message, const StrUni& devi
         Gui::Connect::DlgDeviceCommError error(this, text(LiveText::error_title), status, device, mapper, false,
                                                "%H:%M:%S%x", false);
         error.Centre();
-        error.ShowModal();
+        Tev::Gui::show_modal(error);
     } catch (const std::exception&) {
         // Without the server's log the text still shows in the pane.
         instructions->SetPage(status);
@@ -338,8 +335,7 @@ void DlgTunevoSetup::show_applied(const SharedPtr<Tunevo::ConfigSummary>& applie
 {
     PanelSettingsEditor2::DlgConfigSummary dialog(this, text(LiveText::applied_title), applied, nullptr, StrAsc());
     dialog.Centre();
-    ModalDialogCounter counter;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void DlgTunevoSetup::finish(bool applied)
@@ -367,11 +363,9 @@ void register_live_setup_opener(const LiveSetupServices& services)
             if (config == nullptr)
                 throw std::logic_error("the planner has no configuration");
             DlgTunevoSetup dialog(parent, item, summary, *config, services.timer(), services.engine_library());
-            ModalDialogCounter counter;
-            dialog.ShowModal();
+            Tev::Gui::show_modal(dialog);
         } catch (const std::exception& error) {
-            ModalDialogCounter counter;
-            wxMessageBox(make_wx_string(error.what()), text(LiveText::error_title), wxOK | wxICON_ERROR, parent);
+            Tev::Gui::message_box(make_wx_string(error.what()), text(LiveText::error_title), wxOK | wxICON_ERROR, parent);
         }
     });
 }

@@ -5,7 +5,7 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/html.h"
 #include "gui/html_window.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/modal.h"
 #include "rezevud/framework/device_base.h"
 
 #include <wx/msgdlg.h>
@@ -28,8 +28,7 @@ void add_device_details(Tev::Html::Document& document, const Tev::Rezevud::Proto
 
 void tell_link_trouble(wxWindow* parent, const wxString& sentence)
 {
-    ModalDialogCounter counting;
-    wxMessageBox(sentence, wxString::FromUTF8(product_name), wxOK | wxICON_EXCLAMATION, parent);
+    Tev::Gui::message_box(sentence, wxString::FromUTF8(product_name), wxOK | wxICON_EXCLAMATION, parent);
 }
 
 } // namespace
@@ -62,8 +61,7 @@ LinkOkOutcome submit_link_step(LinkDialogHost& host, wxWindow* parent, wxCommand
     properties.CentreOnScreen(wxBOTH);
     int result;
     {
-        ModalDialogCounter counting;
-        result = properties.ShowModal();
+        result = Tev::Gui::show_modal(properties);
     }
     if (result == wxID_CANCEL) {
         // The step stays in the history when it cannot be taken back, since

@@ -26,13 +26,13 @@
 #include "gui/art_provider.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/file_questions.h"
+#include "gui/modal.h"
 #include "gui/quit_key.h"
 #include "gui/tool_palette.h"
 #include "gui/window_placement.h"
 #include "rezevud/framework/device_creator.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_pictures.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/artprov.h>
 #include <wx/clipbrd.h>
@@ -575,9 +575,8 @@ void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Mod
 
 void MyFrame::show_error(const wxString& caption, const wxString& sentence, const char* what)
 {
-    ModalDialogCounter counter;
     wxMessageDialog box(nullptr, sentence + " " + quoted(what), caption, wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 bool MyFrame::save_model()
@@ -600,10 +599,9 @@ bool MyFrame::save_model()
         written = true;
     } catch (const Plotwise::SaveFailure& e) {
         // The file could not be written: its sentence says where and why.
-        ModalDialogCounter counter;
         wxMessageDialog box(nullptr, Tev::Gui::make_wx_string(e.what()), text(Plotwise::frame_save_exception_caption),
                             wxOK | wxICON_ERROR);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_save_exception_caption), text(Plotwise::frame_save_exception), e.what());
     }
@@ -617,14 +615,13 @@ bool MyFrame::save_model()
 
 MyFrame::OverChange MyFrame::ask_over_change()
 {
-    ModalDialogCounter counter;
     wxMessageDialog box(nullptr,
                         Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(Plotwise::frame_changed_on_disk,
                                                                                      {file_name.c_str()})),
                         text(Plotwise::frame_changed_on_disk_caption), wxYES_NO | wxCANCEL | wxICON_WARNING);
     box.SetYesNoCancelLabels(text(Plotwise::frame_overwrite), text(Plotwise::frame_save_as_instead),
                              wxID_CANCEL);
-    const int answer = box.ShowModal();
+    const int answer = Tev::Gui::show_modal(box);
     return answer == wxID_YES ? OverChange::write : answer == wxID_NO ? OverChange::save_as : OverChange::cancel;
 }
 
@@ -637,13 +634,12 @@ bool MyFrame::may_open_here_too(const StrAsc& path, Plotwise::PlanMarker& next)
     if (taken.outcome != Plotwise::PlanMarker::Outcome::open_elsewhere)
         return true;
     const std::string holder = taken.holder != 0 ? std::to_string(taken.holder) : std::string("unknown");
-    ModalDialogCounter counter;
     wxMessageDialog box(nullptr,
                         Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
                             Plotwise::frame_open_elsewhere, {path.c_str(), holder.c_str()})),
                         text(Plotwise::frame_open_elsewhere_caption), wxOK | wxCANCEL | wxICON_WARNING);
     box.SetOKCancelLabels(text(Plotwise::frame_open_here_too), wxID_CANCEL);
-    return box.ShowModal() == wxID_OK;
+    return Tev::Gui::show_modal(box) == wxID_OK;
 }
 
 void MyFrame::keep_file(const StrAsc& path, Plotwise::PlanStamp stamp)
@@ -686,8 +682,7 @@ void MyFrame::open_model(const StrAsc& path)
         auto warn = [this](const StrAsc& sentence) {
             wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_open_failure_caption),
                                 wxOK | wxICON_WARNING);
-            ModalDialogCounter counter;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         };
         if (content.picture_too_large)
             warn(Plotwise::section("MyFrame").format(
@@ -737,10 +732,9 @@ bool MyFrame::query_save()
         Show();
     int answer;
     {
-        ModalDialogCounter counter;
         wxMessageDialog box(nullptr, text(Plotwise::frame_query_save), text(Plotwise::frame_query_save_caption),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        answer = box.ShowModal();
+        answer = Tev::Gui::show_modal(box);
     }
     if (answer == wxID_YES)
         return save(false);
@@ -772,7 +766,7 @@ bool MyFrame::choose_plan_file(bool save, wxString& path)
                         folder, wxString(), "*.plw",
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return false;
     path = dialog.GetPath();
     return !path.empty();
@@ -865,8 +859,7 @@ void MyFrame::on_add_station_link(wxCommandEvent&)
         return;
     DlgAddStationLink dialog(nullptr, {config, *commands, model.get()}, model, selected_station, Tev::SharedPtr<Tev::Rezevud::Station>());
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void MyFrame::on_add_peripheral(wxCommandEvent& event)
@@ -883,8 +876,7 @@ void MyFrame::on_add_peripheral(wxCommandEvent& event)
     }
     DlgAddPeripheral dialog(nullptr, {config, *commands, model.get()}, selected_station, device);
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
@@ -894,19 +886,17 @@ void MyFrame::on_update_save(wxUpdateUIEvent& event) { event.Enable(model && mod
 
 void MyFrame::on_about(wxCommandEvent&)
 {
-    ModalDialogCounter counter;
     Tev::Gui::AboutBox box(Plotwise::program_title, Tev::VersionNumber("2.15.04"),
                            frame_text(Plotwise::frame_about_notice).c_str(), about_picture(), wxString(), nullptr);
     box.CentreOnScreen();
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void MyFrame::on_help(wxCommandEvent&)
 {
-    ModalDialogCounter counter;
     wxMessageDialog box(this, text(Plotwise::frame_help_missing), text(Plotwise::frame_help_missing_caption),
                         wxOK | wxICON_INFORMATION);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void MyFrame::on_close_window(wxCloseEvent& event)
@@ -1213,8 +1203,7 @@ void MyFrame::open_add_activity(const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& 
     DlgAddActivity dialog(nullptr, {config, *commands, model.get()}, model, source,
                           Tev::SharedPtr<Tev::Rezevud::DeviceBase>());
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void MyFrame::on_remove_activity(wxCommandEvent&)
@@ -1228,8 +1217,7 @@ void MyFrame::on_remove_activity(wxCommandEvent&)
         Plotwise::section("MyFrame").format(Plotwise::frame_remove_activities, {selected_station->get_name().c_str()}));
     DlgRemoveActivity dialog(title, std::move(activities), model, *commands);
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void MyFrame::on_rename_station(wxCommandEvent&)
@@ -1244,7 +1232,7 @@ void MyFrame::on_rename_station(wxCommandEvent&)
     {
         DlgRenameStation dialog(this, model, station, at);
         dialog.CentreOnParent(wxBOTH);
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         name = dialog.get_new_name();
     }
@@ -1257,10 +1245,9 @@ void MyFrame::on_rename_station(wxCommandEvent&)
 
 void MyFrame::tell_background(const StrAsc& sentence)
 {
-    ModalDialogCounter counter;
     wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_background_caption),
                         wxOK | wxICON_WARNING);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void MyFrame::submit_background(const wxImage& picture)
@@ -1281,10 +1268,12 @@ void MyFrame::on_change_background(wxCommandEvent&)
             if (!services.choose_background_file(path))
                 path.clear();
         } else {
-            path = wxFileSelector("Select A Background Image File", wxString(), wxString(), wxString(),
-                                  "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff|JPEG Files (*.jpg;*.jpeg)|*.jpg;"
-                                  "*.jpeg|GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|"
-                                  "TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All Files (*.*)|*.*||");
+            path = Tev::Gui::counted_modal([] {
+                return wxFileSelector("Select A Background Image File", wxString(), wxString(), wxString(),
+                                      "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff|JPEG Files (*.jpg;*.jpeg)|"
+                                      "*.jpg;*.jpeg|GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|"
+                                      "*.bmp|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All Files (*.*)|*.*||");
+            });
         }
     }
     if (path.empty())

@@ -1,8 +1,8 @@
 #include "apps/plotwise/pages/local_facilitator.h"
 
 #include "apps/plotwise/core/app_config.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 namespace Tev::Rezevud {
 
@@ -17,8 +17,7 @@ bool run_local_facilitator(SharedPtr<Gui::Connect::DlgLocalCommsFacilitator>& fa
     facilitator->Centre();
     int result = 0;
     {
-        ModalDialogCounter counter;
-        result = facilitator->ShowModal();
+        result = Tev::Gui::show_modal(*facilitator);
     }
     if (result != wxID_OK && result != also_accepted) {
         facilitator.clear();

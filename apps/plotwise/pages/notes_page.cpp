@@ -5,6 +5,7 @@
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/dev_notes.h"
@@ -37,7 +38,7 @@ bool show_font_dialog(wxWindow* parent, wxFontData& data)
         return font_chooser()(parent, data);
     wxFontDialog dialog(parent, data);
     dialog.Centre();
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return false;
     data = dialog.GetFontData();
     return true;

@@ -14,6 +14,7 @@
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/framework/plan_elements.h"
@@ -243,7 +244,7 @@ private:
         try {
             result = browse_ssid(this, make_str_asc(ssid->GetValue()), wifi->get_device_type(), wifi->get_ssid_setting_id());
         } catch (const std::exception& error) {
-            wxMessageBox(make_wx_string(error.what()), make_wx_string(get_title()), wxOK | wxICON_ERROR, this);
+            Tev::Gui::message_box(make_wx_string(error.what()), make_wx_string(get_title()), wxOK | wxICON_ERROR, this);
             return;
         }
         if (result.code != browse_ssid_ok)

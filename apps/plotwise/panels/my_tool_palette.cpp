@@ -3,8 +3,6 @@
 #include "apps/plotwise/frame/palette_fill.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
-#include "rezevud/framework/device_creator.h"
-#include "rezevud/framework/device_types.h"
 
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
@@ -53,10 +51,3 @@ void MyToolPalette::on_search_cancel(wxCommandEvent&)
 }
 
 void MyToolPalette::set_config(const StrAsc& text) { palette->restore_state(text); }
-
-bool MyToolPalette::category_matches(int4 category, const StrAsc& search)
-{
-    using Tev::Rezevud::DeviceCreator;
-    const DeviceCreator::categories_type only{{category, StrAsc()}};
-    return !Tev::Rezevud::palette_categories(DeviceCreator::registry(), only, search).empty();
-}

@@ -26,9 +26,6 @@ public:
     void fill();
     // Restores which categories are open from a saved configuration text.
     void set_config(const StrAsc& text);
-    // True when a registered type is in the category and, for a non-empty
-    // search text, its description holds the text (as the fill decides).
-    static bool category_matches(int4 category, const StrAsc& search);
 
 private:
     void on_search_text(wxCommandEvent& event);

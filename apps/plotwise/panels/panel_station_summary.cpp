@@ -7,7 +7,7 @@
 #include "foundation/html.h"
 #include "foundation/trace.h"
 #include "gui/html_window.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/modal.h"
 
 #include <wx/sizer.h>
 
@@ -200,8 +200,7 @@ void PanelStationSummary::edit_properties(const wxString& title, std::vector<Tev
     Plotwise::DlgProperties dialog(nullptr, title, owners, false, model.get(),
                                    [this](wxCommand* command) { return submit(command); });
     dialog.CentreOnScreen(wxBOTH);
-    ModalDialogCounter counting;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void PanelStationSummary::run_link(const Plotwise::SummaryLink& link)

@@ -32,7 +32,7 @@
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -540,7 +540,7 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
     ASSERT_TRUE(input.key(canvas, WXK_F2));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
     settle();
-    EXPECT_FALSE(counted) << "the rename dialog alone runs without a modal-dialog count";
+    EXPECT_TRUE(counted) << "the rename dialog runs with the modal-dialog count raised";
     EXPECT_EQ(first_text, "A_1");
     EXPECT_FALSE(ok_at_first);
     EXPECT_TRUE(ok_with_letter);
@@ -572,6 +572,39 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
     EXPECT_TRUE(history.CanRedo()) << "no rename replaced the undone step";
     EXPECT_STRNE(extra->get_name().c_str(), "Gone");
     EXPECT_EQ(open_menus("renamed"), station_dialog_menus);
+}
+
+// The launcher's close request (the call its link hands the frame) is
+// refused while Rename Station is open, and the plan and frame stay; once
+// the dialog has ended, the same request closes the frame.
+TEST_F(PlotwiseStationDialogs, TheLauncherMayNotCloseThePlannerWhileRenameStationIsOpen)
+{
+    start();
+    select("A_1");
+    const auto renamed = station("A_1");
+    bool answered = true;
+    bool shown_after = false;
+    std::string name_meanwhile;
+    Tev::Testing::ModalDriver<DlgRenameStation> driver([&](DlgRenameStation* dialog) {
+        dialog->get_text()->SetValue("North");
+        save_screenshot(dialog, "rename-open-at-close-request");
+        answered = frame->on_close(nullptr);
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        shown_after = frame != nullptr && frame->IsShown() && dialog->IsModal();
+        name_meanwhile = renamed->get_name().c_str();
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_RENAME_STATION);
+    ASSERT_TRUE(driver.saw_dialog());
+    EXPECT_FALSE(answered) << "the close request is refused while the dialog is open";
+    EXPECT_TRUE(shown_after) << "the frame and the dialog stay";
+    EXPECT_EQ(name_meanwhile, "A_1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(is_modal_dialog_open()) << "the count is lowered when the dialog ends";
+    EXPECT_STREQ(renamed->get_name().c_str(), "A_1") << "Cancel renames nothing";
+    EXPECT_EQ(open_menus("after-refused-close"), station_dialog_menus);
+    EXPECT_TRUE(frame->on_close(nullptr)) << "with no dialog open the request closes the frame";
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10)));
 }
 
 // The View menu: a pane closed by its close button shows unchecked, Show

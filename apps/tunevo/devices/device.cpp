@@ -8,10 +8,10 @@
 #include "apps/tunevo/osloaders/qrterm_loader.h"
 #include "apps/tunevo/osloaders/simple_srecord.h"
 #include "apps/tunevo/osloaders/tunevo_loader.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "tunevo/library/library_manager.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -153,9 +153,8 @@ void Device::install_usb_driver(wxWindow* parent)
 {
     if (!description)
         return;
-    ModalDialogCounter counter;
     wxMessageDialog box(parent,
                         make_wx_string(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_usb_driver_not_needed)),
                         make_wx_string(get_model_name()), wxOK | wxICON_INFORMATION | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }

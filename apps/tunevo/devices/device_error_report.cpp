@@ -3,8 +3,8 @@
 #include "apps/tunevo/server/server.h"
 #include "foundation/html.h"
 #include "gui/connect/comm_error_dialog.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 
@@ -37,12 +37,10 @@ void show_device_error(wxWindow* parent, const wxString& title, const StrAsc& re
         Tev::Gui::Connect::DlgDeviceCommError box(parent, title, device_error_html(reason), device, mapper.get_rep(),
                                                   false, "%H:%M:%S%x", true);
         box.CentreOnParent();
-        ModalDialogCounter counter;
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     } catch (const std::exception&) {
         // Without the server's messages the reason alone is said.
-        ModalDialogCounter counter;
         wxMessageDialog box(parent, Tev::Gui::make_wx_string(reason), title, wxOK | wxICON_ERROR | wxCENTRE);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     }
 }

@@ -5,13 +5,13 @@
 #include "apps/tunevo/devices/select_summary_dialog.h"
 #include "apps/tunevo/devices/session_terminal.h"
 #include "apps/tunevo/server/session_driver.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/wx_string.h"
 #include "tunevo/sessions/at_command_session.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/sessions/qs7xx_session.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -119,14 +119,13 @@ bool Device::confirm_disconnect()
     std::optional<DisconnectAnswer> answer;
     DeviceHost* host = connect_session ? connect_session->get_host() : nullptr;
     if (Tev::Tunevo::disconnect_asks(facts)) {
-        ModalDialogCounter counter;
         wxMessageDialog box(host != nullptr ? host->get_window() : nullptr,
                             make_wx_string(device_strings().get_string(
                                 facts.emulated ? Tev::Tunevo::device_offline_unsaved_changes
                                                : Tev::Tunevo::device_unsaved_changes)),
                             make_wx_string(device_strings().get_string(Tev::Tunevo::device_disconnect_confirmation)),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
-        const int chosen = box.ShowModal();
+        const int chosen = Tev::Gui::show_modal(box);
         answer = chosen == wxID_YES ? DisconnectAnswer::yes
                  : chosen == wxID_NO ? DisconnectAnswer::no
                                      : DisconnectAnswer::cancel;
@@ -168,8 +167,7 @@ StrAsc Device::choose_default_summary(DeviceHost& host)
         return summaries.front().first;
     DlgSelectSummary dialog(host.get_window(), *description);
     dialog.CentreOnParent();
-    ModalDialogCounter counter;
-    if (dialog.ShowModal() != DlgSelectSummary::id_ok)
+    if (Tev::Gui::show_modal(dialog) != DlgSelectSummary::id_ok)
         return StrAsc();
     return dialog.get_chosen_path();
 }

@@ -12,11 +12,11 @@
 #include "gui/dialogs/timed_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/message_box.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -190,7 +190,7 @@ wxString PanelOsSend::printable_instructions() const
 void PanelOsSend::on_print_instructions(wxCommandEvent&)
 {
     if (host.get_printer() != nullptr && instructions.length() != 0)
-        host.get_printer()->PrintFile(printable_instructions());
+        Tev::Gui::counted_modal([&] { host.get_printer()->PrintFile(printable_instructions()); });
 }
 
 void PanelOsSend::on_print(TevPrintEvent& event)
@@ -221,8 +221,7 @@ void PanelOsSend::start_send()
         Tev::Gui::HtmlMessageDialog box(this, os_send_html(warning), false, wxString(), wxOK | wxICON_ERROR);
         box.SetTitle("TCP Link Not Supported");
         box.CentreOnParent();
-        ModalDialogCounter counter;
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
 
@@ -234,8 +233,7 @@ void PanelOsSend::start_send()
         wxFileDialog dialog(this, "Select the operating system to send", folder, wxString(),
                             make_wx_string(loader->get_file_filter()), wxFD_OPEN);
         dialog.CentreOnParent();
-        ModalDialogCounter counter;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         chosen = dialog.GetPath();
     }
@@ -251,8 +249,7 @@ void PanelOsSend::start_send()
         loader->open(path);
     } catch (const std::exception& error) {
         wxMessageDialog box(this, wxString::FromUTF8(error.what()), "Load OS Failure", wxOK | wxICON_ERROR | wxCENTRE);
-        ModalDialogCounter counter;
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
 
@@ -371,8 +368,7 @@ void PanelOsSend::on_complete(const OsLoaderCompleteEvent& event)
         if (event.succeeded)
             gauge->SetValue(100);
         dialog.CentreOnParent();
-        ModalDialogCounter counter;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     }
     if (!alive)
         return;

@@ -4,13 +4,13 @@
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/server_terminal.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/wx_string.h"
 #include "apps/tunevo/server/server.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/notebook.h>
 
@@ -90,8 +90,7 @@ bool DevPelgramLogger::browse_network(DeviceHost& host, const SharedPtr<Server>&
     dialog.CentreOnParent();
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog);
     }
     if (answer == DlgPelgramBrowse::id_select && dialog.get_selected())
         host.set_pelgram_address(dialog.get_selected()->address);

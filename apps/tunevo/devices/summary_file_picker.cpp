@@ -1,7 +1,7 @@
 #include "apps/tunevo/devices/summary_file_picker.h"
 
+#include "gui/modal.h"
 #include "gui/settings_editor/summary_dialogs.h"
-#include "veyra/modal_dialog_counter.h"
 
 namespace Tev::Tunevo::DeviceHelpers {
 
@@ -14,7 +14,6 @@ StrAsc pick_summary_file(wxWindow* parent, DeviceHost& host, const wxString& tit
         directory = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
     const wxRect saved = host.get_browser_rect();
     const bool placed = saved.width > 0 && saved.height > 0;
-    ModalDialogCounter counting;
     PanelSettingsEditor2::DlgConfigBrowser browser(parent, title, library,
                                                    PanelSettingsEditor2::DlgConfigBrowser::pick_mode,
                                                    host.get_printer(), directory,
@@ -22,7 +21,7 @@ StrAsc pick_summary_file(wxWindow* parent, DeviceHost& host, const wxString& tit
                                                    placed ? saved.GetSize() : wxDefaultSize);
     if (!placed)
         browser.CentreOnParent();
-    if (browser.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(browser) != wxID_OK)
         return StrAsc();
     if (config) {
         config->browser_path = browser.get_directory();

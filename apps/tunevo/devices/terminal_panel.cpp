@@ -1,9 +1,9 @@
 #include "apps/tunevo/devices/terminal_panel.h"
 
 #include "foundation/file_system.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -152,8 +152,7 @@ void TerminalPanelBase::on_export(wxCommandEvent&)
     dialog.CentreOnParent();
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog);
     }
     if (answer == wxID_OK) {
         keep_folder(dialog.GetPath());
@@ -232,8 +231,7 @@ void TerminalPanelBase::on_send_file(wxCommandEvent&)
     dialog.CentreOnParent();
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog);
     }
     if (answer == wxID_OK) {
         keep_folder(dialog.GetPath());

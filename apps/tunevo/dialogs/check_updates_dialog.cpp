@@ -8,6 +8,7 @@
 #include "foundation/widget_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -131,7 +132,7 @@ DlgCheckUpdates::DlgCheckUpdates(wxWindow* parent, const StrAsc& application_nam
         close->ProcessWindowEvent(click);
     });
     question = [this](const wxString& question_text, const wxString& caption) {
-        return wxMessageBox(question_text, caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
+        return Tev::Gui::message_box(question_text, caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
     };
 
     // The working directory (a version with fewer than two parts throws).

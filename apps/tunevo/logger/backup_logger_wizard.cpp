@@ -6,9 +6,9 @@
 #include "foundation/html.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -97,8 +97,7 @@ void intro_page::on_browse(wxCommandEvent&)
     wxFileDialog dialog(this, backup_text(BackupText::select_output_file), make_wx_string(folder),
                         make_wx_string(name), backup_text(BackupText::zip_filter), wxFD_SAVE);
     dialog.CentreOnParent();
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() == wxID_OK)
+    if (Tev::Gui::show_modal(dialog) == wxID_OK)
         file_name->SetValue(dialog.GetPath());
 }
 
@@ -274,8 +273,7 @@ void logger_files_page::on_page_changing(wxWizardEvent& event)
                                             wxString(), wxOK | wxICON_ERROR);
             box.SetTitle(backup_text(BackupText::title));
             box.CentreOnParent();
-            ModalDialogCounter counted;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
             return;
         }
     }
@@ -399,9 +397,8 @@ void BackupLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {
     auto* wizard = new BackupLoggerWizard(logger, host);
     {
-        ModalDialogCounter counted;
         wizard->CentreOnParent();
-        wizard->RunWizard(wizard->get_page(0));
+        Tev::Gui::run_wizard(*wizard, wizard->get_page(0));
     }
     wizard->Destroy();
 }

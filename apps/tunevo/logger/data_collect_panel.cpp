@@ -5,11 +5,11 @@
 #include "gui/controls.h"
 #include "gui/core/common_texts.h"
 #include "gui/interval_ctrls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/time_ctrls.h"
 #include "gui/wx_string.h"
 #include "platform/process.h"
-#include "veyra/modal_dialog_counter.h"
 #include "veyra/harvex/network_mapper.h"
 
 #include <wx/brush.h>
@@ -441,8 +441,7 @@ void PanelDataCollect::on_browse(wxCommandEvent&)
     wxDirDialog dialog(this, collect_text(collect_choose_destination), destination->GetValue());
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog);
     }
     if (answer == wxID_OK)
         destination->SetValue(dialog.GetPath());

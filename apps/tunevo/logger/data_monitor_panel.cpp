@@ -9,10 +9,10 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 #include "veyra/settings/simple_settings.h"
 
 #include <wx/button.h>
@@ -378,13 +378,12 @@ void PanelDataMonitor::on_reset(wxCommandEvent& event)
         return;
     int answer;
     {
-        ModalDialogCounter counter;
         Tev::Gui::HtmlMessageDialog question(
             this, make_wx_string(monitor_reset_text(monitor_reset_question, active_table)), false, wxString(),
             wxYES_NO | wxNO_DEFAULT);
         question.SetTitle(wxString());
         question.CentreOnParent();
-        answer = question.ShowModal();
+        answer = Tev::Gui::show_modal(question);
     }
     if (answer != wxID_YES)
         return;

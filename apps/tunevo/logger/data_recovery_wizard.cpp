@@ -10,8 +10,8 @@
 #include "foundation/html.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -200,8 +200,7 @@ void select_program_page::on_send(wxCommandEvent&)
                                 make_wx_string(wizard->get_logger().get_os_file_filter()),
                                 wxFD_OPEN | wxFD_FILE_MUST_EXIST);
             dialog.CentreOnParent();
-            ModalDialogCounter counted;
-            if (dialog.ShowModal() != wxID_OK)
+            if (Tev::Gui::show_modal(dialog) != wxID_OK)
                 return;
             path = dialog.GetPath();
             folder = dialog.GetDirectory();
@@ -214,8 +213,7 @@ void select_program_page::on_send(wxCommandEvent&)
         dlg_send_program sender(this, make_str_asc(path), wizard->get_logger(), wizard->get_host());
         int result = wxID_CANCEL;
         {
-            ModalDialogCounter counted;
-            result = sender.ShowModal();
+            result = Tev::Gui::show_modal(sender);
         }
         if (result != wxID_OK) {
             if (!sender.get_failure().empty())
@@ -418,8 +416,7 @@ void configure_tables_page::on_browse(wxCommandEvent&)
     wxDirDialog dialog(this, recovery_text(RecoveryText::destination), destination->GetValue(),
                        wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     dialog.CentreOnParent();
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() == wxID_OK)
+    if (Tev::Gui::show_modal(dialog) == wxID_OK)
         destination->SetValue(dialog.GetPath());
 }
 
@@ -508,9 +505,8 @@ void DataRecoveryWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {
     auto* wizard = new DataRecoveryWizard(logger, host);
     {
-        ModalDialogCounter counted;
         wizard->CentreOnParent(wxBOTH);
-        wizard->RunWizard(wizard->get_page(0));
+        Tev::Gui::run_wizard(*wizard, wizard->get_page(0));
     }
     wizard->Destroy();
 }

@@ -1,8 +1,8 @@
 #include "apps/tunevo/logger/file_control_dialogs.h"
 
 #include "gui/core/common_texts.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -56,11 +56,10 @@ int DlgFileControl::run(wxWindow* parent, const StrUni& device_name, const opera
 {
     if (operations.empty())
         return wxID_CANCEL;
-    ModalDialogCounter counter;
     DlgFileControl dialog(parent, device_name, operations);
     dialog.CentreOnParent();
     dialog.queue.start_next();
-    return dialog.ShowModal();
+    return Tev::Gui::show_modal(dialog);
 }
 
 void DlgFileControl::show_queue(const StrAsc& text, uint4 range, uint4 value, bool ended)
@@ -79,11 +78,6 @@ void DlgFileControl::on_operation_finished(FileOperationBase* operation, bool su
 }
 
 void DlgFileControl::on_operation_progress(FileOperationBase* operation) { queue.on_operation_progress(operation); }
-
-void DlgFileControl::update_log()
-{
-    show_queue(queue.log_text(), queue.gauge_range(), queue.gauge_value(), queue.has_ended());
-}
 
 DlgConfirmOverwrite::DlgConfirmOverwrite(wxWindow* parent, const files_type& existing, const StrAsc& destination)
     : wxDialog(parent, wxID_ANY, fc_wx(fc_overwrite_title), wxDefaultPosition, wxDefaultSize,

@@ -32,8 +32,6 @@ public:
     // dialog's entries to the same steps.
     void on_operation_finished(PanelFileControlHelpers::FileOperationBase* operation, bool succeeded);
     void on_operation_progress(PanelFileControlHelpers::FileOperationBase* operation);
-    // Shows the queue's log (and gauge) as they stand.
-    void update_log();
 
     const PanelFileControlHelpers::FileOperationQueue& get_queue() const { return queue; }
     wxTextCtrl* get_log() const { return log; }

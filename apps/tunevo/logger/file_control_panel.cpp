@@ -4,11 +4,11 @@
 #include "apps/tunevo/server/server.h"
 #include "foundation/file_system.h"
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/wx_string.h"
 #include "platform/process.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -356,9 +356,8 @@ void PanelFileControl::on_send(wxCommandEvent&)
                         make_wx_string(context.logger.get_file_send_filter()),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     {
-        ModalDialogCounter counter;
         dialog.CentreOnParent();
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
     }
     std::vector<StrAsc> paths;
@@ -389,9 +388,8 @@ void PanelFileControl::on_retrieve(wxCommandEvent&)
                        make_wx_string(config->dialog_folder(config->get_last_file_control_path())),
                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     {
-        ModalDialogCounter counter;
         dialog.CentreOnParent();
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
     }
     StrAsc destination = make_str_asc(destination_reader()(dialog));
@@ -408,9 +406,8 @@ void PanelFileControl::on_retrieve(wxCommandEvent&)
     std::vector<bool> keep;
     if (!plan.existing.empty()) {
         DlgConfirmOverwrite confirm(this, plan.existing, destination);
-        ModalDialogCounter counter;
         confirm.CentreOnParent();
-        proceed = confirm.ShowModal() == wxID_OK;
+        proceed = Tev::Gui::show_modal(confirm) == wxID_OK;
         keep = confirm.get_flags();
     }
     operations_type operations = confirm_retrieve(plan, destination, proceed, keep);
@@ -433,9 +430,8 @@ void PanelFileControl::on_delete(wxCommandEvent&)
     {
         Tev::Gui::HtmlMessageDialog confirm(this, make_wx_string(delete_confirmation_html(files)), false, wxString(),
                                             wxYES_NO | wxNO_DEFAULT);
-        ModalDialogCounter counter;
         confirm.CentreOnParent();
-        if (confirm.ShowModal() != wxID_YES)
+        if (Tev::Gui::show_modal(confirm) != wxID_YES)
             return;
     }
     run_operations(delete_operations(files));
@@ -450,9 +446,8 @@ void PanelFileControl::on_format(wxCommandEvent&)
     {
         wxMessageDialog confirm(this, make_wx_string(plan.question), file_control_wx(fc_format_title),
                                 wxYES_NO | wxNO_DEFAULT);
-        ModalDialogCounter counter;
         confirm.CentreOnParent();
-        if (confirm.ShowModal() != wxID_YES)
+        if (Tev::Gui::show_modal(confirm) != wxID_YES)
             return;
     }
     run_operations(plan.operations);
@@ -466,9 +461,8 @@ void PanelFileControl::on_run_options(wxCommandEvent&)
     operations_type operations;
     {
         DlgRunOptions options(this, selected_files.front());
-        ModalDialogCounter counter;
         options.CentreOnParent();
-        if (options.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(options) != wxID_OK)
             return;
         options.make_operations(operations);
     }
@@ -483,9 +477,8 @@ void PanelFileControl::on_stop(wxCommandEvent&)
     operations_type operations;
     {
         DlgStopProgramOptions options(this);
-        ModalDialogCounter counter;
         options.CentreOnParent();
-        if (options.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(options) != wxID_OK)
             return;
         operations = options.make_operations();
     }

@@ -6,10 +6,10 @@
 #include "apps/tunevo/server/server.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/message_box.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 #include "veyra/settings/device_record_settings.h"
 #include "veyra/settings/simple_settings.h"
 
@@ -209,11 +209,10 @@ void PanelLoggerControl::set_status(const wxString& text)
 
 void PanelLoggerControl::show_failure(uint4 caption, const StrAsc& html)
 {
-    ModalDialogCounter counter;
     Tev::Gui::Connect::DlgDeviceCommError dialog(this, control_text(caption), make_wx_string(html), device_name,
                                                  mapper(), false, "%H:%M:%S%x", true);
     dialog.CentreOnParent();
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 // The clock.
@@ -222,7 +221,7 @@ void PanelLoggerControl::on_schedule_expired(uint4 id)
 {
     if (id != schedule_id || sender || clock_setter)
         return;
-    if (!IsShownOnScreen() || !checks_allowed || is_modal_dialog_open())
+    if (!IsShownOnScreen() || !checks_allowed || modal_dialog_holds_polls())
         return;
     if (session) {
         try {
@@ -439,13 +438,12 @@ void PanelLoggerControl::on_send(wxCommandEvent& event)
     AppConfig& config = *context.host.get_config();
     wxString path;
     {
-        ModalDialogCounter counter;
         wxFileDialog dialog(this, control_text(control_choose_program),
                             make_wx_string(config.dialog_folder(config.get_prog_dir())),
                             make_wx_string(config.get_prog_name()), make_wx_string(context.logger.get_os_file_filter()),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.CentreOnParent();
-        if (dialog.ShowModal() != wxID_OK) {
+        if (Tev::Gui::show_modal(dialog) != wxID_OK) {
             checks_allowed = true;
             return;
         }
@@ -535,13 +533,12 @@ void PanelLoggerControl::on_retrieve(wxCommandEvent& event)
     AppConfig& config = *context.host.get_config();
     wxString path;
     {
-        ModalDialogCounter counter;
         wxFileDialog dialog(this, control_text(control_choose_retrieve),
                             make_wx_string(config.dialog_folder(config.get_prog_dir())),
                             make_wx_string(retrieve_file_name(last_stats.running_program, config.get_prog_name())),
                             make_wx_string(context.logger.get_os_file_filter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         dialog.CentreOnParent();
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         path = dialog.GetPath();
     }

@@ -5,9 +5,9 @@
 #include "gui/controls.h"
 #include "gui/core/common_texts.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
@@ -308,8 +308,7 @@ void PanelProgramConstants::show_box(const StrAsc& message, long style)
 {
     wxWindow* owner = context.host.get_window() != nullptr ? context.host.get_window() : this;
     wxGenericMessageDialog box(owner, make_wx_string(message), wxString(), wxOK | wxCENTRE | style);
-    ModalDialogCounter counter;
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void PanelProgramConstants::on_cancel(wxCommandEvent&)
@@ -321,8 +320,7 @@ void PanelProgramConstants::on_cancel(wxCommandEvent&)
                                wxYES_NO | wxICON_QUESTION | wxCENTRE);
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = box.ShowModal();
+        answer = Tev::Gui::show_modal(box);
     }
     // The frame deletes this page while it ends the connection: not from
     // inside the page's own handler.

@@ -7,10 +7,10 @@
 #include "foundation/html.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -115,8 +115,7 @@ void intro_page::on_browse(wxCommandEvent&)
     wxFileDialog dialog(this, restore_text(RestoreText::select_input_file), make_wx_string(folder),
                         make_wx_string(file), restore_text(RestoreText::zip_filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dialog.CentreOnParent();
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() == wxID_OK)
+    if (Tev::Gui::show_modal(dialog) == wxID_OK)
         name_box->SetValue(dialog.GetPath());
 }
 
@@ -160,8 +159,7 @@ void choose_restore_files_page::on_page_changed(wxWizardEvent& event)
                                         wxOK | wxICON_ERROR);
         box.SetTitle(restore_text(RestoreText::title));
         box.CentreOnParent();
-        ModalDialogCounter counted;
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
     fill_palette();
@@ -278,8 +276,7 @@ bool choose_restore_files_page::confirm_missing(const Tev::Tunevo::BackupArchive
                                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     box.SetTitle(restore_text(RestoreText::title));
     box.CentreOnParent();
-    ModalDialogCounter counted;
-    return box.ShowModal() == wxID_YES;
+    return Tev::Gui::show_modal(box) == wxID_YES;
 }
 
 restore_page::restore_page(RestoreLoggerWizard* wizard) : wxWizardPage(wizard), wizard(wizard)
@@ -452,9 +449,8 @@ void RestoreLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
 {
     auto* wizard = new RestoreLoggerWizard(logger, host);
     {
-        ModalDialogCounter counted;
         wizard->CentreOnParent();
-        wizard->RunWizard(wizard->get_page(0));
+        Tev::Gui::run_wizard(*wizard, wizard->get_page(0));
     }
     const bool done = wizard->get_restore_done();
     wizard->Destroy();

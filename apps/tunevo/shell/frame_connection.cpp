@@ -11,11 +11,11 @@
 #include "gui/connect/facilitator_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -70,8 +70,7 @@ bool MyFrame::show_local_comms_facilitator(const wxString& operation)
     facilitator->CentreOnParent();
     int answer;
     {
-        ModalDialogCounter counter;
-        answer = facilitator->ShowModal();
+        answer = Tev::Gui::show_modal(*facilitator);
     }
     if (answer != wxID_OK) {
         release_facilitator();
@@ -209,8 +208,7 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
         if (summary) {
             PanelSettingsEditor2::DlgConfigSummary box(this, make_wx_string(reason), summary, printer, config->work_dir);
             box.CentreOnParent();
-            ModalDialogCounter counter;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         } else if (needs_code) {
             uint2 code = 0;
             if (Tev::Gui::ask_security_code(this, frame_text(FrameText::title), frame_text(FrameText::security_code), 0,
@@ -282,12 +280,11 @@ void MyFrame::offer_device_type(const StrAsc& model)
     const StrAsc current_model = current_type->get_model_name().to_utf8();
     int answer;
     {
-        ModalDialogCounter counter;
         wxMessageDialog box(this,
                             make_wx_string(frame_strings().format(
                                 FrameText::other_device, {model.c_str(), current_model.c_str()})),
                             frame_text(FrameText::wrong_device_type), wxYES_NO | wxICON_QUESTION | wxCENTRE);
-        answer = box.ShowModal();
+        answer = Tev::Gui::show_modal(box);
     }
     if (answer != wxID_YES) {
         show_comm_error(StrAsc(), {}, false);

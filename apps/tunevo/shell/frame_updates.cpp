@@ -3,10 +3,10 @@
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "update/update_client.h"
 #include "update/update_library_loader.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -75,13 +75,12 @@ void MyFrame::on_check_updates(wxCommandEvent&)
             wxDialog*& shown;
             ~Showing() { shown = nullptr; }
         } showing{update_dialog};
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog, Tev::Gui::Counted::no);
     } catch (const std::exception& error) {
         // Without the update library there is nothing to show but why.
-        ModalDialogCounter counter;
         wxMessageDialog box(this, wxString::FromUTF8(error.what()), frame_text(FrameText::check_updates_help),
                             wxOK | wxICON_ERROR | wxCENTRE);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     }
     client.clear();
     // An installer was started: the program makes way for it.

@@ -1,5 +1,6 @@
 #include "apps/tunevo/shell/main_frame.h"
 
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
@@ -23,7 +24,6 @@
 #include "gui/window_placement.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/clipbrd.h>
 #include <wx/filesys.h>
@@ -958,9 +958,8 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
         wxString text;
         for (const auto& error : library->get_read_errors())
             text << make_wx_string(error) << "\n";
-        ModalDialogCounter counter;
         wxMessageDialog box(this, text, frame_text(FrameText::library_errors), wxOK | wxICON_ERROR | wxCENTRE);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         break;
     }
     default:
@@ -978,8 +977,7 @@ void MyFrame::on_own_address(wxCommandEvent&)
     Tev::Gui::IntEntryDialog dialog(this, frame_text(FrameText::pelgram_address_title),
                           frame_text(FrameText::pelgram_address_prompt), config->own_pelgram_address, 1, 4094);
     dialog.CentreOnParent();
-    ModalDialogCounter counter;
-    if (dialog.ShowModal() == wxID_OK) {
+    if (Tev::Gui::show_modal(dialog) == wxID_OK) {
         config->own_pelgram_address = static_cast<uint2>(dialog.value);
         config->changed = true;
     }
@@ -1016,16 +1014,14 @@ void MyFrame::on_about(wxCommandEvent&)
     Tev::Gui::AboutBox box(title, Tev::VersionNumber("2.25.00.20"), "Copyright Quorrel. All rights reserved.",
                            picture, further, this);
     box.CentreOnParent();
-    ModalDialogCounter counter;
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void MyFrame::on_serial_port_test(wxCommandEvent&)
 {
     LoopbackDialog dialog(this, frame_text(FrameText::serial_port_test_title));
     dialog.CentreOnParent();
-    ModalDialogCounter counter;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 wxRect MyFrame::get_browser_rect()
@@ -1043,8 +1039,7 @@ void MyFrame::on_browse_config(wxCommandEvent&)
                                                    folder, saved.GetPosition(), saved.GetSize());
     browser.CentreOnParent();
     {
-        ModalDialogCounter counter;
-        browser.ShowModal();
+        Tev::Gui::show_modal(browser);
     }
     const wxRect left = browser.GetRect();
     config->browser_x = left.x;
@@ -1057,8 +1052,7 @@ void MyFrame::on_browse_config(wxCommandEvent&)
 
 void MyFrame::on_printer_setup(wxCommandEvent&)
 {
-    ModalDialogCounter counter;
-    printer->PageSetup();
+    Tev::Gui::counted_modal([&] { printer->PageSetup(); });
 }
 
 void MyFrame::on_print(wxCommandEvent& event)

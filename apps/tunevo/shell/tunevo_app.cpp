@@ -7,8 +7,8 @@
 #include "apps/tunevo/shell/core/start_rules.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
+#include "gui/modal.h"
 #include "gui/window_placement.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -115,9 +115,8 @@ void MyApp::create_frame()
         CallAfter([shown, text] {
             if (wxGetApp().get_frame() != shown)
                 return;
-            ModalDialogCounter counter;
             wxMessageDialog box(shown, text, "Tunevo", wxOK | wxICON_WARNING | wxCENTRE);
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         });
     }
 }

@@ -19,7 +19,7 @@
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -111,13 +111,6 @@ public:
     SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
                                                     const SharedPtr<Xml::Element>& parent,
                                                     const PelgramLink& hop) override;
-    // The same asked of the server computer by name: the devices of a
-    // route reach it through the device-base virtual above.
-    SharedPtr<Xml::Element> make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
-                                                      const SharedPtr<Xml::Element>& parent, const PelgramLink& hop)
-    {
-        return make_network_map_branch(root, parent, hop);
-    }
 
     // ---- activities ----
 

@@ -26,15 +26,27 @@ std::vector<ModemType> read_modem_types(const char* text, uint4 length)
     return out;
 }
 
-const std::vector<ModemType>& modem_types()
+namespace {
+
+std::vector<ModemType>& the_list()
 {
-    static const std::vector<ModemType> list =
-        read_modem_types(built_in_modem_list, uint4(std::strlen(built_in_modem_list)));
+    static std::vector<ModemType> list;
     return list;
+}
+
+} // namespace
+
+const std::vector<ModemType>& modem_types() { return the_list(); }
+
+void load_modem_types()
+{
+    if (the_list().empty())
+        the_list() = read_modem_types(built_in_modem_list, uint4(std::strlen(built_in_modem_list)));
 }
 
 const ModemType* find_modem_type(const StrAsc& name)
 {
+    load_modem_types();
     for (const ModemType& entry : modem_types())
         if (entry.name.length() == name.length() && entry.name.compare(name, false) == 0)
             return &entry;

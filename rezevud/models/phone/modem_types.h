@@ -23,13 +23,16 @@ extern const char* const built_in_modem_list;
 // other texts with it).
 std::vector<ModemType> read_modem_types(const char* text, uint4 length);
 
-// The list, read from the built-in text on first use.
+// The process-wide list, in the text's order: empty until load_modem_types
+// has filled it.
 const std::vector<ModemType>& modem_types();
-// Reads the list now when it is not read yet (modem_types() does it on
-// first use anyway): for a page that fills its choice from the list.
-inline void load_modem_types() { modem_types(); }
+// Fills the list from the built-in text when it is empty; does nothing
+// otherwise (the page that offers the list calls it before it fills its
+// choice).
+void load_modem_types();
 
-// The first entry of that name, letter case aside; null when none.
+// The first entry of that name, letter case aside; null when none. It
+// loads the list first, so a look-up never misses for want of it.
 const ModemType* find_modem_type(const StrAsc& name);
 
 // The name of every new phone modem.

@@ -7,10 +7,10 @@
 #include "gui/connect/serial_port_selector.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/ssid_picker.h"
 #include "gui/wx_string.h"
 #include "rezevud/live/browse_texts.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -123,8 +123,7 @@ void DlgBrowseSsid::on_start(wxCommandEvent&)
             false, wxString(), wxOK | wxICON_ERROR);
         box.Centre();
         {
-            ModalDialogCounter counter;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         }
         EndModal(id_cancel);
     }
@@ -155,7 +154,7 @@ bool DlgBrowseSsid::pick_network(const SharedPtr<Tunevo::SettingsManager>& manag
 {
     PanelSettingsEditor2::DlgTunevoSsid picker(manager, component, this, wxID_ANY, wxString());
     picker.Centre();
-    if (picker.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(picker) != wxID_OK)
         return false;
     chosen = picker.get_chosen();
     return true;
@@ -168,8 +167,7 @@ void DlgBrowseSsid::show_failure(const std::string& text, const StrUni& device, 
                                                make_wx_string(text.c_str()), device, mapper, true, "%H:%M:%S%x",
                                                true);
         error.Centre();
-        ModalDialogCounter counter;
-        error.ShowModal();
+        Tev::Gui::show_modal(error);
     } catch (const std::exception&) {
         // Without the server's log the text still shows in the status.
         show_status(text);
@@ -207,8 +205,7 @@ Plotwise::BrowseSsidResult run_browse_ssid(wxWindow* parent, const StrAsc& ssid,
     dialog.Centre(wxBOTH);
     int result = 0;
     {
-        ModalDialogCounter counter;
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     return {result == DlgBrowseSsid::id_start ? Plotwise::browse_ssid_ok : result, make_str_asc(dialog.get_ssid())};
 }

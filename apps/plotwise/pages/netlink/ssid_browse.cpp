@@ -3,6 +3,7 @@
 #include "apps/plotwise/pages/browse_ssid.h"
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 
 #include <wx/msgdlg.h>
@@ -25,7 +26,7 @@ void browse_into_ssid(PropertySheetBase& page, wxTextCtrl& ssid, uint2 device_ty
     try {
         result = browse_ssid(&page, Tev::Gui::make_str_asc(ssid.GetValue()), device_type, ssid_setting_id);
     } catch (const std::exception& error) {
-        wxMessageBox(Tev::Gui::make_wx_string(error.what()), Tev::Gui::make_wx_string(page.get_title()),
+        Tev::Gui::message_box(Tev::Gui::make_wx_string(error.what()), Tev::Gui::make_wx_string(page.get_title()),
                      wxOK | wxICON_ERROR, &page);
         return;
     }

@@ -8,11 +8,11 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/wsn/send_config_item.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -218,8 +218,7 @@ void SendConfigFileDialog::on_connect(wxCommandEvent&)
         return;
     StrAsc narrow_name;
     if (!narrow_text(file_name_ctrl->GetValue(), narrow_name)) {
-        ModalDialogCounter counter;
-        wxMessageBox(
+        Tev::Gui::message_box(
             wxString::Format("The file name \"%s\" cannot be sent to the datalogger.", file_name_ctrl->GetValue()),
             send_text(SendConfigText::report_title), wxOK | wxICON_ERROR, this);
         return;
@@ -245,8 +244,7 @@ void SendConfigFileDialog::report_failure(const std::string& text, const StrUni&
                                                make_wx_string(text.c_str()), device, workflow->get_mapper(), true,
                                                "%H:%M:%S%x", true);
         error.Centre();
-        ModalDialogCounter counter;
-        error.ShowModal();
+        Tev::Gui::show_modal(error);
     } catch (const std::exception&) {
         // Without the server's log the text still shows in the window.
         show_message(text);
@@ -257,8 +255,7 @@ void SendConfigFileDialog::report_start_failure(const std::string& text)
 {
     Gui::HtmlMessageDialog box(this, make_wx_string(text.c_str()), false, wxString(), wxOK | wxICON_ERROR);
     box.Centre();
-    ModalDialogCounter counter;
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void SendConfigFileDialog::on_cancel(wxCommandEvent&)
@@ -284,8 +281,7 @@ void SendConfigFileDialog::on_save(wxCommandEvent&)
     dialog.Centre();
     int result = 0;
     {
-        ModalDialogCounter counter;
-        result = dialog.ShowModal();
+        result = Tev::Gui::show_modal(dialog);
     }
     if (result != wxID_OK)
         return;
@@ -295,8 +291,7 @@ void SendConfigFileDialog::on_save(wxCommandEvent&)
         out.write(config_text.c_str(), std::streamsize(config_text.length()));
     out.close();
     if (!out) {
-        ModalDialogCounter counter;
-        wxMessageBox(wxString::Format("The configuration could not be written to \"%s\".", path),
+        Tev::Gui::message_box(wxString::Format("The configuration could not be written to \"%s\".", path),
                      send_text(SendConfigText::report_title), wxOK | wxICON_ERROR, this);
     }
 }
@@ -308,14 +303,12 @@ void register_send_config_opener(const SendConfigServices& services)
         wxWindow* parent = services.parent();
         AppConfig* config = services.config();
         if (config == nullptr) {
-            ModalDialogCounter counter;
-            wxMessageBox("The planner has no configuration.", send_text(SendConfigText::report_title),
+            Tev::Gui::message_box("The planner has no configuration.", send_text(SendConfigText::report_title),
                          wxOK | wxICON_ERROR, parent);
             return;
         }
         SendConfigFileDialog dialog(parent, item, *config, services.timer(), services.engine_library());
-        ModalDialogCounter counter;
-        dialog.ShowModal();
+        Tev::Gui::show_modal(dialog);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "foundation/html.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/settings_editor/confirm_commit.h"
 #include "gui/settings_editor/core/editor_texts.h"
@@ -15,7 +16,6 @@
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -167,12 +167,11 @@ void DeploymentFlow::cancel()
         return;
     if (asks_before_cancel && manager->has_changes()) {
         namespace Texts = PanelSettingsEditor2;
-        ModalDialogCounter counted;
         const auto& said = Texts::editor_strings();
         wxMessageDialog question(this, make_wx_string(said.get_string(Texts::text_confirm_apply_changes)),
                                  make_wx_string(said.get_string(Texts::text_confirm_cancel_title)),
                                  wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
-        switch (question.ShowModal()) {
+        switch (Tev::Gui::show_modal(question)) {
         case wxID_YES:
             // Saved at once, without the apply question; the end report keeps
             // the summary stored last.
@@ -213,10 +212,9 @@ void DeploymentFlow::read_file()
         read->copy_to_manager(*manager, false);
         summary = read;
     } catch (const std::exception& error) {
-        ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(error.what())), texts.application_error,
                                wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        Tev::Gui::show_modal(failed);
         after_read_failure();
         return;
     }
@@ -228,11 +226,10 @@ void DeploymentFlow::summary_dialog()
 {
     summary.bind(new ConfigSummary(*manager, false));
     auto config = host.get_config();
-    ModalDialogCounter counting;
     PanelSettingsEditor2::DlgConfigSummary box(this, texts.summary_title, summary, host.get_printer(),
                                                config ? config->work_dir : StrAsc());
     box.CentreOnParent();
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentFlow::print(TevPrintEvent& event, bool preview)

@@ -4,7 +4,6 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>

@@ -9,13 +9,13 @@
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/confirm_commit.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/summary_pages.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -308,10 +308,9 @@ bool Deployment::read_summary_file(const StrAsc& file_name)
         on_sub_panel_changed(nullptr);
         return true;
     } catch (const std::exception& e) {
-        ModalDialogCounter counting;
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())), deployment_text(deployment_read_file_failed),
                                wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        Tev::Gui::show_modal(failed);
         return false;
     }
 }
@@ -322,11 +321,10 @@ void Deployment::summary()
 {
     summary_kept.bind(new ConfigSummary(*manager, false));
     auto config = host.get_config();
-    ModalDialogCounter counting;
     PanelSettingsEditor2::DlgConfigSummary box(this, deployment_text(deployment_summary_title), summary_kept,
                                                host.get_printer(), config ? config->work_dir : StrAsc());
     box.CentreOnParent();
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void Deployment::on_button_focus(wxCommandEvent& event)

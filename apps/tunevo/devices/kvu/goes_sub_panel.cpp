@@ -7,9 +7,9 @@
 #include "gui/core/common_texts.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <cmath>
 #include <sstream>
@@ -583,8 +583,7 @@ void GoesSubPanel::open_alignment_dialog()
     DlgAlignAntenna dialog(this, component_double(*status, 8), component_double(*status, 9),
                            component_double(*status, 10));
     dialog.CentreOnParent(wxBOTH);
-    ModalDialogCounter counter;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 } // namespace DevKvu

@@ -41,21 +41,12 @@ public:
 
     // The model's setting identifiers to try for a common identifier.
     virtual std::vector<uint2> get_setting_ids(int4 common_id, uint1 major_version) const;
-    virtual int4 get_device_type_code() const { return model_facts(get_model()).device_type_code; }
     // Builds the notebook's pages for the settings the logger has.
     virtual void add_deployment_sub_panels(Deployment& deployment);
     virtual std::span<const PortsSubPanelHelpers::port_desc_type> get_port_descs() const;
-    virtual uint4 get_port_desc_count() const { return uint4(get_port_descs().size()); }
     virtual bool has_port_configuration() const { return model_facts(get_model()).port_configuration; }
     virtual bool has_vw_diagnostics() const { return model_facts(get_model()).vw_diagnostics; }
     virtual PppIndices get_ppp_indices() const { return ppp_indices(get_model()); }
-    // Each PPP field's position on its own, read from get_ppp_indices.
-    int4 get_ppp_config_index() const { return get_ppp_indices().config; }
-    int4 get_ppp_ip_index() const { return get_ppp_indices().ip; }
-    int4 get_ppp_user_index() const { return get_ppp_indices().user; }
-    int4 get_ppp_password_index() const { return get_ppp_indices().password; }
-    int4 get_ppp_dial_string_index() const { return get_ppp_indices().dial_string; }
-    int4 get_ppp_dial_response_index() const { return get_ppp_indices().dial_response; }
     virtual int4 get_network_service_index(int4 service) const { return network_service_index(get_model(), service); }
     virtual bool has_manage_os_panel() const { return model_facts(get_model()).manage_os_page; }
     virtual void parse_os_versions(std::deque<os_version_type>& versions, const StrAsc& text) const;

@@ -6,9 +6,9 @@
 #include "apps/tunevo/dialogs/user_file/logger_passwd_editor.h"
 #include "apps/tunevo/dialogs/user_file/user_file_settings_dialog.h"
 #include "apps/tunevo/server/server.h"
-#include "veyra/modal_dialog_counter.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
@@ -344,8 +344,7 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
     DeviceHost& host = deployment->get_host();
     auto tell = [this](const wxString& text) {
         wxMessageDialog box(this, text, network_text(network_edit_user_file), wxOK | wxICON_ERROR | wxCENTRE);
-        ModalDialogCounter counter;
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     };
     Server* server = host.get_server();
     if (server == nullptr || !server->get_network_mapper()) {
@@ -366,8 +365,7 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
         // the dataloggers (none is built in).
         DlgUserFileSettings start(this, settings_file);
         start.CentreOnParent();
-        ModalDialogCounter counter;
-        if (start.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(start) != wxID_OK)
             return;
         settings = start.get_settings();
     }
@@ -382,8 +380,7 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
         if (config)
             editor.set_hide_after_save(config->get_hide_tevpasswd());
         {
-            ModalDialogCounter counter;
-            editor.ShowModal();
+            Tev::Gui::show_modal(editor);
         }
         if (config)
             config->set_hide_tevpasswd(editor.get_hide_after_save());

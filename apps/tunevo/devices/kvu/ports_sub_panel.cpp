@@ -4,9 +4,9 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -378,10 +378,9 @@ void PortsSubPanel::on_add_range(wxCommandEvent&)
         return;
     // A change that would join other rows goes only with the user's consent.
     if (edit.needs_consent()) {
-        ModalDialogCounter counting;
         wxMessageDialog question(this, make_wx_string(PortsSubPanelHelpers::join_question(edit)),
                                  port_text(ports_join_caption), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
-        if (question.ShowModal() != wxID_YES)
+        if (Tev::Gui::show_modal(question) != wxID_YES)
             return;
     }
     ranges = std::move(edit.ranges);

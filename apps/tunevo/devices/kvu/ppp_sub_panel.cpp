@@ -5,7 +5,6 @@
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <sstream>
 

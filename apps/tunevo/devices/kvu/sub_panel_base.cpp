@@ -5,9 +5,9 @@
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/logger/restore_core/ip_address_check.h"
 #include "gui/address_ctrls.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
@@ -66,7 +66,7 @@ poll_state SubPanelBase::status_poll_state(bool polling, const wxWindow* status,
         state.has_changes = manager->has_changes();
         state.cancelling = manager->is_cancelling();
     }
-    state.modal_dialog_open = ::is_modal_dialog_open();
+    state.modal_dialog_open = ::modal_dialog_holds_polls();
     state.has_status_setting = has_status_setting;
     return state;
 }

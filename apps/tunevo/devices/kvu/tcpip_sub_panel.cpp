@@ -6,7 +6,6 @@
 #include "gui/controls.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_enum.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <sstream>
 

@@ -2,9 +2,9 @@
 
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -191,10 +191,9 @@ void TlsSubPanel::on_set_file(wxCommandEvent& event)
                                                : (id == id_set_certificate ? tls_will_send_certificate
                                                                            : tls_will_send_sftp_key);
     wxStaticText* shown = id == id_set_key ? key_label : (id == id_set_certificate ? certificate_label : sftp_label);
-    ModalDialogCounter counter;
     wxFileDialog dialog(this, tls_text(title), wxString(), wxString(), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     const wxString path = dialog.GetPath();
     const StrAsc path_text = to_str_asc(path);
@@ -205,7 +204,7 @@ void TlsSubPanel::on_set_file(wxCommandEvent& event)
     if (error)
         return;   // gone or unreadable since the dialog: nothing to take
     if (!file_size_allowed(size)) {
-        wxMessageBox(make_wx_string(file_too_large_message(path_text)), get_title(), wxOK | wxICON_ERROR, this);
+        Tev::Gui::message_box(make_wx_string(file_too_large_message(path_text)), get_title(), wxOK | wxICON_ERROR, this);
         return;
     }
     std::ifstream in(path.utf8_string(), std::ios::binary);
@@ -215,7 +214,7 @@ void TlsSubPanel::on_set_file(wxCommandEvent& event)
     try {
         import_pem(first_of(target), StrAsc(content.data(), uint4(content.size())));
     } catch (const std::exception& refused) {
-        wxMessageBox(make_wx_string(import_failed_message(path_text, StrAsc(refused.what()))), get_title(),
+        Tev::Gui::message_box(make_wx_string(import_failed_message(path_text, StrAsc(refused.what()))), get_title(),
                      wxOK | wxICON_ERROR, this);
         return;
     }

@@ -4,9 +4,9 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/ssid_picker.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <iterator>
 #include <memory>
@@ -311,7 +311,6 @@ void WifiSubPanel::on_address_text(wxCommandEvent& event)
 void WifiSubPanel::on_browse_ssid(wxCommandEvent&)
 {
     // Counted as an open modal dialog, which also holds this page's polls.
-    ModalDialogCounter counting;
     const auto& component = required_setting(ssid_setting)->get_component(0);
     std::unique_ptr<PanelSettingsEditor2::DlgTunevoSsid> picker;
     try {
@@ -320,11 +319,11 @@ void WifiSubPanel::on_browse_ssid(wxCommandEvent&)
     } catch (const std::invalid_argument&) {
         // The device has no list of networks for the name to pick from.
         wxMessageDialog none(this, wifi_text(wifi_no_network_list), wifi_text(wifi_title), wxOK | wxICON_INFORMATION);
-        none.ShowModal();
+        Tev::Gui::show_modal(none);
         return;
     }
     picker->CentreOnParent();
-    if (picker->ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(*picker) != wxID_OK)
         return;
     const StrAsc chosen = picker->get_chosen();
     picker.reset();

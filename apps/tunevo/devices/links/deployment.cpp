@@ -7,12 +7,12 @@
 #include "apps/tunevo/devices/links/sub_panel_base.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "apps/tunevo/devices/notebook_steps.h"
+#include "gui/modal.h"
 #include "tunevo/summary/config_summary.h"
 #include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -140,10 +140,9 @@ void Deployment::start_timer()
 
 void Deployment::show_load_failure(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), make_wx_string(yv_device.get_model_name()),
                         wxOK | wxICON_EXCLAMATION);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void Deployment::on_setting_changed(SubPanelBase*)

@@ -6,8 +6,8 @@
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -197,9 +197,8 @@ void GeneralSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>& message
 
 void GeneralSubPanel::refused(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), get_title(), wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void GeneralSubPanel::on_bridge_mode(wxCommandEvent&)

@@ -6,9 +6,9 @@
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/ssid_picker.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -144,9 +144,8 @@ void NewWifiSubPanel::check_settings(SubPanelBase*, std::vector<StrAsc>&) { appl
 
 void NewWifiSubPanel::refused(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), wifi_text(wifi_title), wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void NewWifiSubPanel::on_configuration(wxCommandEvent& event) { on_choice(event); }
@@ -220,12 +219,11 @@ void NewWifiSubPanel::on_browse_ssid(wxCommandEvent&)
         return;
     wxString chosen;
     {
-        ModalDialogCounter counting;
         PanelSettingsEditor2::DlgTunevoSsid picker(deployment->get_manager(),
                                                    name_setting->get_component(name_setting->size() - 1), this, -1,
                                                    wxString());
         picker.CentreOnParent();
-        if (picker.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(picker) != wxID_OK)
             return;
         chosen = make_wx_string(picker.get_chosen());
     }

@@ -10,11 +10,11 @@
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/settingcomp/comp_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -540,9 +540,8 @@ bool DeploymentPanel::store_choice(int id, uint4 caption)
     if (reason.length() == 0)
         return true;
     if (caption != 0) {
-        ModalDialogCounter counting;
         wxMessageDialog box(this, make_wx_string(reason), wx_text(caption), wxOK | wxICON_ERROR);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
     }
     return false;
 }

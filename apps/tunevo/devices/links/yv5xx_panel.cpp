@@ -7,10 +7,10 @@
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/core/html_links.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/library_manager.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filename.h>
 
@@ -77,7 +77,7 @@ wxString PanelYv5xxDeployment::get_help_location() const { return get_help_windo
 bool PanelYv5xxDeployment::may_poll()
 {
     PollGate gate;
-    gate.modal_dialogs = is_modal_dialog_open() ? 1 : 0;
+    gate.modal_dialogs = modal_dialog_holds_polls() ? 1 : 0;
     gate.has_manager = !manager.is_null();
     gate.cancelling = manager && manager->is_cancelling();
     gate.has_changes = manager && manager->has_changes();

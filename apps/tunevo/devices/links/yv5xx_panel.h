@@ -43,7 +43,8 @@ public:
 protected:
     void after_read_failure() override;
     // Not while a modal dialog (the summary, the file browser, the frame's)
-    // is open or a cancel runs; the Wi-Fi dialogs are not modal in that sense.
+    // is open or a cancel runs; the Wi-Fi pickers are shown beside the poll
+    // (counted for a close only).
     bool may_poll() override;
     // The notebook's checks (update_state's work); true when they found nothing.
     bool check_settings();

@@ -8,11 +8,11 @@
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/ssid_picker.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -277,16 +277,15 @@ void Yv5xxWifiSubPanel::on_suggest_channel(wxCommandEvent&)
 {
     int chosen = 0;
     try {
-        // Not counted as a modal dialog: the notebook's status poll goes on.
+        // The notebook's status poll goes on beside it.
         auto dialog = make_channel_dialog(deployment->get_manager(), this);
         dialog->CentreOnParent();
-        if (dialog->ShowModal() != PanelSettingsEditor2::DlgWifiChannel::id_ok)
+        if (Tev::Gui::show_modal(*dialog, Tev::Gui::Counted::beside_polls) != PanelSettingsEditor2::DlgWifiChannel::id_ok)
             return;
         chosen = dialog->get_selected_channel();
     } catch (const std::exception& error) {
-        ModalDialogCounter counting;
         wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), get_title(), wxOK | wxICON_ERROR);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
     take_channel(chosen);
@@ -302,7 +301,7 @@ void Yv5xxWifiSubPanel::on_browse_ssid(wxCommandEvent&)
         PanelSettingsEditor2::DlgTunevoSsid picker(deployment->get_manager(), name->get_component(0), this, -1,
                                                    wxString());
         picker.CentreOnParent();
-        if (picker.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(picker, Tev::Gui::Counted::beside_polls) != wxID_OK)
             return;
         chosen = make_wx_string(picker.get_chosen());
     }

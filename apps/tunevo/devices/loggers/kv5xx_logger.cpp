@@ -5,11 +5,11 @@
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/loggers/core/kv5xx_rules.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "tunevo/settingcomp/comp_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
@@ -291,10 +291,9 @@ void DeploymentPanel::update_state()
 
 void DeploymentPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(kv5xx_load_failure(manager->get_major_version())),
                         kv_text(kv5xx_load_failed), wxOK | wxICON_WARNING | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::restore_control(int id)
@@ -356,10 +355,9 @@ void DeploymentPanel::on_control_changed(wxCommandEvent& event)
         settings[row]->read_formatted_str(text, true);
     } catch (const std::exception& error) {
         {
-            ModalDialogCounter counting;
             wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), kv_text(kv5xx_validation_error),
                                 wxOK | wxICON_ERROR | wxCENTRE);
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         }
         restore_control(id);
         return;

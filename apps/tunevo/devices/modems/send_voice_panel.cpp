@@ -4,9 +4,9 @@
 #include "apps/tunevo/devices/modems/core/modem_rules.h"
 #include "apps/tunevo/devices/modems/modems.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -77,8 +77,7 @@ void SendVoicePanel::on_send(wxCommandEvent&)
         wxFileDialog dialog(this, voice_text(ym580_choose_title), folder, wxString(), voice_text(ym580_wildcard),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.CentreOnParent();
-        ModalDialogCounter counter;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         chosen = dialog.GetPath();
     }

@@ -5,12 +5,12 @@
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/devices/panel_port_settings.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/settings_editor/confirm_commit.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/summary/config_summary.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -180,9 +180,8 @@ void DeploymentPanel::store_number(const setting_handle& setting, Tev::Gui::MySp
     try {
         setting->read_component_formatted_str(StrAsc(value.c_str()), 0, false);
     } catch (const std::exception& e) {
-        ModalDialogCounter counter;
         wxMessageDialog box(this, make_wx_string(e.what()), text(caption), wxOK | wxICON_ERROR | wxCENTRE);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
     mark_changed();

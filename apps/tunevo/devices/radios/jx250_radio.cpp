@@ -7,11 +7,11 @@
 #include "apps/tunevo/devices/radios/core/jx29x_rules.h"
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "tunevo/settingcomp/comp_enum.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -225,10 +225,9 @@ void DeploymentPanel::update_state()
 
 void DeploymentPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(jx250_load_failure(manager->get_major_version())),
                         jx_text(jx250_load_failed), wxOK | wxICON_WARNING | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::load_power_mode()
@@ -275,10 +274,9 @@ void DeploymentPanel::on_spin_changed(wxCommandEvent& event)
         default: return;
         }
     } catch (const std::exception& error) {
-        ModalDialogCounter counting;
         wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), jx_text(jx250_validation_error),
                             wxOK | wxICON_ERROR | wxCENTRE);
-        box.ShowModal();
+        Tev::Gui::show_modal(box);
         return;
     }
     after_edit();

@@ -3,10 +3,10 @@
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/help_window.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -211,10 +211,9 @@ void Jx29xPanel::load_controls()
 
 void Jx29xPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(jx29x_load_failure(model, manager->get_major_version())),
                         make_wx_string(model.text(jx29x_load_failed)), wxOK | wxICON_EXCLAMATION | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void Jx29xPanel::update_state()
@@ -266,10 +265,9 @@ void Jx29xPanel::show_help_page()
 
 void Jx29xPanel::refused(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), make_wx_string(model.text(jx29x_validation_error)),
                         wxOK | wxICON_ERROR | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 template <typename Write, typename Restore>
@@ -420,7 +418,8 @@ void Jx29xPanel::on_focus(wxCommandEvent& event)
         if (!found)
             return;
         // The JX294's baud help follows the interface the setting holds.
-        if (index == jx29x_slot_baud_low && model.baud_help_follows_setting && slot_value(jx29x_slot_interface) != 1)
+        if (index == jx29x_slot_baud_low && model.baud_help_follows_setting &&
+            slot(jx29x_slot_interface).get_comp_value(0) != 1)
             index = jx29x_slot_baud_high;
         chosen = slot(index).get_component_description(0u);
         is_file = slot(index).get_component_description_is_file(0u);

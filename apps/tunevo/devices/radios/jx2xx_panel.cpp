@@ -4,10 +4,10 @@
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/radios/core/pelgram_ranges.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -347,10 +347,9 @@ void Jx2xxPanel::load_controls()
 
 void Jx2xxPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(jx2xx_load_failure(model.texts, manager->get_major_version())),
                         text(jx2xx_load_failed), wxOK | wxICON_EXCLAMATION | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void Jx2xxPanel::update_state()
@@ -387,10 +386,9 @@ void Jx2xxPanel::show_help_page()
 
 void Jx2xxPanel::edit_failed(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), text(jx2xx_validation_error),
                         wxOK | wxICON_ERROR | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void Jx2xxPanel::on_value_changed(wxCommandEvent& event)

@@ -5,10 +5,10 @@
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/radios/core/lf330_rules.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -249,10 +249,9 @@ void DeploymentPanel::update_state()
 
 void DeploymentPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(lf330_load_failure(manager->get_major_version())),
                         lf_text(lf330_load_failed), wxOK | wxICON_WARNING | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::write_control(int id)
@@ -327,10 +326,9 @@ void DeploymentPanel::on_control_changed(int id)
         write_control(id);
     } catch (const std::exception& error) {
         {
-            ModalDialogCounter counting;
             wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), lf_text(lf330_validation_error),
                                 wxOK | wxICON_ERROR | wxCENTRE);
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         }
         restore_control(id);
         return;

@@ -6,10 +6,10 @@
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "apps/tunevo/devices/radios/core/ub760_rules.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -265,10 +265,9 @@ void DeploymentPanel::load_controls()
 
 void DeploymentPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(ub760_load_failure(manager->get_major_version())),
                         ub_text(ub760_load_failed), wxOK | wxICON_EXCLAMATION | wxCENTRE);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::update_controls()
@@ -369,11 +368,10 @@ void DeploymentPanel::on_spin(wxCommandEvent& event)
             slot(index).set_comp_value(int4(control->get_value()), 0);
     } catch (const std::exception& error) {
         if (is_serial) {
-            ModalDialogCounter counting;
             wxMessageDialog box(this,
                                 ub_text(ub760_serial_no_error) + make_wx_string(StrAsc(error.what())),
                                 ub_text(ub760_format_error), wxOK | wxICON_ERROR | wxCENTRE);
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
         }
         // The setting kept its value: the control shows it again.
         updating = true;

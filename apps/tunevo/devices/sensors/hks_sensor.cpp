@@ -7,11 +7,11 @@
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "tunevo/settingcomp/comp_enum.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -251,11 +251,10 @@ void DeploymentPanel::load_controls()
 
 void DeploymentPanel::show_load_failure(const std::exception&)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(hks_strings().format(hks_major_mismatch,
                                                                   {std::to_string(manager->get_major_version()).c_str()})),
                         hks_text(hks_cannot_read), wxOK | wxICON_EXCLAMATION);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::enable_excitation(bool enable)
@@ -266,10 +265,9 @@ void DeploymentPanel::enable_excitation(bool enable)
 
 void DeploymentPanel::refused(const std::exception& error)
 {
-    ModalDialogCounter counting;
     wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), hks_text(hks_application_error),
                         wxOK | wxICON_ERROR);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DeploymentPanel::write_text(Tev::Gui::MyTextCtrl* control, const SharedPtr<Setting>& setting)

@@ -1,6 +1,7 @@
 #include "apps/tunevo/devices/transmitters/qs7xx_transmitter.h"
 
 #include "gui/browser.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/library_manager.h"
 
@@ -192,7 +193,7 @@ void AlignmentPanel::on_variance_maps()
     const std::filesystem::path absolute = std::filesystem::absolute(folder.c_str(), error);
     const std::string path = qs7xx_maps_path(absolute.string());
     if (folder.length() == 0 || error || !std::filesystem::is_regular_file(path, error)) {
-        wxMessageBox(make_wx_string(qs7xx_strings().format(qs7xx_maps_missing, {path.c_str()})),
+        Tev::Gui::message_box(make_wx_string(qs7xx_strings().format(qs7xx_maps_missing, {path.c_str()})),
                      qs_text(qs7xx_variance_maps), wxOK | wxICON_ERROR, this);
         return;
     }
@@ -259,8 +260,10 @@ void MyTerminal::on_send_random_buffer(wxCommandEvent&) { on_send_buffer(false);
 void MyTerminal::on_send_buffer(bool timed)
 {
     const wxString message = qs_text(timed ? qs7xx_send_timed_buffer : qs7xx_send_random_buffer);
-    const wxString answer = wxGetTextFromUser(message, qs_text(qs7xx_send_buffer_content), wxString(), nullptr,
-                                              wxDefaultCoord, wxDefaultCoord, true);
+    const wxString answer = Tev::Gui::counted_modal([&] {
+        return wxGetTextFromUser(message, qs_text(qs7xx_send_buffer_content), wxString(), nullptr, wxDefaultCoord,
+                                 wxDefaultCoord, true);
+    });
     std::u16string text;
     for (const wxUniChar c : answer)
         text += c.GetValue() < 0x10000 ? static_cast<char16_t>(c.GetValue()) : u'?';

@@ -13,12 +13,12 @@
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -273,9 +273,8 @@ Veyra::ClientBase* diagnose_panel::mapper() const
 
 void diagnose_panel::show_message(const std::string& message, long icon)
 {
-    ModalDialogCounter counted;
     wxMessageDialog box(this, wxString::FromUTF8(message), text(face.print_title), wxOK | icon);
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void diagnose_panel::on_options(wxCommandEvent&)
@@ -287,8 +286,7 @@ void diagnose_panel::on_options(wxCommandEvent&)
     Rules::MeasurementRequest& channel = channels[index];
     DlgDiagnoseOptions dialog(this, channel.begin, channel.end, channel.excitation, time_series_wanted, face);
     dialog.CentreOnParent();
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     channel.begin = dialog.get_begin();
     channel.end = dialog.get_end();
@@ -368,8 +366,7 @@ void diagnose_panel::act(const Rules::SequenceStep& step)
             measurement_over();
             Tev::Gui::HtmlMessageDialog box(this, text(face.too_busy), false, wxString(), wxOK);
             box.CentreOnParent();
-            ModalDialogCounter counted;
-            box.ShowModal();
+            Tev::Gui::show_modal(box);
             return;
         }
         case Rules::SequenceAction::timed_out:
@@ -561,8 +558,7 @@ void diagnose_panel::on_save_last_results(wxCommandEvent&)
 {
     wxFileDialog dialog(this, text(face.save_title), wxString(), wxS("TimeSeries.bin"), wxS("BIN Files (*.bin)|*.bin"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     const std::string path = dialog.GetPath().utf8_string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -576,8 +572,7 @@ void diagnose_panel::on_export(wxCommandEvent&)
 {
     wxFileDialog dialog(this, text(face.export_title), wxString::FromUTF8(work_folder()), wxString(), wxS("*.txt"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     const std::string path = dialog.GetPath().utf8_string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -596,8 +591,7 @@ void diagnose_panel::on_read_file(wxCommandEvent&)
     wxFileDialog dialog(this, text(face.read_title), wxString::FromUTF8(folder), wxString::FromUTF8(last.filename().string()),
                         wxS("*.bin"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     {
-        ModalDialogCounter counted;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
     }
     const std::string path = dialog.GetPath().utf8_string();
@@ -698,8 +692,7 @@ void diagnose_panel::on_print(TevPrintEvent& event)
     wxPrinter printer(&data);
     diagnose_printout printout(*this, file_name != nullptr ? file_name->GetValue().utf8_string() : std::string(),
                                printing->GetPageSetupData());
-    ModalDialogCounter counted;
-    printer.Print(this, &printout, true);
+    Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); });
 }
 
 // ---- diagnose_printout -----------------------------------------------------

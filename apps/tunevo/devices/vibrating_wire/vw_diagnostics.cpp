@@ -14,11 +14,11 @@
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/page_events.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "veyra/harvex/network_mapper.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filedlg.h>
 #include <wx/html/htmprint.h>
@@ -147,7 +147,7 @@ void VwDiagnostics::on_timer(wxTimerEvent&) { tick(); }
 
 bool VwDiagnostics::tick()
 {
-    if (offline || lister || receiver || !IsShownOnScreen() || is_modal_dialog_open())
+    if (offline || lister || receiver || !IsShownOnScreen() || modal_dialog_holds_polls())
         return false;
     try {
         lister.bind(new Veyra::Device::FileLister);
@@ -201,8 +201,7 @@ void VwDiagnostics::on_setup(wxCommandEvent&)
 {
     vw_setup_dialog dialog(this, server);
     dialog.CentreOnParent();
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() == vw_setup_dialog::id_ok)
+    if (Tev::Gui::show_modal(dialog) == vw_setup_dialog::id_ok)
         listing.expect(dialog.get_value_text());
 }
 
@@ -301,8 +300,7 @@ void VwDiagnostics::on_save_results(wxCommandEvent&)
     wxFileDialog dialog(this, text(35), wxString(), wxString::FromUTF8(Rules::save_name(listing.current())),
                         text(38), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                         wxS("filedlg"));
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     std::ofstream out(dialog.GetPath().utf8_string(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -313,8 +311,7 @@ void VwDiagnostics::on_read_file(wxCommandEvent&)
     wxFileDialog dialog(this, text(37), wxString::FromUTF8(work_folder()), wxString(), text(38),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     {
-        ModalDialogCounter counted;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
     }
     current_path = dialog.GetPath().utf8_string();
@@ -336,8 +333,7 @@ void VwDiagnostics::on_export(wxCommandEvent&)
     wxFileDialog dialog(this, text(36), wxString::FromUTF8(work_folder()), wxString::FromUTF8(name),
                         wxS("Text Files (*.txt)|*.txt"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, wxS("filedlg"));
-    ModalDialogCounter counted;
-    if (dialog.ShowModal() != wxID_OK)
+    if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
     std::ofstream out(dialog.GetPath().utf8_string(), std::ios::binary | std::ios::trunc);
     if (!out)
@@ -359,8 +355,7 @@ void VwDiagnostics::on_print(TevPrintEvent& event)
     Bz4xx::diagnose_printout printout(
         {text(1), &Rules::kv9_vw_strings, 2, 3, repetitions[r].spectrum.get(), spectrum_plot, time_series_plot},
         offline ? current_path : listing.current(), printing->GetPageSetupData());
-    ModalDialogCounter counted;
-    printer.Print(this, &printout, true);
+    Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); });
 }
 
 // ---- vw_setup_dialog ----------------------------------------------------------

@@ -6,9 +6,9 @@
 #include "gui/controls.h"
 #include "gui/core/common_texts.h"
 #include "gui/html_window.h"
+#include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -359,8 +359,7 @@ void DlgLoggerPasswdEditor::on_add(wxCommandEvent&)
     dialog.CentreOnParent();
     int answer = wxID_CANCEL;
     {
-        ModalDialogCounter counter;
-        answer = dialog.ShowModal();
+        answer = Tev::Gui::show_modal(dialog);
     }
     if (answer != wxID_OK)
         return;
@@ -421,8 +420,7 @@ void DlgLoggerPasswdEditor::show_failure(uint4 title, const std::string& message
 {
     Tev::Gui::Connect::DlgDeviceCommError dialog(this, editor_text(title), wxString::FromUTF8(message), device_name, router, true,
                               "%H:%M:%S%x", true);
-    ModalDialogCounter counter;
-    dialog.ShowModal();
+    Tev::Gui::show_modal(dialog);
 }
 
 void DlgLoggerPasswdEditor::on_complete(Veyra::Device::FileSender*, uint4 outcome)
@@ -483,8 +481,7 @@ void DlgLoggerPasswdEditor::end_with(int code)
 void DlgLoggerPasswdEditor::tell(const wxString& text)
 {
     wxMessageDialog box(this, text, editor_text(text_title), wxOK | wxICON_ERROR | wxCENTRE);
-    ModalDialogCounter counter;
-    box.ShowModal();
+    Tev::Gui::show_modal(box);
 }
 
 void DlgLoggerPasswdEditor::on_read(wxCommandEvent&)
@@ -493,8 +490,7 @@ void DlgLoggerPasswdEditor::on_read(wxCommandEvent&)
     {
         wxFileDialog dialog(this, editor_text(text_read_title), wxString(), ".tevpasswd", "*.*",
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        ModalDialogCounter counter;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         chosen = dialog.GetPath();
     }
@@ -525,8 +521,7 @@ void DlgLoggerPasswdEditor::on_save(wxCommandEvent&)
     {
         wxFileDialog dialog(this, editor_text(text_save_title), wxString(), ".tevpasswd", "*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        ModalDialogCounter counter;
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return;
         chosen = dialog.GetPath();
     }

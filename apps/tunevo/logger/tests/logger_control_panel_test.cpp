@@ -13,7 +13,7 @@
 #include "gui/message_box.h"
 #include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/modal_driver.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

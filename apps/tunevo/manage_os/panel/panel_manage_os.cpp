@@ -4,11 +4,11 @@
 #include "apps/tunevo/manage_os/panel/panel_texts.h"
 #include "apps/tunevo/manage_os/panel/choose_port_dialog.h"
 #include "gui/controls.h"
+#include "gui/modal.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/dialogs/timed_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
-#include "veyra/modal_dialog_counter.h"
 
 #include <wx/gauge.h>
 #include <wx/notebook.h>
@@ -174,10 +174,9 @@ void PanelManageOs::show_summary(const SharedPtr<Tev::Html::Document>& summary)
     CallAfter([this, summary] {
         wxWindow* parent = context.host.get_window() ? context.host.get_window() : this;
         {
-            ModalDialogCounter counting;
             Tev::Gui::DlgHtmlMessage dialog(parent, wx_text(Text::update_complete), *summary, false, wxOK);
             dialog.Centre(wxBOTH);
-            dialog.ShowModal();
+            Tev::Gui::show_modal(dialog);
         }
         context.host.show_comm_error(StrAsc(), {}, false);
     });
@@ -214,9 +213,8 @@ LoggerAccess PanelManageOs::logger_access()
     DeviceHost& host = context.host;
     access.uses_ip_connection = [&host] { return host.uses_ip_connection(); };
     access.choose_serial_port = [this, &host]() -> std::optional<StrAsc> {
-        ModalDialogCounter counting;
         DlgChooseSerialPort dialog(host.get_window() ? host.get_window() : this, host.get_serial_port());
-        if (dialog.ShowModal() != wxID_OK)
+        if (Tev::Gui::show_modal(dialog) != wxID_OK)
             return std::nullopt;
         return dialog.get_port();
     };

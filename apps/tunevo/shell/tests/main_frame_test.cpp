@@ -22,7 +22,7 @@
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "gui/settings_editor/summary_dialogs.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"

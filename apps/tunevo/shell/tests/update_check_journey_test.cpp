@@ -11,7 +11,7 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>

@@ -30,6 +30,20 @@ std::string line_of(const ModemType& entry)
     return std::string(entry.name.c_str()) + "\t" + entry.reset.c_str() + "\t" + entry.init.c_str();
 }
 
+// The list is empty until load_modem_types fills it, once: a second call
+// reads nothing again. (Each case runs in a process of its own.)
+TEST(ModemTypes, LoadingFillsTheEmptyListOnceFromTheBuiltInText)
+{
+    EXPECT_TRUE(modem_types().empty()) << "nothing is read before the load";
+    load_modem_types();
+    const std::vector<ModemType>& list = modem_types();
+    ASSERT_EQ(list.size(), 83u);
+    const ModemType* first = list.data();
+    load_modem_types();
+    EXPECT_EQ(modem_types().size(), 83u);
+    EXPECT_EQ(modem_types().data(), first) << "the loaded entries stay as they are";
+}
+
 TEST(ModemTypes, TheBuiltInTextReadsAsTheGoldenList)
 {
     EXPECT_EQ(std::string(built_in_modem_list), file_text(TEV_TEST_DIR "/modem_list.ini"));
@@ -37,17 +51,19 @@ TEST(ModemTypes, TheBuiltInTextReadsAsTheGoldenList)
     std::vector<std::string> want;
     for (std::string line; std::getline(golden, line);)
         want.push_back(line);
+    load_modem_types();
     const std::vector<ModemType>& list = modem_types();
     ASSERT_EQ(list.size(), 83u);
     ASSERT_EQ(want.size(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(line_of(list[i]), want[i]) << "entry " << i + 1;
-    // Read once: the same list each time.
+    // One list: the same each time.
     EXPECT_EQ(&modem_types(), &list);
 }
 
 TEST(ModemTypes, TheEntriesThePagesRelyOn)
 {
+    load_modem_types();
     const std::vector<ModemType>& list = modem_types();
     ASSERT_EQ(list.size(), 83u);
     EXPECT_EQ(line_of(list[0]), "<default modem>\t&F\tV1&C1&D2");

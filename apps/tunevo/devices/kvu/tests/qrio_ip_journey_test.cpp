@@ -10,7 +10,7 @@
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/modal_driver.h"
-#include "veyra/modal_dialog_counter.h"
+#include "gui/core/modal_dialog_counter.h"
 
 #include <wx/dcmemory.h>
 #include <wx/stattext.h>
