@@ -727,12 +727,19 @@ void MyFrame::show_device_type(bool select_in_palette)
         config->changed = true;
     }
     const auto& record = config->model_record(model);
-    if (record.use_tcp) {
+    // A type offered on serial ports only opens on its serial port, whatever
+    // an older version stored.
+    if (record.use_tcp && current_type->supports_network_config()) {
         set_ip_mode(true);
         set_port_text(record.ip_address);
     } else {
         set_ip_mode(false);
-        set_port_text(record.com_port);
+        // Without a port of its own the type takes the one in the field,
+        // never an address left there.
+        if (record.com_port.length() != 0 && !Tev::Tunevo::is_network_address(record.com_port.c_str()))
+            set_port_text(record.com_port);
+        else if (Tev::Tunevo::is_network_address(make_str_asc(port_selector->get_port()).c_str()))
+            port_selector->set_port(wxString(), false);
     }
     if (record.pelgram_address >= 1 && record.pelgram_address <= 4094) {
         specify_address->SetValue(true);
@@ -820,7 +827,10 @@ void MyFrame::choose_connection(bool ip)
     if (!current_type)
         return;
     StrAsc model = current_type->get_model_name().to_utf8();
-    port_selector->set_port(make_wx_string(ip ? config->get_ip_address(model) : config->get_com_port(model)), false);
+    StrAsc stored = ip ? config->get_ip_address(model) : config->get_com_port(model);
+    if (!ip && Tev::Tunevo::is_network_address(stored.c_str()))
+        stored = StrAsc();
+    port_selector->set_port(make_wx_string(stored), false);
     update_connection_controls();
 }
 
@@ -857,7 +867,10 @@ void MyFrame::save_connection_settings()
         config->set_ip_address(make_str_asc(port_selector->get_port()), model);
         config->set_tcp_password(make_str_asc(tcp_password_field->GetValue()), model);
     } else {
-        config->set_com_port(make_str_asc(port_selector->get_port()), model);
+        // An address is no serial port: the stored port stays.
+        const StrAsc port = make_str_asc(port_selector->get_port());
+        if (!Tev::Tunevo::is_network_address(port.c_str()))
+            config->set_com_port(port, model);
     }
     config->set_pelgram_encryption_key(make_str_asc(encryption_key_field->GetValue()), model);
     config->set_pelgram_address(get_pelgram_address(), model);
@@ -1239,6 +1252,28 @@ wxString backup_item_label(uint4 text, Tev::Tunevo::BackupNeed need)
     return label;
 }
 
+// The Off-line Mode item's text, with what it waits for while it is off
+// (before its key).
+wxString offline_item_label(Tev::Tunevo::OfflineNeed need)
+{
+    using Tev::Tunevo::OfflineNeed;
+    wxString label = frame_text(FrameText::offline_mode_item);
+    switch (need) {
+    case OfflineNeed::nothing:
+        break;
+    case OfflineNeed::device_type:
+        label << " " << frame_text(FrameText::offline_needs_type);
+        break;
+    case OfflineNeed::disconnection:
+        label << " " << frame_text(FrameText::offline_needs_disconnection);
+        break;
+    case OfflineNeed::saved_settings:
+        label << " " << frame_text(FrameText::offline_needs_settings);
+        break;
+    }
+    return label + "\tAlt+M";
+}
+
 } // namespace
 
 void MyFrame::label_backup_items(wxIdleEvent& event)
@@ -1255,6 +1290,9 @@ void MyFrame::label_backup_items(wxIdleEvent& event)
         if (menu_bar->GetLabel(id) != label)
             menu_bar->SetLabel(id, label);
     }
+    const wxString offline = offline_item_label(offline_need(menu_facts()));
+    if (menu_bar->GetLabel(id_offline_mode) != offline)
+        menu_bar->SetLabel(id_offline_mode, offline);
 }
 
 void MyFrame::on_update_menu(wxUpdateUIEvent& event)

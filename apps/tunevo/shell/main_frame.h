@@ -274,7 +274,7 @@ private:
     // Enter in the list connects only once a port is given; without one it
     // moves on to the port field.
     void on_palette_key(wxKeyEvent& event);
-    // The Backup items' texts say what they wait for while they are off.
+    // The Backup items' and Off-line Mode's texts say what they wait for while they are off.
     void label_backup_items(wxIdleEvent& event);
     void pick_search_match();
     void focus_palette();
@@ -320,6 +320,9 @@ private:
     // ends the connection with its text.
     void open_session_pages(bool offline, const StrAsc& summary_file);
     void release_facilitator();
+    // Whether the port field holds what Connect needs; when not, the user
+    // is told what to give and the field takes the focus.
+    bool port_ready();
 
     Tev::SharedPtr<AppConfig> config;
     Tev::SharedPtr<Server> server;

@@ -30,6 +30,7 @@
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 #include "gui/connect/facilitator_dialog.h"
 #include "tunevo/summary/config_summary.h"
@@ -742,6 +743,122 @@ TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
     EXPECT_EQ(config->get_tcp_password("SE100"), config->get_tcp_password("EK100"));
     EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "connecting-as-other-model");
+}
+
+// Found over IP, the other model is one configured on serial ports only:
+// Yes ends the connection with the new type chosen on its own serial port
+// and says to choose it; the address never lands in a port field, now, on a
+// Connect, or after a restart with what an older version stored.
+TEST_F(Connecting, ASwitchToASerialOnlyModelFoundOverIpAsksForItsPort)
+{
+    start_device(false, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
+    open();
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    const std::string address = "127.0.0.1:" + std::to_string(tcp_port);
+    wxString question;
+    wxString said;
+    wxTEST_DIALOG(
+        {
+            connect_to(address);
+            pump_until([&] { return current_model() == "SE100" && frame->get_state() == MyFrame::state_idle; },
+                       std::chrono::seconds(60));
+        },
+        AnswerMessage(wxID_YES, &question), AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(question),
+              "The detected device type, SE100, is not the same as EK100.\nDo you want to connect as SE100?");
+    EXPECT_EQ(text_of(said), "The SE100 is configured through a serial port only: choose the port it is connected "
+                             "to, then Connect again.");
+    EXPECT_EQ(current_model(), "SE100");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_FALSE(frame->uses_ip_connection());
+    EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "") << "no address in the port field";
+    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("SE100"))), "");
+    EXPECT_EQ(text_of(make_wx_string(config->get_ip_address("EK100"))), address) << "the EK100 keeps its address";
+    save_screenshot(frame, "switch-needs-serial-port");
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
+
+    // Connect with the field empty says what to give, and nothing starts.
+    wxString empty_said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &empty_said));
+    EXPECT_EQ(text_of(empty_said), "Choose the port the device is connected to, then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+
+    // An address an older version stored as the SE100's port is not shown,
+    // after a restart or for another type chosen after it.
+    destroy_frame();
+    config->set_com_port(StrAsc(address.c_str()), "SE100");
+    config->set_use_tcp(true, "SE100");
+    config->last_model = "SE100";
+    show_frame();
+    ASSERT_TRUE(pump_until([&] { return current_model() == "SE100"; }));
+    EXPECT_FALSE(frame->uses_ip_connection());
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "");
+    choose("JX263");
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "");
+    choose("SE100");
+    type_port(address);
+    wxString typed_said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &typed_said));
+    EXPECT_EQ(text_of(typed_said), address + " is a network address, not a serial port: press IP to connect over "
+                                             "the network, or choose the serial port the device is connected to.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    save_screenshot(frame, "address-refused-as-port");
+}
+
+// Letters typed into a number field are refused and change nothing: the
+// Terminal page stays and Disconnect stays on; a real change then takes them.
+TEST_F(Connecting, LettersANumberFieldRefusesKeepTheTerminalAndDisconnect)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* address = row<PanelSettingsEditor2::IntegerEditor>("Pelgram Address");
+    ASSERT_NE(address, nullptr);
+    const wxString before = address->get_spin()->get_text()->GetValue();
+    type_into(address->get_spin()->get_text(), "abc");
+    // The frame's page deletion is posted: one pass of the queue has it.
+    pump_until([&] { return page_titles() != std::vector<std::string>{"Setwell", "Send OS", "Terminal"}; },
+               std::chrono::milliseconds(500));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
+    EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
+    EXPECT_FALSE(editor()->can_apply()) << "nothing to apply";
+    EXPECT_EQ(address->get_spin()->get_text()->GetValue(), before);
+    save_screenshot(frame, "letters-refused");
+    type_into(address->get_spin()->get_text(), "12");
+    EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; }));
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+}
+
+// Connect with no port given says to choose one, and nothing starts.
+TEST_F(Connecting, ConnectWithoutAPortSaysToChooseOne)
+{
+    open();
+    choose("EK100");
+    frame->get_port_selector()->set_port(wxString(), false);
+    wxString said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(said), "Choose the port the device is connected to, then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+    EXPECT_TRUE(pump_until([&] { return focused_within(frame->get_port_selector()) != nullptr; }))
+        << "the port field has the focus";
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    frame->get_port_selector()->set_port(wxString(), false);
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(said), "Type the device's address (such as 192.168.1.20:6785), then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    save_screenshot(frame, "connect-without-port");
+    MenuOpener menus(frame);
+    EXPECT_FALSE(menus.open_each().empty());
 }
 
 TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
