@@ -62,7 +62,9 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         auto* ended = dynamic_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
         if (host == nullptr || ended == nullptr)
             return;
-        end(ended->message, ended->failure, ended->summary, ended->security_failure);
+        // A failed commit's edits reached no device: the report is their
+        // summary, to save and read back later.
+        end(ended->message, ended->failure, ended->summary ? ended->summary : ended->unsaved, ended->security_failure);
         break;
     }
     case SessionDriver::event_link_lost:

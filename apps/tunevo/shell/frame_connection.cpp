@@ -141,8 +141,6 @@ void MyFrame::on_search_address(wxCommandEvent&)
 {
     if (state != state_idle || !current_type)
         return;
-    if (!port_ready())
-        return;
     if (!show_local_comms_facilitator(frame_text(FrameText::browse_operation)))
         return;
     save_connection_settings();

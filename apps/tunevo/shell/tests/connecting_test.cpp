@@ -861,6 +861,81 @@ TEST_F(Connecting, ConnectWithoutAPortSaysToChooseOne)
     EXPECT_FALSE(menus.open_each().empty());
 }
 
+// Apply while the device stops answering: the commit fails, and the
+// report is the summary of the edits, which reached no device, to save.
+TEST_F(Connecting, AnApplyTheDeviceNoLongerAnswersKeepsTheEditsAsASummaryToSave)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Kept Edit");
+    ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    std::string title;
+    std::string text;
+    bool saves = false;
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) {
+        title = text_of(box->GetTitle());
+        text = text_of(box->get_page_text());
+        saves = box->get_button(SummaryDialog::id_save) != nullptr;
+        save_screenshot(box, "commit-failed-summary");
+        box->EndModal(wxID_OK);
+    });
+    std::string report;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
+        report = text_of(box->get_report_window()->ToText());
+        box->EndModal(wxID_OK);
+    });
+    editor()->apply();
+    EXPECT_TRUE(question.saw_dialog());
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(60)));
+    pump_until([&] { return summary.saw_dialog() || error_box.saw_dialog(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(summary.saw_dialog()) << "the report was: " << report;
+    EXPECT_NE(title.find("Commit failed"), std::string::npos) << title;
+    EXPECT_NE(text.find("Kept Edit"), std::string::npos) << text;
+    EXPECT_TRUE(saves) << "the summary can be saved";
+    EXPECT_NE(device_command("show 2", "value 2").rfind("value 2 4b65707420456469", 0), 0u) << "nothing reached the device";
+    save_screenshot(frame, "commit-failed-idle");
+}
+
+// Cancel with edits asks whether to apply them: Enter, the default, keeps
+// them and writes nothing.
+TEST_F(Connecting, CancelWithEditsDefaultsToKeepingThemUnwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Not Yet");
+    wxWindow* cancel = editor()->FindWindow(SettingsEditor::id_cancel);
+    ASSERT_NE(cancel, nullptr);
+    long style = 0;
+    wxString asked;
+    class Style : public wxExpectModalBase<wxMessageDialog, Style> {
+    public:
+        Style(long* style, wxString* text) : style(style), text(text) {}
+
+    protected:
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            *style = dialog->GetMessageDialogStyle();
+            *text = dialog->GetMessage();
+            return wxID_CANCEL;
+        }
+
+    private:
+        long* style;
+        wxString* text;
+    };
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(cancel, wxPoint(10, 8))), Style(&style, &asked));
+    EXPECT_FALSE(asked.empty());
+    EXPECT_TRUE(style & wxCANCEL_DEFAULT) << "Enter answers Cancel: " << text_of(asked);
+    EXPECT_FALSE(style & wxNO_DEFAULT);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Not Yet") << "the edit is kept";
+    EXPECT_TRUE(editor()->can_apply());
+}
+
 TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
 {
     start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");

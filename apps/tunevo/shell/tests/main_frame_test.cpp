@@ -316,7 +316,9 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u) << "one language: no Language menu";
     // The File menu shows the keys of its items.
-    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode), "Off-line &Mode\tAlt+M");
+    // The type chosen at the start has no saved settings: the item says so.
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode),
+              "Off-line &Mode (the chosen type has no saved settings)\tAlt+M");
     EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_exit), "E&xit\tCtrl+Q");
 
     // Tunevo's own Pelgram address, through the number dialog.
