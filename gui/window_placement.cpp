@@ -58,6 +58,9 @@ void FramePlacement::show(bool maximized)
     // Whatever the toolkit reports while it shows the frame maximized is
     // no place of the user's.
     rule = NormalPlace(rule.get(), maximized);
+    opening = !maximized;
+    asked = to_wx(rule.get());
+    shown_at = std::chrono::steady_clock::now();
     if (maximized)
         frame.Maximize(true);
     frame.Show(true);
@@ -86,6 +89,12 @@ void FramePlacement::on_size(wxSizeEvent& event)
 
 void FramePlacement::on_move(wxMoveEvent& event)
 {
+    if (opening) {
+        opening = false;
+        if (std::chrono::steady_clock::now() - shown_at < std::chrono::seconds(10) && !frame.IsMaximized() &&
+            !frame.IsIconized() && frame.GetPosition() != asked.GetPosition())
+            frame.CallAfter([this] { frame.SetSize(asked); });
+    }
     seen();
     event.Skip();
 }

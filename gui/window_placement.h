@@ -7,6 +7,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <chrono>
+
 class wxMaximizeEvent;
 class wxMoveEvent;
 class wxSizeEvent;
@@ -35,7 +37,10 @@ public:
     FramePlacement(const FramePlacement&) = delete;
     FramePlacement& operator=(const FramePlacement&) = delete;
 
-    // Shows the frame, maximized when asked.
+    // Shows the frame, maximized when asked. Not maximized, it goes to its
+    // place again when the window manager first reports it elsewhere: the
+    // toolkit maps a new frame before it moves it there, and a manager may
+    // then place it where it likes.
     void show(bool maximized);
     // Gives the frame a new normal place: moved there now unless it is
     // maximized or minimised, and there once it is not.
@@ -52,6 +57,11 @@ private:
 
     wxTopLevelWindow& frame;
     NormalPlace rule;
+    // Shown at its place, and not yet reported placed by the window
+    // manager; a report this long after the show is the user's.
+    bool opening = false;
+    wxRect asked;
+    std::chrono::steady_clock::time_point shown_at;
 };
 
 } // namespace Tev::Gui

@@ -128,9 +128,28 @@ wxString file_item_label(int id, uint4 text)
 
 } // namespace
 
+namespace {
+
+// Where the frame opens: its saved place moved onto a display, else centred
+// on the primary one (no configuration: the toolkit's default).
+wxRect opening_place(const Tev::SharedPtr<AppConfig>& config)
+{
+    if (!config)
+        return wxRect(wxDefaultPosition, wxSize(500, 350));
+    return config->frame_place_read
+               ? Tev::Gui::placed_on_displays(
+                     wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height))
+               : Tev::Gui::centred_on_primary_display(wxSize(config->frame_width, config->frame_height));
+}
+
+} // namespace
+
 MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& services)
-    : wxFrame(nullptr, wxID_ANY, frame_text(FrameText::title), wxDefaultPosition, wxSize(500, 350),
-              wxDEFAULT_FRAME_STYLE, "frame"),
+    // Made at its place: GTK tells a window manager the place a window asks
+    // for only when the window is made there; one set later, before it is
+    // shown, is not asked for, and the manager puts it where it likes.
+    : wxFrame(nullptr, wxID_ANY, frame_text(FrameText::title), opening_place(config_).GetPosition(),
+              wxSize(500, 350), wxDEFAULT_FRAME_STYLE, "frame"),
       config(config_),
       catalogue(services.catalogue != nullptr ? services.catalogue : &device_types()),
       on_destroyed(services.on_destroyed)
@@ -1364,12 +1383,12 @@ void MyFrame::on_close_window(wxCloseEvent& event)
     if (state != state_idle && !close_pending)
         show_comm_error(StrAsc(), {}, false);
     const bool maximised = IsMaximized();
+    // The normal place, which a window manager gives back only later when
+    // asked to un-maximize.
+    const wxRect placed = placement ? placement->normal() : GetRect();
     if (IsIconized())
         Iconize(false);
-    if (maximised)
-        Maximize(false);
     Hide();
-    wxRect placed = GetRect();
     config->frame_x = placed.x;
     config->frame_y = placed.y;
     config->frame_width = placed.width;
@@ -1405,6 +1424,15 @@ bool MyFrame::on_close(Tev::ToolbarCommunicator*)
     if (is_modal_dialog_open())
         return false;
     return Close(true);
+}
+
+void MyFrame::show_placed()
+{
+    const wxRect placed = opening_place(config);
+    SetSize(placed);
+
+    placement = std::make_unique<Tev::Gui::FramePlacement>(*this, placed);
+    placement->show(config->maximised);
 }
 
 bool MyFrame::bring_to_front()

@@ -28,6 +28,7 @@
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "transport/toolbar_client.h"
+#include "gui/window_placement.h"
 #include "tunevo/library/library_manager.h"
 
 #include <wx/frame.h>
@@ -214,6 +215,13 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
     void on_one_shot_fired(uint4 id) override;
 
+    // Shows the frame at the place the configuration saved, moved onto a
+    // display when it is on none or runs off one, maximized when it was
+    // left so; without a saved place, centred on the primary display.
+    // Placed before it is shown: a window manager places a window as it
+    // maps it.
+    void show_placed();
+
     // Brings the frame to the front: restored, raised, the user's attention
     // asked for; whether it is now the active window.
     bool bring_to_front();
@@ -357,6 +365,9 @@ private:
     uint2 security_code = 0;
     bool close_pending = false;
     Tev::Gui::Connect::DlgLocalCommsFacilitator* facilitator = nullptr;
+    // The normal place followed through moves and maximizing, once shown
+    // placed; what a close saves.
+    std::unique_ptr<Tev::Gui::FramePlacement> placement;
     wxMenuBar* menu_bar = nullptr;
     wxMenu* language_menu = nullptr;
     std::vector<uint4> languages;
