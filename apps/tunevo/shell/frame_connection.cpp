@@ -106,7 +106,7 @@ void MyFrame::on_connect(wxCommandEvent&)
     if (!show_local_comms_facilitator(frame_text(FrameText::connect_operation)))
         return;
     const StrAsc model = current_type->get_model_name().to_utf8();
-    config->stamp_connection(model);
+    config->stamp_connection(model, current_type->get_category().to_utf8());
     update_favourites(true);
     save_connection_settings();
     security_code = 0;
@@ -190,7 +190,7 @@ void MyFrame::on_offline_mode(wxCommandEvent&)
     SetTitle(title_text() + " - " + frame_text(FrameText::offline_mode));
     state = state_offline;
     show_connection_state();
-    config->stamp_connection(current_type->get_model_name().to_utf8());
+    config->stamp_connection(current_type->get_model_name().to_utf8(), current_type->get_category().to_utf8());
     open_session_pages(true, summary);
 }
 

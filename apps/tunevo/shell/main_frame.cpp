@@ -560,8 +560,14 @@ void MyFrame::update_favourites(bool refresh)
     std::vector<Tev::Tunevo::FavouriteType> listed_facts;
     std::list<StrUni> recent;
     for (const auto& type : *catalogue) {
-        const bool is_recent = std::any_of(recent_models.begin(), recent_models.end(),
-                                           [&](const StrUni& name) { return same_text(name, type->get_model_name()); });
+        // Of two types of one name, only the one connected as (older files
+        // name no category: both).
+        const auto record = config->models.find(type->get_model_name().to_utf8());
+        const StrAsc connected_as = record == config->models.end() ? StrAsc() : record->second.last_connect_category;
+        const bool is_recent =
+            std::any_of(recent_models.begin(), recent_models.end(),
+                        [&](const StrUni& name) { return same_text(name, type->get_model_name()); }) &&
+            (connected_as.length() == 0 || connected_as == type->get_category().to_utf8());
         if (!is_recent || !type->is_included(config->customisation) || !search_matches(*type, filter)) {
             type->set_favourites_tool(Device::tool_handle());
             continue;

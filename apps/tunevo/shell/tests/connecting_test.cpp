@@ -211,15 +211,15 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("EK100"))), pty_path);
-    // The model joined the favourites: a tool for each type of that name,
-    // told apart (the library's older EK100 description is a type of its own).
+    // The type connected as joined the favourites, one row: the library's
+    // older EK100 description is a type of its own, which was not connected.
     std::vector<std::string> favourites;
     for (const auto& category : frame->get_palette()->get_categories())
         if (category->get_caption() == frame_text(FrameText::favourites))
             for (const auto& tool : category->get_tools())
                 favourites.push_back(text_of(tool->get_caption()));
-    EXPECT_EQ(favourites, (std::vector<std::string>{"EK100 \u2013 Dataloggers",
-                                                    "EK100 \u2013 EK100 (first operating systems)"}));
+    EXPECT_EQ(favourites, (std::vector<std::string>{"EK100"}));
+    EXPECT_EQ(text_of(make_wx_string(config->model_record("EK100").last_connect_category)), "Dataloggers");
     save_screenshot(frame, "connecting-session");
 
     // A value the rules refuse is red and blocks Apply; a good one shows "*".
