@@ -53,12 +53,15 @@ FramePlacement::~FramePlacement()
     frame.Unbind(wxEVT_MAXIMIZE, &FramePlacement::on_maximize, this);
 }
 
-void FramePlacement::show(bool maximized)
+void FramePlacement::show(bool maximized, bool keep_place)
 {
     // Whatever the toolkit reports while it shows the frame maximized is
     // no place of the user's.
     rule = NormalPlace(rule.get(), maximized);
-    opening = !maximized;
+    // A frame without a place of its own takes the one it is given.
+    const ScreenRect& normal = rule.get();
+    opening = keep_place && !maximized && normal.width > 0 && normal.height > 0 && normal.x != wxDefaultCoord &&
+              normal.y != wxDefaultCoord;
     asked = to_wx(rule.get());
     shown_at = std::chrono::steady_clock::now();
     if (maximized)

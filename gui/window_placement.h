@@ -37,11 +37,11 @@ public:
     FramePlacement(const FramePlacement&) = delete;
     FramePlacement& operator=(const FramePlacement&) = delete;
 
-    // Shows the frame, maximized when asked. Not maximized, it goes to its
-    // place again when the window manager first reports it elsewhere: the
-    // toolkit maps a new frame before it moves it there, and a manager may
-    // then place it where it likes.
-    void show(bool maximized);
+    // Shows the frame, maximized when asked. With keep_place, a frame not
+    // maximized goes to its place again when the window manager first
+    // reports it elsewhere: the toolkit maps a new frame before it moves it
+    // there, and a manager may then place it where it likes.
+    void show(bool maximized, bool keep_place = false);
     // Gives the frame a new normal place: moved there now unless it is
     // maximized or minimised, and there once it is not.
     void place(const wxRect& normal);

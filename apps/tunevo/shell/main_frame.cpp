@@ -1438,7 +1438,7 @@ void MyFrame::show_placed()
     SetSize(placed);
 
     placement = std::make_unique<Tev::Gui::FramePlacement>(*this, placed);
-    placement->show(config->maximised);
+    placement->show(config->maximised, true);
 }
 
 bool MyFrame::bring_to_front()
