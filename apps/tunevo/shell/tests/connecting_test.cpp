@@ -345,6 +345,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
         frame->get_current_type()->add_disconnect_client(&refusing);
         wxString asked;
         wxTEST_DIALOG(command(MyFrame::id_connect), KeptText(&asked).Optional());
+        // Nothing is to follow: the wait gives a question the time to come.
         pump_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(asked.empty()) << "asked: " << text_of(asked);
         frame->get_current_type()->remove_disconnect_client(&refusing);
@@ -442,6 +443,7 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     connect_to(pty_path);
     ASSERT_TRUE(pump_until([&] { return cancelled.saw_dialog(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(idle_again());
+    // No report is to follow the cancelled prompt: the wait gives a wrong one the time.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
@@ -479,7 +481,8 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingW
 
     open(library.string());
     choose("SE100");
-    // Alt+D disconnects: with nothing to end it does nothing.
+    // Alt+D disconnects: with nothing to end it does nothing (the wait
+    // gives a wrong disconnect the time to show).
     ASSERT_TRUE(input.key(frame, 'D', wxMOD_ALT));
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
@@ -512,7 +515,7 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingW
     // Cancelling the choice opens nothing.
     Tev::Testing::ModalDriver<DlgSelectSummary> cancel([&](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_cancel); });
     command(MyFrame::id_offline_mode);
-    pump_for(std::chrono::milliseconds(300));
+    pump_until([&] { return cancel.saw_dialog(); });
     EXPECT_TRUE(cancel.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
 }
@@ -591,7 +594,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     PanelSessionTermEmu* page = terminal();
     auto* control = page->get_control();
     frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
-    pump_for(std::chrono::milliseconds(100));
+    pump_until([&] { return page->IsShownOnScreen(); });
     EXPECT_TRUE(page->get_all_caps()->GetValue());
     EXPECT_FALSE(page->get_echo()->GetValue());
     EXPECT_FALSE(page->get_count()->IsShown());
@@ -625,6 +628,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     pause.SetInt(1);
     page->GetEventHandler()->ProcessEvent(pause);
     ASSERT_EQ(device_command("send 313233"), "ok send 313233");
+    // Paused, the bytes are not to show: the wait gives them the time to.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(shown(), "ATXYZ");
     page->get_pause()->SetValue(false);
@@ -930,6 +934,7 @@ TEST_F(Connecting, CancelWithEditsDefaultsToKeepingThemUnwritten)
     EXPECT_FALSE(asked.empty());
     EXPECT_TRUE(style & wxCANCEL_DEFAULT) << "Enter answers Cancel: " << text_of(asked);
     EXPECT_FALSE(style & wxNO_DEFAULT);
+    // Nothing is to follow the Cancel: the wait gives a wrong end the time.
     pump_for(std::chrono::milliseconds(200));
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     EXPECT_EQ(text_of(name->get_text()->GetValue()), "Not Yet") << "the edit is kept";
@@ -950,6 +955,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
             pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(60));
         },
         AnswerMessage(wxID_NO, nullptr));
+    // No report is to follow: the wait gives a wrong one the time to come.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(current_model(), "EK100");
@@ -1055,6 +1061,7 @@ TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
         dialog->EndModal(wxID_OK);
     });
     ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The session is to stay: the wait gives a wrong report the time to come.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_FALSE(box.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
@@ -1269,6 +1276,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
     page->GetEventHandler()->ProcessEvent(pause);
     control->SetFocus();
     ASSERT_TRUE(input.type(control, "x"));
+    // The key is refused: the wait gives a wrong echo the time to come.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(shown(), "AT");
     EXPECT_EQ(control->get_outgoing().length(), 1u);
