@@ -58,14 +58,16 @@ ModelessMessageBox::ModelessMessageBox(wxWindow* parent, wxWindowID id, const wx
         buttons->Add(button);
         return button;
     };
+    MyButton* chosen = nullptr;
     if (style & wxOK)
-        add_button(ok_id, common_ok)->SetDefault();
+        chosen = add_button(ok_id, common_ok);
     if (style & (wxYES | wxNO)) {
-        add_button(yes_id, common_yes);
+        MyButton* yes = add_button(yes_id, common_yes);
         MyButton* no = add_button(no_id, common_no);
-        if (style & wxNO_DEFAULT)
-            no->SetDefault();
+        chosen = (style & wxNO_DEFAULT) ? no : yes;
     }
+    if (chosen != nullptr)
+        chosen->SetDefault();
     if (style & wxCANCEL)
         add_button(cancel_id, common_cancel);
     if (!buttons->IsEmpty())
@@ -83,6 +85,17 @@ ModelessMessageBox::ModelessMessageBox(wxWindow* parent, wxWindowID id, const wx
 
     for (wxWindowID button_id : {ok_id, cancel_id, yes_id, no_id})
         Bind(wxEVT_BUTTON, &ModelessMessageBox::on_button, this, button_id);
+    // Each time it comes up the keyboard is at the default button, so Enter
+    // gives the default answer, not whichever button was first.
+    if (chosen != nullptr)
+        Bind(wxEVT_SHOW, [this, chosen](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown())
+                CallAfter([this, chosen] {
+                    if (IsShown())
+                        chosen->SetFocus();
+                });
+        });
 }
 
 void ModelessMessageBox::on_button(wxCommandEvent& event)

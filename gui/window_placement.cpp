@@ -53,11 +53,17 @@ FramePlacement::~FramePlacement()
     frame.Unbind(wxEVT_MAXIMIZE, &FramePlacement::on_maximize, this);
 }
 
-void FramePlacement::show(bool maximized)
+void FramePlacement::show(bool maximized, bool keep_place)
 {
     // Whatever the toolkit reports while it shows the frame maximized is
     // no place of the user's.
     rule = NormalPlace(rule.get(), maximized);
+    // A frame without a place of its own takes the one it is given.
+    const ScreenRect& normal = rule.get();
+    opening = keep_place && !maximized && normal.width > 0 && normal.height > 0 && normal.x != wxDefaultCoord &&
+              normal.y != wxDefaultCoord;
+    asked = to_wx(rule.get());
+    shown_at = std::chrono::steady_clock::now();
     if (maximized)
         frame.Maximize(true);
     frame.Show(true);
@@ -86,6 +92,12 @@ void FramePlacement::on_size(wxSizeEvent& event)
 
 void FramePlacement::on_move(wxMoveEvent& event)
 {
+    if (opening) {
+        opening = false;
+        if (std::chrono::steady_clock::now() - shown_at < std::chrono::seconds(10) && !frame.IsMaximized() &&
+            !frame.IsIconized() && frame.GetPosition() != asked.GetPosition())
+            frame.CallAfter([this] { frame.SetSize(asked); });
+    }
     seen();
     event.Skip();
 }

@@ -7,6 +7,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <chrono>
+
 class wxMaximizeEvent;
 class wxMoveEvent;
 class wxSizeEvent;
@@ -35,8 +37,11 @@ public:
     FramePlacement(const FramePlacement&) = delete;
     FramePlacement& operator=(const FramePlacement&) = delete;
 
-    // Shows the frame, maximized when asked.
-    void show(bool maximized);
+    // Shows the frame, maximized when asked. With keep_place, a frame not
+    // maximized goes to its place again when the window manager first
+    // reports it elsewhere: the toolkit maps a new frame before it moves it
+    // there, and a manager may then place it where it likes.
+    void show(bool maximized, bool keep_place = false);
     // Gives the frame a new normal place: moved there now unless it is
     // maximized or minimised, and there once it is not.
     void place(const wxRect& normal);
@@ -52,6 +57,11 @@ private:
 
     wxTopLevelWindow& frame;
     NormalPlace rule;
+    // Shown at its place, and not yet reported placed by the window
+    // manager; a report this long after the show is the user's.
+    bool opening = false;
+    wxRect asked;
+    std::chrono::steady_clock::time_point shown_at;
 };
 
 } // namespace Tev::Gui

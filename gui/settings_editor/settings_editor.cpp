@@ -561,7 +561,9 @@ void SettingsEditor::on_commit_failure(Tev::Tunevo::SettingsManager*, int4 outco
         text_commit_failed, {Tev::Tunevo::SettingsManager::describe_outcome(outcome).c_str()});
     Enable();
     show_help_text(message);
-    post_to_owner(new SessionEndedEvent(owner, this, message, {}, false, false, 0));
+    auto* ended = new SessionEndedEvent(owner, this, message, {}, false, false, 0);
+    ended->unsaved = summary;
+    post_to_owner(ended);
 }
 
 void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
@@ -611,8 +613,10 @@ bool SettingsEditor::cancel()
     if (manager->has_changes()) {
         std::list<StrAsc> found;
         if (manager->validate(found)) {
+            // Enter keeps the edits and writes nothing: the safe answer.
             wxMessageDialog question(this, editor_text(text_confirm_apply_changes),
-                                     editor_text(text_confirm_cancel_title), wxYES_NO | wxCANCEL | wxCENTRE);
+                                     editor_text(text_confirm_cancel_title),
+                                     wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxCENTRE);
             const int answer = Tev::Gui::show_modal(question);
             if (answer == wxID_YES) {
                 apply_on_cancel = true;

@@ -54,6 +54,9 @@ public:
     SettingsEditor* editor;
     StrAsc message;
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
+    // A commit that failed: its edits, which reached no device, for the
+    // owner to offer as a summary to save (summary itself means saved).
+    Tev::SharedPtr<Tev::Tunevo::ConfigSummary> unsaved;
     bool security_failure;
     bool cancelled;
     uint4 failure;

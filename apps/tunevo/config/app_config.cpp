@@ -65,6 +65,7 @@ constexpr char16_t ip_address[] = u"ip-address";
 constexpr char16_t last_file_control_path[] = u"last-file-control-path";
 constexpr char16_t last_file_control_file[] = u"last-file-control-file";
 constexpr char16_t last_connect_stamp[] = u"last-connect-stamp";
+constexpr char16_t last_connect_category[] = u"last-connect-category";
 constexpr char16_t ini[] = u"ini";
 } // namespace Key
 
@@ -297,6 +298,7 @@ void AppConfig::read_tree(Element& root)
         optional(Key::last_file_control_path, [&](Element& e) { record.last_file_control_path = text_of(e); });
         optional(Key::last_file_control_file, [&](Element& e) { record.last_file_control_file = text_of(e); });
         optional(Key::last_connect_stamp, [&](Element& e) { record.last_connect_stamp = e.get_cdata_date(); });
+        optional(Key::last_connect_category, [&](Element& e) { record.last_connect_category = text_of(e); });
     }
 }
 
@@ -361,6 +363,10 @@ SharedPtr<Element> AppConfig::make_tree() const
         add_text(*model, Key::last_file_control_file, record.last_file_control_file);
         SharedPtr<Element> stamp = model->add_child(SharedPtr<Element>(new Element(Key::last_connect_stamp)));
         stamp->set_cdata_date(record.last_connect_stamp);
+        // Left out when empty, so the files of a model never told apart stay
+        // as older versions wrote them.
+        if (record.last_connect_category.length() != 0)
+            add_text(*model, Key::last_connect_category, record.last_connect_category);
     }
     if (why.length() != 0)
         Tev::trace(Tev::TraceCategory::config, "%s: %s", config_file.c_str(), why.c_str());
@@ -593,9 +599,10 @@ void AppConfig::set_last_file_control_file(const StrAsc& value, const StrAsc& mo
     changed = true;
 }
 
-void AppConfig::stamp_connection(const StrAsc& model)
+void AppConfig::stamp_connection(const StrAsc& model, const StrAsc& category)
 {
     model_record(model).last_connect_stamp = Tev::ZirDate::system();
+    model_record(model).last_connect_category = category;
     changed = true;
 }
 

@@ -52,6 +52,10 @@ struct ModelRecord {
     StrAsc last_file_control_path;
     StrAsc last_file_control_file;
     Tev::ZirDate last_connect_stamp;   // UTC; 0: never
+    // The category of the type last connected as: two types (an older
+    // description's and the current one) may share the model's name, and
+    // only the one connected is a favourite. Empty: either (older files).
+    StrAsc last_connect_category;
 };
 
 } // namespace AppConfigHelpers
@@ -140,7 +144,7 @@ public:
     StrAsc dialog_folder(const StrAsc& last) const;
 
     // The record's last connection becomes now (UTC); marks a change.
-    void stamp_connection(const StrAsc& model = StrAsc());
+    void stamp_connection(const StrAsc& model = StrAsc(), const StrAsc& category = StrAsc());
     // The names of the models connected most recently (at most max_count
     // unless 0), sorted by name without letter case.
     std::list<StrUni> get_recent_models(uint4 max_count);

@@ -49,6 +49,11 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         auto* changed = dynamic_cast<PanelSettingsEditor2::event_setting_changed*>(event.get_rep());
         if (host == nullptr || notebook == nullptr || changed == nullptr)
             return;
+        // The editor tells of every edit, also one its rules refused (letters
+        // in a number field): only a change waiting for Apply takes the other
+        // pages and the Disconnect button.
+        if (!manager || !manager->has_changes())
+            return;
         host->post_delete_pages(changed->editor);
         host->enable_connect_button(false);
         break;
@@ -57,7 +62,9 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         auto* ended = dynamic_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
         if (host == nullptr || ended == nullptr)
             return;
-        end(ended->message, ended->failure, ended->summary, ended->security_failure);
+        // A failed commit's edits reached no device: the report is their
+        // summary, to save and read back later.
+        end(ended->message, ended->failure, ended->summary ? ended->summary : ended->unsaved, ended->security_failure);
         break;
     }
     case SessionDriver::event_link_lost:

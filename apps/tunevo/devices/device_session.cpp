@@ -124,7 +124,7 @@ bool Device::confirm_disconnect()
                                 facts.emulated ? Tev::Tunevo::device_offline_unsaved_changes
                                                : Tev::Tunevo::device_unsaved_changes)),
                             make_wx_string(device_strings().get_string(Tev::Tunevo::device_disconnect_confirmation)),
-                            wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+                            wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION | wxCENTRE);
         const int chosen = Tev::Gui::show_modal(box);
         answer = chosen == wxID_YES ? DisconnectAnswer::yes
                  : chosen == wxID_NO ? DisconnectAnswer::no

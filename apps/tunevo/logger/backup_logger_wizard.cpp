@@ -349,7 +349,16 @@ void output_page::show_file(const StrAsc& label, uint8 value, uint8 range)
     set_wizard_gauge(file_gauge, value, range);
 }
 
-void output_page::run_ended() { enable_wizard_next(wizard, true); }
+void output_page::run_ended()
+{
+    enable_wizard_next(wizard, true);
+    // The archive just written, also under the name proposed and never
+    // typed, is what a restore proposes next.
+    const StrAsc written = wizard->get_file_name();
+    std::error_code failed;
+    if (std::filesystem::is_regular_file(written.to_string(), failed))
+        wizard->set_file_name(written);
+}
 
 } // namespace BackupLoggerWizardHelpers
 

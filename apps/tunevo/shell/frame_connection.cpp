@@ -100,16 +100,39 @@ void MyFrame::on_connect(wxCommandEvent&)
             show_comm_error(StrAsc(), {}, false);
         return;
     }
+    if (!port_ready())
+        return;
     if (!show_local_comms_facilitator(frame_text(FrameText::connect_operation)))
         return;
     const StrAsc model = current_type->get_model_name().to_utf8();
-    config->stamp_connection(model);
+    config->stamp_connection(model, current_type->get_category().to_utf8());
     update_favourites(true);
     save_connection_settings();
     security_code = 0;
     state = state_session;
     show_connection_state();
     server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+}
+
+bool MyFrame::port_ready()
+{
+    using Tev::Tunevo::PortProblem;
+    const bool ip = uses_ip_connection();
+    const StrAsc port = make_str_asc(port_selector->get_port());
+    const PortProblem problem = Tev::Tunevo::port_problem(port.c_str(), ip);
+    if (problem == PortProblem::none)
+        return true;
+    StrAsc text;
+    if (problem == PortProblem::address_as_serial)
+        text = frame_strings().format(FrameText::address_as_port, {port.c_str()});
+    else
+        text = frame_strings().get_string(ip ? FrameText::type_address_first : FrameText::choose_port_first);
+    {
+        wxMessageDialog box(this, make_wx_string(text), title_text(), wxOK | wxICON_INFORMATION | wxCENTRE);
+        Tev::Gui::show_modal(box);
+    }
+    port_selector->get_text()->SetFocus();
+    return false;
 }
 
 void MyFrame::on_search_address(wxCommandEvent&)
@@ -141,15 +164,30 @@ void MyFrame::on_restore_logger(wxCommandEvent& event) { on_backup_menu(event); 
 
 void MyFrame::on_offline_mode(wxCommandEvent&)
 {
-    if (state != state_idle || !current_type || !current_type->has_default_summaries())
+    using Tev::Tunevo::OfflineNeed;
+    const OfflineNeed need = offline_need(menu_facts());
+    if (need != OfflineNeed::nothing) {
+        // Its key reaches here while the item is grey: the user is told why.
+        StrAsc text;
+        if (need == OfflineNeed::device_type)
+            text = frame_strings().get_string(FrameText::offline_refused_type);
+        else if (need == OfflineNeed::disconnection)
+            text = frame_strings().get_string(FrameText::offline_refused_connected);
+        else
+            text = frame_strings().format(FrameText::offline_refused_settings,
+                                          {current_type->get_model_name().to_utf8().c_str()});
+        wxMessageDialog box(this, make_wx_string(text), frame_text(FrameText::offline_mode),
+                            wxOK | wxICON_INFORMATION | wxCENTRE);
+        Tev::Gui::show_modal(box);
         return;
+    }
     const StrAsc summary = current_type->choose_default_summary(*this);
     if (summary.length() == 0)
         return;
     SetTitle(title_text() + " - " + frame_text(FrameText::offline_mode));
     state = state_offline;
     show_connection_state();
-    config->stamp_connection(current_type->get_model_name().to_utf8());
+    config->stamp_connection(current_type->get_model_name().to_utf8(), current_type->get_category().to_utf8());
     open_session_pages(true, summary);
 }
 
@@ -278,6 +316,8 @@ void MyFrame::offer_device_type(const StrAsc& model)
         return;
     }
     const StrAsc current_model = current_type->get_model_name().to_utf8();
+    const Tev::Tunevo::SwitchLink link =
+        Tev::Tunevo::link_on_switch(uses_ip_connection(), found->supports_network_config());
     int answer;
     {
         wxMessageDialog box(this,
@@ -288,6 +328,25 @@ void MyFrame::offer_device_type(const StrAsc& model)
     }
     if (answer != wxID_YES) {
         show_comm_error(StrAsc(), {}, false);
+        return;
+    }
+    if (link == Tev::Tunevo::SwitchLink::choose_serial_port) {
+        // The address it was found at is no port of the new type's: the
+        // connection ends, and the new type shows its own serial port for
+        // the user to choose before connecting again.
+        config->model_record(model).pelgram_address = config->model_record(current_model).pelgram_address;
+        delete_pages();
+        current_type->end_session();
+        current_type = found;
+        config->last_model = model;
+        config->changed = true;
+        show_comm_error(StrAsc(), {}, false);
+        {
+            wxMessageDialog box(this, make_wx_string(frame_strings().format(FrameText::switch_needs_port, {model.c_str()})),
+                                frame_text(FrameText::wrong_device_type), wxOK | wxICON_INFORMATION | wxCENTRE);
+            Tev::Gui::show_modal(box);
+        }
+        port_selector->get_text()->SetFocus();
         return;
     }
     {

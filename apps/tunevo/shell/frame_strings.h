@@ -74,6 +74,20 @@ enum : uint4 {
     backup_needs_logger = 101,
     backup_needs_connection = 102,
     backup_needs_settings = 103,
+    // Our own: what a greyed Off-line Mode waits for, beside it and when its
+    // key is pressed.
+    offline_needs_type = 104,
+    offline_needs_disconnection = 105,
+    offline_needs_settings = 106,
+    offline_refused_type = 107,
+    offline_refused_connected = 108,
+    offline_refused_settings = 109,
+    // Our own: a Connect that cannot start with the port given, and a
+    // switch of model that needs a serial port.
+    choose_port_first = 110,
+    type_address_first = 111,
+    address_as_port = 112,
+    switch_needs_port = 113,
 };
 }
 

@@ -128,9 +128,28 @@ wxString file_item_label(int id, uint4 text)
 
 } // namespace
 
+namespace {
+
+// Where the frame opens: its saved place moved onto a display, else centred
+// on the primary one (no configuration: the toolkit's default).
+wxRect opening_place(const Tev::SharedPtr<AppConfig>& config)
+{
+    if (!config)
+        return wxRect(wxDefaultPosition, wxSize(500, 350));
+    return config->frame_place_read
+               ? Tev::Gui::placed_on_displays(
+                     wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height))
+               : Tev::Gui::centred_on_primary_display(wxSize(config->frame_width, config->frame_height));
+}
+
+} // namespace
+
 MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& services)
-    : wxFrame(nullptr, wxID_ANY, frame_text(FrameText::title), wxDefaultPosition, wxSize(500, 350),
-              wxDEFAULT_FRAME_STYLE, "frame"),
+    // Made at its place: GTK tells a window manager the place a window asks
+    // for only when the window is made there; one set later, before it is
+    // shown, is not asked for, and the manager puts it where it likes.
+    : wxFrame(nullptr, wxID_ANY, frame_text(FrameText::title), opening_place(config_).GetPosition(),
+              wxSize(500, 350), wxDEFAULT_FRAME_STYLE, "frame"),
       config(config_),
       catalogue(services.catalogue != nullptr ? services.catalogue : &device_types()),
       on_destroyed(services.on_destroyed)
@@ -541,8 +560,14 @@ void MyFrame::update_favourites(bool refresh)
     std::vector<Tev::Tunevo::FavouriteType> listed_facts;
     std::list<StrUni> recent;
     for (const auto& type : *catalogue) {
-        const bool is_recent = std::any_of(recent_models.begin(), recent_models.end(),
-                                           [&](const StrUni& name) { return same_text(name, type->get_model_name()); });
+        // Of two types of one name, only the one connected as (older files
+        // name no category: both).
+        const auto record = config->models.find(type->get_model_name().to_utf8());
+        const StrAsc connected_as = record == config->models.end() ? StrAsc() : record->second.last_connect_category;
+        const bool is_recent =
+            std::any_of(recent_models.begin(), recent_models.end(),
+                        [&](const StrUni& name) { return same_text(name, type->get_model_name()); }) &&
+            (connected_as.length() == 0 || connected_as == type->get_category().to_utf8());
         if (!is_recent || !type->is_included(config->customisation) || !search_matches(*type, filter)) {
             type->set_favourites_tool(Device::tool_handle());
             continue;
@@ -727,12 +752,19 @@ void MyFrame::show_device_type(bool select_in_palette)
         config->changed = true;
     }
     const auto& record = config->model_record(model);
-    if (record.use_tcp) {
+    // A type offered on serial ports only opens on its serial port, whatever
+    // an older version stored.
+    if (record.use_tcp && current_type->supports_network_config()) {
         set_ip_mode(true);
         set_port_text(record.ip_address);
     } else {
         set_ip_mode(false);
-        set_port_text(record.com_port);
+        // Without a port of its own the type takes the one in the field,
+        // never an address left there.
+        if (record.com_port.length() != 0 && !Tev::Tunevo::is_network_address(record.com_port.c_str()))
+            set_port_text(record.com_port);
+        else if (Tev::Tunevo::is_network_address(make_str_asc(port_selector->get_port()).c_str()))
+            port_selector->set_port(wxString(), false);
     }
     if (record.pelgram_address >= 1 && record.pelgram_address <= 4094) {
         specify_address->SetValue(true);
@@ -820,7 +852,10 @@ void MyFrame::choose_connection(bool ip)
     if (!current_type)
         return;
     StrAsc model = current_type->get_model_name().to_utf8();
-    port_selector->set_port(make_wx_string(ip ? config->get_ip_address(model) : config->get_com_port(model)), false);
+    StrAsc stored = ip ? config->get_ip_address(model) : config->get_com_port(model);
+    if (!ip && Tev::Tunevo::is_network_address(stored.c_str()))
+        stored = StrAsc();
+    port_selector->set_port(make_wx_string(stored), false);
     update_connection_controls();
 }
 
@@ -857,7 +892,10 @@ void MyFrame::save_connection_settings()
         config->set_ip_address(make_str_asc(port_selector->get_port()), model);
         config->set_tcp_password(make_str_asc(tcp_password_field->GetValue()), model);
     } else {
-        config->set_com_port(make_str_asc(port_selector->get_port()), model);
+        // An address is no serial port: the stored port stays.
+        const StrAsc port = make_str_asc(port_selector->get_port());
+        if (!Tev::Tunevo::is_network_address(port.c_str()))
+            config->set_com_port(port, model);
     }
     config->set_pelgram_encryption_key(make_str_asc(encryption_key_field->GetValue()), model);
     config->set_pelgram_address(get_pelgram_address(), model);
@@ -1233,6 +1271,28 @@ wxString backup_item_label(uint4 text, Tev::Tunevo::BackupNeed need)
     return label;
 }
 
+// The Off-line Mode item's text, with what it waits for while it is off
+// (before its key).
+wxString offline_item_label(Tev::Tunevo::OfflineNeed need)
+{
+    using Tev::Tunevo::OfflineNeed;
+    wxString label = frame_text(FrameText::offline_mode_item);
+    switch (need) {
+    case OfflineNeed::nothing:
+        break;
+    case OfflineNeed::device_type:
+        label << " " << frame_text(FrameText::offline_needs_type);
+        break;
+    case OfflineNeed::disconnection:
+        label << " " << frame_text(FrameText::offline_needs_disconnection);
+        break;
+    case OfflineNeed::saved_settings:
+        label << " " << frame_text(FrameText::offline_needs_settings);
+        break;
+    }
+    return label + "\tAlt+M";
+}
+
 } // namespace
 
 void MyFrame::label_backup_items(wxIdleEvent& event)
@@ -1249,6 +1309,9 @@ void MyFrame::label_backup_items(wxIdleEvent& event)
         if (menu_bar->GetLabel(id) != label)
             menu_bar->SetLabel(id, label);
     }
+    const wxString offline = offline_item_label(offline_need(menu_facts()));
+    if (menu_bar->GetLabel(id_offline_mode) != offline)
+        menu_bar->SetLabel(id_offline_mode, offline);
 }
 
 void MyFrame::on_update_menu(wxUpdateUIEvent& event)
@@ -1320,12 +1383,12 @@ void MyFrame::on_close_window(wxCloseEvent& event)
     if (state != state_idle && !close_pending)
         show_comm_error(StrAsc(), {}, false);
     const bool maximised = IsMaximized();
+    // The normal place, which a window manager gives back only later when
+    // asked to un-maximize.
+    const wxRect placed = placement ? placement->normal() : GetRect();
     if (IsIconized())
         Iconize(false);
-    if (maximised)
-        Maximize(false);
     Hide();
-    wxRect placed = GetRect();
     config->frame_x = placed.x;
     config->frame_y = placed.y;
     config->frame_width = placed.width;
@@ -1361,6 +1424,15 @@ bool MyFrame::on_close(Tev::ToolbarCommunicator*)
     if (is_modal_dialog_open())
         return false;
     return Close(true);
+}
+
+void MyFrame::show_placed()
+{
+    const wxRect placed = opening_place(config);
+    SetSize(placed);
+
+    placement = std::make_unique<Tev::Gui::FramePlacement>(*this, placed);
+    placement->show(config->maximised, true);
 }
 
 bool MyFrame::bring_to_front()

@@ -28,6 +28,7 @@
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "transport/toolbar_client.h"
+#include "gui/window_placement.h"
 #include "tunevo/library/library_manager.h"
 
 #include <wx/frame.h>
@@ -214,6 +215,13 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
     void on_one_shot_fired(uint4 id) override;
 
+    // Shows the frame at the place the configuration saved, moved onto a
+    // display when it is on none or runs off one, maximized when it was
+    // left so; without a saved place, centred on the primary display.
+    // Placed before it is shown: a window manager places a window as it
+    // maps it.
+    void show_placed();
+
     // Brings the frame to the front: restored, raised, the user's attention
     // asked for; whether it is now the active window.
     bool bring_to_front();
@@ -274,7 +282,7 @@ private:
     // Enter in the list connects only once a port is given; without one it
     // moves on to the port field.
     void on_palette_key(wxKeyEvent& event);
-    // The Backup items' texts say what they wait for while they are off.
+    // The Backup items' and Off-line Mode's texts say what they wait for while they are off.
     void label_backup_items(wxIdleEvent& event);
     void pick_search_match();
     void focus_palette();
@@ -320,6 +328,9 @@ private:
     // ends the connection with its text.
     void open_session_pages(bool offline, const StrAsc& summary_file);
     void release_facilitator();
+    // Whether the port field holds what Connect needs; when not, the user
+    // is told what to give and the field takes the focus.
+    bool port_ready();
 
     Tev::SharedPtr<AppConfig> config;
     Tev::SharedPtr<Server> server;
@@ -354,6 +365,9 @@ private:
     uint2 security_code = 0;
     bool close_pending = false;
     Tev::Gui::Connect::DlgLocalCommsFacilitator* facilitator = nullptr;
+    // The normal place followed through moves and maximizing, once shown
+    // placed; what a close saves.
+    std::unique_ptr<Tev::Gui::FramePlacement> placement;
     wxMenuBar* menu_bar = nullptr;
     wxMenu* language_menu = nullptr;
     std::vector<uint4> languages;

@@ -81,16 +81,6 @@ void MyApp::create_frame()
     if (options.customise)
         customisation = apply_customisation(options.customisation_file, *config);
 
-    // A place saved on another display, or running off this one, is moved
-    // onto a display: the Connect button stays in reach. Without a saved
-    // place the frame opens centred, never where a window manager's
-    // cascade would put it.
-    const wxRect placed =
-        config->frame_place_read
-            ? Tev::Gui::placed_on_displays(
-                  wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height))
-            : Tev::Gui::centred_on_primary_display(wxSize(config->frame_width, config->frame_height));
-
     FrameServices services;
     services.timer = get_services().get_timer_ptr();
     // Read while the toolkit makes the window, which takes longer.
@@ -99,12 +89,11 @@ void MyApp::create_frame()
                        }).share();
     services.on_destroyed = [this] { on_frame_destroyed(); };
     frame = new MyFrame(config, services);
-    // Placed before it is shown: a window manager places a window as it
-    // maps it, and may ignore a move that comes later.
-    frame->SetSize(placed.x, placed.y, placed.width, placed.height, wxSIZE_AUTO);
-    frame->Show();
-    if (config->maximised)
-        frame->Maximize();
+    // A place saved on another display, or running off this one, is moved
+    // onto a display: the Connect button stays in reach. Without a saved
+    // place the frame opens centred, never where a window manager's
+    // cascade would put it.
+    frame->show_placed();
     SetExitOnFrameDelete(true);
 
     if (!customisation.problems.empty()) {

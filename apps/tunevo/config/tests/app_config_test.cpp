@@ -466,6 +466,30 @@ TEST_F(Configuration, ModelDefaultsAreStoredWithoutMarkingAChange)
     EXPECT_EQ(config->models.at("AB100").baud_rate, 9600u);
 }
 
+// The category of the type a model was connected as is kept, and a model
+// connected without one writes nothing of it.
+TEST_F(Configuration, TheCategoryConnectedAsComesBackAndIsLeftOutWhenEmpty)
+{
+    {
+        auto config = open();
+        config->stamp_connection("EK100", "EK100 (first operating systems)");
+        config->stamp_connection("SE100");
+        ASSERT_TRUE(config->save());
+    }
+    const std::string written = read_file(file());
+    EXPECT_EQ(written.find("last-connect-category>EK100 (first operating systems)<") == std::string::npos, false)
+        << written;
+    auto config = open();
+    EXPECT_EQ(config->model_record("EK100").last_connect_category.to_string(), "EK100 (first operating systems)");
+    EXPECT_EQ(config->model_record("SE100").last_connect_category.to_string(), "");
+    std::size_t count = 0;
+    for (std::size_t at = written.find("last-connect-category"); at != std::string::npos;
+         at = written.find("last-connect-category", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << "the EK100's element only\n" << written;
+    config->changed = false;
+}
+
 TEST_F(Configuration, RecentModelsAreTheLatestConnectedInNameOrder)
 {
     auto config = open();

@@ -170,7 +170,7 @@ void DeploymentFlow::cancel()
         const auto& said = Texts::editor_strings();
         wxMessageDialog question(this, make_wx_string(said.get_string(Texts::text_confirm_apply_changes)),
                                  make_wx_string(said.get_string(Texts::text_confirm_cancel_title)),
-                                 wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+                                 wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION | wxCENTRE);
         switch (Tev::Gui::show_modal(question)) {
         case wxID_YES:
             // Saved at once, without the apply question; the end report keeps

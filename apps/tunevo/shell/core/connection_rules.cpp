@@ -32,6 +32,17 @@ bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts)
     return false;
 }
 
+OfflineNeed offline_need(const MenuFacts& facts)
+{
+    if (!facts.has_type)
+        return OfflineNeed::device_type;
+    if (facts.state != connection_idle)
+        return OfflineNeed::disconnection;
+    if (!facts.has_summaries || !facts.has_summaries())
+        return OfflineNeed::saved_settings;
+    return OfflineNeed::nothing;
+}
+
 BackupNeed backup_need(const MenuFacts& facts)
 {
     if (menu_item_enabled(StateMenuItem::back_up, facts))
@@ -41,6 +52,42 @@ BackupNeed backup_need(const MenuFacts& facts)
     if (facts.state != connection_session || !facts.has_session)
         return BackupNeed::connection;
     return BackupNeed::settings_read;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+bool is_network_address(std::string_view text)
+{
+    text = trimmed(text);
+    // Device paths may hold dots and colons (the by-path names do).
+    if (text.empty() || text.front() == '/')
+        return false;
+    return text.find_first_of(".:") != std::string_view::npos;
+}
+
+PortProblem port_problem(std::string_view text, bool ip)
+{
+    if (trimmed(text).empty())
+        return PortProblem::empty;
+    if (!ip && is_network_address(text))
+        return PortProblem::address_as_serial;
+    return PortProblem::none;
+}
+
+SwitchLink link_on_switch(bool found_over_ip, bool new_type_networks)
+{
+    return found_over_ip && !new_type_networks ? SwitchLink::choose_serial_port : SwitchLink::same_link;
 }
 
 } // namespace Tev::Tunevo

@@ -5,6 +5,7 @@
 #include "foundation/int_types.h"
 
 #include <functional>
+#include <string_view>
 
 namespace Tev::Tunevo {
 
@@ -53,5 +54,36 @@ enum class BackupNeed {
     settings_read,   // connected, its settings not read yet
 };
 BackupNeed backup_need(const MenuFacts& facts);
+
+// What Off-line Mode waits for while it is off, said beside it and when its
+// key is pressed.
+enum class OfflineNeed {
+    nothing,          // it is on
+    device_type,      // no type chosen
+    disconnection,    // a connection is open
+    saved_settings,   // the type's description brings no saved settings to open
+};
+OfflineNeed offline_need(const MenuFacts& facts);
+
+// Whether a text in the port field reads as a network address (a host and
+// port, a dotted name or number) rather than a serial port: a port is a
+// device path or a bare name such as COM3. Older versions could save an
+// address as a model's serial port; it is never shown or used as one.
+bool is_network_address(std::string_view text);
+
+// Why Connect cannot start with what the port field holds.
+enum class PortProblem {
+    none,
+    empty,               // no port (no address over IP) given
+    address_as_serial,   // a network address where a serial port is asked for
+};
+PortProblem port_problem(std::string_view text, bool ip);
+
+// What a switch to the model a device reported does with the link it was
+// found on: the same link when the new type can use it (a serial port, or
+// an IP connection to a type configured over a network); else the new
+// type's own serial port, which the user chooses before connecting again.
+enum class SwitchLink { same_link, choose_serial_port };
+SwitchLink link_on_switch(bool found_over_ip, bool new_type_networks);
 
 } // namespace Tev::Tunevo

@@ -30,6 +30,7 @@
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 #include "gui/connect/facilitator_dialog.h"
 #include "tunevo/summary/config_summary.h"
@@ -210,15 +211,15 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("EK100"))), pty_path);
-    // The model joined the favourites: a tool for each type of that name,
-    // told apart (the library's older EK100 description is a type of its own).
+    // The type connected as joined the favourites, one row: the library's
+    // older EK100 description is a type of its own, which was not connected.
     std::vector<std::string> favourites;
     for (const auto& category : frame->get_palette()->get_categories())
         if (category->get_caption() == frame_text(FrameText::favourites))
             for (const auto& tool : category->get_tools())
                 favourites.push_back(text_of(tool->get_caption()));
-    EXPECT_EQ(favourites, (std::vector<std::string>{"EK100 \u2013 Dataloggers",
-                                                    "EK100 \u2013 EK100 (first operating systems)"}));
+    EXPECT_EQ(favourites, (std::vector<std::string>{"EK100"}));
+    EXPECT_EQ(text_of(make_wx_string(config->model_record("EK100").last_connect_category)), "Dataloggers");
     save_screenshot(frame, "connecting-session");
 
     // A value the rules refuse is red and blocks Apply; a good one shows "*".
@@ -344,6 +345,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
         frame->get_current_type()->add_disconnect_client(&refusing);
         wxString asked;
         wxTEST_DIALOG(command(MyFrame::id_connect), KeptText(&asked).Optional());
+        // Nothing is to follow: the wait gives a question the time to come.
         pump_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(asked.empty()) << "asked: " << text_of(asked);
         frame->get_current_type()->remove_disconnect_client(&refusing);
@@ -441,6 +443,7 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     connect_to(pty_path);
     ASSERT_TRUE(pump_until([&] { return cancelled.saw_dialog(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(idle_again());
+    // No report is to follow the cancelled prompt: the wait gives a wrong one the time.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
@@ -478,7 +481,8 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingW
 
     open(library.string());
     choose("SE100");
-    // Alt+D disconnects: with nothing to end it does nothing.
+    // Alt+D disconnects: with nothing to end it does nothing (the wait
+    // gives a wrong disconnect the time to show).
     ASSERT_TRUE(input.key(frame, 'D', wxMOD_ALT));
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
@@ -511,7 +515,7 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingW
     // Cancelling the choice opens nothing.
     Tev::Testing::ModalDriver<DlgSelectSummary> cancel([&](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_cancel); });
     command(MyFrame::id_offline_mode);
-    pump_for(std::chrono::milliseconds(300));
+    pump_until([&] { return cancel.saw_dialog(); });
     EXPECT_TRUE(cancel.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
 }
@@ -590,7 +594,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     PanelSessionTermEmu* page = terminal();
     auto* control = page->get_control();
     frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
-    pump_for(std::chrono::milliseconds(100));
+    pump_until([&] { return page->IsShownOnScreen(); });
     EXPECT_TRUE(page->get_all_caps()->GetValue());
     EXPECT_FALSE(page->get_echo()->GetValue());
     EXPECT_FALSE(page->get_count()->IsShown());
@@ -624,6 +628,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     pause.SetInt(1);
     page->GetEventHandler()->ProcessEvent(pause);
     ASSERT_EQ(device_command("send 313233"), "ok send 313233");
+    // Paused, the bytes are not to show: the wait gives them the time to.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(shown(), "ATXYZ");
     page->get_pause()->SetValue(false);
@@ -744,6 +749,198 @@ TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
     save_screenshot(frame, "connecting-as-other-model");
 }
 
+// Found over IP, the other model is one configured on serial ports only:
+// Yes ends the connection with the new type chosen on its own serial port
+// and says to choose it; the address never lands in a port field, now, on a
+// Connect, or after a restart with what an older version stored.
+TEST_F(Connecting, ASwitchToASerialOnlyModelFoundOverIpAsksForItsPort)
+{
+    start_device(false, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
+    open();
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    const std::string address = "127.0.0.1:" + std::to_string(tcp_port);
+    wxString question;
+    wxString said;
+    wxTEST_DIALOG(
+        {
+            connect_to(address);
+            pump_until([&] { return current_model() == "SE100" && frame->get_state() == MyFrame::state_idle; },
+                       std::chrono::seconds(60));
+        },
+        AnswerMessage(wxID_YES, &question), AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(question),
+              "The detected device type, SE100, is not the same as EK100.\nDo you want to connect as SE100?");
+    EXPECT_EQ(text_of(said), "The SE100 is configured through a serial port only: choose the port it is connected "
+                             "to, then Connect again.");
+    EXPECT_EQ(current_model(), "SE100");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_FALSE(frame->uses_ip_connection());
+    EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "") << "no address in the port field";
+    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("SE100"))), "");
+    EXPECT_EQ(text_of(make_wx_string(config->get_ip_address("EK100"))), address) << "the EK100 keeps its address";
+    save_screenshot(frame, "switch-needs-serial-port");
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
+
+    // Connect with the field empty says what to give, and nothing starts.
+    wxString empty_said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &empty_said));
+    EXPECT_EQ(text_of(empty_said), "Choose the port the device is connected to, then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+
+    // An address an older version stored as the SE100's port is not shown,
+    // after a restart or for another type chosen after it.
+    destroy_frame();
+    config->set_com_port(StrAsc(address.c_str()), "SE100");
+    config->set_use_tcp(true, "SE100");
+    config->last_model = "SE100";
+    show_frame();
+    ASSERT_TRUE(pump_until([&] { return current_model() == "SE100"; }));
+    EXPECT_FALSE(frame->uses_ip_connection());
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "");
+    choose("JX263");
+    EXPECT_EQ(text_of(frame->get_port_selector()->get_port()), "");
+    choose("SE100");
+    type_port(address);
+    wxString typed_said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &typed_said));
+    EXPECT_EQ(text_of(typed_said), address + " is a network address, not a serial port: press IP to connect over "
+                                             "the network, or choose the serial port the device is connected to.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    save_screenshot(frame, "address-refused-as-port");
+}
+
+// Letters typed into a number field are refused and change nothing: the
+// Terminal page stays and Disconnect stays on; a real change then takes them.
+TEST_F(Connecting, LettersANumberFieldRefusesKeepTheTerminalAndDisconnect)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* address = row<PanelSettingsEditor2::IntegerEditor>("Pelgram Address");
+    ASSERT_NE(address, nullptr);
+    const wxString before = address->get_spin()->get_text()->GetValue();
+    type_into(address->get_spin()->get_text(), "abc");
+    // The frame's page deletion is posted: one pass of the queue has it.
+    pump_until([&] { return page_titles() != std::vector<std::string>{"Setwell", "Send OS", "Terminal"}; },
+               std::chrono::milliseconds(500));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
+    EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
+    EXPECT_FALSE(editor()->can_apply()) << "nothing to apply";
+    EXPECT_EQ(address->get_spin()->get_text()->GetValue(), before);
+    save_screenshot(frame, "letters-refused");
+    type_into(address->get_spin()->get_text(), "12");
+    EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; }));
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+}
+
+// Connect with no port given says to choose one, and nothing starts.
+TEST_F(Connecting, ConnectWithoutAPortSaysToChooseOne)
+{
+    open();
+    choose("EK100");
+    frame->get_port_selector()->set_port(wxString(), false);
+    wxString said;
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(said), "Choose the port the device is connected to, then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+    EXPECT_TRUE(pump_until([&] { return focused_within(frame->get_port_selector()) != nullptr; }))
+        << "the port field has the focus";
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    frame->get_port_selector()->set_port(wxString(), false);
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8))),
+                  AnswerMessage(wxID_OK, &said));
+    EXPECT_EQ(text_of(said), "Type the device's address (such as 192.168.1.20:6785), then Connect.");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    save_screenshot(frame, "connect-without-port");
+    MenuOpener menus(frame);
+    EXPECT_FALSE(menus.open_each().empty());
+}
+
+// Apply while the device stops answering: the commit fails, and the
+// report is the summary of the edits, which reached no device, to save.
+TEST_F(Connecting, AnApplyTheDeviceNoLongerAnswersKeepsTheEditsAsASummaryToSave)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Kept Edit");
+    ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    std::string title;
+    std::string text;
+    bool saves = false;
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) {
+        title = text_of(box->GetTitle());
+        text = text_of(box->get_page_text());
+        saves = box->get_button(SummaryDialog::id_save) != nullptr;
+        save_screenshot(box, "commit-failed-summary");
+        box->EndModal(wxID_OK);
+    });
+    std::string report;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
+        report = text_of(box->get_report_window()->ToText());
+        box->EndModal(wxID_OK);
+    });
+    editor()->apply();
+    EXPECT_TRUE(question.saw_dialog());
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(60)));
+    pump_until([&] { return summary.saw_dialog() || error_box.saw_dialog(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(summary.saw_dialog()) << "the report was: " << report;
+    EXPECT_NE(title.find("Commit failed"), std::string::npos) << title;
+    EXPECT_NE(text.find("Kept Edit"), std::string::npos) << text;
+    EXPECT_TRUE(saves) << "the summary can be saved";
+    EXPECT_NE(device_command("show 2", "value 2").rfind("value 2 4b65707420456469", 0), 0u) << "nothing reached the device";
+    save_screenshot(frame, "commit-failed-idle");
+}
+
+// Cancel with edits asks whether to apply them: Enter, the default, keeps
+// them and writes nothing.
+TEST_F(Connecting, CancelWithEditsDefaultsToKeepingThemUnwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Not Yet");
+    wxWindow* cancel = editor()->FindWindow(SettingsEditor::id_cancel);
+    ASSERT_NE(cancel, nullptr);
+    long style = 0;
+    wxString asked;
+    class Style : public wxExpectModalBase<wxMessageDialog, Style> {
+    public:
+        Style(long* style, wxString* text) : style(style), text(text) {}
+
+    protected:
+        int OnInvoked(wxMessageDialog* dialog) const override
+        {
+            *style = dialog->GetMessageDialogStyle();
+            *text = dialog->GetMessage();
+            return wxID_CANCEL;
+        }
+
+    private:
+        long* style;
+        wxString* text;
+    };
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(cancel, wxPoint(10, 8))), Style(&style, &asked));
+    EXPECT_FALSE(asked.empty());
+    EXPECT_TRUE(style & wxCANCEL_DEFAULT) << "Enter answers Cancel: " << text_of(asked);
+    EXPECT_FALSE(style & wxNO_DEFAULT);
+    // Nothing is to follow the Cancel: the wait gives a wrong end the time.
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Not Yet") << "the edit is kept";
+    EXPECT_TRUE(editor()->can_apply());
+}
+
 TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
 {
     start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
@@ -758,6 +955,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
             pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(60));
         },
         AnswerMessage(wxID_NO, nullptr));
+    // No report is to follow: the wait gives a wrong one the time to come.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(current_model(), "EK100");
@@ -863,6 +1061,7 @@ TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
         dialog->EndModal(wxID_OK);
     });
     ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The session is to stay: the wait gives a wrong report the time to come.
     pump_for(std::chrono::milliseconds(1500));
     EXPECT_FALSE(box.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
@@ -1077,6 +1276,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
     page->GetEventHandler()->ProcessEvent(pause);
     control->SetFocus();
     ASSERT_TRUE(input.type(control, "x"));
+    // The key is refused: the wait gives a wrong echo the time to come.
     pump_for(std::chrono::milliseconds(500));
     EXPECT_EQ(shown(), "AT");
     EXPECT_EQ(control->get_outgoing().length(), 1u);

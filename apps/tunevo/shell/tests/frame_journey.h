@@ -84,8 +84,9 @@ protected:
         return show_frame();
     }
 
-    // The frame on the configuration as it stands.
-    MyFrame* show_frame()
+    // The frame on the configuration as it stands: centred, or placed as
+    // the program places it (at its saved place).
+    MyFrame* show_frame(bool placed = false)
     {
         register_device_types(catalogue);
         FrameServices frame_services;
@@ -97,8 +98,12 @@ protected:
             ++destroyed;
         };
         frame = new MyFrame(config, frame_services);
-        frame->Show();
-        frame->Centre();
+        if (placed) {
+            frame->show_placed();
+        } else {
+            frame->Show();
+            frame->Centre();
+        }
         pump_for(std::chrono::milliseconds(100));
         return frame;
     }

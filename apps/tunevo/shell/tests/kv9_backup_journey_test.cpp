@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/logger/backup_logger_wizard.h"
 #include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/restore_logger_wizard.h"
 #include "apps/tunevo/logger/restore_core/backup_archive.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
@@ -87,6 +88,22 @@ TEST_F(Kv9Backup, TheBackupIsOfferedOnceTheSettingsAreReadAndSavesTheLoggersFile
     const Tev::Tunevo::ZipEntry* entry = backup.find_entry(u"CPU_PROG.KV9");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(Tev::Tunevo::backup_runs_now(*backup.file_list().front()));
+
+    // A restore right after it proposes the backup just written, whose name
+    // the user took as proposed.
+    std::string proposed;
+    ModalDriver<RestoreLoggerWizard> restore([&](RestoreLoggerWizard* wizard) {
+        auto* intro = dynamic_cast<RestoreLoggerWizardHelpers::intro_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(intro, nullptr);
+        proposed = intro->get_name_box()->GetValue().utf8_string();
+        wizard->Raise();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(wizard, "kv9-restore-proposes-backup");
+        ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL)));
+    });
+    type->run_restore(host);
+    ASSERT_TRUE(restore.saw_dialog());
+    EXPECT_EQ(proposed, shown_name);
 }
 
 } // namespace

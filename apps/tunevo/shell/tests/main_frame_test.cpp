@@ -313,10 +313,12 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
 TEST_F(MainFrame, MenusAndKeysWhileIdle)
 {
     open();
-    pump_for(std::chrono::milliseconds(200));
+    pump_until([&] { return frame->IsShownOnScreen() && frame->get_current_type(); });
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u) << "one language: no Language menu";
     // The File menu shows the keys of its items.
-    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode), "Off-line &Mode\tAlt+M");
+    // The type chosen at the start has no saved settings: the item says so.
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode),
+              "Off-line &Mode (the chosen type has no saved settings)\tAlt+M");
     EXPECT_EQ(frame->GetMenuBar()->GetLabel(MyFrame::id_exit), "E&xit\tCtrl+Q");
 
     // Tunevo's own Pelgram address, through the number dialog.
@@ -333,7 +335,7 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
 
     // Categories off: one "Devices" group.
     frame->ProcessCommand(MyFrame::id_show_categories);
-    pump_for(std::chrono::milliseconds(50));
+    pump_until([&] { return frame->get_palette()->get_categories().size() == 1u; });
     EXPECT_FALSE(config->view_categories);
     ASSERT_EQ(frame->get_palette()->get_categories().size(), 1u);
     EXPECT_EQ(frame->get_palette()->get_categories()[0]->get_caption(), "Devices");
@@ -544,7 +546,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     EXPECT_EQ(menus->GetMenuLabel(1), "&Language");
 
     frame->ProcessCommand(MyFrame::id_language_first + 1);
-    pump_for(std::chrono::milliseconds(100));
+    pump_until([&] { return menus->GetMenuLabel(0) == "&Fichier"; });
     EXPECT_EQ(menus->GetMenuLabel(0), "&Fichier");
     EXPECT_EQ(menus->GetMenuLabel(1), "&Langue");
     EXPECT_EQ(menus->GetLabel(MyFrame::id_exit), "&Quitter\tCtrl+Q") << "the key stays beside the new text";
@@ -554,7 +556,9 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     EXPECT_EQ(frame->get_connect_button()->GetLabel(), "&Connecter");
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Port de communication");
     // The longer label shows whole: the label panel took the room it needs.
-    pump_for(std::chrono::milliseconds(50));
+    pump_until([&] {
+        return frame->get_port_label()->GetSize().x >= frame->get_port_label()->get_label()->GetBestSize().x;
+    });
     EXPECT_GE(frame->get_port_label()->GetSize().x, frame->get_port_label()->get_label()->GetBestSize().x);
     EXPECT_GE(frame->get_port_label()->get_label()->GetSize().x,
               frame->get_port_label()->get_label()->GetBestSize().x);

@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/testing.h>
 
 #include <algorithm>
 #include <cctype>
@@ -194,3 +196,61 @@ INSTANTIATE_TEST_SUITE_P(EveryTypeWithSavedSettings, OffLinePages, ::testing::Va
                                      name += *c;
                              return name;
                          });
+
+namespace {
+
+// Keeps the text of the message box shown and closes it.
+class OffLineRefusal : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit OffLineRefusal(wxString* text) : wxExpectModal<wxMessageDialog>(wxID_OK), text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* text;
+};
+
+} // namespace
+
+// A type without saved settings greys Off-line Mode and says why beside it;
+// its key Alt+M, pressed anyway, says so in a sentence, and nothing opens.
+TEST_F(OffLineTypes, AGreyOffLineModeSaysWhyAndItsKeyTellsTheUser)
+{
+    open();
+    for (const char* model : {"ZJM Series", "JX263", "YM580"}) {
+        SCOPED_TRACE(model);
+        choose(model);
+        ASSERT_FALSE(offline_offered());
+        ASSERT_TRUE(pump_until([&] {
+            return frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode) ==
+                   "Off-line &Mode (the chosen type has no saved settings)\tAlt+M";
+        })) << frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode).utf8_string();
+        wxString said;
+        wxTEST_DIALOG(EXPECT_TRUE(input.key(frame, 'M', wxMOD_ALT)), OffLineRefusal(&said));
+        EXPECT_EQ(said.utf8_string(), std::string("The ") + model +
+                                          " has no saved settings to open off line: connect to the device to see "
+                                          "and change its settings.");
+        EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    }
+    // The menus last: one closed by a click beside the frame leaves the
+    // keyboard focus off it.
+    {
+        MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each([&](std::size_t index) {
+            if (index == 0)
+                save_screenshot(frame, shot_name("YM580", "file-menu"));
+        }),
+                  (std::vector<std::string>{"File", "Backup", "Options", "Help"}));
+    }
+    // A type that has them offers the item with its plain text again.
+    choose("EK100");
+    EXPECT_TRUE(offline_offered());
+    EXPECT_TRUE(pump_until([&] {
+        return frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode) == "Off-line &Mode\tAlt+M";
+    })) << frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode).utf8_string();
+}

@@ -283,6 +283,17 @@ TEST_F(OsSendJourney, TheCancelBoxsNoResumesAndYesLetsTheLoaderRunToItsEnd)
         ASSERT_TRUE(input.click(control, wxPoint(5, 5)));
         pump_until([&] { return !box->IsShown(); }, std::chrono::seconds(5));
     };
+    // Enter, as the box comes up, answers its default: No, the send goes on.
+    ASSERT_TRUE(pump_until([&] { return focused_within(box) != nullptr; }, std::chrono::seconds(5)))
+        << "the box has the keyboard";
+    ASSERT_TRUE(input.key(box, WXK_RETURN));
+    pump_until([&] { return !box->IsShown(); }, std::chrono::seconds(5));
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_TRUE(page()->get_start()->IsEnabled());
+    EXPECT_TRUE(page()->is_sending()) << "Enter abandoned the send";
+
+    press_start();
+    ASSERT_TRUE(box->IsShown());
     answer(Gui::ModelessMessageBox::no_id);
     EXPECT_FALSE(box->IsShown());
     EXPECT_TRUE(page()->get_start()->IsEnabled());

@@ -504,7 +504,7 @@ TEST_F(PelgramFrameWithReadmeConstants, TheReadmesCustomisationShowsTheScenarios
 TEST_F(PelgramFrame, ACurrentSeriesLoggerOffLineOpensItsDeploymentNotebook)
 {
     frame->switch_device_type(u"KV2700X Series");
-    pump_for(std::chrono::milliseconds(100));
+    pump_until([&] { return frame->get_notebook()->GetPageCount() > 0; });
     ASSERT_NE(dynamic_cast<DevKvu::DevKv2700x*>(frame->get_current_type().get_rep()), nullptr)
         << "the type registered at start, bound to its description";
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700X Series", "Send OS"}));
@@ -571,7 +571,7 @@ TEST_F(PelgramFrameWithScenarioPages, EachLoggerPageShowsWhatTheScenariosLoggerR
 TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu)
 {
     frame->switch_device_type(u"KV9 Series");
-    pump_for(std::chrono::milliseconds(100));
+    pump_until([&] { return frame->get_notebook()->GetPageCount() > 0; });
     ASSERT_EQ(frame->get_current_type()->get_model_name(), StrUni(u"KV9 Series"));
     auto backup_label = [&] {
         MenuOpener menus(frame);
@@ -587,6 +587,8 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
     connect_scenario_kv9();
     if (HasFatalFailure())
         return;
+    // The label is set at idle; reading it opens the menu, so it is read
+    // once, after the idle passes this wait gives.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(backup_label(), "Back Up Datalogger...");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));

@@ -94,6 +94,64 @@ TEST(ConnectionRules, AnOffBackupItemSaysWhatItWaitsFor)
     }
 }
 
+TEST(ConnectionRules, AnOffOffLineModeSaysWhatItWaitsFor)
+{
+    struct NeedCase {
+        const char* name;
+        int state;
+        bool has_type, has_summaries;
+        OfflineNeed need;
+    } const cases[] = {
+        {"no type", connection_idle, false, true, OfflineNeed::device_type},
+        {"a type without saved settings", connection_idle, true, false, OfflineNeed::saved_settings},
+        {"a type with saved settings, connected", connection_session, true, true, OfflineNeed::disconnection},
+        {"a type without saved settings, connected", connection_session, true, false, OfflineNeed::disconnection},
+        {"a type with saved settings, searching", connection_search, true, true, OfflineNeed::disconnection},
+        {"off line already", connection_offline, true, true, OfflineNeed::disconnection},
+        {"a type with saved settings, idle", connection_idle, true, true, OfflineNeed::nothing},
+    };
+    for (const NeedCase& c : cases) {
+        MenuFacts facts{c.state, c.has_type, false, {}, [&] { return c.has_summaries; }};
+        EXPECT_EQ(offline_need(facts), c.need) << c.name;
+        EXPECT_EQ(menu_item_enabled(StateMenuItem::offline_mode, facts), c.need == OfflineNeed::nothing) << c.name;
+    }
+}
+
+TEST(ConnectionRules, APortFieldNeverTakesAnAddressForASerialPort)
+{
+    struct PortCase {
+        const char* text;
+        bool ip;
+        bool address;
+        PortProblem problem;
+    } const cases[] = {
+        {"", false, false, PortProblem::empty},
+        {"   ", true, false, PortProblem::empty},
+        {"/dev/ttyUSB0", false, false, PortProblem::none},
+        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", false, false, PortProblem::none},
+        {"COM3", false, false, PortProblem::none},
+        {"ttyS0", false, false, PortProblem::none},
+        {"127.0.0.1:6785", false, true, PortProblem::address_as_serial},
+        {" 127.0.0.1:6785 ", false, true, PortProblem::address_as_serial},
+        {"127.0.0.1:6785", true, true, PortProblem::none},
+        {"logger.example.net", false, true, PortProblem::address_as_serial},
+        {"logger.example.net", true, true, PortProblem::none},
+        {"[::1]:6785", false, true, PortProblem::address_as_serial},
+    };
+    for (const PortCase& c : cases) {
+        EXPECT_EQ(is_network_address(c.text), c.address) << "\"" << c.text << "\"";
+        EXPECT_EQ(port_problem(c.text, c.ip), c.problem) << "\"" << c.text << "\" ip " << c.ip;
+    }
+}
+
+TEST(ConnectionRules, ASwitchOfModelKeepsOnlyALinkTheNewTypeCanUse)
+{
+    EXPECT_EQ(link_on_switch(false, false), SwitchLink::same_link) << "serial to a serial-only type";
+    EXPECT_EQ(link_on_switch(false, true), SwitchLink::same_link) << "serial to a networked type";
+    EXPECT_EQ(link_on_switch(true, true), SwitchLink::same_link) << "IP to a networked type";
+    EXPECT_EQ(link_on_switch(true, false), SwitchLink::choose_serial_port) << "IP to a serial-only type";
+}
+
 TEST(LoopbackRules, TheCountdownOverTheWindow)
 {
     struct Case {
