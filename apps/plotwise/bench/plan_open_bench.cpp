@@ -13,7 +13,8 @@
 // processor of its own): one poll put back, drawn, against the core's same
 // step; and every poll of the plan taken away at once (untimed) and put
 // back one edit at a time, each drawn, against the core's 1,600 edits, in
-// --addition-rounds=N turns (2: a round is minutes). Run by hand (it needs
+// --addition-rounds=N turns (2: a round takes a minute or more; 0 leaves
+// the row out). Run by hand (it needs
 // a display):
 //   scripts/bench.sh plan_open_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/plotwise/bench/plan_open_bench [--rounds=N] [--loggers=N]...
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
     std::vector<std::size_t> sizes;
     for (int count : Tev::Testing::take_sizes(argc, argv, "--loggers=", {200, 1000, 1600}))
         sizes.push_back(std::size_t(count));
-    const int addition_rounds = std::max(1, Tev::Testing::take_sizes(argc, argv, "--addition-rounds=", {2}).back());
+    const int addition_rounds = std::max(0, Tev::Testing::take_sizes(argc, argv, "--addition-rounds=", {2}).back());
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
@@ -211,6 +212,7 @@ int main(int argc, char** argv)
                 return Tev::Testing::time_drawn(frame, work);
             };
             const auto core_timed = [](const std::function<void()>& work) { return Tev::Testing::time_call(work); };
+            if (addition_rounds > 0) {
             PairTimes all = Tev::Testing::time_pair(
                 addition_rounds, [&] { return add_every_poll(model, commands, frame_timed, failed); },
                 [&] { return add_every_poll(core.model, core_commands, core_timed, failed); }, false);
@@ -218,6 +220,7 @@ int main(int argc, char** argv)
                                     "plotwise " + loggers_text(sizes.back()) + " additions of a poll, one at a time, drawn in the frame",
                                     "the core's same additions on its model of the file", all, Tev::Testing::Goal{3.0},
                                     "s", 1.0);
+            }
             if (failed) {
                 std::cerr << "plan_open_bench: an edit was refused\n";
                 status = 1;
