@@ -282,8 +282,12 @@ void CanvasBase::refresh_shape(ShapeBase& shape, bool with_lines)
         if (!window.IsEmpty())
             Refresh(false, &window);
     }
-    if (!shape.is_line())
-        navigation->refresh_dot(shape.get_position());
+}
+
+void CanvasBase::refresh_dot(const Point& position)
+{
+    if (takes_refreshes())
+        navigation->refresh_dot(position);
 }
 
 void CanvasBase::on_canvas_right_click(int, int) {}
@@ -324,6 +328,8 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
         shapes.insert(place, shape);
     }
     refresh_shape(*shape, false);
+    if (!shape->is_line())
+        refresh_dot(shape->get_position());
 }
 
 void CanvasBase::sort_deferred_shapes()
@@ -340,6 +346,8 @@ void CanvasBase::remove_shape(ShapeBase* shape)
     if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
     refresh_shape(*shape, false);
+    if (!shape->is_line())
+        refresh_dot(shape->get_position());
     shapes.erase(found);
 }
 

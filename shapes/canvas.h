@@ -185,10 +185,13 @@ public:
     wxSize label_extent(const wxString& text);
     wxWindow* get_pad_button(wxWindowID id) const;
     // Marks for drawing again only what the shape paints (its paint
-    // rectangles in window pixels, a pixel more all round for smoothing)
-    // and its dot in the overview; with_lines also the lines that end at
-    // it. An edit draws what it changed, not the whole plan.
+    // rectangles in window pixels, a pixel more all round for smoothing);
+    // with_lines also the lines that end at it. An edit draws what it
+    // changed, not the whole plan.
     void refresh_shape(ShapeBase& shape, bool with_lines);
+    // The overview's dot of a shape at the model point (one added, removed
+    // or moved).
+    void refresh_dot(const Point& position);
     // While a paint draws: the parts of the window it draws, in drawing
     // units (rounded outward); empty otherwise (the context's clipping box
     // says what is drawn then).

@@ -82,13 +82,17 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
     // all at every paint), and the display's cost of a stroke follows its
     // whole length (the many lines that meet at a server crossed every edit
     // near it).
+    // Cut ends lie beyond the part drawn by more than the pen and its
+    // smoothing reach (a body's margin would stroke every line at a hub
+    // for a long way).
     const DrawnArea area = drawn_area(dc);
+    const int margin = std::max({width + 2, dc.DeviceToLogicalXRel(8) + 1, dc.DeviceToLogicalYRel(8) + 1});
     double from = 1;
     double to = 0;
     const std::vector<wxRect> none;
     const std::vector<wxRect>& parts = canvas != nullptr ? canvas->get_paint_parts() : none;
     for (const wxRect& part : parts.empty() ? std::vector<wxRect>{area.box} : parts)
-        if (auto span = segment_span(p1, p2, part, area.margin)) {
+        if (auto span = segment_span(p1, p2, part, margin)) {
             from = std::min(from, span->first);
             to = std::max(to, span->second);
         }

@@ -169,12 +169,17 @@ bool ShapeBase::shows_at(const wxPoint& point) { return !is_line() && get_drawin
 
 void ShapeBase::set_position(const Point& new_position, bool refresh)
 {
-    // Drawn again where it was and where it goes, with its lines.
+    // Drawn again where it was and where it goes, with its lines, and its
+    // overview dot.
+    if (refresh && canvas != nullptr && !is_line())
+        canvas->refresh_dot(position);
     if (refresh)
         refresh_canvas(true);
     position = new_position;
     if (refresh)
         refresh_canvas(true);
+    if (refresh && canvas != nullptr && !is_line())
+        canvas->refresh_dot(position);
 }
 
 int ShapeBase::get_width() { return label_width; }
@@ -198,6 +203,11 @@ void ShapeBase::get_paint_rects(std::vector<wxRect>& out)
                       std::max(line_width, selection_width) + 2;
     rect.Inflate(reach, reach);
     out.push_back(rect);
+    // A label wider than the shape reaches past it.
+    const wxRect drawn = get_drawing_rect();
+    if (label_width > drawn.width)
+        out.emplace_back(drawn.x + (drawn.width - label_width) / 2 - 2, drawn.y + drawn.height - label_height - 2,
+                         label_width + 4, label_height + 4);
 }
 
 wxRect ShapeBase::get_window_rect()

@@ -446,6 +446,37 @@ wxRect foreign_window_rect(const std::string& title)
     return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
 }
 
+PaintRecorder::PaintRecorder(wxWindow* window) : window(window)
+{
+    // Bound last, so heard first.
+    window->Bind(wxEVT_PAINT, &PaintRecorder::on_paint, this);
+}
+
+PaintRecorder::~PaintRecorder() { window->Unbind(wxEVT_PAINT, &PaintRecorder::on_paint, this); }
+
+void PaintRecorder::clear()
+{
+    region.Clear();
+    count = 0;
+}
+
+long long PaintRecorder::area() const
+{
+    long long pixels = 0;
+    for (wxRegionIterator part(region); part; ++part)
+        pixels += static_cast<long long>(part.GetW()) * part.GetH();
+    return pixels;
+}
+
+bool PaintRecorder::covers(const wxRect& rect) const { return region.Contains(rect) == wxInRegion; }
+
+void PaintRecorder::on_paint(wxPaintEvent& event)
+{
+    region.Union(window->GetUpdateRegion());
+    ++count;
+    event.Skip();
+}
+
 wxImage capture(wxWindow* w)
 {
     // What is on the screen: paint whatever waits first.
