@@ -793,25 +793,6 @@ TEST_F(CanvasJourney, LabelsAreMeasuredInTheCanvasFont)
     EXPECT_GT(canvas->label_extent("Logger 1").x, small.x);
 }
 
-namespace {
-
-// Pixels of the two pictures that differ by more than the smoothing of text
-// and lines can.
-int pixels_apart(const wxImage& a, const wxImage& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return a.GetWidth() * a.GetHeight() + 1;
-    int different = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            different += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) > 40 ||
-                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) > 40 ||
-                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 40;
-    return different;
-}
-
-} // namespace
-
 // An edit draws again the places of what it changed (the shape, its lines,
 // its dot in the overview), not the whole canvas, and the screen then shows
 // what a drawing of the whole canvas shows: a moved shape leaves no trace, a
@@ -905,7 +886,7 @@ TEST_F(CanvasJourney, AnEditDrawsWhatItChangedAndLeavesNoTrace)
         canvas->Update();
         ASSERT_TRUE(pump_until([&] { return painted.paints() > 0; })) << edit.name;
         settle();
-        EXPECT_EQ(pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
+        EXPECT_EQ(Tev::Testing::pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
             << edit.name << ": the screen differs from the whole drawing";
     }
 
@@ -928,6 +909,6 @@ TEST_F(CanvasJourney, AnEditDrawsWhatItChangedAndLeavesNoTrace)
     canvas->Refresh();
     ASSERT_TRUE(pump_until([&] { return overview.paints() > 0; }));
     settle();
-    EXPECT_EQ(pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
+    EXPECT_EQ(Tev::Testing::pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
         << "the overview differs from its whole drawing";
 }

@@ -477,6 +477,19 @@ void PaintRecorder::on_paint(wxPaintEvent& event)
     event.Skip();
 }
 
+int pixels_apart(const wxImage& a, const wxImage& b, int tolerance)
+{
+    if (a.GetSize() != b.GetSize())
+        return a.GetWidth() * a.GetHeight() + 1;
+    int different = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            different += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) > tolerance ||
+                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) > tolerance ||
+                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > tolerance;
+    return different;
+}
+
 wxImage capture(wxWindow* w)
 {
     // What is on the screen: paint whatever waits first.

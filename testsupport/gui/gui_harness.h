@@ -109,6 +109,10 @@ private:
 
 // The window's pixels as they are on the screen now.
 wxImage capture(wxWindow* w);
+// How many pixels of two pictures of one size differ by more than the
+// tolerance in a colour (the smoothing of text and lines); every pixel and
+// one more for pictures of different sizes.
+int pixels_apart(const wxImage& a, const wxImage& b, int tolerance = 40);
 // True when every pixel of the image has one colour (or it is empty).
 bool is_blank(const wxImage& image);
 // Saves capture(w) as <build folder>/screenshots/<test suite>.<test>-<name>.png
