@@ -926,12 +926,21 @@ TEST_F(PlotwiseFrame, APollAddedDrawsItsLineAndStationsAgainNotTheWholeCanvas)
 {
     start();
     Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 5, 2, 4);
+    // Apart in the view, so that the poll crosses it.
+    double at = 0;
+    for (const auto& station : frame->get_model()->get_stations()) {
+        station->set_position(60 + 25 * at, 70 + 75 * at);
+        at += 1;
+    }
     const fs::path plan = dir / "poll-drawn.plw";
     Plotwise::write_plan_file(StrAsc(plan.string().c_str()), *frame->get_model(), Plotwise::ViewState{},
                               Plotwise::BackgroundPicture());
     frame->open_model(StrAsc(plan.string().c_str()));
     MyCanvas* canvas = frame->get_canvas();
     canvas->show_navigation(false);
+    canvas->show_scroll_pad(false);
+    // The polls show, as with the activity tool.
+    canvas->set_layer_mask(0xF);
     auto& commands = frame->get_command_processor();
     auto model = frame->get_model();
     ASSERT_FALSE(model->get_activities().empty());
@@ -949,6 +958,8 @@ TEST_F(PlotwiseFrame, APollAddedDrawsItsLineAndStationsAgainNotTheWholeCanvas)
     Tev::Testing::pump_for(std::chrono::milliseconds(100));
     MyActivityLink* line = canvas->find_activity_shape(*poll);
     ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wxRect(client).Contains(line->get_start()->get_window_rect()));
+    ASSERT_TRUE(wxRect(client).Contains(line->get_end()->get_window_rect()));
     EXPECT_LT(painted.area(), static_cast<long long>(client.x) * client.y) << "the canvas was drawn whole";
     const wxPoint from = canvas->drawing_to_window_point(line->start_point());
     const wxPoint to = canvas->drawing_to_window_point(line->end_point());
