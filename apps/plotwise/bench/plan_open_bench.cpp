@@ -213,13 +213,14 @@ int main(int argc, char** argv)
             };
             const auto core_timed = [](const std::function<void()>& work) { return Tev::Testing::time_call(work); };
             if (addition_rounds > 0) {
-            PairTimes all = Tev::Testing::time_pair(
-                addition_rounds, [&] { return add_every_poll(model, commands, frame_timed, failed); },
-                [&] { return add_every_poll(core.model, core_commands, core_timed, failed); }, false);
-            Tev::Testing::print_row(std::cout,
-                                    "plotwise " + loggers_text(sizes.back()) + " additions of a poll, one at a time, drawn in the frame",
-                                    "the core's same additions on its model of the file", all, Tev::Testing::Goal{3.0},
-                                    "s", 1.0);
+                PairTimes all = Tev::Testing::time_pair(
+                    addition_rounds, [&] { return add_every_poll(model, commands, frame_timed, failed); },
+                    [&] { return add_every_poll(core.model, core_commands, core_timed, failed); }, false);
+                Tev::Testing::print_row(std::cout,
+                                        "plotwise " + loggers_text(sizes.back()) +
+                                            " additions of a poll, one at a time, drawn in the frame",
+                                        "the core's same additions on its model of the file", all,
+                                        Tev::Testing::Goal{3.0}, "s", 1.0);
             }
             if (failed) {
                 std::cerr << "plan_open_bench: an edit was refused\n";
