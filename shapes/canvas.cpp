@@ -528,6 +528,7 @@ void CanvasBase::clear_shapes()
 {
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
+    Refresh(false);
 }
 
 void CanvasBase::set_mode(int new_mode)
