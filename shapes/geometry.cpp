@@ -255,15 +255,13 @@ wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin)
                   static_cast<int>(bottom - top));
 }
 
-std::vector<wxRect> segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece)
+void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std::vector<wxRect>& out)
 {
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     const double along = std::max(std::abs(dx), std::abs(dy));
     const double grown = std::max(0, reach);
     const int pieces = static_cast<int>(std::clamp(std::ceil(along / std::max(1, piece)), 1.0, 256.0));
-    std::vector<wxRect> cover;
-    cover.reserve(std::size_t(pieces));
     for (int i = 0; i < pieces; ++i) {
         const double from = double(i) / pieces;
         const double to = double(i + 1) / pieces;
@@ -277,9 +275,8 @@ std::vector<wxRect> segment_cover(const wxPoint& a, const wxPoint& b, int reach,
         const double bottom = std::ceil(std::max(y1, y2) + grown) + 1;
         const int x = saturating_trunc(left);
         const int y = saturating_trunc(top);
-        cover.emplace_back(x, y, std::max(0, saturating_trunc(right - x)), std::max(0, saturating_trunc(bottom - y)));
+        out.emplace_back(x, y, std::max(0, saturating_trunc(right - x)), std::max(0, saturating_trunc(bottom - y)));
     }
-    return cover;
 }
 
 } // namespace Shapes

@@ -147,6 +147,7 @@ std::optional<std::pair<double, double>> segment_span(const wxPoint& a, const wx
 // a-b, each reaching at most `piece` along the segment's longer axis (at
 // most 256 of them; a longer segment gets longer pieces): a slanting line
 // is drawn again in a band along itself, not in the rectangle of its ends.
-std::vector<wxRect> segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece);
+// Appended to out (a paint asks it of every line).
+void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std::vector<wxRect>& out);
 
 } // namespace Shapes

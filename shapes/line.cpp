@@ -57,8 +57,7 @@ void LineBase::get_paint_rects(std::vector<wxRect>& out)
     const int piece = std::max(1, saturating_trunc(64 / zoom));
     const wxPoint p1 = start_point();
     const wxPoint p2 = end_point();
-    const std::vector<wxRect> band = segment_cover(p1, p2, reach, piece);
-    out.insert(out.end(), band.begin(), band.end());
+    segment_cover(p1, p2, reach, piece, out);
     if (label_width > 0 && label_height > 0)
         out.push_back(label_box(p1, p2));
 }
@@ -89,13 +88,18 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
     const int margin = std::max({width + 2, dc.DeviceToLogicalXRel(8) + 1, dc.DeviceToLogicalYRel(8) + 1});
     double from = 1;
     double to = 0;
-    const std::vector<wxRect> none;
-    const std::vector<wxRect>& parts = canvas != nullptr ? canvas->get_paint_parts() : none;
-    for (const wxRect& part : parts.empty() ? std::vector<wxRect>{area.box} : parts)
+    auto take = [&](const wxRect& part) {
         if (auto span = segment_span(p1, p2, part, margin)) {
             from = std::min(from, span->first);
             to = std::max(to, span->second);
         }
+    };
+    if (canvas != nullptr && !canvas->get_paint_parts().empty()) {
+        for (const wxRect& part : canvas->get_paint_parts())
+            take(part);
+    } else {
+        take(area.box);
+    }
     if (from <= to) {
         wxPen kept = dc.GetPen();
         dc.SetPen(wxPen(colour, width, static_cast<wxPenStyle>(pen_style)));

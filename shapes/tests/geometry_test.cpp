@@ -348,7 +348,8 @@ TEST(Drawing, ABandOfPiecesCoversASegment)
         {"ends at the int range", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 2, 256},
     };
     for (const CoverCase& c : cases) {
-        const std::vector<wxRect> cover = segment_cover(c.a, c.b, c.reach, 64);
+        std::vector<wxRect> cover;
+        segment_cover(c.a, c.b, c.reach, 64, cover);
         EXPECT_EQ(cover.size(), c.pieces) << c.name;
         const double dx = static_cast<double>(c.b.x) - c.a.x;
         const double dy = static_cast<double>(c.b.y) - c.a.y;
@@ -374,7 +375,10 @@ TEST(Drawing, ABandOfPiecesCoversASegment)
                 EXPECT_LE(r.height, 64 + 2 * c.reach + 2) << c.name;
             }
     }
-    const std::vector<wxRect> band = segment_cover({0, 0}, {1280, 960}, 5, 64);
+    std::vector<wxRect> band{wxRect(1, 2, 3, 4)};
+    segment_cover({0, 0}, {1280, 960}, 5, 64, band);
+    EXPECT_EQ(band.front(), wxRect(1, 2, 3, 4)) << "appended";
+    band.erase(band.begin());
     long long area = 0;
     for (const wxRect& r : band)
         area += static_cast<long long>(r.width) * r.height;
