@@ -11,10 +11,10 @@
 // against a limit of 100 ms. Then additions at 1,600 beside the core's own
 // model of the same file (read_plan_file's, with its agents and a command
 // processor of its own): one poll put back, drawn, against the core's same
-// step; and every poll of the plan taken away at once (untimed) and put
-// back one edit at a time, each drawn, against the core's 1,600 edits, in
-// --addition-rounds=N turns (2: a round takes a minute or more; 0 leaves
-// the row out). Run by hand (it needs
+// step; and every poll of the plan in turn taken away (untimed) and put
+// back, each drawn, the 1,600 additions against the core's, in
+// --addition-rounds=N turns (1: a round takes minutes; 0 leaves the row
+// out). Run by hand (it needs
 // a display):
 //   scripts/bench.sh plan_open_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/plotwise/bench/plan_open_bench [--rounds=N] [--loggers=N]...
@@ -25,7 +25,6 @@
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
-#include "rezevud/tests/support/plan_fixtures.h"
 #include "gui/app_base.h"
 #include "platform/registry.h"
 #include "rezevud/framework/activity.h"
@@ -55,24 +54,19 @@ std::string loggers_text(std::size_t count)
                          : std::to_string(count);
 }
 
-// Seconds to put every poll of the plan back one edit at a time, after all
-// were taken away at once with the plan's clients quiet (untimed); each edit
-// is timed by `timed` (the frame's with what it made the window draw drawn).
-// The plan and its history end as they were.
-double add_every_poll(const Tev::SharedPtr<Tev::Rezevud::Model>& owner, Command::PlanCommandProcessor& commands,
+// Seconds of 1,600 additions at the plan's size: each poll in turn taken
+// away (untimed) and put back through the command processor, the addition
+// timed by `timed` (the frame's with what it made the window draw drawn).
+// The plan ends as it was; the history is cleared.
+double add_every_poll(const Tev::SharedPtr<Tev::Rezevud::Model>& model, Command::PlanCommandProcessor& commands,
                       const std::function<double(const std::function<void()>&)>& timed, bool& failed)
 {
-    Tev::Rezevud::Model& model = *owner;
-    const Tev::Rezevud::Model::activities_type polls = model.get_activities();
-    {
-        const Tev::Rezevud::Testing::QuietClients quiet(model);
-        for (const auto& poll : polls)
-            model.remove_activity(*poll);
-    }
-    timed([] {});
+    const Tev::Rezevud::Model::activities_type polls = model->get_activities();
     double total = 0;
-    for (const auto& poll : polls)
-        total += timed([&] { failed = !commands.submit_checked(new Command::AddActivity(owner, poll)) || failed; });
+    for (const auto& poll : polls) {
+        timed([&] { failed = !commands.submit_checked(new Command::DeleteActivity(model, poll)) || failed; });
+        total += timed([&] { failed = !commands.submit_checked(new Command::AddActivity(model, poll)) || failed; });
+    }
     commands.ClearCommands();
     return total;
 }
@@ -86,7 +80,7 @@ int main(int argc, char** argv)
     std::vector<std::size_t> sizes;
     for (int count : Tev::Testing::take_sizes(argc, argv, "--loggers=", {200, 1000, 1600}))
         sizes.push_back(std::size_t(count));
-    const int addition_rounds = std::max(0, Tev::Testing::take_sizes(argc, argv, "--addition-rounds=", {2}).back());
+    const int addition_rounds = std::max(0, Tev::Testing::take_sizes(argc, argv, "--addition-rounds=", {1}).back());
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
