@@ -2,6 +2,7 @@
 
 #include "gui/modal.h"
 #include "shapes/artwork.h"
+#include "shapes/line.h"
 #include "shapes/navigation.h"
 #include "shapes/printout.h"
 #include "shapes/tooltip_window.h"
@@ -225,6 +226,10 @@ void CanvasBase::draw_shapes(wxDC& dc)
         ShapeBase& shape = **it;
         if ((shape.layer() & layer_mask) == 0)
             continue;
+        // A shape wholly off the part drawn would change none of its pixels
+        // (an edit draws a few shapes' places, not the plan).
+        if (!meets_paint_region(shape))
+            continue;
         if (selected_shape == *it)
             shape.draw_selected(dc);
         else
@@ -235,6 +240,55 @@ void CanvasBase::draw_shapes(wxDC& dc)
         if (((*it)->layer() & layer_mask) != 0)
             (*it)->draw_hot_port(dc);
     }
+}
+
+bool CanvasBase::meets_paint_region(ShapeBase& shape)
+{
+    if (!painting)
+        return true;
+    shape_rects.clear();
+    shape.get_paint_rects(shape_rects);
+    for (const wxRect& rect : shape_rects) {
+        wxRect window = drawing_to_window(rect, zoom);
+        window.Inflate(1, 1);
+        window.Intersect(wxRect(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell));
+        if (window.IsEmpty())
+            continue;
+        const int left = window.x / paint_cell;
+        const int right = window.GetRight() / paint_cell;
+        const int top = window.y / paint_cell;
+        const int bottom = window.GetBottom() / paint_cell;
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                if (paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)])
+                    return true;
+    }
+    return false;
+}
+
+void CanvasBase::refresh_shape(ShapeBase& shape, bool with_lines)
+{
+    if (!takes_refreshes())
+        return;
+    std::vector<wxRect> rects;
+    shape.get_paint_rects(rects);
+    if (with_lines)
+        for (LineBase* line : shape.attached_lines)
+            line->get_paint_rects(rects);
+    const wxRect client(GetClientSize());
+    for (const wxRect& rect : rects) {
+        wxRect window = drawing_to_window(rect, zoom);
+        window.Inflate(1, 1);
+        window.Intersect(client);
+        if (!window.IsEmpty())
+            Refresh(false, &window);
+    }
+}
+
+void CanvasBase::refresh_dot(const Point& position)
+{
+    if (takes_refreshes())
+        navigation->refresh_dot(position);
 }
 
 void CanvasBase::on_canvas_right_click(int, int) {}
@@ -274,7 +328,9 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
             --place;
         shapes.insert(place, shape);
     }
-    Refresh(false);
+    refresh_shape(*shape, false);
+    if (!shape->is_line())
+        refresh_dot(shape->get_position());
 }
 
 void CanvasBase::sort_deferred_shapes()
@@ -290,8 +346,10 @@ void CanvasBase::remove_shape(ShapeBase* shape)
         return;
     if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
+    refresh_shape(*shape, false);
+    if (!shape->is_line())
+        refresh_dot(shape->get_position());
     shapes.erase(found);
-    Refresh(false);
 }
 
 void CanvasBase::set_selection(const ShapePtr& shape, bool make_visible)
@@ -308,7 +366,11 @@ void CanvasBase::set_selection(const ShapePtr& shape, bool make_visible)
         if (previous)
             previous->set_draw_order(previous->get_default_draw_order());
         sort_shapes();
-        Refresh(true);
+        // Only the two shapes look different (frame, grips, colour).
+        if (previous)
+            refresh_shape(*previous, false);
+        if (selected_shape)
+            refresh_shape(*selected_shape, false);
     }
 }
 
@@ -467,6 +529,7 @@ void CanvasBase::clear_shapes()
 {
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
+    Refresh(false);
 }
 
 void CanvasBase::set_mode(int new_mode)
@@ -573,6 +636,40 @@ void CanvasBase::print()
 void CanvasBase::on_paint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    // The overview's map follows the extent; an edit that changes the
+    // extent moves all its dots.
+    navigation->check_extent();
+    const wxSize client = GetClientSize();
+    paint_grid = wxSize((std::max(0, client.x) + paint_cell - 1) / paint_cell,
+                        (std::max(0, client.y) + paint_cell - 1) / paint_cell);
+    paint_cells.assign(std::size_t(paint_grid.x) * std::size_t(paint_grid.y), false);
+    paint_parts.clear();
+    for (wxRegionIterator part(GetUpdateRegion()); part; ++part) {
+        wxRect rect = part.GetRect();
+        const int left = saturating_trunc(std::floor(rect.x / zoom));
+        const int top = saturating_trunc(std::floor(rect.y / zoom));
+        paint_parts.emplace_back(left, top,
+                                 saturating_trunc(std::ceil((static_cast<double>(rect.x) + rect.width) / zoom)) - left,
+                                 saturating_trunc(std::ceil((static_cast<double>(rect.y) + rect.height) / zoom)) - top);
+        rect.Intersect(wxRect(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell));
+        if (rect.IsEmpty())
+            continue;
+        for (int row = rect.y / paint_cell; row <= rect.GetBottom() / paint_cell; ++row)
+            for (int column = rect.x / paint_cell; column <= rect.GetRight() / paint_cell; ++column)
+                paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)] = true;
+    }
+    struct Painting {
+        bool& flag;
+        std::vector<wxRect>& parts;
+        Painting(bool& flag, std::vector<wxRect>& parts) : flag(flag), parts(parts) { flag = true; }
+        ~Painting()
+        {
+            flag = false;
+            parts.clear();
+        }
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
+    } painting_now(painting, paint_parts);
     before_draw(dc);
     draw(dc);
 }

@@ -35,6 +35,7 @@
 #include <list>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace Shapes {
 
@@ -183,6 +184,23 @@ public:
     // drawing context of its own.
     wxSize label_extent(const wxString& text);
     wxWindow* get_pad_button(wxWindowID id) const;
+    // Marks for drawing again only what the shape paints (its paint
+    // rectangles in window pixels, a pixel more all round for smoothing);
+    // with_lines also the lines that end at it. An edit draws what it
+    // changed, not the whole plan.
+    void refresh_shape(ShapeBase& shape, bool with_lines);
+    // The overview's dot of a shape at the model point (one added, removed
+    // or moved).
+    void refresh_dot(const Point& position);
+    // While a paint draws: the parts of the window it draws, in drawing
+    // units (rounded outward); empty otherwise (the context's clipping box
+    // says what is drawn then).
+    const std::vector<wxRect>& get_paint_parts() const { return paint_parts; }
+
+protected:
+    // Whether changes are marked for drawing now; an owner that fills the
+    // canvas in one go says no meanwhile and draws the whole once at its end.
+    virtual bool takes_refreshes() const { return true; }
 
 private:
     friend class ShapeBase;
@@ -190,6 +208,9 @@ private:
     void create_pad();
     void sort_shapes();
     void on_paint(wxPaintEvent& event);
+    // Whether the shape paints any of the part a paint draws (always
+    // outside a paint: a printout, a test's rendering).
+    bool meets_paint_region(ShapeBase& shape);
     void on_key(wxKeyEvent& event);
     void on_char(wxKeyEvent& event);
     void on_size(wxSizeEvent& event);
@@ -238,6 +259,14 @@ private:
     // Every shape made for this canvas, so that they can forget it when it goes.
     std::set<ShapeBase*> known_shapes;
     unsigned long long shapes_added = 0;
+    // While a paint draws: the cells of paint_cell window pixels that the
+    // part it draws meets, row by row.
+    static constexpr int paint_cell = 32;
+    bool painting = false;
+    wxSize paint_grid;
+    std::vector<bool> paint_cells;
+    std::vector<wxRect> paint_parts;
+    std::vector<wxRect> shape_rects;
     wxFont measured_font;
     std::unordered_map<wxString, wxSize> label_extents;
 };

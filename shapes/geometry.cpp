@@ -200,7 +200,8 @@ double printout_scale(const wxSize& page, const Rect& extent)
     return std::min(page.x / (extent.width + 100), page.y / (extent.height + 100));
 }
 
-bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int margin)
+std::optional<std::pair<double, double>> segment_span(const wxPoint& a, const wxPoint& b, const wxRect& area,
+                                                      int margin)
 {
     const double left = static_cast<double>(area.x) - margin;
     const double top = static_cast<double>(area.y) - margin;
@@ -221,8 +222,15 @@ bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int ma
         to = std::min(to, t2);
         return from <= to;
     };
-    return keep(a.x, static_cast<double>(b.x) - a.x, left, right) &&
-           keep(a.y, static_cast<double>(b.y) - a.y, top, bottom);
+    if (keep(a.x, static_cast<double>(b.x) - a.x, left, right) &&
+        keep(a.y, static_cast<double>(b.y) - a.y, top, bottom))
+        return std::make_pair(from, to);
+    return std::nullopt;
+}
+
+bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int margin)
+{
+    return segment_span(a, b, area, margin).has_value();
 }
 
 wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin)
@@ -245,6 +253,30 @@ wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin)
         return wxRect();
     return wxRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                   static_cast<int>(bottom - top));
+}
+
+void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std::vector<wxRect>& out)
+{
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double along = std::max(std::abs(dx), std::abs(dy));
+    const double grown = std::max(0, reach);
+    const int pieces = static_cast<int>(std::clamp(std::ceil(along / std::max(1, piece)), 1.0, 256.0));
+    for (int i = 0; i < pieces; ++i) {
+        const double from = double(i) / pieces;
+        const double to = double(i + 1) / pieces;
+        const double x1 = a.x + dx * from;
+        const double x2 = a.x + dx * to;
+        const double y1 = a.y + dy * from;
+        const double y2 = a.y + dy * to;
+        const double left = std::floor(std::min(x1, x2) - grown);
+        const double top = std::floor(std::min(y1, y2) - grown);
+        const double right = std::ceil(std::max(x1, x2) + grown) + 1;
+        const double bottom = std::ceil(std::max(y1, y2) + grown) + 1;
+        const int x = saturating_trunc(left);
+        const int y = saturating_trunc(top);
+        out.emplace_back(x, y, std::max(0, saturating_trunc(right - x)), std::max(0, saturating_trunc(bottom - y)));
+    }
 }
 
 } // namespace Shapes

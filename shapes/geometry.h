@@ -19,6 +19,8 @@
 
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace Shapes {
 
@@ -137,5 +139,15 @@ wxRect drawable_part(const wxRect& rect, const wxRect& visible, int margin);
 // Whether any point of the segment a-b lies within the area grown by the
 // margin (a segment whose ends coincide is that point).
 bool segment_near(const wxPoint& a, const wxPoint& b, const wxRect& area, int margin);
+// The part of the segment a-b within the area grown by the margin, as the
+// range of t (0 to 1) of the points a + t (b - a); nothing when none is.
+std::optional<std::pair<double, double>> segment_span(const wxPoint& a, const wxPoint& b, const wxRect& area,
+                                                      int margin);
+// Rectangles that together hold every point within `reach` of the segment
+// a-b, each reaching at most `piece` along the segment's longer axis (at
+// most 256 of them; a longer segment gets longer pieces): a slanting line
+// is drawn again in a band along itself, not in the rectangle of its ends.
+// Appended to out (a paint asks it of every line).
+void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std::vector<wxRect>& out);
 
 } // namespace Shapes

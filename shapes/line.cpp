@@ -1,8 +1,13 @@
 #include "shapes/line.h"
 
 #include "shapes/artwork.h"
+#include "shapes/canvas.h"
 
+#include <wx/graphics.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Shapes {
 
@@ -13,6 +18,8 @@ LineBase::LineBase(CanvasBase* canvas, const ShapePtr& start, const ShapePtr& en
     // leaves no port behind.
     if (!this->start || !this->end)
         throw Tev::SharedPtrException<ShapeBase>();
+    this->start->attached_lines.push_back(this);
+    this->end->attached_lines.push_back(this);
     set_line_width(2);
     set_selection_width(3);
     this->start->add_port(start_key, this->start->choose_free_side());
@@ -22,10 +29,44 @@ LineBase::LineBase(CanvasBase* canvas, const ShapePtr& start, const ShapePtr& en
 LineBase::~LineBase()
 {
     // Ends are never empty once constructed; a moved-from line has none.
-    if (start)
+    auto forget = [this](ShapeBase& shape) {
+        auto& lines = shape.attached_lines;
+        auto found = std::find(lines.begin(), lines.end(), this);
+        if (found != lines.end())
+            lines.erase(found);
+    };
+    if (start) {
+        forget(*start);
         start->remove_port(start_key);
-    if (end)
+    }
+    if (end) {
+        forget(*end);
         end->remove_port(end_key);
+    }
+}
+
+void LineBase::get_paint_rects(std::vector<wxRect>& out)
+{
+    // The pen, the wider one of a selected line, and the end pictures,
+    // centred on the ends; pieces of 64 window pixels along the segment.
+    int reach = std::max(line_width, selection_width) / 2 + 2;
+    for (const wxImage* picture : {&start_picture, &end_picture})
+        if (picture->IsOk())
+            reach = std::max(reach, std::max(picture->GetWidth(), picture->GetHeight()) / 2 + 2);
+    const double zoom = canvas != nullptr ? canvas->get_zoom() : 1.0;
+    const int piece = std::max(1, saturating_trunc(64 / zoom));
+    const wxPoint p1 = start_point();
+    const wxPoint p2 = end_point();
+    segment_cover(p1, p2, reach, piece, out);
+    if (label_width > 0 && label_height > 0)
+        out.push_back(label_box(p1, p2));
+}
+
+wxRect LineBase::label_box(const wxPoint& p1, const wxPoint& p2) const
+{
+    wxRect span(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x) + 1, std::abs(p2.y - p1.y) + 1);
+    return wxRect(span.x + span.width / 2 - label_width / 2, span.y + span.height / 2 - label_height / 2, label_width,
+                  label_height);
 }
 
 wxPoint LineBase::start_point() { return start->attachment_point(start_key); }
@@ -35,12 +76,51 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
 {
     wxPoint p1 = start_point();
     wxPoint p2 = end_point();
-    // A line far off the area drawn changes none of its pixels (a graph of
-    // thousands of links drew them all at every paint).
-    if (drawable_segment(dc, p1, p2)) {
+    // Only the part of the segment near the part drawn: a line far off it
+    // changes none of its pixels (a graph of thousands of links drew them
+    // all at every paint), and the display's cost of a stroke follows its
+    // whole length (the many lines that meet at a server crossed every edit
+    // near it).
+    // Cut ends lie beyond the part drawn by more than the pen and its
+    // smoothing reach (a body's margin would stroke every line at a hub
+    // for a long way).
+    const DrawnArea area = drawn_area(dc);
+    const int margin = std::max({width + 2, dc.DeviceToLogicalXRel(8) + 1, dc.DeviceToLogicalYRel(8) + 1});
+    double from = 1;
+    double to = 0;
+    auto take = [&](const wxRect& part) {
+        if (auto span = segment_span(p1, p2, part, margin)) {
+            from = std::min(from, span->first);
+            to = std::max(to, span->second);
+        }
+    };
+    if (canvas != nullptr && !canvas->get_paint_parts().empty()) {
+        for (const wxRect& part : canvas->get_paint_parts())
+            take(part);
+    } else {
+        take(area.box);
+    }
+    if (from <= to) {
         wxPen kept = dc.GetPen();
         dc.SetPen(wxPen(colour, width, static_cast<wxPenStyle>(pen_style)));
-        dc.DrawLine(p1, p2);
+        wxGraphicsContext* context = dc.GetGraphicsContext();
+        if (context == nullptr || (from <= 0 && to >= 1)) {
+            dc.DrawLine(p1, p2);
+        } else {
+            const double dx = static_cast<double>(p2.x) - p1.x;
+            const double dy = static_cast<double>(p2.y) - p1.y;
+            const double length = std::hypot(dx, dy);
+            // A pattern keeps its phase: the part starts a whole number of
+            // the patterns' common period (of every dashed style, at the
+            // pen's width or at one) from the start.
+            if (pen_style != wxPENSTYLE_SOLID && length > 0) {
+                const double period = 420.0 * std::max(1, width);
+                from = std::floor(from * length / period) * period / length;
+            }
+            // As the context draws a line of the context (the same points, in
+            // the same direction), cut where nothing of it shows.
+            context->StrokeLine(p1.x + dx * from, p1.y + dy * from, p1.x + dx * to, p1.y + dy * to);
+        }
         dc.SetPen(kept);
     }
     // Each end's bitmap is made at its first drawing, not at every one.
@@ -66,12 +146,9 @@ void LineBase::draw_selected(wxDC& dc) { draw_segment(dc, selection_colour, sele
 
 void LineBase::draw_label(wxDC& dc)
 {
-    wxPoint p1 = start_point();
-    wxPoint p2 = end_point();
-    wxRect span(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::abs(p2.x - p1.x) + 1, std::abs(p2.y - p1.y) + 1);
-    const wxPoint at(span.x + span.width / 2 - label_width / 2, span.y + span.height / 2 - label_height / 2);
-    if (!drawable(dc, wxRect(at, wxSize(label_width, label_height))).IsEmpty())
-        dc.DrawText(label, at);
+    const wxRect box = label_box(start_point(), end_point());
+    if (!drawable(dc, box).IsEmpty())
+        dc.DrawText(label, box.GetTopLeft());
 }
 
 bool LineBase::hit_test(const wxPoint& point, bool) { return line_hit(point, start_point(), end_point()); }

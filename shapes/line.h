@@ -28,6 +28,9 @@ public:
     // Within 5 pixels of the segment, between its ends; the flag is ignored.
     bool hit_test(const wxPoint& point, bool with_ports) override;
     bool is_line() const override { return true; }
+    // A band along the segment (shapes/geometry.h segment_cover) holding the
+    // pen and the end pictures, and the label's box.
+    void get_paint_rects(std::vector<wxRect>& out) override;
     virtual wxImage start_image();
     virtual wxImage end_image();
 
@@ -50,6 +53,8 @@ protected:
 
 private:
     void draw_segment(wxDC& dc, const wxColour& colour, int width);
+    // Where the label stands between the ends, in drawing units.
+    wxRect label_box(const wxPoint& p1, const wxPoint& p2) const;
 
     ShapePtr start;
     int start_key;

@@ -96,6 +96,23 @@ void Navigation::rebuild_thumbnail()
     thumbnail = wxBitmap(picture.Scale(w, h, wxIMAGE_QUALITY_NORMAL));
 }
 
+void Navigation::refresh_dot(const Point& model)
+{
+    if (!expanded || !map)
+        return;
+    const wxPoint at = map->to_overview(model);
+    // The dot's 4 x 4 square, and a pixel of smoothing round it.
+    const wxRect dot(at.x - 3, at.y - 3, 6, 6);
+    if (dot.Intersects(wxRect(0, 0, expanded_size, expanded_size)))
+        Refresh(false, &dot);
+}
+
+void Navigation::check_extent()
+{
+    if (expanded && !same(canvas->get_extent(), cached_extent))
+        Refresh(false);
+}
+
 void Navigation::on_paint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
@@ -154,10 +171,15 @@ void Navigation::draw_dots(wxDC& dc)
     // longer than all the canvas's shapes for a plan of a few thousand.
     std::vector<bool> taken(std::size_t(expanded_size) * expanded_size, false);
     std::vector<wxPoint> dots;
+    // Only the dots in the part drawn: an edit draws its few dots again.
+    const wxRegion& drawn = GetUpdateRegion();
+    const bool all = drawn.IsEmpty();
     for (const auto& shape : canvas->get_shapes()) {
         if (shape->is_line())
             continue;
         wxPoint at = map->to_overview(shape->get_position());
+        if (!all && drawn.Contains(wxRect(at.x - 3, at.y - 3, 6, 6)) == wxOutRegion)
+            continue;
         if (at.x >= 0 && at.y >= 0 && at.x < expanded_size && at.y < expanded_size) {
             auto place = std::size_t(at.y) * expanded_size + std::size_t(at.x);
             if (taken[place])

@@ -31,6 +31,12 @@ public:
     bool is_expanded() const { return expanded; }
     void set_image(const wxImage& picture);
     void rebuild_thumbnail();
+    // Marks the dot of a shape at the model point for drawing again (its
+    // place in the last paint's mapping), when expanded.
+    void refresh_dot(const Point& model);
+    // Draws everything again when the canvas's extent is no longer the one
+    // the last paint mapped (every dot moves), when expanded.
+    void check_extent();
 
     // The mapping of the last paint (none before it or for an empty extent).
     const std::optional<OverviewMap>& get_map() const { return map; }

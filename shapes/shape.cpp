@@ -74,10 +74,10 @@ ShapeBase::~ShapeBase()
         canvas->known_shapes.erase(this);
 }
 
-void ShapeBase::refresh_canvas()
+void ShapeBase::refresh_canvas(bool with_lines)
 {
     if (canvas != nullptr)
-        canvas->Refresh(false);
+        canvas->refresh_shape(*this, with_lines);
 }
 
 std::set<int> ShapeBase::used_sides() const
@@ -169,9 +169,17 @@ bool ShapeBase::shows_at(const wxPoint& point) { return !is_line() && get_drawin
 
 void ShapeBase::set_position(const Point& new_position, bool refresh)
 {
+    // Drawn again where it was and where it goes, with its lines, and its
+    // overview dot.
+    if (refresh && canvas != nullptr && !is_line())
+        canvas->refresh_dot(position);
+    if (refresh)
+        refresh_canvas(true);
     position = new_position;
     if (refresh)
-        refresh_canvas();
+        refresh_canvas(true);
+    if (refresh && canvas != nullptr && !is_line())
+        canvas->refresh_dot(position);
 }
 
 int ShapeBase::get_width() { return label_width; }
@@ -184,6 +192,22 @@ wxRect ShapeBase::get_drawing_rect()
     Point origin = canvas != nullptr ? canvas->get_origin() : Point{};
     wxPoint centre = to_window(position, origin, 1.0);
     return wxRect(centre.x - w / 2, centre.y - h / 2, w, h);
+}
+
+void ShapeBase::get_paint_rects(std::vector<wxRect>& out)
+{
+    // The grips lie a grip's size outside the rectangle (the hot port's mark
+    // and the frame within them); the pens reach half their width beyond.
+    wxRect rect = get_drawing_rect();
+    const int reach = std::max({saturating_trunc(get_grip_size()), grip_image.GetWidth(), grip_image.GetHeight()}) +
+                      std::max(line_width, selection_width) + 2;
+    rect.Inflate(reach, reach);
+    out.push_back(rect);
+    // A label wider than the shape reaches past it.
+    const wxRect drawn = get_drawing_rect();
+    if (label_width > drawn.width)
+        out.emplace_back(drawn.x + (drawn.width - label_width) / 2 - 2, drawn.y + drawn.height - label_height - 2,
+                         label_width + 4, label_height + 4);
 }
 
 wxRect ShapeBase::get_window_rect()
@@ -330,9 +354,10 @@ bool ShapeBase::on_mouse(wxMouseEvent& event)
         int current = found == ports.end() ? -1 : found->second.side;
         int next = nearest_side(at, current);
         if (next != current) {
+            refresh_canvas(true);
             if (found != ports.end())
                 found->second.side = next;
-            refresh_canvas();
+            refresh_canvas(true);
         }
         return true;
     }
@@ -349,31 +374,36 @@ bool ShapeBase::on_mouse(wxMouseEvent& event)
 
 void ShapeBase::end_port_drag(int port_key, int previous_side)
 {
+    refresh_canvas(true);
     auto found = ports.find(port_key);
     if (found != ports.end())
         found->second.side = previous_side;
-    refresh_canvas();
+    refresh_canvas(true);
 }
 
 void ShapeBase::set_label(const wxString& text)
 {
+    // The size follows the label, and the ports with it.
+    refresh_canvas(true);
     label = text;
     if (canvas != nullptr) {
         const wxSize extent = canvas->label_extent(label);
         label_width = extent.x;
         label_height = extent.y;
     }
-    refresh_canvas();
+    refresh_canvas(true);
 }
 
 void ShapeBase::set_line_width(int width)
 {
+    refresh_canvas();
     line_width = width;
     refresh_canvas();
 }
 
 void ShapeBase::set_selection_width(int width)
 {
+    refresh_canvas();
     selection_width = width;
     refresh_canvas();
 }

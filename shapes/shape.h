@@ -23,10 +23,12 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace Shapes {
 
 class CanvasBase;
+class LineBase;
 
 // How far outside the area drawn a body or label may reach and still be
 // drawn as it is: enough for rounded corners and pen widths (and at least 8
@@ -94,6 +96,11 @@ public:
     virtual wxRect get_drawing_rect();
     // The window pixels that rectangle covers at the canvas's zoom.
     wxRect get_window_rect();
+    // Every drawing unit the shape may paint, selected or not (body, frame,
+    // grips, hot port, label), as rectangles: a change of the shape draws
+    // these again, and a paint draws the shape only when they meet the part
+    // drawn. Here the drawing rectangle grown by the grips and the pens.
+    virtual void get_paint_rects(std::vector<wxRect>& out);
     // The rectangle in model units; with ports (lines excepted), each port
     // grows it by the grip size toward its side.
     virtual Rect get_model_rect(bool with_ports);
@@ -149,8 +156,11 @@ public:
     const wxColour& get_selection_colour() const { return selection_colour; }
 
 protected:
-    // Refreshes the canvas without erasing, when there still is one.
-    void refresh_canvas();
+    // Marks what the shape paints for drawing again (its paint rectangles),
+    // when there still is a canvas; with_lines also the lines ending at it,
+    // for a change that moves their ends (made between two such calls, so
+    // that both the old and the new place are drawn).
+    void refresh_canvas(bool with_lines = false);
     // The sides the ports use now.
     std::set<int> used_sides() const;
 
@@ -174,11 +184,14 @@ protected:
 
 private:
     friend class CanvasBase;
+    friend class LineBase;
     // The port whose grip square holds the point, -1 for none.
     int port_at(const wxPoint& point);
 
     // When the canvas took it: Tab walks the shapes in this order.
     unsigned long long added = 0;
+    // The lines that end here (a line at both ends is here twice).
+    std::vector<LineBase*> attached_lines;
 };
 
 // A shape with a picture above its label (3 pixels apart); looks like a

@@ -792,3 +792,123 @@ TEST_F(CanvasJourney, LabelsAreMeasuredInTheCanvasFont)
         EXPECT_EQ(canvas->label_extent(text), measured(text)) << text << " in the larger font";
     EXPECT_GT(canvas->label_extent("Logger 1").x, small.x);
 }
+
+// An edit draws again the places of what it changed (the shape, its lines,
+// its dot in the overview), not the whole canvas, and the screen then shows
+// what a drawing of the whole canvas shows: a moved shape leaves no trace, a
+// new line is there and a removed one gone, and lines cut at the part drawn
+// (the many that meet at a hub, dashed ones too) show as drawn whole.
+TEST_F(CanvasJourney, AnEditDrawsWhatItChangedAndLeavesNoTrace)
+{
+    std::vector<SharedPtr<Box>> boxes;
+    for (int i = 0; i < 15; ++i) {
+        auto box = add_box(60.0 + 110 * (i % 5), 50.0 + 95 * (i / 5), 70, 30);
+        box->set_label(wxString::Format("Logger %d", i));
+        boxes.push_back(box);
+    }
+    // A hub in the corner that the first row's lines meet, as a server's
+    // do, and lines between the neighbours of each row, dashed and solid.
+    std::vector<SharedPtr<Line>> lines;
+    for (int i = 1; i < 15; ++i) {
+        auto line = add_line(i < 5 ? boxes[0] : boxes[std::size_t(i - 1)], boxes[std::size_t(i)], 100 + i, 200 + i);
+        if (i % 2 != 0)
+            line->set_pen_style(wxPENSTYLE_DOT_DASH);
+        lines.push_back(line);
+    }
+    canvas->Refresh();
+    canvas->Update();
+    settle();
+    const wxSize client = canvas->GetClientSize();
+    const wxRect on_screen(canvas->ClientToScreen(wxPoint(0, 0)), client);
+    const long long whole = static_cast<long long>(client.x) * client.y;
+    Tev::Testing::PaintRecorder painted(canvas);
+    Tev::Testing::PaintRecorder overview(canvas->get_navigation());
+    auto middle = [](const wxPoint& a, const wxPoint& b) { return wxRect((a + b) / 2 - wxPoint(1, 1), wxSize(3, 3)); };
+    auto line_middle = [&](Line& line) {
+        return middle(canvas->drawing_to_window_point(line.start_point()),
+                      canvas->drawing_to_window_point(line.end_point()));
+    };
+
+    struct Edit {
+        const char* name;
+        // Makes the edit; gives the window rectangles it must draw again.
+        std::function<std::vector<wxRect>()> make;
+    };
+    const Edit edits[] = {
+        {"a new dashed line",
+         [&] {
+             auto line = add_line(boxes[6], boxes[12], 300, 301);
+             line->set_pen_style(wxPENSTYLE_DOT_DASH);
+             lines.push_back(line);
+             return std::vector<wxRect>{boxes[6]->get_window_rect(), boxes[12]->get_window_rect(),
+                                        line_middle(*line)};
+         }},
+        {"a moved shape",
+         [&] {
+             const wxRect before = boxes[8]->get_window_rect();
+             const wxRect line_before = line_middle(*lines[7]);
+             boxes[8]->set_position(Point{boxes[8]->get_position().x + 40, boxes[8]->get_position().y + 25}, true);
+             return std::vector<wxRect>{before, line_before, boxes[8]->get_window_rect(), line_middle(*lines[7])};
+         }},
+        {"a removed line",
+         [&] {
+             const wxRect gone = line_middle(*lines[10]);
+             canvas->remove_shape(lines[10].get());
+             return std::vector<wxRect>{gone};
+         }},
+        {"a new selection",
+         [&] {
+             canvas->set_selection(boxes[11].get(), false);
+             return std::vector<wxRect>{boxes[11]->get_window_rect()};
+         }},
+        {"a longer label",
+         [&] {
+             const wxRect before = boxes[13]->get_window_rect();
+             boxes[13]->set_label("Logger 13 on the hill");
+             return std::vector<wxRect>{before, boxes[13]->get_window_rect()};
+         }},
+    };
+    for (const Edit& edit : edits) {
+        painted.clear();
+        overview.clear();
+        const std::vector<wxRect> changed = edit.make();
+        canvas->Update();
+        ASSERT_TRUE(pump_until([&] { return painted.paints() > 0; })) << edit.name;
+        settle();
+        EXPECT_LT(painted.area(), whole / 4) << edit.name << ": the canvas was drawn whole";
+        for (const wxRect& rect : changed)
+            EXPECT_TRUE(painted.covers(rect.Intersect(wxRect(client)))) << edit.name << ": " << rect.x << "," << rect.y;
+        const wxImage shown = Tev::Testing::capture_screen_area(on_screen);
+        Tev::Testing::save_screenshot(frame, std::string("edit-") + std::to_string(&edit - edits));
+        painted.clear();
+        canvas->Refresh();
+        canvas->get_navigation()->Refresh();
+        canvas->Update();
+        ASSERT_TRUE(pump_until([&] { return painted.paints() > 0; })) << edit.name;
+        settle();
+        EXPECT_EQ(Tev::Testing::pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
+            << edit.name << ": the screen differs from the whole drawing";
+    }
+
+    // The overview draws a moved shape's two dots again, not all of them.
+    canvas->show_navigation(true);
+    canvas->Refresh();
+    canvas->Update();
+    settle();
+    overview.clear();
+    boxes[6]->set_position(Point{boxes[6]->get_position().x + 30, boxes[6]->get_position().y}, true);
+    canvas->Update();
+    ASSERT_TRUE(pump_until([&] { return overview.paints() > 0; }));
+    settle();
+    EXPECT_LT(overview.area(), Navigation::expanded_size * Navigation::expanded_size / 4)
+        << "the overview was drawn whole";
+    const wxImage shown = Tev::Testing::capture_screen_area(on_screen);
+    Tev::Testing::save_screenshot(frame, "overview-after-a-move");
+    overview.clear();
+    canvas->get_navigation()->Refresh();
+    canvas->Refresh();
+    ASSERT_TRUE(pump_until([&] { return overview.paints() > 0; }));
+    settle();
+    EXPECT_EQ(Tev::Testing::pixels_apart(shown, Tev::Testing::capture_screen_area(on_screen)), 0)
+        << "the overview differs from its whole drawing";
+}

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Shapes;
 
@@ -320,4 +322,65 @@ TEST(Drawing, OnlySegmentsPassingNearTheAreaAreDrawn)
         EXPECT_EQ(segment_near(c.a, c.b, area, 10), c.near) << c.name;
         EXPECT_EQ(segment_near(c.b, c.a, area, 10), c.near) << c.name << ", reversed";
     }
+}
+
+// Every point within the reach of the segment lies in one of the pieces, no
+// piece reaches further along the segment than asked (but for its reach and
+// a pixel of rounding), and a band along a slanting line covers far less
+// than the rectangle of its ends; segments from a file cannot make it huge.
+TEST(Drawing, ABandOfPiecesCoversASegment)
+{
+    struct CoverCase {
+        const char* name;
+        wxPoint a;
+        wxPoint b;
+        int reach;
+        std::size_t pieces;
+    };
+    const CoverCase cases[] = {
+        {"a point", {40, 40}, {40, 40}, 3, 1},
+        {"shorter than a piece", {0, 0}, {50, 20}, 4, 1},
+        {"level", {0, 10}, {640, 10}, 2, 10},
+        {"upright, upward", {30, 700}, {30, 60}, 2, 10},
+        {"slanting", {0, 0}, {1280, 960}, 5, 20},
+        {"slanting backward", {1280, 0}, {0, 960}, 5, 20},
+        {"no reach", {7, 9}, {200, 71}, 0, 4},
+        {"ends at the int range", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 2, 256},
+    };
+    for (const CoverCase& c : cases) {
+        std::vector<wxRect> cover;
+        segment_cover(c.a, c.b, c.reach, 64, cover);
+        EXPECT_EQ(cover.size(), c.pieces) << c.name;
+        const double dx = static_cast<double>(c.b.x) - c.a.x;
+        const double dy = static_cast<double>(c.b.y) - c.a.y;
+        for (int step = 0; step <= 100; ++step) {
+            const double t = step / 100.0;
+            const double x = c.a.x + dx * t;
+            const double y = c.a.y + dy * t;
+            for (const wxPoint& off : {wxPoint(0, 0), wxPoint(c.reach, 0), wxPoint(-c.reach, 0), wxPoint(0, c.reach),
+                                       wxPoint(0, -c.reach)}) {
+                const double px = x + off.x;
+                const double py = y + off.y;
+                if (std::abs(px) > 1e9 || std::abs(py) > 1e9)
+                    continue;
+                const bool held = std::any_of(cover.begin(), cover.end(), [&](const wxRect& r) {
+                    return px >= r.x && px <= double(r.x) + r.width && py >= r.y && py <= double(r.y) + r.height;
+                });
+                EXPECT_TRUE(held) << c.name << ": " << px << "," << py;
+            }
+        }
+        if (cover.size() < 256)
+            for (const wxRect& r : cover) {
+                EXPECT_LE(r.width, 64 + 2 * c.reach + 2) << c.name;
+                EXPECT_LE(r.height, 64 + 2 * c.reach + 2) << c.name;
+            }
+    }
+    std::vector<wxRect> band{wxRect(1, 2, 3, 4)};
+    segment_cover({0, 0}, {1280, 960}, 5, 64, band);
+    EXPECT_EQ(band.front(), wxRect(1, 2, 3, 4)) << "appended";
+    band.erase(band.begin());
+    long long area = 0;
+    for (const wxRect& r : band)
+        area += static_cast<long long>(r.width) * r.height;
+    EXPECT_LT(area, 1280LL * 960 / 10) << "a band, not the ends' rectangle";
 }

@@ -493,6 +493,50 @@ wxRect foreign_window_rect(const std::string& title)
     return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
 }
 
+PaintRecorder::PaintRecorder(wxWindow* window) : window(window)
+{
+    // Bound last, so heard first.
+    window->Bind(wxEVT_PAINT, &PaintRecorder::on_paint, this);
+}
+
+PaintRecorder::~PaintRecorder() { window->Unbind(wxEVT_PAINT, &PaintRecorder::on_paint, this); }
+
+void PaintRecorder::clear()
+{
+    region.Clear();
+    count = 0;
+}
+
+long long PaintRecorder::area() const
+{
+    long long pixels = 0;
+    for (wxRegionIterator part(region); part; ++part)
+        pixels += static_cast<long long>(part.GetW()) * part.GetH();
+    return pixels;
+}
+
+bool PaintRecorder::covers(const wxRect& rect) const { return region.Contains(rect) == wxInRegion; }
+
+void PaintRecorder::on_paint(wxPaintEvent& event)
+{
+    region.Union(window->GetUpdateRegion());
+    ++count;
+    event.Skip();
+}
+
+int pixels_apart(const wxImage& a, const wxImage& b, int tolerance)
+{
+    if (a.GetSize() != b.GetSize())
+        return a.GetWidth() * a.GetHeight() + 1;
+    int different = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            different += std::abs(a.GetRed(x, y) - b.GetRed(x, y)) > tolerance ||
+                         std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) > tolerance ||
+                         std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > tolerance;
+    return different;
+}
+
 wxImage capture(wxWindow* w)
 {
     // What is on the screen: paint whatever waits first.

@@ -15,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/region.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -91,8 +92,36 @@ void clear_clipboard();
 // before its handlers run; they have run once the count is read after a pump).
 long events_seen(const wxWindow* w, wxEventType type);
 
+// What the window's paints drew while it lives: the union of their update
+// regions, heard before the window's own paint handler (which still runs).
+class PaintRecorder {
+public:
+    explicit PaintRecorder(wxWindow* window);
+    ~PaintRecorder();
+    PaintRecorder(const PaintRecorder&) = delete;
+    PaintRecorder& operator=(const PaintRecorder&) = delete;
+
+    void clear();
+    int paints() const { return count; }
+    const wxRegion& drawn() const { return region; }
+    // The pixels drawn (each once, however often).
+    long long area() const;
+    bool covers(const wxRect& rect) const;
+
+private:
+    void on_paint(wxPaintEvent& event);
+
+    wxWindow* window;
+    wxRegion region;
+    int count = 0;
+};
+
 // The window's pixels as they are on the screen now.
 wxImage capture(wxWindow* w);
+// How many pixels of two pictures of one size differ by more than the
+// tolerance in a colour (the smoothing of text and lines); every pixel and
+// one more for pictures of different sizes.
+int pixels_apart(const wxImage& a, const wxImage& b, int tolerance = 40);
 // True when every pixel of the image has one colour (or it is empty).
 bool is_blank(const wxImage& image);
 // Saves capture(w) as <build folder>/screenshots/<test suite>.<test>-<name>.png

@@ -8,7 +8,14 @@
 // back, each through the command processor up to what the edit made the
 // window draw again drawn (as a user sees it change: the canvas and the
 // panes that show the poll, not the palette and the rest of the frame),
-// against a limit of 100 ms. Run by hand (it needs a display):
+// against a limit of 100 ms. Then additions at 1,600 beside the core's own
+// model of the same file (read_plan_file's, with its agents and a command
+// processor of its own): one poll put back, drawn, against the core's same
+// step; and every poll of the plan in turn taken away (untimed) and put
+// back, each drawn, the 1,600 additions against the core's, in
+// --addition-rounds=N turns (1: a round takes minutes; 0 leaves the row
+// out). Run by hand (it needs
+// a display):
 //   scripts/bench.sh plan_open_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/plotwise/bench/plan_open_bench [--rounds=N] [--loggers=N]...
 #include "apps/plotwise/bench/polled_plan.h"
@@ -28,7 +35,9 @@
 
 #include <wx/evtloop.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -45,6 +54,23 @@ std::string loggers_text(std::size_t count)
                          : std::to_string(count);
 }
 
+// Seconds of 1,600 additions at the plan's size: each poll in turn taken
+// away (untimed) and put back through the command processor, the addition
+// timed by `timed` (the frame's with what it made the window draw drawn).
+// The plan ends as it was; the history is cleared.
+double add_every_poll(const Tev::SharedPtr<Tev::Rezevud::Model>& model, Command::PlanCommandProcessor& commands,
+                      const std::function<double(const std::function<void()>&)>& timed, bool& failed)
+{
+    const Tev::Rezevud::Model::activities_type polls = model->get_activities();
+    double total = 0;
+    for (const auto& poll : polls) {
+        timed([&] { failed = !commands.submit_checked(new Command::DeleteActivity(model, poll)) || failed; });
+        total += timed([&] { failed = !commands.submit_checked(new Command::AddActivity(model, poll)) || failed; });
+    }
+    commands.ClearCommands();
+    return total;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +80,7 @@ int main(int argc, char** argv)
     std::vector<std::size_t> sizes;
     for (int count : Tev::Testing::take_sizes(argc, argv, "--loggers=", {200, 1000, 1600}))
         sizes.push_back(std::size_t(count));
+    const int addition_rounds = std::max(0, Tev::Testing::take_sizes(argc, argv, "--addition-rounds=", {1}).back());
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
@@ -147,6 +174,48 @@ int main(int argc, char** argv)
                                     "plotwise one edit (a poll removed or added) at " + loggers_text(sizes.back()) +
                                         " polled loggers, drawn",
                                     "limit 100 ms", edits, limit);
+
+            // The same addition on the core's model of the same file.
+            Plotwise::PlanFileContent core = Plotwise::read_plan_file(StrAsc(files[sizes.back()].c_str()));
+            Command::PlanCommandProcessor core_commands;
+            Tev::SharedPtr<Tev::Rezevud::ActivityBase> core_poll =
+                core.model->get_activities().at(core.model->get_activities().size() / 2);
+            PairTimes additions = Tev::Testing::time_pair(
+                options.rounds,
+                [&] {
+                    Tev::Testing::time_drawn(frame, [&] {
+                        failed = !commands.submit_checked(new Command::DeleteActivity(model, poll)) || failed;
+                    });
+                    return Tev::Testing::time_drawn(frame, [&] {
+                        failed = !commands.submit_checked(new Command::AddActivity(model, poll)) || failed;
+                    });
+                },
+                [&] {
+                    failed = !core_commands.submit_checked(new Command::DeleteActivity(core.model, core_poll)) || failed;
+                    return Tev::Testing::time_call([&] {
+                        failed = !core_commands.submit_checked(new Command::AddActivity(core.model, core_poll)) || failed;
+                    });
+                });
+            Tev::Testing::print_row(std::cout,
+                                    "plotwise addition of a poll at " + loggers_text(sizes.back()) +
+                                        " polled loggers, drawn in the frame",
+                                    "the core's same addition on its model of the file", additions,
+                                    Tev::Testing::Goal{2.0});
+
+            const auto frame_timed = [&](const std::function<void()>& work) {
+                return Tev::Testing::time_drawn(frame, work);
+            };
+            const auto core_timed = [](const std::function<void()>& work) { return Tev::Testing::time_call(work); };
+            if (addition_rounds > 0) {
+                PairTimes all = Tev::Testing::time_pair(
+                    addition_rounds, [&] { return add_every_poll(model, commands, frame_timed, failed); },
+                    [&] { return add_every_poll(core.model, core_commands, core_timed, failed); }, false);
+                Tev::Testing::print_row(std::cout,
+                                        "plotwise " + loggers_text(sizes.back()) +
+                                            " additions of a poll, one at a time, drawn in the frame",
+                                        "the core's same additions on its model of the file", all,
+                                        Tev::Testing::Goal{3.0}, "s", 1.0);
+            }
             if (failed) {
                 std::cerr << "plan_open_bench: an edit was refused\n";
                 status = 1;

@@ -154,9 +154,11 @@ void MyCanvas::set_origin(const Shapes::Point& origin)
     mark_changed();
 }
 
+bool MyCanvas::takes_refreshes() const { return !loading && !quiet_refresh; }
+
 void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
 {
-    if (loading || quiet_refresh)
+    if (!takes_refreshes())
         return;
     ++redraws;
     Shapes::CanvasBase::Refresh(erase_background, rect);
@@ -261,7 +263,6 @@ void MyCanvas::on_station_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::
     if (find_station_shape(*station) != nullptr)
         return;
     add_shape(make_station_shape(this, station));
-    paint_unless_loading();
 }
 
 void MyCanvas::on_station_renamed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
@@ -269,7 +270,6 @@ void MyCanvas::on_station_renamed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev
 {
     if (MyStationShape* shape = find_station_shape(*station))
         shape->set_label(wxString::FromUTF8(station->get_name().c_str()));
-    paint_unless_loading();
 }
 
 void MyCanvas::on_station_moved(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
@@ -292,7 +292,6 @@ void MyCanvas::on_station_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev
     for (Shapes::ShapeBase* line : going)
         remove_shape(line);
     remove_shape(own.get());
-    paint_unless_loading();
 }
 
 void MyCanvas::on_link_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>&,
@@ -305,7 +304,6 @@ void MyCanvas::on_link_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rez
     if (!start || !end || find_link_shape(*link) != nullptr)
         return;
     add_shape(Tev::SharedPtr<MyStationLink>::make(this, start, end, link));
-    paint_unless_loading();
 }
 
 void MyCanvas::on_link_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>&,
@@ -314,7 +312,6 @@ void MyCanvas::on_link_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::R
 {
     if (MyStationLink* shape = find_link_shape(*link))
         remove_shape(shape);
-    paint_unless_loading();
 }
 
 void MyCanvas::on_activity_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
@@ -327,14 +324,12 @@ void MyCanvas::on_activity_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev:
     if (!source || !target)
         return;
     add_shape(Tev::SharedPtr<MyActivityLink>::make(this, activity, source, target));
-    paint_unless_loading();
 }
 
 void MyCanvas::on_activity_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
 {
     if (MyActivityLink* shape = find_activity_shape(*activity))
         remove_shape(shape);
-    paint_unless_loading();
 }
 
 void MyCanvas::on_device_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
@@ -342,10 +337,9 @@ void MyCanvas::on_device_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::R
 {
     // Only this station's picture changes: a replay adds every device, and
     // redrawing every station's picture for each made opening a large plan
-    // take minutes.
+    // take minutes. The shape draws itself again where it changed.
     if (MyStationShape* shape = find_station_shape(*station))
         shape->refresh_picture(uses_device_images());
-    paint_unless_loading();
 }
 
 void MyCanvas::on_device_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
@@ -353,7 +347,6 @@ void MyCanvas::on_device_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev:
 {
     if (MyStationShape* shape = find_station_shape(*station))
         shape->refresh_picture(uses_device_images());
-    paint_unless_loading();
 }
 
 void MyCanvas::on_model_changed(Tev::Rezevud::Model&) { paint_unless_loading(); }

@@ -175,6 +175,10 @@ public:
     void on_view_options_changed() override;
     void store_view_options();
 
+protected:
+    // Not while a plan is installed or read: it is drawn whole at the end.
+    bool takes_refreshes() const override;
+
 private:
     void mark_changed();
     // Delete and Backspace send Delete Selection up to the window that

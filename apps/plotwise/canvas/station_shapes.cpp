@@ -63,15 +63,19 @@ void show_line_menu(MyCanvas* view, const char* section)
 MyStationShape::MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
     : Shapes::BitmapShape(canvas), view(canvas), station(std::move(station))
 {
+    // In its place first: what the label and the picture draw again is there.
+    set_position(Shapes::Point{this->station->get_x(), this->station->get_y()}, false);
     set_label(wxString::FromUTF8(this->station->get_name().c_str()));
     refresh_picture(canvas->uses_device_images());
-    set_position(Shapes::Point{this->station->get_x(), this->station->get_y()}, false);
 }
 
 void MyStationShape::refresh_picture(bool device_images)
 {
+    // The picture's size moves the ports and the lines that end there.
+    refresh_canvas(true);
     wxImage own = device_images ? station->make_image() : wxImage();
     set_bitmap(own.IsOk() ? wxBitmap(own) : view->station_pin());
+    refresh_canvas(true);
 }
 
 int4 MyStationShape::get_attachment_direction(int4 id) const
@@ -85,8 +89,9 @@ void MyStationShape::apply_attachment_direction(int4 id, int4 side)
     auto found = ports.find(id);
     if (found == ports.end() || !Plotwise::is_port_side(side))
         return;
+    refresh_canvas(true);
     found->second.side = side;
-    refresh_canvas();
+    refresh_canvas(true);
 }
 
 void MyStationShape::save_attachment_points()
@@ -114,11 +119,12 @@ void MyStationShape::end_port_drag(int port_key, int previous_side)
         return;
     const int4 new_side = found->second.side;
     // The move is the step's to make: the port goes back until it runs.
+    refresh_canvas(true);
     found->second.side = previous_side;
+    refresh_canvas(true);
     if (new_side == previous_side)
         return;
     view->submit(new Command::MoveAttachmentPoint(view, station, view->get_model(), port_key, previous_side, new_side));
-    refresh_canvas();
 }
 
 void MyStationShape::on_double_click(const wxPoint&) { edit_properties(); }

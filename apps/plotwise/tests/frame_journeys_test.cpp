@@ -932,6 +932,67 @@ TEST_F(PlotwiseFrame, TheCanvasFindsEachShapeAsAWalkOfItsShapesWouldThroughEdits
     EXPECT_EQ(canvas->find_activity_shape(*poll), nullptr);
 }
 
+// A poll put back draws its line and its two stations again, not the whole
+// canvas, and the canvas then shows what drawing it whole shows.
+TEST_F(PlotwiseFrame, APollAddedDrawsItsLineAndStationsAgainNotTheWholeCanvas)
+{
+    start();
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 5, 2, 4);
+    // Apart in the view, so that the poll crosses it.
+    double at = 0;
+    for (const auto& station : frame->get_model()->get_stations()) {
+        station->set_position(60 + 25 * at, 70 + 75 * at);
+        at += 1;
+    }
+    const fs::path plan = dir / "poll-drawn.plw";
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), *frame->get_model(), Plotwise::ViewState{},
+                              Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    MyCanvas* canvas = frame->get_canvas();
+    canvas->show_navigation(false);
+    canvas->show_scroll_pad(false);
+    // The polls show, as with the activity tool.
+    canvas->set_layer_mask(0xF);
+    auto& commands = frame->get_command_processor();
+    auto model = frame->get_model();
+    ASSERT_FALSE(model->get_activities().empty());
+    const Tev::SharedPtr<Tev::Rezevud::ActivityBase> poll = model->get_activities().back();
+    ASSERT_TRUE(commands.submit_checked(new Command::DeleteActivity(model, poll)));
+    canvas->Refresh();
+    canvas->Update();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    const wxSize client = canvas->GetClientSize();
+    const wxRect on_screen(canvas->ClientToScreen(wxPoint(0, 0)), client);
+    Tev::Testing::PaintRecorder painted(canvas);
+    ASSERT_TRUE(commands.submit_checked(new Command::AddActivity(model, poll)));
+    canvas->Update();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return painted.paints() > 0; }));
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    MyActivityLink* line = canvas->find_activity_shape(*poll);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wxRect(client).Contains(line->get_start()->get_window_rect()));
+    ASSERT_TRUE(wxRect(client).Contains(line->get_end()->get_window_rect()));
+    EXPECT_LT(painted.area(), static_cast<long long>(client.x) * client.y) << "the canvas was drawn whole";
+    const wxPoint from = canvas->drawing_to_window_point(line->start_point());
+    const wxPoint to = canvas->drawing_to_window_point(line->end_point());
+    for (const wxRect& changed : {line->get_start()->get_window_rect(), line->get_end()->get_window_rect(),
+                                  wxRect((from + to) / 2, wxSize(1, 1))}) {
+        // What the view shows of it.
+        const wxRect shown_part = changed.Intersect(wxRect(client));
+        if (!shown_part.IsEmpty()) {
+            EXPECT_TRUE(painted.covers(shown_part)) << changed.x << "," << changed.y;
+        }
+    }
+    const wxImage shown = Tev::Testing::capture_screen_area(on_screen);
+    save_screenshot(frame, "poll-added");
+    painted.clear();
+    canvas->Refresh();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return painted.paints() > 0; }));
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    const wxImage whole = Tev::Testing::capture_screen_area(on_screen);
+    EXPECT_EQ(Tev::Testing::pixels_apart(shown, whole), 0) << "the canvas differs from its whole drawing";
+}
+
 // A plan's stations and links on the canvas: each at its station's place,
 // a deleted link back by Undo where its ends attached, and a port's side
 // moved by an undoable step that the saved plan keeps.
