@@ -264,12 +264,20 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 bool pump_until_quiet(std::chrono::milliseconds timeout)
 {
     bool first = true;
-    return pump_until([&] {
-        if (std::exchange(first, false))
-            return false;
+    auto nothing_queued = [] {
         wxEventLoopBase* loop = wxEventLoopBase::GetActive();
         return (loop == nullptr || !loop->Pending()) && !(wxTheApp && wxTheApp->HasPendingEvents()) &&
                wxPendingDelete.IsEmpty();
+    };
+    return pump_until([&] {
+        if (std::exchange(first, false) || !nothing_queued())
+            return false;
+        // GTK's Pending() drops the toolkit's own idle request before it
+        // looks, so a wake-up of idle handling (the program's message queue
+        // is run from there) or a handler's request for more does not show
+        // in it: at rest only once an idle pass asks for no other and
+        // queues nothing.
+        return !(wxTheApp && wxTheApp->ProcessIdle()) && nothing_queued();
     }, timeout);
 }
 

@@ -34,9 +34,10 @@ int run_gui_tests(int argc, char** argv, wxApp* app);
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Runs the event loop, one pass at least, until nothing waits in it (no
-// native event, no queued call, no window waiting to be deleted): what the
-// events so far set going inside this program is done, so a check of its
-// outcome, or of the absence of one, can follow. False when the loop did not
+// native event, no queued call, no window waiting to be deleted, no idle
+// handling that asks for more, so no message of the program's own queue):
+// what the events so far set going inside this program is done, so a check
+// of its outcome, or of the absence of one, can follow. False when the loop did not
 // come to rest in time. Work on other threads or in other processes is not
 // waited for.
 bool pump_until_quiet(std::chrono::milliseconds timeout = std::chrono::seconds(10));
