@@ -38,7 +38,8 @@ bool pump_until(const std::function<bool()>& done,
 // itself, or on something that must not happen (say which, beside it).
 void pump_for(std::chrono::milliseconds duration);
 // Runs the event loop until nothing waits in it (no native event, no queued
-// call, no window waiting to be deleted): what the events so far set going
+// call, no window waiting to be deleted, no idle handling that asks for
+// more, so no message of the program's own queue): what the events so far set going
 // is done (a timer not yet due, work on other threads or in other processes
 // is not waited for), so their result, or the absence of what they would have
 // brought, can be checked. False when the loop stayed busy past the limit.

@@ -269,8 +269,11 @@ TEST_F(Kv36xPgJourney, OffLineThePageLeadsTheEditorWithoutSendOs)
     notebook->DeleteAllPages();
 
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() == 2; }) && quiet())
-        << "the off-line pages did not come";
+    ASSERT_TRUE(pump_until([&] {
+        auto* shown = DeviceTesting::find_page<DeploymentPanel>(notebook);
+        return notebook->GetPageCount() == 2 && shown != nullptr && shown->is_loaded();
+    }) && quiet())
+        << "the off-line pages did not load";
     EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(selected_title(), "Deployment");
     panel = DeviceTesting::find_page<DeploymentPanel>(notebook);

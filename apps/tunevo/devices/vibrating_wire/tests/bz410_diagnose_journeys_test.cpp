@@ -115,7 +115,9 @@ protected:
         add_node(json);
         ASSERT_FALSE(HasFatalFailure());
         type->create_session_panels(notebook, host, server, false, StrAsc());
-        ASSERT_TRUE(advance_until([&] { return !host.reports.empty() || page() != nullptr; }));
+        // Connected once the find page has gone.
+        ASSERT_TRUE(advance_until(
+            [&] { return !host.reports.empty() || (page() != nullptr && find_page() == nullptr); }));
         ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
         show_page("Troubleshoot");
     }

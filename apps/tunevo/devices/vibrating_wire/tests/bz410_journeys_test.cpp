@@ -231,8 +231,12 @@ TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
     type->end_session();
     notebook->DeleteAllPages();
     type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
-    ASSERT_TRUE(pump_until([&] { return notebook->GetPageCount() > 0; })) << "the off-line pages did not come";
-    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(pump_until([&] {
+        auto* first = notebook->GetPageCount() > 0 ? dynamic_cast<DeploymentKit::DeploymentFlow*>(notebook->GetPage(0))
+                                                   : nullptr;
+        return first != nullptr && first->is_loaded();
+    }) && quiet())
+        << "the off-line pages did not load";
     const auto shown = titles();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Deployment");

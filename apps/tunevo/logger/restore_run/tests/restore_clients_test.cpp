@@ -314,7 +314,9 @@ TEST_F(RestoreRun, CancelDuringASendAbandonsIt)
     start_restore(backup(restore_settings_file(18, "0", two_programs_rows()),
                          {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
     ASSERT_TRUE(pump_until([&] { return clients->state() == RestoreSequence::State::sending; }, 30000));
-    ASSERT_TRUE(pump_until([&] { return !log_bodies("in", 292).empty(); }, 30000)) << "no fragment reached the logger";
+    // The first fragment goes out and is dropped, which the stand-in does
+    // not log: nothing to wait on, so a fixed time before the cancel.
+    pump_for(100);
     EXPECT_FALSE(clients->may_leave());
     clients->cancel();
     EXPECT_EQ(view.done, std::vector<bool>{false});
