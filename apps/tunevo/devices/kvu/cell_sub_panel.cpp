@@ -38,7 +38,7 @@ void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>&
     choice->select_by_data(comp->get_int4());
 }
 
-CellSubPanel::CellSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
 {
     for (int i = 0; i < 5; ++i)
         choices[i] = new Tev::Gui::MyChoice(this, i == 0 ? id_enable : i == 4 ? id_timeout : id_start_time + i - 1);
@@ -98,13 +98,6 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     Bind(wxEVT_CHOICE, &CellSubPanel::on_choice, this, id_enable, id_timeout);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_apn);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_url);
-    Bind(wxEVT_TIMER, &CellSubPanel::on_timer, this, id_timer);
-}
-
-CellSubPanel::~CellSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString CellSubPanel::get_title() { return cell_text(cell_title); }
@@ -174,14 +167,7 @@ void CellSubPanel::refresh_from_settings()
     loading = false;
     Layout();
 
-    auto manager = device->get_settings_manager();
-    if (!manager)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    if (!manager->get_description())
-        throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
-    const uint4 refresh_interval = manager->get_description()->get_refresh_interval();
-    if (refresh_interval != 0 && !timer.IsRunning())
-        timer.Start(int(refresh_interval));
+    start_timer(get_refresh_interval());
 }
 
 void CellSubPanel::show_status()
@@ -279,33 +265,15 @@ void CellSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state CellSubPanel::get_poll_state() const
+const wxWindow* CellSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, texts[5], !network.is_null());
+    return texts[5];
 }
 
-void CellSubPanel::on_timer(wxTimerEvent&)
+void CellSubPanel::add_status_settings()
 {
-    if (!may_poll(get_poll_state(), ethernet_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
     for (const auto* setting : {&state, &strength, &quality, &network})
         add_setting(*setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void CellSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && network)
-        show_status();
 }
 
 } // namespace DevKvu

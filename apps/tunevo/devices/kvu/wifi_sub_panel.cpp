@@ -37,7 +37,7 @@ wxString wifi_shown(const Setting& setting)
 
 } // namespace
 
-WifiSubPanel::WifiSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, wifi_poll)
 {
     using namespace Tev::Gui;
     configuration = new MyChoice(this, id_configuration);
@@ -112,18 +112,11 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     Bind(wxEVT_TEXT, &WifiSubPanel::on_subnet_mask_text, this, id_subnet_mask);
     Bind(wxEVT_TEXT, &WifiSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_BUTTON, &WifiSubPanel::on_browse_ssid, this, id_browse);
-    Bind(wxEVT_TIMER, &WifiSubPanel::on_timer, this, id_timer);
 
     // Ticks before the first refresh find no status setting and do nothing.
     const uint4 period =
         status_period_ms_for_tests != 0 ? status_period_ms_for_tests : WifiSubPanelHelpers::status_period_ms;
     timer.Start(int(period));
-}
-
-WifiSubPanel::~WifiSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString WifiSubPanel::get_title() { return wifi_text(wifi_title); }
@@ -355,32 +348,9 @@ void WifiSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state WifiSubPanel::get_poll_state() const
+const wxWindow* WifiSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, status, !status_setting.is_null());
-}
-
-void WifiSubPanel::on_timer(wxTimerEvent&)
-{
-    if (!may_poll(get_poll_state(), wifi_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
-    add_setting(status_setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void WifiSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && status_setting)
-        show_status();
+    return status;
 }
 
 } // namespace DevKvu
