@@ -54,12 +54,6 @@ const Kind& kv690_as(const SharedPtr<Held>& held)
     return *kind;
 }
 
-// The neighbour list of the port into the setting: the kit's compact list.
-void make_neighbour_list(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& port)
-{
-    write_neighbour_ranges(device, setting, port);
-}
-
 // The TCP connection list: the kit's client list over the family's client
 // ports.
 void write_tcp_connection_lines(SummaryWriter& writer, const DeviceBase& device)
@@ -95,7 +89,7 @@ void write_kv690_radio_block(SummaryWriter& writer, const DeviceBase& device, co
     if (pelgram.is_constrained()) {
         writer.set_u32(S::radio_beacon, 0, seconds(pelgram.get_beacon_interval(true)));
         naming_setting(device, S::radio_neighbours,
-                       [&] { make_neighbour_list(device, *writer.add(S::radio_neighbours), radio_stack); });
+                       [&] { write_neighbour_ranges(device, *writer.add(S::radio_neighbours), radio_stack); });
     } else {
         writer.set_i32(S::radio_beacon, 0, 0);
     }
