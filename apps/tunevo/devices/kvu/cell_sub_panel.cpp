@@ -21,13 +21,6 @@ namespace {
 
 wxString cell_text(uint4 id) { return make_wx_string(cell_strings().get_string(id)); }
 
-wxString text_of(const Setting& setting)
-{
-    StrAsc text;
-    setting.format_component(text, 0);
-    return make_wx_string(text);
-}
-
 } // namespace
 
 void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>& setting, uint4 index)
@@ -148,11 +141,11 @@ void CellSubPanel::refresh_from_settings()
             enable_row->Hide(choices[0], true);
             enable_row->Hide(size_t(0));
         }
-        texts[0]->ChangeValue(text_of(*required_setting(apn)));
+        texts[0]->ChangeValue(component_text(*required_setting(apn)));
         for (uint4 i = 0; i < 3; ++i)
             fill_enum_choice_once(choices[1 + i], required_setting(schedule), i);
         if (ping_url)
-            texts[1]->ChangeValue(text_of(*ping_url));
+            texts[1]->ChangeValue(component_text(*ping_url));
         texts[1]->Enable(!ping_url.is_null());
         if (ping_timeout)
             fill_enum_choice_once(choices[4], ping_timeout, 0);
@@ -172,10 +165,10 @@ void CellSubPanel::refresh_from_settings()
 
 void CellSubPanel::show_status()
 {
-    texts[2]->ChangeValue(text_of(*state));
-    texts[3]->ChangeValue(text_of(*strength));
-    texts[4]->ChangeValue(text_of(*quality));
-    texts[5]->ChangeValue(text_of(*network));
+    texts[2]->ChangeValue(component_text(*state));
+    texts[3]->ChangeValue(component_text(*strength));
+    texts[4]->ChangeValue(component_text(*quality));
+    texts[5]->ChangeValue(component_text(*network));
 }
 
 void CellSubPanel::update_enables()

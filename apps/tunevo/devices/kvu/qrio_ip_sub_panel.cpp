@@ -23,13 +23,6 @@ namespace {
 
 wxString qrio_text(uint4 id) { return make_wx_string(qrio_ip_strings().get_string(id)); }
 
-wxString formatted(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.format_component(out, 0, true);
-    return wxString::FromUTF8(out.str().c_str());
-}
-
 } // namespace
 
 QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, qrio_ip_poll)
@@ -95,9 +88,9 @@ void QrioIpSubPanel::refresh_from_settings()
             port.mask_setting = get_setting(interfaces[n].mask);
             port.gateway_setting = get_setting(interfaces[n].gateway);
             if (port.address_setting) {
-                port.address->ChangeValue(formatted(*port.address_setting));
-                port.mask->ChangeValue(formatted(*required_setting(port.mask_setting)));
-                port.gateway->ChangeValue(formatted(*required_setting(port.gateway_setting)));
+                port.address->ChangeValue(readable_component_text(*port.address_setting));
+                port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
+                port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
             }
         }
         start_timer(refresh_interval);

@@ -24,14 +24,6 @@ namespace {
 
 wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
 
-// The address's readable text form (dotted), as the address fields show it.
-wxString tcpip_address_text(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.format_component(out, 0, true);
-    return wxString::FromUTF8(out.str().c_str());
-}
-
 } // namespace
 
 TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
@@ -95,9 +87,9 @@ void TcpipSubPanel::refresh_from_settings()
         }
         power_choice->Enable(!power.is_null());
 
-        ip_address->ChangeValue(tcpip_address_text(*required_setting(address)));
-        subnet_mask->ChangeValue(tcpip_address_text(*required_setting(mask)));
-        gateway->ChangeValue(tcpip_address_text(*required_setting(gateway_setting)));
+        ip_address->ChangeValue(readable_component_text(*required_setting(address)));
+        subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
+        gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
         required_setting(information);
         show_status();
 

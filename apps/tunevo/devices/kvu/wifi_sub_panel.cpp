@@ -28,13 +28,6 @@ namespace {
 
 wxString wifi_text(uint4 id) { return make_wx_string(wifi_strings().get_string(id)); }
 
-wxString wifi_shown(const Setting& setting)
-{
-    StrAsc text;
-    setting.format_component(text, 0);
-    return make_wx_string(text);
-}
-
 } // namespace
 
 WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, wifi_poll)
@@ -181,10 +174,10 @@ void WifiSubPanel::refresh_from_settings()
     loading = true;
     try {
         fill_choice_from_enum(configuration, required_setting(configuration_setting));
-        ssid->ChangeValue(wifi_shown(*required_setting(ssid_setting)));
-        password->get_text_part()->ChangeValue(wifi_shown(*required_setting(password_setting)));
-        eap_user->ChangeValue(wifi_shown(*required_setting(eap_user_setting)));
-        eap_password->get_text_part()->ChangeValue(wifi_shown(*required_setting(eap_password_setting)));
+        ssid->ChangeValue(component_text(*required_setting(ssid_setting)));
+        password->get_text_part()->ChangeValue(component_text(*required_setting(password_setting)));
+        eap_user->ChangeValue(component_text(*required_setting(eap_user_setting)));
+        eap_password->get_text_part()->ChangeValue(component_text(*required_setting(eap_password_setting)));
         fill_choice_from_enum(eap_method, required_setting(eap_method_setting));
         ip_address->set_address(required_setting(ip_setting)->get_component(0)->get_uint4());
         subnet_mask->set_address(required_setting(mask_setting)->get_component(0)->get_uint4());
@@ -203,7 +196,7 @@ void WifiSubPanel::refresh_from_settings()
 void WifiSubPanel::show_status()
 {
     // Into a text control only: the logger's text is never markup here.
-    status->ChangeValue(wifi_shown(*status_setting));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void WifiSubPanel::update_enables()
