@@ -133,9 +133,7 @@ void PppSubPanel::refresh_from_settings()
 
 void PppSubPanel::show_status()
 {
-    StrAsc text;
-    status_setting->format_component(text, 0);
-    status->ChangeValue(make_wx_string(text));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void PppSubPanel::update_enables()

@@ -104,9 +104,7 @@ void QrioIpSubPanel::refresh_from_settings()
 
 void QrioIpSubPanel::show_status()
 {
-    StrAsc text;
-    status_setting->format_component(text, 0);
-    status->ChangeValue(make_wx_string(text));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void QrioIpSubPanel::update_enables()

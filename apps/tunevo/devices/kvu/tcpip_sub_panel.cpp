@@ -104,9 +104,7 @@ void TcpipSubPanel::refresh_from_settings()
 
 void TcpipSubPanel::show_status()
 {
-    StrAsc text;
-    information->format_component(text, 0);
-    info->ChangeValue(make_wx_string(text));
+    info->ChangeValue(component_text(*information));
 }
 
 void TcpipSubPanel::update_enables()
