@@ -411,10 +411,9 @@ bool DevKv9::ppp_link_in_use() const
 
 StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const
 {
-    for (const auto& stack : get_stacks())
-        for (const auto& layer : stack->get_members())
-            if (layer.get_rep() == &member)
-                return stack->get_name();
+    // The name of the port the layer is in, before the interface's.
+    if (const ProtocolStack* stack = port_holding(*this, member))
+        return stack->get_name();
     return DataloggerHost::get_tcp_member_name(member);
 }
 
