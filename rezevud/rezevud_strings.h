@@ -23,6 +23,14 @@ inline constexpr const char* section_send_file_activity = "Send File Activity";
 // Spelled as the string files know it (their key), odd capital and all.
 inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNetwork";
 inline constexpr const char* section_rs232 = "Rs232StackMember";
+// The text ids of those two sections.
+namespace PelgramNetworkText {
+inline constexpr uint4 no_route = 1;
+} // namespace PelgramNetworkText
+namespace Rs232Text {
+inline constexpr uint4 null_modem_note = 1, page_title = 2, baud_rate_label = 3, baud_rate_help = 4,
+                       connects_at = 5;
+} // namespace Rs232Text
 inline constexpr const char* section_radio_network = "RF Spread Spectrum";
 inline constexpr const char* section_qrio = "Tev::Rezevud::QrioStackMember";
 inline constexpr const char* section_repeater_radio = "Repeater Radio Stack Member";
@@ -63,6 +71,11 @@ const StrAsc& text(const char* section_name, uint4 id);
 // The model's text number (0 to 5), kept one higher in its section because a
 // row with id 0 ends a table.
 const StrAsc& model_text(uint4 number);
+// The model's text numbers.
+namespace ModelText {
+inline constexpr uint4 no_station_with_id = 0, no_station_with_name = 1, stations_not_in_model = 2,
+                       stations_already_linked = 3, no_free_pelgram_address = 4, port_has_all_links = 5;
+} // namespace ModelText
 // Its row in the section, for a text with placeholders.
 inline constexpr uint4 model_text_number(uint4 number) { return number + 1; }
 

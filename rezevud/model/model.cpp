@@ -107,7 +107,7 @@ SharedPtr<Station> Model::find_station(uint4 id) const
     for (const auto& station : stations)
         if (station->get_id() == id)
             return station;
-    throw std::invalid_argument(model_text(0).c_str());
+    throw std::invalid_argument(model_text(ModelText::no_station_with_id).c_str());
 }
 
 Station* Model::find_station_or_null(uint4 id) const
@@ -123,7 +123,7 @@ SharedPtr<Station> Model::find_station_by_name(const StrAsc& name) const
     for (const auto& station : stations)
         if (station->get_name().compare(name, true) == 0)
             return station;
-    throw std::invalid_argument(model_text(1).c_str());
+    throw std::invalid_argument(model_text(ModelText::no_station_with_name).c_str());
 }
 
 bool Model::has_station_named(const StrAsc& name, const Station* besides) const
@@ -309,9 +309,9 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
     Station* station2 = stack2->get_device() != nullptr ? stack2->get_device()->get_station() : nullptr;
     if (station1 == nullptr || station2 == nullptr || station_entry(*station1) == nullptr ||
         station_entry(*station2) == nullptr)
-        throw std::invalid_argument(model_text(2).c_str());
+        throw std::invalid_argument(model_text(ModelText::stations_not_in_model).c_str());
     if (find_link(*station1, *station2) != links.end())
-        throw std::invalid_argument(model_text(3).c_str());
+        throw std::invalid_argument(model_text(ModelText::stations_already_linked).c_str());
     stack1->require_room();
     stack2->require_room();
     auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
@@ -391,7 +391,7 @@ uint2 Model::get_free_pelgram_address(uint2 preferred)
         }
         candidate = candidate == last_pelgram_address ? first_pelgram_address : uint2(candidate + 1);
     } while (candidate != start);
-    throw MsgExcept(model_text(4));
+    throw MsgExcept(model_text(ModelText::no_free_pelgram_address));
 }
 
 bool Model::is_pelgram_address_used(uint2 address, DeviceBase** user) const
@@ -415,7 +415,7 @@ uint2 Model::get_free_bmp1_address()
         }
         candidate = candidate == 65535 ? 1 : uint2(candidate + 1);
     } while (candidate != start);
-    throw MsgExcept(model_text(4));
+    throw MsgExcept(model_text(ModelText::no_free_pelgram_address));
 }
 
 bool Model::is_bmp1_address_used(uint2 address) const

@@ -242,7 +242,8 @@ namespace {
 StrAsc no_route_text(const DeviceBase& other)
 {
     StrAsc station = other.get_station() != nullptr ? other.get_station()->get_name() : StrAsc();
-    return section(section_pelgram_network).format(1, {station.c_str(), other.get_name().c_str()});
+    return section(section_pelgram_network)
+        .format(PelgramNetworkText::no_route, {station.c_str(), other.get_name().c_str()});
 }
 
 } // namespace

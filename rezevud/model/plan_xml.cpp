@@ -94,7 +94,8 @@ uint4 Model::read_content(Xml::Element& element)
         auto station_of = [&](const char16_t* attribute) {
             auto found = station_by_id.find(child->get_attr_uint4(attribute));
             if (found == station_by_id.end())
-                throw std::invalid_argument(read_error_text(model_text(0), *child, attribute).c_str());
+                throw std::invalid_argument(
+                    read_error_text(model_text(ModelText::no_station_with_id), *child, attribute).c_str());
             return found->second;
         };
         auto device_of = [&](Station& station, const char16_t* attribute) -> DeviceBase& {

@@ -93,7 +93,8 @@ StrAsc PPPInterface::get_page_title() const
 {
     const DeviceBase* owner = get_host();
     return section(section_ppp_interface)
-        .format(1, {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
+        .format(PppText::page_title,
+                {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
 }
 
 PageMessages ppp_page_messages(const PPPInterface& self, const IpEntries& entries)

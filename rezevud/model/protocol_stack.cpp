@@ -174,8 +174,8 @@ void ProtocolStack::require_room() const
     if (join_count < 0 || uint4(join_count) < get_max_links())
         return;
     throw std::invalid_argument(section(section_model)
-                                    .format(model_text_number(5), {name.c_str(), get_station_name().c_str(),
-                                                                   get_device_name().c_str()})
+                                    .format(model_text_number(ModelText::port_has_all_links),
+                                            {name.c_str(), get_station_name().c_str(), get_device_name().c_str()})
                                     .c_str());
 }
 

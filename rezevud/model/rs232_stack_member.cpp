@@ -51,7 +51,8 @@ void Rs232StackMember::make_property_sheets(std::vector<PageHost*>& pages, wxWin
     const DeviceBase& device = *get_device();
     const StrAsc station = device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
     PageRequest request{PageKind::rs232, this, parent, dialog,
-                        section(section_rs232).format(2, {station.c_str(), device.get_name().c_str()})};
+                        section(section_rs232)
+                            .format(Rs232Text::page_title, {station.c_str(), device.get_name().c_str()})};
     request.lowest_rate = std::max(min_baud_rate, partner->min_baud_rate);
     request.highest_rate = std::min(max_baud_rate, partner->max_baud_rate);
     make_page(pages, request);
@@ -137,7 +138,8 @@ void Rs232StackMember::describe_link(Html::Tag& tag, const ProtocolStackMember* 
         tag.add_tag(SharedPtr<Html::Tag>(new Html::Text(text(section_rs232, 1), "", true)));
     if (joined)
         tag.add_tag(SharedPtr<Html::Tag>(
-            new Html::Text(section(section_rs232).format(5, {std::to_string(baud_rate).c_str()}), "", true)));
+            new Html::Text(section(section_rs232).format(Rs232Text::connects_at, {std::to_string(baud_rate).c_str()}),
+                           "", true)));
 }
 
 void Rs232StackMember::set_baud_rate(uint4 rate, bool propagate)

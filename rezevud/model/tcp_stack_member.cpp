@@ -220,12 +220,13 @@ PageMessages tcp_server_messages(const TcpStackMember& server, uint2 port, const
 {
     PageMessages out;
     const LocalStringLoader& texts = section(section_tcp_member);
+    namespace T = TcpMemberText;
     if (port != server.get_port() && server.get_host() != nullptr && server.get_host()->is_tcp_port_used(port))
-        out.push_back(PageMessage{6, texts.get_string(6)});
+        out.push_back(PageMessage{T::port_not_unique, texts.get_string(T::port_not_unique)});
     if (server.get_supports_password() && password.length() != 0)
         for (const TcpStackMember* client : server.get_links())
             if (!client->get_supports_password()) {
-                out.push_back(PageMessage{9, texts.get_string(9)});
+                out.push_back(PageMessage{T::password_unsupported, texts.get_string(T::password_unsupported)});
                 break;
             }
     return out;

@@ -264,14 +264,16 @@ PageMessages host_page_messages(const TcpIpHost& host, uint2 address, bool anoth
     if (!host.has_pelgram_settings())
         return out;
     const LocalStringLoader& texts = section(section_tcpip_host);
+    namespace T = TcpipHostText;
     DeviceBase* user = nullptr;
     if (address != host.get_pelgram_address())
         if (const Model* model = host.get_model())
             if (model->is_pelgram_address_used(address, &user) && user != nullptr)
-                out.push_back(
-                    PageMessage{15, texts.format(15, {device_station_name(user).c_str(), user->get_name().c_str()})});
+                out.push_back(PageMessage{
+                    T::address_used_by,
+                    texts.format(T::address_used_by, {device_station_name(user).c_str(), user->get_name().c_str()})});
     if (another_page_uses)
-        out.push_back(PageMessage{16, texts.get_string(16)});
+        out.push_back(PageMessage{T::address_on_two_pages, texts.get_string(T::address_on_two_pages)});
     return out;
 }
 

@@ -107,23 +107,25 @@ StrAsc WifiInterface::get_page_title() const
 {
     const DeviceBase* owner = get_host();
     return section(section_wifi_interface)
-        .format(1, {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
+        .format(WifiText::page_title,
+                {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
 }
 
 ChoiceItems wifi_configuration_choices(bool supports_adhoc)
 {
     const LocalStringLoader& texts = section(section_wifi_interface);
-    ChoiceItems items{{texts.get_string(12), WifiInterface::join_network}};
+    ChoiceItems items{{texts.get_string(WifiText::join_network), WifiInterface::join_network}};
     if (supports_adhoc)
-        items.push_back({texts.get_string(13), WifiInterface::create_adhoc_network});
-    items.push_back({texts.get_string(14), WifiInterface::create_network});
+        items.push_back({texts.get_string(WifiText::create_adhoc_network), WifiInterface::create_adhoc_network});
+    items.push_back({texts.get_string(WifiText::create_network), WifiInterface::create_network});
     return items;
 }
 
 ChoiceItems wifi_eap_method_choices()
 {
     const LocalStringLoader& texts = section(section_wifi_interface);
-    return {{texts.get_string(21), WifiInterface::eap_peap}, {texts.get_string(22), WifiInterface::eap_ttls}};
+    return {{texts.get_string(WifiText::peap), WifiInterface::eap_peap},
+            {texts.get_string(WifiText::ttls), WifiInterface::eap_ttls}};
 }
 
 bool wifi_eap_enabled(int4 configuration)

@@ -130,8 +130,6 @@ public:
     // outcome as an unrecognised failure. Each text is looked up as it is
     // written, so a translation loaded later is used.
     static void format_outcome(std::ostream& out, int4 outcome);
-    // The same for an outcome as the client's failure callback has it.
-    static void format_failure(std::ostream& out, uint4 failure) { format_outcome(out, int4(failure)); }
 
     void on_message(Router* router, Message& message) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }

@@ -3,12 +3,16 @@
 // command carrying a value block a setting, then one acknowledgement with a
 // result a setting, and the completion posted to the client. `Derived` is
 // the setter (its `event_complete` names the completion and its client's
-// `on_complete` receives it).
+// `on_complete` receives it). SingleSetterTransaction and ListSetterTransaction
+// are the two kinds of setter each session has: one setting, or a list of
+// them; a setter adds only its command head, its failure table and texts.
 #pragma once
 
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
+#include <array>
+#include <stdexcept>
 #include <vector>
 
 namespace Veyra {
@@ -38,6 +42,112 @@ protected:
         this->post_outcome(Derived::event_complete,
                            [setter, outcome](Client* to) { to->on_complete(setter, outcome); });
     }
+};
+
+// A setter of one setting: one value block, one result.
+template <typename Derived, typename Base, typename Client>
+class SingleSetterTransaction : public SetterTransaction<Derived, Base, Client> {
+public:
+    using Router = Tev::Messaging::Router;
+    using Message = Tev::Messaging::Message;
+
+    // Only in standby.
+    void set_setting(const SettingHandle& new_setting)
+    {
+        this->check_setter();
+        setting = new_setting;
+    }
+    const SettingHandle& get_setting() const { return setting; }
+    // std::invalid_argument with the setter's missing-setting text without a
+    // setting, before the client is looked at.
+    void start(Client* new_client, ClientBase* other_client)
+    {
+        this->check_setter();
+        if (setting == nullptr)
+            throw std::invalid_argument(missing_setting_text);
+        this->start_transaction(new_client, other_client);
+    }
+
+    void on_message(Router* router, Message& message) override
+    {
+        if (!this->is_answer(message, answer_type)) {
+            Transaction<Base, Client>::on_message(router, message);
+            return;
+        }
+        uint4 code = 0;
+        // An answer without its result is no success.
+        bool const read = read_single_set_acknowledgement(message, *setting, code);
+        this->post_complete(read && code < result_outcomes.size() ? result_outcomes[code] : 0);
+    }
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { this->deliver(event); }
+
+protected:
+    // The answer's type, the outcomes of its result codes 0 to 4, and the
+    // text a start without a setting is refused with.
+    SingleSetterTransaction(uint4 answer_type, const std::array<uint4, 5>& result_outcomes,
+                            const char* missing_setting_text)
+        : answer_type(answer_type), result_outcomes(result_outcomes), missing_setting_text(missing_setting_text)
+    {
+    }
+    ~SingleSetterTransaction() override = default;
+
+    void send_setting(uint4 session_no, uint4 command_type) { this->send_settings(session_no, command_type, {setting}); }
+
+    SettingHandle setting;
+
+private:
+    uint4 answer_type;
+    std::array<uint4, 5> result_outcomes;
+    const char* missing_setting_text;
+};
+
+// A setter of a list of settings, one result a setting (each stored as the
+// setting's set outcome). Client names outcome_unknown, outcome_success,
+// outcome_some_errors and outcome_network_locked.
+template <typename Derived, typename Base, typename Client>
+class ListSetterTransaction : public SetterTransaction<Derived, Base, Client> {
+public:
+    using Router = Tev::Messaging::Router;
+    using Message = Tev::Messaging::Message;
+
+    const std::vector<SettingHandle>& get_settings() const { return settings; }
+    // std::invalid_argument "no settings specified" for an empty list, then
+    // "Invalid client pointer" for a client that is not live.
+    void start(Client* new_client, ClientBase* other_client)
+    {
+        check_list_start();
+        this->start_transaction(new_client, other_client);
+    }
+
+    void on_message(Router* router, Message& message) override
+    {
+        if (!this->is_answer(message, answer_type)) {
+            Transaction<Base, Client>::on_message(router, message);
+            return;
+        }
+        static const uint4 outcomes[] = {Client::outcome_unknown, Client::outcome_success, Client::outcome_some_errors,
+                                         Client::outcome_network_locked};
+        this->post_complete(outcomes[read_set_acknowledgement(message, settings)]);
+    }
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { this->deliver(event); }
+
+protected:
+    explicit ListSetterTransaction(uint4 answer_type) : answer_type(answer_type) {}
+    ~ListSetterTransaction() override = default;
+
+    // Standby, and a setting to send.
+    void check_list_start() const
+    {
+        this->check_setter();
+        if (settings.empty())
+            throw std::invalid_argument("no settings specified");
+    }
+    void send_list(uint4 session_no, uint4 command_type) { this->send_settings(session_no, command_type, settings); }
+
+    std::vector<SettingHandle> settings;
+
+private:
+    uint4 answer_type;
 };
 
 } // namespace Veyra

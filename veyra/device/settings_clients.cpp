@@ -228,28 +228,18 @@ void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)
 
 // ---------------------------------------------------------------- single setter
 
+SettingSetter::SettingSetter() : SingleSetterTransaction(Type::set_settings_ack, {1, 7, 8, 9, 10}, "Invalid setting handle")
+{
+}
+
 SettingSetter::~SettingSetter()
 {
     SettingSetter::finish();
 }
 
-void SettingSetter::set_setting(const SettingHandle& new_setting)
-{
-    check_setter();
-    setting = new_setting;
-}
-
-void SettingSetter::start(SettingSetterClient* new_client, ClientBase* other_client)
-{
-    check_setter();
-    if (setting == nullptr)
-        throw std::invalid_argument("Invalid setting handle");
-    start_transaction(new_client, other_client);
-}
-
 void SettingSetter::on_devicebase_ready()
 {
-    send_settings(get_device_session_no(), Type::set_settings, {setting});
+    send_setting(get_device_session_no(), Type::set_settings);
 }
 
 void SettingSetter::on_devicebase_failure(uint4 code)
@@ -258,19 +248,9 @@ void SettingSetter::on_devicebase_failure(uint4 code)
     post_complete(by_code(outcomes, code));
 }
 
-void SettingSetter::on_message(Router* router, Message& message)
-{
-    if (!is_answer(message, Type::set_settings_ack)) {
-        Transaction::on_message(router, message);
-        return;
-    }
-    uint4 code = 0;
-    // An answer without its result is no success.
-    static const uint4 outcomes[] = {1, 7, 8, 9, 10};
-    post_complete(read_single_set_acknowledgement(message, *setting, code) ? by_code(outcomes, code) : 0);
-}
-
 // ---------------------------------------------------------------- list setter
+
+SettingsSetter::SettingsSetter() : ListSetterTransaction(Type::set_settings_ack) {}
 
 SettingsSetter::~SettingsSetter()
 {
@@ -283,36 +263,15 @@ void SettingsSetter::add_setting(const SettingHandle& setting)
     add_or_replace_setting(settings, setting);
 }
 
-void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)
-{
-    check_setter();
-    if (settings.empty())
-        throw std::invalid_argument("no settings specified");
-    start_transaction(new_client, other_client);
-}
-
 void SettingsSetter::on_devicebase_ready()
 {
-    send_settings(get_device_session_no(), Type::set_settings, settings);
+    send_list(get_device_session_no(), Type::set_settings);
 }
 
 void SettingsSetter::on_devicebase_failure(uint4 code)
 {
     static const uint4 outcomes[6] = {0, 3, 5, 4, 7, 6};
     post_complete(by_code(outcomes, code));
-}
-
-void SettingsSetter::on_message(Router* router, Message& message)
-{
-    if (!is_answer(message, Type::set_settings_ack)) {
-        Transaction::on_message(router, message);
-        return;
-    }
-    using C = SettingsSetterClient;
-    static const uint4 outcomes[] = {C::outcome_unknown, C::outcome_success, C::outcome_some_errors,
-                                     C::outcome_network_locked};
-    uint4 const outcome = outcomes[read_set_acknowledgement(message, settings)];
-    post_complete(outcome);
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

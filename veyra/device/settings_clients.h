@@ -138,26 +138,18 @@ public:
     virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingSetter : public SetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
+// set_setting only in standby; start refuses with std::invalid_argument
+// "Invalid setting handle" without a setting.
+class SettingSetter : public SingleSetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
 
+    SettingSetter();
     ~SettingSetter() override;
-    // Only in standby.
-    void set_setting(const SettingHandle& setting);
-    const SettingHandle& get_setting() const { return setting; }
-    // std::invalid_argument "Invalid setting handle" without a setting.
-    void start(SettingSetterClient* client, ClientBase* other_client);
-
-    void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:
     void on_devicebase_ready() override;
     void on_devicebase_failure(uint4 code) override;
-
-private:
-    SettingHandle setting;
 };
 
 class SettingsSetterClient : public Tev::InstanceValidator {
@@ -177,30 +169,21 @@ public:
     virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
+class SettingsSetter : public ListSetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
 
+    SettingsSetter();
     ~SettingsSetter() override;
     // Only in standby. A setting of an identifier already listed takes that
     // entry's place; an empty handle throws the SharedPtrException of Setting.
     void add_setting(const SettingHandle& setting);
-    const std::vector<SettingHandle>& get_settings() const { return settings; }
-    // std::invalid_argument "no settings specified" for an empty list, then
-    // "Invalid client pointer" for a client that is not live.
-    void start(SettingsSetterClient* client, ClientBase* other_client);
-
-    void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
     static void format_outcome(std::ostream& out, uint4 outcome);
 
 protected:
     void on_devicebase_ready() override;
     void on_devicebase_failure(uint4 code) override;
-
-private:
-    std::vector<SettingHandle> settings;
 };
 
 class SettingsOverriderClient : public Tev::InstanceValidator {

@@ -78,28 +78,19 @@ void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4)
 
 // ---------------------------------------------------------------- single setter
 
+// "seting": the text this start has always refused with.
+SettingSetter::SettingSetter() : SingleSetterTransaction(Type::set_settings_ack, {1, 6, 7, 8, 9}, "Invalid seting object")
+{
+}
+
 SettingSetter::~SettingSetter()
 {
     SettingSetter::finish();
 }
 
-void SettingSetter::set_setting(const SettingHandle& new_setting)
-{
-    check_setter();
-    setting = new_setting;
-}
-
-void SettingSetter::start(SettingSetterClient* new_client, ClientBase* other_client)
-{
-    check_setter();
-    if (setting == nullptr)
-        throw std::invalid_argument("Invalid seting object");
-    start_transaction(new_client, other_client);
-}
-
 void SettingSetter::on_clientbase_ready()
 {
-    send_settings(get_session_no(), Type::set_settings, {setting});
+    send_setting(get_session_no(), Type::set_settings);
 }
 
 void SettingSetter::on_clientbase_failure(uint4 code)
@@ -108,19 +99,9 @@ void SettingSetter::on_clientbase_failure(uint4 code)
     post_complete(by_code(outcomes, code));
 }
 
-void SettingSetter::on_message(Router* router, Message& message)
-{
-    if (!is_answer(message, Type::set_settings_ack)) {
-        Transaction::on_message(router, message);
-        return;
-    }
-    uint4 code = 0;
-    // An answer without its result is no success.
-    static const uint4 outcomes[] = {1, 6, 7, 8, 9};
-    post_complete(read_single_set_acknowledgement(message, *setting, code) ? by_code(outcomes, code) : 0);
-}
-
 // ---------------------------------------------------------------- list setter
+
+SettingsSetter::SettingsSetter() : ListSetterTransaction(Type::set_settings_ack) {}
 
 SettingsSetter::~SettingsSetter()
 {
@@ -141,43 +122,21 @@ void SettingsSetter::clear_settings()
 
 void SettingsSetter::start(SettingsSetterClient* new_client, Tev::SharedPtr<Router> router)
 {
-    check_setter();
-    if (settings.empty())
-        throw std::invalid_argument("no settings specified");
+    check_list_start();
     if (!Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(new_client))
         return;
     begin_transaction(new_client, [&] { ClientBase::start(router); });
 }
 
-void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)
-{
-    check_setter();
-    if (settings.empty())
-        throw std::invalid_argument("no settings specified");
-    start_transaction(new_client, other_client);
-}
-
 void SettingsSetter::on_clientbase_ready()
 {
-    send_settings(get_session_no(), Type::set_settings, settings);
+    send_list(get_session_no(), Type::set_settings);
 }
 
 void SettingsSetter::on_clientbase_failure(uint4 code)
 {
     static const uint4 outcomes[5] = {0, 3, 4, 6, 5};
     post_complete(by_code(outcomes, code));
-}
-
-void SettingsSetter::on_message(Router* router, Message& message)
-{
-    if (!is_answer(message, Type::set_settings_ack)) {
-        Transaction::on_message(router, message);
-        return;
-    }
-    using C = SettingsSetterClient;
-    static const uint4 outcomes[] = {C::outcome_unknown, C::outcome_success, C::outcome_some_errors,
-                                     C::outcome_network_locked};
-    post_complete(outcomes[read_set_acknowledgement(message, settings)]);
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

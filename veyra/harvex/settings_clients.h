@@ -84,27 +84,18 @@ public:
     virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingSetter : public SetterTransaction<SettingSetter, ClientBase, SettingSetterClient> {
+// set_setting only in standby; start refuses with std::invalid_argument
+// "Invalid seting object" without a setting, before the client is looked at.
+class SettingSetter : public SingleSetterTransaction<SettingSetter, ClientBase, SettingSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
 
+    SettingSetter();
     ~SettingSetter() override;
-    // Only in standby.
-    void set_setting(const SettingHandle& setting);
-    const SettingHandle& get_setting() const { return setting; }
-    // std::invalid_argument "Invalid seting object" without a setting, before
-    // the client is looked at.
-    void start(SettingSetterClient* client, ClientBase* other_client);
-
-    void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:
     void on_clientbase_ready() override;
     void on_clientbase_failure(uint4 code) override;
-
-private:
-    SettingHandle setting;
 };
 
 class SettingsSetterClient : public Tev::InstanceValidator {
@@ -122,36 +113,29 @@ public:
     virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingsSetter : public SetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
+class SettingsSetter : public ListSetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
 
+    SettingsSetter();
     ~SettingsSetter() override;
     // Only in standby; appends. The list is kept across finish, so a setter
     // started again sends the same settings and any added since.
     void add_setting(const SettingHandle& setting);
-    const std::vector<SettingHandle>& get_settings() const { return settings; }
     // Only in standby; empties the list.
     void clear_settings();
-    // std::invalid_argument "no settings specified" for an empty list, then
-    // "Invalid client pointer" for a client that is not live.
-    void start(SettingsSetterClient* client, ClientBase* other_client);
+    // On another client's session: as every list setter starts.
+    using ListSetterTransaction::start;
     // On a router of its own, logging on with the name, password and
     // application set before: "no settings specified" for an empty list; a
     // client that is not live leaves the setter in standby, unstarted.
     void start(SettingsSetterClient* client, Tev::SharedPtr<Router> router);
-
-    void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
     static void format_outcome(std::ostream& out, uint4 outcome);
 
 protected:
     void on_clientbase_ready() override;
     void on_clientbase_failure(uint4 code) override;
-
-private:
-    std::vector<SettingHandle> settings;
 };
 
 } // namespace Veyra::Harvex

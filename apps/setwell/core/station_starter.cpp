@@ -126,7 +126,7 @@ void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failu
 {
     logging_on = false;
     std::ostringstream text;
-    Veyra::Device::CommResourceManager::format_failure(text, failure);
+    Veyra::Device::CommResourceManager::format_outcome(text, int4(failure));
     // The server answered: what failed is the station's part.
     if (is_station_failure(failure)) {
         fail_station(text.str().c_str());

@@ -13,6 +13,7 @@
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/datalogger_settings.h"
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/model/wifi_interface.h"
 #include "tunevo/settings/setting.h"
@@ -93,10 +94,12 @@ void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router
 
 void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IpInterface& ethernet)
 {
-    write_identity(writer, device, router, IdentityIds{3, 4, 96, 2, 5});
-    naming_setting(device, 51, [&] { writer.set_text(51, 0, ethernet.get_address()); });
-    naming_setting(device, 53, [&] { writer.set_text(53, 0, ethernet.get_net_mask()); });
-    naming_setting(device, 52, [&] { writer.set_text(52, 0, ethernet.get_gateway()); });
+    namespace S = CurrentLoggerSetting;
+    write_identity(writer, device, router,
+                   IdentityIds{S::pelgram_address, S::security_codes, S::encryption_key, S::station_name, S::is_router});
+    naming_setting(device, S::ip_address, [&] { writer.set_text(S::ip_address, 0, ethernet.get_address()); });
+    naming_setting(device, S::subnet_mask, [&] { writer.set_text(S::subnet_mask, 0, ethernet.get_net_mask()); });
+    naming_setting(device, S::ip_gateway, [&] { writer.set_text(S::ip_gateway, 0, ethernet.get_gateway()); });
 }
 
 void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi, const WifiSettingIds& ids)
@@ -125,7 +128,11 @@ void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi, const Wi
 
 void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi)
 {
-    write_wifi_block(writer, wifi, WifiSettingIds{257, 268, 267, 196, 198, 197, 265, 266, 263});
+    namespace S = CurrentLoggerSetting;
+    write_wifi_block(writer, wifi,
+                     WifiSettingIds{S::wifi_configuration, S::wifi_network_name, S::wifi_password, S::wifi_ip_address,
+                                    S::wifi_subnet_mask, S::wifi_ip_gateway, S::eap_user, S::eap_password,
+                                    S::eap_method});
 }
 
 void write_cell_modem_block(SummaryWriter& writer, const Gx800Interface& cell, const CellModemIds& ids,

@@ -67,6 +67,15 @@ const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_i
     return *stack->get_members().front();
 }
 
+const ProtocolStack* port_holding(const DeviceBase& device, const ProtocolStackMember& layer)
+{
+    for (const auto& stack : device.get_stacks())
+        for (const auto& member : stack->get_members())
+            if (member.get_rep() == &layer)
+                return stack.get_rep();
+    return nullptr;
+}
+
 SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, StrAsc name, int4 code_a,
                                       int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
 {

@@ -42,6 +42,8 @@ SharedPtr<PPPInterface> to_ppp_interface(const SharedPtr<IpInterface>& iface);
 SharedPtr<ProtocolStack> own_port(const DeviceBase& device, int4 type_id);
 // That port's bottom layer; SharedPtrException<ProtocolStack> without it.
 const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_id);
+// The first of the device's ports that holds the layer, or null.
+const ProtocolStack* port_holding(const DeviceBase& device, const ProtocolStackMember& layer);
 // A port of the type with the layers, bottom first, at the ports' poll
 // interval, added to the device.
 SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, StrAsc name, int4 code_a,

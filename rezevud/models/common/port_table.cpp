@@ -2,6 +2,7 @@
 
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/tcpip_host.h"
+#include "rezevud/models/common/family_lookups.h"
 
 namespace Tev::Rezevud {
 
@@ -31,6 +32,78 @@ ProtocolStack* port_of(const std::vector<SharedPtr<ProtocolStack>>& stacks, int4
         if (stack && stack->get_type_id() == type_id)
             return stack.get_rep();
     return nullptr;
+}
+
+void add_connector_ports(DeviceBase& device, const ConnectorPorts& row, const SharedPtr<ProtocolStackMember>& layer,
+                         const SharedPtr<ProtocolStackMember>& pelgram, const SharedPtr<ProtocolStackMember>& ppp,
+                         const SharedPtr<ProtocolStackMember>& goes)
+{
+    add_own_port(device, row.plain, row.name, row.link_preference, row.connector, {layer, pelgram});
+    add_own_port(device, row.ppp, row.ppp_name, row.ppp_link_preference, row.ppp_connector, {layer, ppp});
+    add_own_port(device, row.goes, row.goes_name, row.goes_link_preference, row.connector, {layer, goes});
+}
+
+std::vector<SharedPtr<ProtocolStackMember>> add_connector_rows(
+    DeviceBase& device, std::span<const ConnectorPorts> rows,
+    const std::function<SharedPtr<ProtocolStackMember>(std::size_t)>& make_layer,
+    const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram, const SharedPtr<ProtocolStackMember>& ppp,
+    const SharedPtr<ProtocolStackMember>& goes)
+{
+    std::vector<SharedPtr<ProtocolStackMember>> layers;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        layers.push_back(make_layer(i));
+        add_connector_ports(device, rows[i], layers.back(), make_pelgram(), ppp, goes);
+    }
+    return layers;
+}
+
+void add_bridge_ports(DeviceBase& device, int4 bridge1, int4 bridge2,
+                      const std::function<SharedPtr<ProtocolStackMember>(int4)>& make_qrio)
+{
+    add_own_port(device, bridge1, "QR I/O Bridge #1", 25, 2, {make_qrio(19)});
+    add_own_port(device, bridge2, "QR I/O Bridge #2", 25, 2, {make_qrio(21)});
+}
+
+SharedPtr<ProtocolStackMember> add_server_port(DeviceBase& device, const SharedPtr<IpInterface>& iface, int4 type_id,
+                                               const char* name, int4 link_preference, int4 connector,
+                                               const SharedPtr<ProtocolStackMember>& pelgram)
+{
+    SharedPtr<ProtocolStackMember> server(
+        new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
+    add_own_port(device, type_id, name, link_preference, connector, {server, pelgram});
+    return server;
+}
+
+namespace {
+
+// A new transient stack of a TCP client layer on the interface and a Pelgram layer.
+SharedPtr<ProtocolStack> make_tcp_client(DeviceBase& device, int4 type_id, int4 id, const char* name,
+                                         int4 link_preference, int4 connector, const SharedPtr<IpInterface>& iface,
+                                         const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram)
+{
+    SharedPtr<ProtocolStack> stack(
+        new ProtocolStack(type_id, id, &device, name, link_preference, connector, port_interval, port_interval));
+    stack->add_member(SharedPtr<ProtocolStackMember>(
+        new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
+    stack->add_member(make_pelgram());
+    stack->set_transient(true);
+    return stack;
+}
+
+} // namespace
+
+SharedPtr<ProtocolStack> make_client_port(DeviceBase& device, std::span<const TcpClientPort> rows, int4 type_id, int4 id,
+                                          const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram)
+{
+    for (const TcpClientPort& row : rows) {
+        if (row.type_id != type_id)
+            continue;
+        if (!*row.iface)
+            return {};
+        return make_tcp_client(device, type_id, id, row.name, row.link_preference, row.connector, *row.iface,
+                               make_pelgram);
+    }
+    return {};
 }
 
 namespace {
@@ -75,20 +148,30 @@ void offer_pair(std::vector<SharedPtr<ProtocolStack>>& out, const ProtocolStackM
     offer(out, rs485_port, rs232.get_join_count() == 0);
 }
 
+void offer_serial_rows(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceBase& device,
+                       const SerialCarriers& carriers, std::span<const std::array<int4, 4>> rows)
+{
+    auto port = [&device](int4 type_id) { return type_id != 0 ? own_port(device, type_id) : nullptr; };
+    for (const auto& row : rows)
+        offer_serial(out, own_port_bottom(device, row[0]), carriers,
+                     {port(row[0]), port(row[1]), port(row[2]), port(row[3])});
+}
+
+void offer_tcp_ports(std::vector<SharedPtr<ProtocolStack>>& out, DeviceBase& device,
+                     const ProtocolStackMember& server, int4 server_type, int4 client_type)
+{
+    if (is_free(server))
+        out.push_back(own_port(device, server_type));
+    out.push_back(device.make_stack(client_type));
+}
+
 SharedPtr<ProtocolStack> make_client_stack(TcpIpHost& host, std::span<const ClientRow> rows, int4 type_id,
                                            int4 id, const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram)
 {
-    for (const ClientRow& row : rows) {
-        if (row.type_id != type_id)
-            continue;
-        SharedPtr<ProtocolStack> stack(
-            new ProtocolStack(type_id, id, &host, row.name, 40, 2, port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(new TcpStackMember(
-            host.get_interfaces().at(row.interface), TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(make_pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
+    for (const ClientRow& row : rows)
+        if (row.type_id == type_id)
+            return make_tcp_client(host, type_id, id, row.name, 40, 2, host.get_interfaces().at(row.interface),
+                                   make_pelgram);
     return {};
 }
 

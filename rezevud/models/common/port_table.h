@@ -12,6 +12,7 @@
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -46,6 +47,65 @@ std::vector<SharedPtr<ProtocolStack>> add_port_rows(DeviceBase& device, std::spa
 
 // The stack of the type among stacks (row order), or null.
 ProtocolStack* port_of(const std::vector<SharedPtr<ProtocolStack>>& stacks, int4 type_id);
+
+// ---- ports added one connector at a time ----
+// For the models that build their layers as they add their ports (the
+// port table's rows name layers by place instead).
+
+// One connector's ports: the plain port over the connector's layer and a
+// Pelgram layer, then the PPP and GOES ports over the connector's layer and
+// the device's carrier. The plain and GOES ports take the connector code.
+struct ConnectorPorts {
+    int4 connector;
+    int4 plain;
+    const char* name;
+    int4 link_preference;
+    int4 ppp;
+    const char* ppp_name;
+    int4 ppp_link_preference;
+    int4 ppp_connector;
+    int4 goes;
+    const char* goes_name;
+    int4 goes_link_preference;
+};
+
+void add_connector_ports(DeviceBase& device, const ConnectorPorts& row, const SharedPtr<ProtocolStackMember>& layer,
+                         const SharedPtr<ProtocolStackMember>& pelgram, const SharedPtr<ProtocolStackMember>& ppp,
+                         const SharedPtr<ProtocolStackMember>& goes);
+
+// The ports of each row in order, row i over a new layer make_layer(i) and
+// a new Pelgram layer; the connectors' layers in row order.
+std::vector<SharedPtr<ProtocolStackMember>> add_connector_rows(
+    DeviceBase& device, std::span<const ConnectorPorts> rows,
+    const std::function<SharedPtr<ProtocolStackMember>(std::size_t)>& make_layer,
+    const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram, const SharedPtr<ProtocolStackMember>& ppp,
+    const SharedPtr<ProtocolStackMember>& goes);
+
+// The two QR I/O bridges' ports (modes 19 and 21), each over its layer alone.
+void add_bridge_ports(DeviceBase& device, int4 bridge1, int4 bridge2,
+                      const std::function<SharedPtr<ProtocolStackMember>(int4)>& make_qrio);
+
+// A Pelgram server port on the interface: a server TCP layer (port 6785,
+// tcp_server_partners) and the Pelgram layer. Returns the TCP layer.
+SharedPtr<ProtocolStackMember> add_server_port(DeviceBase& device, const SharedPtr<IpInterface>& iface, int4 type_id,
+                                               const char* name, int4 link_preference, int4 connector,
+                                               const SharedPtr<ProtocolStackMember>& pelgram);
+
+// A Pelgram/TCP client port and the interface it runs on (null: the
+// device's variant has none).
+struct TcpClientPort {
+    int4 type_id;
+    const char* name;
+    int4 link_preference;
+    int4 connector;
+    const SharedPtr<IpInterface>* iface;
+};
+
+// A new client stack of the row whose type it is (null for none, or for a
+// row without its interface): a client TCP layer (port 6785) on the
+// interface and a Pelgram layer from make_pelgram; transient.
+SharedPtr<ProtocolStack> make_client_port(DeviceBase& device, std::span<const TcpClientPort> rows, int4 type_id, int4 id,
+                                          const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram);
 
 // ---- ports offered for a new link ----
 
@@ -85,6 +145,17 @@ void offer_serial(std::vector<SharedPtr<ProtocolStack>>& out, const ProtocolStac
 void offer_pair(std::vector<SharedPtr<ProtocolStack>>& out, const ProtocolStackMember& rs232,
                 const ProtocolStackMember& rs485, const SerialCarriers& carriers, const SerialPorts& rs232_ports,
                 const SharedPtr<ProtocolStack>& rs485_port);
+
+// The serial connectors' rows of a device's ports: main, GOES, PPP and
+// GX8xx port types (0: none), offered with offer_serial over the main
+// port's bottom layer, in row order.
+void offer_serial_rows(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceBase& device,
+                       const SerialCarriers& carriers, std::span<const std::array<int4, 4>> rows);
+
+// A Pelgram/TCP server and client: the server port while its TCP layer is
+// free, then a new client port.
+void offer_tcp_ports(std::vector<SharedPtr<ProtocolStack>>& out, DeviceBase& device,
+                     const ProtocolStackMember& server, int4 server_type, int4 client_type);
 
 struct ClientRow {
     int4 type_id;

@@ -17,11 +17,12 @@
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/common/ppp_stack_member.h"
 
+#include <array>
 #include <mutex>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <utility>
 
 namespace Tev::Rezevud {
@@ -76,19 +77,34 @@ const DataloggerRow kv2700x_row{section_kv2700x,
                                 kv2700x_branch_types,
                                 {2, 3, 4, 6, 7}};
 
-struct Kv2700xClient {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
+// The QR I/O modes of the SDC connectors, in the order of their rows.
+const int4 kv2700x_sdc_modes[] = {2, 4, 9, 11};
+const ConnectorPorts kv2700x_sdcs[] = {
+    {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, 2, K::goes_sdc7, "GOES/SDC7", 50},
+    {2, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, 2, K::goes_sdc8, "GOES/SDC8", 51},
+    {2, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, 2, K::goes_sdc10, "GOES/SDC10", 53},
+    {2, K::sdc11, "SDC11", 53, K::ppp_sdc11, "PPP/SDC11", 54, 2, K::goes_sdc11, "GOES/SDC11", 54},
 };
-
-const Kv2700xClient kv2700x_clients[] = {
-    {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
-    {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
-    {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
-    {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
-    {K::gx800_client, "Pelgram/TCP/GX800 Series Client", 25, 5},
+const ConnectorPorts kv2700x_cpi = {1, K::cpi, "CPI RS-232", 52, K::ppp_cpi, "PPP/CPI RS-232", 53, 1,
+                                    K::goes_cpi, "GOES/RS-232", 50};
+// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
+const std::array<int4, 4> kv2700x_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
+const std::array<int4, 4> kv2700x_offered_sdcs[] = {
+    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
+    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
+    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
+    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
+};
+const std::array<int4, 4> kv2700x_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
+// Their PPP ports are never offered.
+const std::array<int4, 4> kv2700x_offered_comcs[] = {
+    {K::comc1, K::goes_comc1, 0, K::gx_comc1},
+    {K::comc3, K::goes_comc3, 0, K::gx_comc3},
+};
+const ConnectorPorts kv2700x_comcs[] = {
+    {1, K::comc1, "COMC1 RS-232", 54, K::ppp_comc1, "PPP/COMC1", 55, 1, K::goes_comc1, "GOES/COMC1", 51},
+    {1, K::comc3, "COMC3 RS-232", 54, K::ppp_comc3, "PPP/COMC3", 56, 1, K::goes_comc3, "GOES/COMC3", 53},
+    {1, K::comc5, "COMC5 RS-232", 55, K::ppp_comc5, "PPP/COMC5", 57, 1, K::goes_comc5, "GOES/COMC5", 54},
 };
 
 // Ports of older plans that shared the type and id of another port: the
@@ -145,76 +161,25 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id
     add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
     ppp_member.bind(new PPPStackMember(this));
     add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
 
-    struct Sdc {
-        int4 mode;
-        int4 plain;
-        const char* name;
-        int4 code_a;
-        int4 ppp;
-        const char* ppp_name;
-        int4 ppp_code_a;
-        int4 goes;
-        const char* goes_name;
-    };
-    const Sdc sdcs[] = {
-        {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, K::goes_sdc7, "GOES/SDC7"},
-        {4, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, K::goes_sdc8, "GOES/SDC8"},
-        {9, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, K::goes_sdc10, "GOES/SDC10"},
-        {11, K::sdc11, "SDC11", 53, K::ppp_sdc11, "PPP/SDC11", 54, K::goes_sdc11, "GOES/SDC11"},
-    };
-    SharedPtr<ProtocolStackMember> sdc8_member;
-    for (const Sdc& sdc : sdcs) {
-        SharedPtr<ProtocolStackMember> layer = qrio(sdc.mode);
-        if (sdc.plain == K::sdc8)
-            sdc8_member = layer;
-        add_port(sdc.plain, sdc.name, sdc.code_a, 2, {layer, pelgram()});
-        add_port(sdc.ppp, sdc.ppp_name, sdc.ppp_code_a, 2, {layer, ppp_member});
-        if (!goes_member)
-            goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
-        add_port(sdc.goes, sdc.goes_name, sdc.ppp_code_a, 2, {layer, goes_member});
-    }
-
-    SharedPtr<ProtocolStackMember> bridge1 = qrio(19);
-    add_port(K::bridge1, "QR I/O Bridge #1", 25, 2, {bridge1});
-    SharedPtr<ProtocolStackMember> bridge2 = qrio(21);
-    add_port(K::bridge2, "QR I/O Bridge #2", 25, 2, {bridge2});
+    auto make_pelgram = [this] { return pelgram(); };
+    const auto sdc_layers = add_connector_rows(
+        *this, kv2700x_sdcs, [&](std::size_t i) { return qrio(kv2700x_sdc_modes[i]); }, make_pelgram, ppp_member,
+        goes_member);
+    add_bridge_ports(*this, K::bridge1, K::bridge2, qrio);
 
     SharedPtr<ProtocolStackMember> cpi = rs232();
-    add_port(K::cpi, "CPI RS-232", 52, 1, {cpi, pelgram()});
-    add_port(K::ppp_cpi, "PPP/CPI RS-232", 53, 1, {cpi, ppp_member});
-    add_port(K::goes_cpi, "GOES/RS-232", 50, 1, {cpi, goes_member});
+    add_connector_ports(*this, kv2700x_cpi, cpi, pelgram(), ppp_member, goes_member);
 
-    struct Comc {
-        int4 plain;
-        const char* name;
-        int4 code_a;
-        int4 ppp;
-        const char* ppp_name;
-        int4 ppp_code_a;
-        int4 goes;
-        const char* goes_name;
-        int4 goes_code_a;
-    };
-    const Comc comcs[] = {
-        {K::comc1, "COMC1 RS-232", 54, K::ppp_comc1, "PPP/COMC1", 55, K::goes_comc1, "GOES/COMC1", 51},
-        {K::comc3, "COMC3 RS-232", 54, K::ppp_comc3, "PPP/COMC3", 56, K::goes_comc3, "GOES/COMC3", 53},
-        {K::comc5, "COMC5 RS-232", 55, K::ppp_comc5, "PPP/COMC5", 57, K::goes_comc5, "GOES/COMC5", 54},
-    };
-    SharedPtr<ProtocolStackMember> comc_members[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        const Comc& comc = comcs[i];
-        comc_members[i] = rs232();
-        SharedPtr<ProtocolStackMember> own_pelgram = pelgram();
-        add_port(comc.plain, comc.name, comc.code_a, 1, {comc_members[i], own_pelgram});
-        // The plans keep this port's layers as the device always had them:
-        // the connector and its Pelgram layer. It is never offered.
-        if (comc.plain == K::comc5)
-            add_port(comc.ppp, comc.ppp_name, comc.ppp_code_a, 1, {comc_members[i], own_pelgram});
-        else
-            add_port(comc.ppp, comc.ppp_name, comc.ppp_code_a, 1, {comc_members[i], ppp_member});
-        add_port(comc.goes, comc.goes_name, comc.goes_code_a, 1, {comc_members[i], goes_member});
-    }
+    auto comc_members = add_connector_rows(
+        *this, std::span(kv2700x_comcs).first(2), [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member,
+        goes_member);
+    comc_members.push_back(rs232());
+    SharedPtr<ProtocolStackMember> comc5_pelgram = pelgram();
+    // The plans keep COMC5's PPP port as the device always had it: the
+    // connector and its Pelgram layer. It is never offered.
+    add_connector_ports(*this, kv2700x_comcs[2], comc_members[2], comc5_pelgram, comc5_pelgram, goes_member);
     add_port(K::comc5_rs485, "COMC5 RS-485", 55, 13, {rs485(), pelgram()});
 
     SharedPtr<ProtocolStackMember> comc7 = rs232();
@@ -225,26 +190,21 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id
     add_port(K::comc7_rs485, "COMC7 RS-485", 56, 13, {comc7_rs485, comc7_rs485_pelgram});
     add_port(K::goes_comc7, "GOES/COMC7", 55, 1, {comc7, goes_member});
 
-    auto server = [this](const SharedPtr<IpInterface>& iface) {
-        return SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
-    };
     ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member = server(ethernet_iface);
-    add_port(K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {ethernet_server_member, pelgram()});
+    ethernet_server_member =
+        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
     ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = server(ppp_iface);
-    add_port(K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, {ppp_server_member, pelgram()});
+    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
     bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = server(bridge1_iface);
-    add_port(K::bridge1_server, "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, {bridge1_server_member, pelgram()});
+    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
+                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
     bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = server(bridge2_iface);
-    add_port(K::bridge2_server, "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, {bridge2_server_member, pelgram()});
+    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
+                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
 
     cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
     cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc8_member, cell_member});
+    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
     add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
     add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_members[0], cell_member});
     add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_members[1], cell_member});
@@ -269,23 +229,14 @@ const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const { return own_p
 
 SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Kv2700xClient& client : kv2700x_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == K::ethernet_client  ? ethernet_iface
-                                              : type_id == K::ppp_client     ? ppp_iface
-                                              : type_id == K::bridge1_client ? bridge1_iface
-                                              : type_id == K::bridge2_client ? bridge2_iface
-                                                                              : cell_iface;
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    const TcpClientPort clients[] = {
+        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
+        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
+        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
+        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
+        {K::gx800_client, "Pelgram/TCP/GX800 Series Client", 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
 }
 
 SharedPtr<ProtocolStack> DevKv2700x::find_stored_stack(int4 type_id, int4 id, const StrAsc& name)
@@ -301,53 +252,31 @@ void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
     const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial(out, bottom(K::cpi), carriers, {port(K::cpi), port(K::goes_cpi), port(K::ppp_cpi), port(K::gx_cpi)});
+    offer_serial_rows(out, *this, carriers, kv2700x_offered_cpi);
     if (is_free(bottom(K::usb)))
         out.push_back(port(K::usb));
-    const int4 sdcs[][4] = {
-        {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-        {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-        {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-        {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-    };
-    for (const auto& sdc : sdcs)
-        offer_serial(out, bottom(sdc[0]), carriers,
-                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
+    offer_serial_rows(out, *this, carriers, kv2700x_offered_sdcs);
     // "PPP/ME" takes the PPP layer as every PPP port does: only while it has
     // room and the GX800 modem is not linked.
-    offer_serial(out, bottom(K::me), without_goes, {port(K::me), nullptr, port(K::ppp_me), nullptr});
+    offer_serial_rows(out, *this, without_goes, kv2700x_offered_me);
     for (int4 bridge : {K::bridge1, K::bridge2})
         if (is_free(bottom(bridge)))
             out.push_back(port(bridge));
-    for (auto [plain, goes, gx] : {std::tuple{K::comc1, K::goes_comc1, K::gx_comc1},
-                                   std::tuple{K::comc3, K::goes_comc3, K::gx_comc3}})
-        offer_serial(out, bottom(plain), carriers, {port(plain), port(goes), nullptr, port(gx)});
+    offer_serial_rows(out, *this, carriers, kv2700x_offered_comcs);
     offer_pair(out, bottom(K::comc5), bottom(K::comc5_rs485), carriers,
                {port(K::comc5), port(K::goes_comc5), nullptr, port(K::gx_comc5)}, port(K::comc5_rs485));
     offer_pair(out, bottom(K::comc7), bottom(K::comc7_rs485), carriers,
                {port(K::comc7), port(K::goes_comc7), nullptr, port(K::gx_comc7)}, port(K::comc7_rs485));
 
-    if (is_free(*ethernet_server_member))
-        out.push_back(port(K::ethernet_server));
-    out.push_back(make_stack(K::ethernet_client));
-    if (kv2700x_joined(*ppp_member)) {
-        if (is_free(*ppp_server_member))
-            out.push_back(port(K::ppp_server));
-        out.push_back(make_stack(K::ppp_client));
-    }
+    offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
+    if (kv2700x_joined(*ppp_member))
+        offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
     if (kv2700x_joined(*cell_member))
         out.push_back(make_stack(K::gx800_client));
-    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
-        {K::bridge1, &bridge1_server_member, K::bridge1_server, K::bridge1_client},
-        {K::bridge2, &bridge2_server_member, K::bridge2_server, K::bridge2_client},
-    };
-    for (const auto& [bridge, server, server_port, client] : bridges) {
-        if (!kv2700x_joined(bottom(bridge)))
-            continue;
-        if (is_free(**server))
-            out.push_back(port(server_port));
-        out.push_back(make_stack(client));
-    }
+    if (kv2700x_joined(bottom(K::bridge1)))
+        offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
+    if (kv2700x_joined(bottom(K::bridge2)))
+        offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
 }
 
 bool DevKv2700x::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
@@ -431,10 +360,9 @@ void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& s
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const
 {
-    for (const auto& stack : get_stacks())
-        for (const auto& layer : stack->get_members())
-            if (layer.get_rep() == &member)
-                return stack->get_name();
+    // The name of the port the layer is in, before the interface's.
+    if (const ProtocolStack* stack = port_holding(*this, member))
+        return stack->get_name();
     return DataloggerHost::get_tcp_member_name(member);
 }
 

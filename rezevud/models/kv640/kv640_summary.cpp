@@ -8,6 +8,7 @@
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/wifi_interface.h"
+#include "rezevud/models/common/datalogger_settings.h"
 #include "rezevud/models/common/datalogger_summary.h"
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/goes_stack_member.h"
@@ -19,11 +20,21 @@ namespace Tev::Rezevud {
 namespace {
 
 namespace K = Kv640Port;
+namespace S = Kv6xxSetting;
+
+// The KV640's own settings of catalogue 1, beside those its family shares
+// (datalogger_settings.h; its COMC1 has the family's COM1 group).
+namespace Kv640Setting {
+inline constexpr uint2 ip_address = 84, subnet_mask = 86, ip_gateway = 85;
+} // namespace Kv640Setting
+
+namespace V = Kv640Setting;
 
 const std::vector<int4> kv640_summary_clients = {K::ppp_client, K::ethernet_client, K::wifi_client, K::cell_client,
                                                  K::builtin_cell_client};
 
-const CellModemIds kv640_cell_ids{500, 501, 502, 503, 520};
+const CellModemIds kv640_cell_ids{S::cell_modem_enabled, S::cell_apn, S::cell_ppp_user_name, S::cell_ppp_password,
+                                  S::cell_power_schedule};
 
 // The description takes an address as a number: the plan's "no static
 // address" (empty) is 0.0.0.0 there.
@@ -46,48 +57,61 @@ const Kind& kv640_as(const SharedPtr<Held>& held)
 SharedPtr<Tunevo::ConfigSummary> DevKv640::make_config_summary()
 {
     SummaryWriter writer(*this, kv640_summary_type, kv640_summary_version);
-    writer.add({10, 11, 13, 5, 121, 101, 130, 60, 40, 700});
+    writer.add({S::pelgram_address, S::security_codes, S::encryption_key, S::station_name, S::is_router,
+                S::tcp_clients, S::max_packet_size, S::com1_baud_rate, S::ppp, S::goes});
     PacketLimit limit;
     auto at = [this](int4 type) { return port(type).get_rep(); };
 
-    write_identity(writer, *this, is_router(), IdentityIds{10, 11, 13, 5, 121});
-    write_tcp_client_list(writer, *this, 101, kv640_summary_clients);
+    write_identity(writer, *this, is_router(),
+                   IdentityIds{S::pelgram_address, S::security_codes, S::encryption_key, S::station_name, S::is_router});
+    write_tcp_client_list(writer, *this, S::tcp_clients, kv640_summary_clients);
 
     // The RS-232 rate while anything uses the connector; its Pelgram only then.
     if (layer_in_use(*rs232_member)) {
-        writer.set_i32(50, 0, serial_rate(*rs232_member));
+        writer.set_i32(S::rs232_baud_rate, 0, serial_rate(*rs232_member));
         if (layer_in_use(port_pelgram(at(K::rs232))))
-            write_pelgram_group(writer, *this, *at(K::rs232), 51, 52, 53, limit);
+            write_pelgram_group(writer, *this, *at(K::rs232), S::rs232_beacon, S::rs232_verify, S::rs232_neighbours,
+                                limit);
     }
-    write_serial_rows(writer, *this, {{at(K::comc1), 61, 62, 63, 0, 0, 60, true}}, limit);
-    writer.set_u32(130, 0, limit.get());
+    write_serial_rows(
+        writer, *this,
+        {{at(K::comc1), S::com1_beacon, S::com1_verify, S::com1_neighbours, 0, 0, S::com1_baud_rate, true}}, limit);
+    writer.set_u32(S::max_packet_size, 0, limit.get());
 
     if (ethernet_iface) {
-        writer.add({84, 86, 85});
-        naming_setting(*this, 84, [&] { writer.set_text(84, 0, kv640_address_text(ethernet_iface->get_address())); });
-        naming_setting(*this, 86, [&] { writer.set_text(86, 0, kv640_address_text(ethernet_iface->get_net_mask())); });
-        naming_setting(*this, 85, [&] { writer.set_text(85, 0, kv640_address_text(ethernet_iface->get_gateway())); });
+        writer.add({V::ip_address, V::subnet_mask, V::ip_gateway});
+        naming_setting(*this, V::ip_address,
+                       [&] { writer.set_text(V::ip_address, 0, kv640_address_text(ethernet_iface->get_address())); });
+        naming_setting(*this, V::subnet_mask,
+                       [&] { writer.set_text(V::subnet_mask, 0, kv640_address_text(ethernet_iface->get_net_mask())); });
+        naming_setting(*this, V::ip_gateway,
+                       [&] { writer.set_text(V::ip_gateway, 0, kv640_address_text(ethernet_iface->get_gateway())); });
     }
     if (wifi_iface)
         write_wifi_block(writer, kv640_as<WifiInterface>(wifi_iface), kv640_wifi_ids);
-    write_goes_block(writer, 700, kv640_as<GoesStackMember>(goes_member), {{at(K::goes_rs232), 2}, {at(K::goes_comc1), 3}},
-                     2);
+    write_goes_block(writer, S::goes, kv640_as<GoesStackMember>(goes_member),
+                     {{at(K::goes_rs232), 2}, {at(K::goes_comc1), 3}}, 2);
 
     const Gx800Interface& cell = kv640_as<Gx800Interface>(cell_iface);
     if (kv640_has_builtin_cell(get_type_code()) && cell.get_link_count() > 0)
-        write_cell_modem_block(writer, cell, kv640_cell_ids, {500, 501, 502, 503, 520});
+        write_cell_modem_block(writer, cell, kv640_cell_ids,
+                               {S::cell_modem_enabled, S::cell_apn, S::cell_ppp_user_name, S::cell_ppp_password,
+                                S::cell_power_schedule});
 
     const SharedPtr<PPPInterface> ppp = to_ppp_interface(ppp_iface);
     if (!ppp)
         throw SharedPtrException<PPPInterface>();
-    write_carrier_block(writer, 40, *cell_member, cell, {{at(K::gx_rs232), 2, 50, 0}, {at(K::gx_comc1), 3, 60, 0}},
-                        *ppp_member, *ppp, {{at(K::ppp_rs232), 2, 0, 0}, {at(K::ppp_comc1), 3, 60, 0}}, 115200,
-                        kv6xx_ppp_components);
+    write_carrier_block(writer, S::ppp, *cell_member, cell,
+                        {{at(K::gx_rs232), 2, S::rs232_baud_rate, 0}, {at(K::gx_comc1), 3, S::com1_baud_rate, 0}},
+                        *ppp_member, *ppp, {{at(K::ppp_rs232), 2, 0, 0}, {at(K::ppp_comc1), 3, S::com1_baud_rate, 0}},
+                        115200, kv6xx_ppp_components);
 
     if (radio_member) {
         const auto& pelgram = dynamic_cast<const PelgramStackMember&>(port_pelgram(at(K::radio)));
         write_low_power_radio_block(writer, *this, kv640_as<RadioNetworkMember>(radio_member), *at(K::radio), pelgram,
-                                    {213, 218, 201, 200, 221, 222, 223, 202}, NumberForm::signed32);
+                                    {S::radio_network_id, S::radio_protocol, S::radio_power_mode, S::radio_retry_level,
+                                     S::radio_beacon, S::radio_verify, S::radio_neighbours, S::radio_hop_sequence},
+                                    NumberForm::signed32);
     }
     return writer.get_summary();
 }
@@ -95,7 +119,9 @@ SharedPtr<Tunevo::ConfigSummary> DevKv640::make_config_summary()
 SharedPtr<Tunevo::ConfigSummary> DevKv640::make_gx800_config_summary()
 {
     SummaryWriter writer(*this, kv640_summary_type, kv640_summary_version);
-    write_cell_modem_block(writer, kv640_as<Gx800Interface>(cell_iface), kv640_cell_ids, {501, 500, 502, 503, 520});
+    write_cell_modem_block(writer, kv640_as<Gx800Interface>(cell_iface), kv640_cell_ids,
+                           {S::cell_apn, S::cell_modem_enabled, S::cell_ppp_user_name, S::cell_ppp_password,
+                            S::cell_power_schedule});
     return writer.get_summary();
 }
 

@@ -22,6 +22,7 @@
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 
 #include <mutex>
+#include <array>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -61,20 +62,47 @@ const int4 kv9_branch_types[] = {K::jx294_slave};
 const DataloggerRow kv9_row{section_kv9, kv9_accepted, kv9_made,  kv9_proposals, false, kv9_file_devices,
                             true,        true,         true,      kv9_relays,    63,    kv9_branch_types};
 
-struct Kv9Client {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
+// The QR I/O modes of the SDC addresses, in the order of their rows.
+const int4 kv9_sdc_modes[] = {2, 4, 9, 11};
+const ConnectorPorts kv9_sdcs[] = {
+    {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, 2, K::goes_sdc7, "GOES/SDC7", 50},
+    {2, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, 2, K::goes_sdc8, "GOES/SDC8", 51},
+    {2, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, 2, K::goes_sdc10, "GOES/SDC10", 53},
+    {2, K::sdc11, "SDC11", 54, K::ppp_sdc11, "PPP/SDC11", 54, 2, K::goes_sdc11, "GOES/SDC11", 54},
+};
+const ConnectorPorts kv9_cpi = {1, K::cpi, "CPI RS-232", 52, K::ppp_cpi, "PPP/CPI RS-232", 53, 1,
+                                K::goes_cpi, "GOES/RS-232", 53};
+const ConnectorPorts kv9_comcs[] = {
+    {1, K::comc1, "COMC1 RS-232", 54, K::ppp_comc1, "PPP/COMC1", 55, 1, K::goes_comc1, "GOES/COMC1", 55},
+    {1, K::comc3, "COMC3 RS-232", 56, K::ppp_comc3, "PPP/COMC3", 56, 1, K::goes_comc3, "GOES/COMC3", 56},
+};
+const ConnectorPorts kv9_comus[] = {
+    {1, K::comu1, "ComU1", 56, K::ppp_comu1, "PPP/COMU1", 56, 1, K::goes_comu1, "GOES/COMU1", 56},
+    {1, K::comu3, "ComU3", 57, K::ppp_comu3, "PPP/COMU3", 57, 1, K::goes_comu3, "GOES/COMU3", 57},
+    {1, K::comu5, "ComU5", 58, K::ppp_comu5, "PPP/COMU5", 58, 2, K::goes_comu5, "GOES/COMU5", 59},
+    {1, K::comu7, "ComU7", 59, K::ppp_comu7, "PPP/COMU7", 59, 1, K::goes_comu7, "GOES/COMU7", 59},
+    {1, K::comu9, "ComU9", 60, K::ppp_comu9, "PPP/COMU9", 60, 1, K::goes_comu9, "GOES/COMU9", 60},
+    {1, K::comu11, "ComU11", 61, K::ppp_comu11, "PPP/COMU11", 61, 1, K::goes_comu11, "GOES/COMU11", 61},
+};
+const std::pair<int4, const char*> kv9_gx_comus[] = {
+    {K::gx_comu1, "GX8xx/COMU1 RS-232"}, {K::gx_comu3, "GX8xx/COMU3 RS-232"},
+    {K::gx_comu5, "GX8xx/COMU5 RS-232"}, {K::gx_comu7, "GX8xx/COMU7 RS-232"},
+    {K::gx_comu9, "GX8xx/COMU9 RS-232"}, {K::gx_comu11, "GX8xx/COMU11 RS-232"},
 };
 
-const Kv9Client kv9_clients[] = {
-    {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
-    {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
-    {K::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18},
-    {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
-    {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
-    {K::gx800_client, "Pelgram/TCP/GX800 Client", 25, 5},
+// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
+const std::array<int4, 4> kv9_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
+const std::array<int4, 4> kv9_offered_sdcs[] = {
+    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
+    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
+    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
+    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
+};
+const std::array<int4, 4> kv9_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
+const std::array<int4, 4> kv9_offered_comus[] = {
+    {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
+    {K::comu5, K::goes_comu5, K::ppp_comu5, K::gx_comu5},    {K::comu7, K::goes_comu7, K::ppp_comu7, K::gx_comu7},
+    {K::comu9, K::goes_comu9, K::ppp_comu9, K::gx_comu9},    {K::comu11, K::goes_comu11, K::ppp_comu11, K::gx_comu11},
 };
 
 bool kv9_joined(const ProtocolStackMember& layer)
@@ -150,111 +178,40 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
     goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
 
-    struct Sdc {
-        int4 mode;
-        int4 plain;
-        const char* name;
-        int4 code_a;
-        int4 ppp;
-        const char* ppp_name;
-        int4 ppp_code_a;
-        int4 goes;
-        const char* goes_name;
-    };
-    const Sdc sdcs[] = {
-        {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, K::goes_sdc7, "GOES/SDC7"},
-        {4, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, K::goes_sdc8, "GOES/SDC8"},
-        {9, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, K::goes_sdc10, "GOES/SDC10"},
-        {11, K::sdc11, "SDC11", 54, K::ppp_sdc11, "PPP/SDC11", 54, K::goes_sdc11, "GOES/SDC11"},
-    };
-    SharedPtr<ProtocolStackMember> sdc8_member;
-    for (const Sdc& sdc : sdcs) {
-        SharedPtr<ProtocolStackMember> layer = qrio(sdc.mode);
-        if (sdc.plain == K::sdc8)
-            sdc8_member = layer;
-        add_port(sdc.plain, sdc.name, sdc.code_a, 2, {layer, pelgram()});
-        add_port(sdc.ppp, sdc.ppp_name, sdc.ppp_code_a, 2, {layer, ppp_member});
-        add_port(sdc.goes, sdc.goes_name, sdc.ppp_code_a, 2, {layer, goes_member});
-    }
-
-    SharedPtr<ProtocolStackMember> bridge1 = qrio(19);
-    add_port(K::bridge1, "QR I/O Bridge #1", 25, 2, {bridge1});
-    SharedPtr<ProtocolStackMember> bridge2 = qrio(21);
-    add_port(K::bridge2, "QR I/O Bridge #2", 25, 2, {bridge2});
+    auto make_pelgram = [this] { return pelgram(); };
+    const auto sdc_layers = add_connector_rows(
+        *this, kv9_sdcs, [&](std::size_t i) { return qrio(kv9_sdc_modes[i]); }, make_pelgram, ppp_member, goes_member);
+    add_bridge_ports(*this, K::bridge1, K::bridge2, qrio);
 
     SharedPtr<ProtocolStackMember> cpi = rs232();
-    add_port(K::cpi, "CPI RS-232", 52, 1, {cpi, pelgram()});
-    add_port(K::ppp_cpi, "PPP/CPI RS-232", 53, 1, {cpi, ppp_member});
-    add_port(K::goes_cpi, "GOES/RS-232", 53, 1, {cpi, goes_member});
+    add_connector_ports(*this, kv9_cpi, cpi, pelgram(), ppp_member, goes_member);
 
-    SharedPtr<ProtocolStackMember> comc1 = rs232();
-    add_port(K::comc1, "COMC1 RS-232", 54, 1, {comc1, pelgram()});
-    add_port(K::ppp_comc1, "PPP/COMC1", 55, 1, {comc1, ppp_member});
-    add_port(K::goes_comc1, "GOES/COMC1", 55, 1, {comc1, goes_member});
-    SharedPtr<ProtocolStackMember> comc3 = rs232();
-    add_port(K::comc3, "COMC3 RS-232", 56, 1, {comc3, pelgram()});
-    add_port(K::ppp_comc3, "PPP/COMC3", 56, 1, {comc3, ppp_member});
-    add_port(K::goes_comc3, "GOES/COMC3", 56, 1, {comc3, goes_member});
+    const auto comc_layers = add_connector_rows(
+        *this, kv9_comcs, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
     add_port(K::comc1_rs485, "COMC1 RS-485", 55, 13, {rs485(), pelgram()});
     add_port(K::comc3_rs485, "COMC3 RS-485", 55, 13, {rs485(), pelgram()});
+    const auto comu_layers = add_connector_rows(
+        *this, kv9_comus, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
 
-    struct Comu {
-        int4 plain;
-        const char* name;
-        int4 code_a;
-        int4 ppp;
-        const char* ppp_name;
-        int4 ppp_code_b;
-        int4 goes;
-        const char* goes_name;
-        int4 goes_code_a;
-    };
-    const Comu comus[] = {
-        {K::comu1, "ComU1", 56, K::ppp_comu1, "PPP/COMU1", 1, K::goes_comu1, "GOES/COMU1", 56},
-        {K::comu3, "ComU3", 57, K::ppp_comu3, "PPP/COMU3", 1, K::goes_comu3, "GOES/COMU3", 57},
-        {K::comu5, "ComU5", 58, K::ppp_comu5, "PPP/COMU5", 2, K::goes_comu5, "GOES/COMU5", 59},
-        {K::comu7, "ComU7", 59, K::ppp_comu7, "PPP/COMU7", 1, K::goes_comu7, "GOES/COMU7", 59},
-        {K::comu9, "ComU9", 60, K::ppp_comu9, "PPP/COMU9", 1, K::goes_comu9, "GOES/COMU9", 60},
-        {K::comu11, "ComU11", 61, K::ppp_comu11, "PPP/COMU11", 1, K::goes_comu11, "GOES/COMU11", 61},
-    };
-    SharedPtr<ProtocolStackMember> comu_members[6];
-    for (std::size_t i = 0; i < 6; ++i) {
-        const Comu& comu = comus[i];
-        comu_members[i] = rs232();
-        add_port(comu.plain, comu.name, comu.code_a, 1, {comu_members[i], pelgram()});
-        add_port(comu.ppp, comu.ppp_name, comu.code_a, comu.ppp_code_b, {comu_members[i], ppp_member});
-        add_port(comu.goes, comu.goes_name, comu.goes_code_a, 1, {comu_members[i], goes_member});
-    }
-
-    auto server = [this](const SharedPtr<IpInterface>& iface) {
-        return SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
-    };
     ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member = server(ethernet_iface);
-    add_port(K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {ethernet_server_member, pelgram()});
+    ethernet_server_member =
+        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
     ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = server(ppp_iface);
-    add_port(K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, {ppp_server_member, pelgram()});
+    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
 
     cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
     cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc8_member, cell_member});
+    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
     add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
-    add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc1, cell_member});
-    add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc3, cell_member});
-    const std::pair<int4, const char*> gx_comus[] = {
-        {K::gx_comu1, "GX8xx/COMU1 RS-232"}, {K::gx_comu3, "GX8xx/COMU3 RS-232"},
-        {K::gx_comu5, "GX8xx/COMU5 RS-232"}, {K::gx_comu7, "GX8xx/COMU7 RS-232"},
-        {K::gx_comu9, "GX8xx/COMU9 RS-232"}, {K::gx_comu11, "GX8xx/COMU11 RS-232"},
-    };
+    add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_layers[0], cell_member});
+    add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_layers[1], cell_member});
     for (std::size_t i = 0; i < 6; ++i)
-        add_port(gx_comus[i].first, gx_comus[i].second, 29 + static_cast<int4>(i), 1, {comu_members[i], cell_member});
+        add_port(kv9_gx_comus[i].first, kv9_gx_comus[i].second, 29 + static_cast<int4>(i), 1,
+                 {comu_layers[i], cell_member});
 
     if (kv9_has_wifi(type_code)) {
         wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, 268, true, false)));
-        wifi_server_member = server(wifi_iface);
-        add_port(K::wifi_server, "Pelgram/TCP/Wifi", 25, 18, {wifi_server_member, pelgram()});
+        wifi_server_member = add_server_port(*this, wifi_iface, K::wifi_server, "Pelgram/TCP/Wifi", 25, 18, pelgram());
     }
     if (type_code == Kv9Type::jx294) {
         const LocalStringLoader& texts = kv9_section();
@@ -269,11 +226,11 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     }
 
     bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = server(bridge1_iface);
-    add_port(K::bridge1_server, "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, {bridge1_server_member, pelgram()});
+    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
+                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
     bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = server(bridge2_iface);
-    add_port(K::bridge2_server, "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, {bridge2_server_member, pelgram()});
+    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
+                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
 }
 
 SharedPtr<ProtocolStackMember> DevKv9::pelgram()
@@ -293,26 +250,15 @@ const ProtocolStackMember& DevKv9::bottom(int4 type_id) const { return own_port_
 
 SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Kv9Client& client : kv9_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == K::ethernet_client  ? ethernet_iface
-                                              : type_id == K::ppp_client     ? ppp_iface
-                                              : type_id == K::wifi_client    ? wifi_iface
-                                              : type_id == K::bridge1_client ? bridge1_iface
-                                              : type_id == K::bridge2_client ? bridge2_iface
-                                                                              : cell_iface;
-        if (!iface)
-            return {};
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    const TcpClientPort clients[] = {
+        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
+        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
+        {K::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
+        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
+        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
+        {K::gx800_client, "Pelgram/TCP/GX800 Client", 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
 }
 
 void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
@@ -320,19 +266,11 @@ void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
     const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial(out, bottom(K::cpi), carriers, {port(K::cpi), port(K::goes_cpi), port(K::ppp_cpi), port(K::gx_cpi)});
+    offer_serial_rows(out, *this, carriers, kv9_offered_cpi);
     if (is_free(bottom(K::usb)))
         out.push_back(port(K::usb));
-    const int4 sdcs[][4] = {
-        {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-        {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-        {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-        {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-    };
-    for (const auto& sdc : sdcs)
-        offer_serial(out, bottom(sdc[0]), carriers,
-                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
-    offer_serial(out, bottom(K::me), without_goes, {port(K::me), nullptr, port(K::ppp_me), nullptr});
+    offer_serial_rows(out, *this, carriers, kv9_offered_sdcs);
+    offer_serial_rows(out, *this, without_goes, kv9_offered_me);
     for (int4 bridge : {K::bridge1, K::bridge2})
         if (is_free(bottom(bridge)))
             out.push_back(port(bridge));
@@ -341,39 +279,19 @@ void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
           std::tuple{K::comc3, K::comc3_rs485, K::goes_comc3, K::ppp_comc3, K::gx_comc3}})
         offer_pair(out, bottom(plain), bottom(rs485), carriers, {port(plain), port(goes), port(ppp), port(gx)},
                    port(rs485));
-    const int4 comus[][4] = {
-        {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
-        {K::comu5, K::goes_comu5, K::ppp_comu5, K::gx_comu5},    {K::comu7, K::goes_comu7, K::ppp_comu7, K::gx_comu7},
-        {K::comu9, K::goes_comu9, K::ppp_comu9, K::gx_comu9},    {K::comu11, K::goes_comu11, K::ppp_comu11, K::gx_comu11},
-    };
-    for (const auto& comu : comus)
-        offer_serial(out, bottom(comu[0]), carriers, {port(comu[0]), port(comu[1]), port(comu[2]), port(comu[3])});
+    offer_serial_rows(out, *this, carriers, kv9_offered_comus);
 
-    if (is_free(*ethernet_server_member))
-        out.push_back(port(K::ethernet_server));
-    out.push_back(make_stack(K::ethernet_client));
-    if (kv9_joined(*ppp_member)) {
-        if (is_free(*ppp_server_member))
-            out.push_back(port(K::ppp_server));
-        out.push_back(make_stack(K::ppp_client));
-    }
+    offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
+    if (kv9_joined(*ppp_member))
+        offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
     if (kv9_joined(*cell_member))
         out.push_back(make_stack(K::gx800_client));
-    if (wifi_server_member && is_free(*wifi_server_member))
-        out.push_back(port(K::wifi_server));
-    if (wifi_iface)
-        out.push_back(make_stack(K::wifi_client));
-    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
-        {K::bridge1, &bridge1_server_member, K::bridge1_server, K::bridge1_client},
-        {K::bridge2, &bridge2_server_member, K::bridge2_server, K::bridge2_client},
-    };
-    for (const auto& [bridge, server, server_port, client] : bridges) {
-        if (!kv9_joined(bottom(bridge)))
-            continue;
-        if (is_free(**server))
-            out.push_back(port(server_port));
-        out.push_back(make_stack(client));
-    }
+    if (wifi_server_member)
+        offer_tcp_ports(out, *this, *wifi_server_member, K::wifi_server, K::wifi_client);
+    if (kv9_joined(bottom(K::bridge1)))
+        offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
+    if (kv9_joined(bottom(K::bridge2)))
+        offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
     if (jx294_master_member) {
         // One radio of the network's role in use, however many links it has.
         if (kv9_joined(jx294_master_member))
@@ -493,10 +411,9 @@ bool DevKv9::ppp_link_in_use() const
 
 StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const
 {
-    for (const auto& stack : get_stacks())
-        for (const auto& layer : stack->get_members())
-            if (layer.get_rep() == &member)
-                return stack->get_name();
+    // The name of the port the layer is in, before the interface's.
+    if (const ProtocolStack* stack = port_holding(*this, member))
+        return stack->get_name();
     return DataloggerHost::get_tcp_member_name(member);
 }
 

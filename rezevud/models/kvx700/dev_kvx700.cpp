@@ -426,10 +426,9 @@ bool DevKvx700::ppp_link_in_use() const
 
 StrAsc DevKvx700::get_tcp_member_name(const TcpStackMember& member) const
 {
-    for (const auto& stack : get_stacks())
-        for (const auto& layer : stack->get_members())
-            if (layer.get_rep() == &member)
-                return stack->get_name();
+    // The name of the port the layer is in, before the interface's.
+    if (const ProtocolStack* stack = port_holding(*this, member))
+        return stack->get_name();
     return DataloggerHost::get_tcp_member_name(member);
 }
 

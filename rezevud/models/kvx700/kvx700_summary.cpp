@@ -10,6 +10,7 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/datalogger_settings.h"
 #include "rezevud/models/common/datalogger_summary.h"
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/summary_kit.h"
@@ -26,6 +27,24 @@ namespace Tev::Rezevud {
 namespace {
 
 namespace P = Kvx700Port;
+namespace S = CurrentLoggerSetting;
+
+// The KVx700's own settings of catalogue 5, beside those the current
+// dataloggers share (datalogger_settings.h).
+namespace Kvx700Setting {
+inline constexpr uint2 com1_baud_rate = 12, com2_baud_rate = 13, com3_baud_rate = 14, com4_baud_rate = 15;
+inline constexpr uint2 com1_beacon = 22, com2_beacon = 23, com3_beacon = 24, com4_beacon = 25;
+inline constexpr uint2 com1_verify = 32, com2_verify = 33, com3_verify = 34, com4_verify = 35;
+inline constexpr uint2 com1_neighbours = 42, com2_neighbours = 43, com3_neighbours = 44, com4_neighbours = 45;
+inline constexpr uint2 files_manager_storage = 55;
+inline constexpr uint2 rs232_short_haul = 61;
+inline constexpr uint2 sdc_baud_rate = 73;
+inline constexpr uint2 tcp_password = 85;
+inline constexpr uint2 bridge1_ip_address = 89, bridge1_ip_gateway = 90, bridge1_subnet_mask = 91;
+inline constexpr uint2 bridge2_ip_address = 92, bridge2_ip_gateway = 93, bridge2_subnet_mask = 94;
+} // namespace Kvx700Setting
+
+namespace V = Kvx700Setting;
 
 // The Pelgram/TCP client ports of the family and of its Ethernet modules.
 const std::vector<int4> kvx700_summary_clients = {14, P::tcp_client_ppp, P::bridge1_client, P::bridge2_client};
@@ -96,14 +115,14 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
     PacketLimit packets;
     int4 qrio_baud = 115200;
 
-    values.number(3, get_pelgram_address());
+    values.number(S::pelgram_address, get_pelgram_address());
     for (uint4 code = 0; code < 3; ++code)
-        values.u16(4, code, get_security_code(int(code) + 1));
-    values.component(96, 0, get_pelgram_encryption_key());
+        values.u16(S::security_codes, code, get_security_code(int(code) + 1));
+    values.component(S::encryption_key, 0, get_pelgram_encryption_key());
     if (get_station() == nullptr)
         throw SharedPtrException<Station>();
-    values.component(2, 0, get_station()->get_name());
-    values.number(5, is_router() ? 1 : 0);
+    values.component(S::station_name, 0, get_station()->get_name());
+    values.number(S::is_router, is_router() ? 1 : 0);
 
     // Beacon, verify and (while constrained) neighbours of a Pelgram port.
     auto pelgram_group = [&](int4 type, uint2 beacon, uint2 verify, uint2 neighbours) {
@@ -121,30 +140,33 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
 
     const Rs232StackMember& rs232 = kvx700_layer_as<Rs232StackMember>(port(P::rs232));
     if (kvx700_joined(rs232)) {
-        writer.add({7, 17, 27});
-        values.number(7, -int8(rs232.get_baud_rate()));
+        writer.add({S::rs232_baud_rate, S::rs232_beacon, S::rs232_verify});
+        values.number(S::rs232_baud_rate, -int8(rs232.get_baud_rate()));
         // The Pelgram layer's own size is never limited: the port's size
         // set by the plan counts here as on every other port.
-        pelgram_group(P::rs232, 17, 27, 37);
+        pelgram_group(P::rs232, S::rs232_beacon, S::rs232_verify, S::rs232_neighbours);
         bool short_haul = rs232.short_haul_flag();
         if (!short_haul && rs232.get_partner() != nullptr)
             short_haul = rs232.get_partner()->short_haul_flag();
         if (short_haul)
-            values.text(61, "1\n0\n0");
+            values.text(V::rs232_short_haul, "1\n0\n0");
     }
 
     const QrioStackMember& me = kvx700_layer_as<QrioStackMember>(port(P::me));
     if (kvx700_joined(me)) {
-        writer.add({8, 18, 28});
-        values.number(8, -int8(me.get_me_baud_rate()));
-        pelgram_group(P::me, 18, 28, 38);
+        writer.add({S::me_baud_rate, S::me_beacon, S::me_verify});
+        values.number(S::me_baud_rate, -int8(me.get_me_baud_rate()));
+        pelgram_group(P::me, S::me_beacon, S::me_verify, S::me_neighbours);
     }
 
     struct Sdc {
         int4 type;
         uint2 beacon, verify, neighbours;
     };
-    const Sdc sdcs[] = {{P::sdc7, 20, 30, 40}, {P::sdc8, 21, 31, 41}, {P::sdc10, 74, 77, 80}, {P::sdc11, 75, 78, 81}};
+    const Sdc sdcs[] = {{P::sdc7, S::sdc7_beacon, S::sdc7_verify, S::sdc7_neighbours},
+                        {P::sdc8, S::sdc8_beacon, S::sdc8_verify, S::sdc8_neighbours},
+                        {P::sdc10, S::sdc10_beacon, S::sdc10_verify, S::sdc10_neighbours},
+                        {P::sdc11, S::sdc11_beacon, S::sdc11_verify, S::sdc11_neighbours}};
     for (const Sdc& sdc : sdcs) {
         const QrioStackMember& layer = kvx700_layer_as<QrioStackMember>(port(sdc.type));
         if (!kvx700_joined(layer))
@@ -164,10 +186,10 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         int4 type;
         uint2 baud, beacon, verify, neighbours;
     };
-    const Com coms[] = {{P::com1, 12, 22, 32, 42},
-                        {P::com2, 13, 23, 33, 43},
-                        {P::com3, 14, 24, 34, 44},
-                        {P::com4, 15, 25, 35, 45}};
+    const Com coms[] = {{P::com1, V::com1_baud_rate, V::com1_beacon, V::com1_verify, V::com1_neighbours},
+                        {P::com2, V::com2_baud_rate, V::com2_beacon, V::com2_verify, V::com2_neighbours},
+                        {P::com3, V::com3_baud_rate, V::com3_beacon, V::com3_verify, V::com3_neighbours},
+                        {P::com4, V::com4_baud_rate, V::com4_beacon, V::com4_verify, V::com4_neighbours}};
     for (const Com& com : coms) {
         const SharedPtr<ProtocolStack> stack = port(com.type);
         if (!stack)
@@ -180,7 +202,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         pelgram_group(com.type, com.beacon, com.verify, com.neighbours);
     }
 
-    values.number(73, qrio_baud);
+    values.number(V::sdc_baud_rate, qrio_baud);
 
     // The Ethernet module on the expansion connector.
     const TcpIpHost* module = nullptr;
@@ -192,10 +214,10 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         module = dynamic_cast<const TcpIpHost*>(expansion->get_partner()->get_device());
         if (module == nullptr)
             throw SharedPtrException<TcpIpHost>();
-        writer.add({51, 53, 52});
-        values.component(51, 0, module->get_address());
-        values.component(53, 0, module->get_net_mask());
-        values.component(52, 0, module->get_gateway());
+        writer.add({S::ip_address, S::subnet_mask, S::ip_gateway});
+        values.component(S::ip_address, 0, module->get_address());
+        values.component(S::subnet_mask, 0, module->get_net_mask());
+        values.component(S::ip_gateway, 0, module->get_gateway());
         packets.lower(kvx700_layer(peripheral, 1).get_max_packet_size());
     }
 
@@ -204,7 +226,9 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         const SharedPtr<IpInterface>& iface;
         uint2 address, mask, gateway;
     };
-    const Bridge bridges[] = {{P::bridge1, bridge1_iface, 89, 91, 90}, {P::bridge2, bridge2_iface, 92, 94, 93}};
+    const Bridge bridges[] = {
+        {P::bridge1, bridge1_iface, V::bridge1_ip_address, V::bridge1_subnet_mask, V::bridge1_ip_gateway},
+        {P::bridge2, bridge2_iface, V::bridge2_ip_address, V::bridge2_subnet_mask, V::bridge2_ip_gateway}};
     for (const Bridge& bridge : bridges) {
         const SharedPtr<ProtocolStack> stack = port(bridge.type);
         if (!stack || stack->get_join_count() == 0)
@@ -230,15 +254,15 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             const bool listed = std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(),
                                           own->get_type_id()) != kvx700_summary_clients.end();
             if (listed && tcp != nullptr && tcp->get_should_keep_link())
-                check_list_text(*this, 65, "server address", tcp->format_address(false, true));
+                check_list_text(*this, S::tcp_clients, "server address", tcp->format_address(false, true));
             client_list(*own, *partner);
         }
     }
     if (client_list.get_count() > 0)
-        values.text(65, StrAsc(clients.str().c_str()), true);
+        values.text(S::tcp_clients, StrAsc(clients.str().c_str()), true);
 
     if (packets.get() < PacketLimit::start)
-        values.number(49, packets.get());
+        values.number(S::max_packet_size, packets.get());
 
     if (kvx700_joined(*ppp_member)) {
         struct PppPort {
@@ -253,30 +277,32 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             if (!stack || stack->get_join_count() == 0)
                 continue;
             if (ppp_port.type == P::ppp_rs232)
-                values.number(7, rs232.get_baud_rate());
+                values.number(S::rs232_baud_rate, rs232.get_baud_rate());
             const auto* ppp = dynamic_cast<const PPPInterface*>(ppp_iface.get_rep());
             if (ppp == nullptr)
                 throw SharedPtrException<PPPInterface>();
-            check_list_text(*this, 56, "PPP address", ppp->get_address());
-            check_list_text(*this, 56, "PPP user name", ppp->get_user_name());
-            check_list_text(*this, 56, "PPP password", ppp->get_password(), true);
-            check_list_text(*this, 56, "PPP dial string", ppp->get_dial());
-            check_list_text(*this, 56, "PPP modem response", ppp->get_response());
-            naming_setting(*this, 56, [&] { write_ppp_block(writer, 56, ppp_port.code, *ppp); });
+            check_list_text(*this, S::ppp, "PPP address", ppp->get_address());
+            check_list_text(*this, S::ppp, "PPP user name", ppp->get_user_name());
+            check_list_text(*this, S::ppp, "PPP password", ppp->get_password(), true);
+            check_list_text(*this, S::ppp, "PPP dial string", ppp->get_dial());
+            check_list_text(*this, S::ppp, "PPP modem response", ppp->get_response());
+            naming_setting(*this, S::ppp, [&] { write_ppp_block(writer, S::ppp, ppp_port.code, *ppp); });
             break;
         }
     }
 
-    values.component(85, 0, get_tcp_password());
+    values.component(V::tcp_password, 0, get_tcp_password());
 
     for (const auto& activity : get_activities()) {
         if (!activity)
             throw SharedPtrException<ActivityBase>();
         if (const auto* send = dynamic_cast<const ActFileSend*>(activity.get_rep()))
             if (activity->get_target() == this)
-                check_list_text(*this, 50, "destination file", send->get_dest_file());
+                check_list_text(*this, S::files_manager, "destination file", send->get_dest_file());
     }
-    naming_setting(*this, 55, [&] { write_file_send_block(writer, *this, get_activities(), 50, 55); });
+    naming_setting(*this, V::files_manager_storage, [&] {
+        write_file_send_block(writer, *this, get_activities(), S::files_manager, V::files_manager_storage);
+    });
     return writer.get_summary();
 }
 

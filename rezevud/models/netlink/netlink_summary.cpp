@@ -13,6 +13,8 @@
 
 namespace Tev::Rezevud {
 
+namespace L = NetlinkSetting;
+
 void NetlinkValues::text(uint2 id, const StrAsc& value)
 {
     writer.set_text(id, 0, value);
@@ -66,47 +68,48 @@ StrAsc netlink_client_target(const ProtocolStack& client)
 
 void NetlinkDevice::add_addressing_summary(NetlinkValues& values) const
 {
-    values.add({10});
+    values.add({L::dhcp});
     const IpInterface& ip = *get_ethernet();
     // Addresses are read in their dotted form, which refuses partial text.
     // An address never entered is no static one: DHCP, as the interface's
     // page writes an empty field ("0.0.0.0"); never a static 0.0.0.0.
     const StrAsc& address = ip.get_address();
     if (address.length() != 0 && address != StrAsc("0.0.0.0")) {
-        values.add({12, 13, 14});
-        values.formatted(12, ip.get_address(), true);
-        values.formatted(13, ip.get_net_mask(), true);
-        values.formatted(14, ip.get_gateway(), true);
-        values.text(10, "disable");
+        values.add({L::ip_address, L::network_mask, L::gateway});
+        values.formatted(L::ip_address, ip.get_address(), true);
+        values.formatted(L::network_mask, ip.get_net_mask(), true);
+        values.formatted(L::gateway, ip.get_gateway(), true);
+        values.text(L::dhcp, "disable");
     } else {
-        values.text(10, "enable");
+        values.text(L::dhcp, "enable");
     }
 }
 
 void NetlinkDevice::add_port_modes_summary(NetlinkValues& values, const char* free_rs232_mode) const
 {
-    values.add({27});
+    values.add({L::rs232_mode});
     const ProtocolStack* rs232 = stack_of(NetlinkStack::rs232);
     if (netlink_linked(rs232)) {
-        values.add({29});
-        values.text(29, baud_text(yv520_baud_scale(), netlink_bottom<Rs232StackMember>(rs232).get_baud_rate()));
+        values.add({L::rs232_baud_rate});
+        values.text(L::rs232_baud_rate,
+                    baud_text(yv520_baud_scale(), netlink_bottom<Rs232StackMember>(rs232).get_baud_rate()));
         if (rs232_server->get_join_count() > 0) {
-            values.add({28});
-            values.text(27, "TCP Serial Server");
-            values.u16(28, rs232_server->get_port());
+            values.add({L::rs232_server_port});
+            values.text(L::rs232_mode, "TCP Serial Server");
+            values.u16(L::rs232_server_port, rs232_server->get_port());
         } else {
-            values.add({32, 33, 34});
-            values.text(27, "Pelgram");
-            values.u32(32, netlink_beacon_seconds(*rs232));
-            values.u32(33, netlink_verify_seconds(*rs232));
+            values.add({L::rs232_beacon, L::rs232_verify, L::rs232_neighbours});
+            values.text(L::rs232_mode, "Pelgram");
+            values.u32(L::rs232_beacon, netlink_beacon_seconds(*rs232));
+            values.u32(L::rs232_verify, netlink_verify_seconds(*rs232));
             if (netlink_pelgram_of(*rs232).is_constrained())
-                values.formatted(34, format_pelgram_neighbours(*this, *rs232));
+                values.formatted(L::rs232_neighbours, format_pelgram_neighbours(*this, *rs232));
         }
     } else {
-        values.text(27, free_rs232_mode);
+        values.text(L::rs232_mode, free_rs232_mode);
     }
 
-    values.add({35});
+    values.add({L::qrio_mode});
     const ProtocolStack* sdc = nullptr;
     const char* sdc_address = nullptr;
     // Ports 4 and 5 are the QR I/O SDC10 and SDC11 of these models.
@@ -119,20 +122,20 @@ void NetlinkDevice::add_port_modes_summary(NetlinkValues& values, const char* fr
             break;
         }
     if (sdc == nullptr) {
-        values.text(35, "Disable");
+        values.text(L::qrio_mode, "Disable");
         return;
     }
-    values.add({37});
-    values.text(37, sdc_address);
+    values.add({L::sdc_address});
+    values.text(L::sdc_address, sdc_address);
     if (qrio_server->get_join_count() > 0) {
-        values.add({36});
-        values.text(35, "TCP Serial Server");
-        values.u16(36, qrio_server->get_port());
+        values.add({L::qrio_server_port});
+        values.text(L::qrio_mode, "TCP Serial Server");
+        values.u16(L::qrio_server_port, qrio_server->get_port());
     } else {
-        values.add({39, 40});
-        values.text(35, "Pelgram");
-        values.u32(39, netlink_beacon_seconds(*sdc));
-        values.u32(40, netlink_verify_seconds(*sdc));
+        values.add({L::qrio_beacon, L::qrio_verify});
+        values.text(L::qrio_mode, "Pelgram");
+        values.u32(L::qrio_beacon, netlink_beacon_seconds(*sdc));
+        values.u32(L::qrio_verify, netlink_verify_seconds(*sdc));
     }
 }
 

@@ -10,6 +10,25 @@
 
 namespace Tev::Rezevud {
 
+// The settings the YV5xx links' summaries share (descriptions 44, 51 and
+// 80), named as their descriptions name them.
+namespace NetlinkSetting {
+// The YV520's bridge rate.
+inline constexpr uint2 baud_rate = 5;
+inline constexpr uint2 bridge_mode = 8, dhcp = 10, ip_address = 12, network_mask = 13, gateway = 14;
+inline constexpr uint2 pelgram_address = 16, tcp_server_port = 17;
+// The Pelgram/TCP clients: the first one's server address and port, then
+// the second's to the fourth's.
+inline constexpr uint2 client1_address = 19, client1_port = 20, client2_address = 21, client2_port = 22,
+                       client3_address = 23, client3_port = 24, client4_address = 25, client4_port = 26;
+inline constexpr uint2 rs232_mode = 27, rs232_server_port = 28, rs232_baud_rate = 29, rs232_beacon = 32,
+                       rs232_verify = 33, rs232_neighbours = 34;
+inline constexpr uint2 qrio_mode = 35, qrio_server_port = 36, sdc_address = 37, qrio_beacon = 39, qrio_verify = 40;
+inline constexpr uint2 bridge_port = 59;
+inline constexpr uint2 wifi_configuration = 80, wifi_network_name = 81, wifi_password = 82, eap_user = 83,
+                       eap_password = 84, eap_method = 85;
+} // namespace NetlinkSetting
+
 // The kit's writer over the values the links write (its refusals, a
 // mistyped address say, name the device and the setting).
 class NetlinkValues {

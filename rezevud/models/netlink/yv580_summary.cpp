@@ -8,6 +8,8 @@
 
 namespace Tev::Rezevud {
 
+namespace L = NetlinkSetting;
+
 namespace {
 
 namespace S580 = NetlinkStack;
@@ -27,35 +29,35 @@ StrAsc yv580_client_host_address(const ProtocolStack& client)
 SharedPtr<Tunevo::ConfigSummary> DevYv580::make_config_summary()
 {
     NetlinkValues values(*this, 51, 2);
-    values.add({8, 80, 81, 82});
-    values.u32(80, uint4(wifi_config));
-    values.text(81, ssid);
-    values.text(82, wifi_password.value);
+    values.add({L::bridge_mode, L::wifi_configuration, L::wifi_network_name, L::wifi_password});
+    values.u32(L::wifi_configuration, uint4(wifi_config));
+    values.text(L::wifi_network_name, ssid);
+    values.text(L::wifi_password, wifi_password.value);
 
     const bool ip1_linked = netlink_linked(ip1.get_rep()) || netlink_linked(ip1_second.get_rep());
     const bool ip2_linked = netlink_linked(ip2.get_rep()) || netlink_linked(ip2_second.get_rep());
     if (ip1_linked || ip2_linked) {
-        values.add({59});
-        values.text(8, "enable");
+        values.add({L::bridge_port});
+        values.text(L::bridge_mode, "enable");
         // Port #2 wins when both are linked.
-        values.text(59, ip2_linked ? "1" : "3");
+        values.text(L::bridge_port, ip2_linked ? "1" : "3");
         return values.get_summary();
     }
 
-    values.text(8, "disable");
+    values.text(L::bridge_mode, "disable");
     add_addressing_summary(values);
 
-    values.add({16, 17});
-    values.u16(16, get_pelgram_address());
-    values.u16(17, netlink_bottom<TcpStackMember>(stack_of(S580::tcp_server)).get_port());
+    values.add({L::pelgram_address, L::tcp_server_port});
+    values.u16(L::pelgram_address, get_pelgram_address());
+    values.u16(L::tcp_server_port, netlink_bottom<TcpStackMember>(stack_of(S580::tcp_server)).get_port());
 
     const ProtocolStack* client = stack_of(S580::tcp_client);
     if (netlink_linked(client)) {
-        values.add({19, 20});
-        values.text(19, yv580_client_host_address(*client));
+        values.add({L::client1_address, L::client1_port});
+        values.text(L::client1_address, yv580_client_host_address(*client));
         const auto& tcp = netlink_bottom<TcpStackMember>(client);
         const TcpStackMember* server = tcp.get_links().empty() ? nullptr : tcp.get_links().front();
-        values.u16(20, server != nullptr ? server->get_port() : tcp.get_port());
+        values.u16(L::client1_port, server != nullptr ? server->get_port() : tcp.get_port());
     }
 
     add_port_modes_summary(values, "Pelgram");

@@ -6,6 +6,8 @@
 
 namespace Tev::Rezevud {
 
+namespace L = NetlinkSetting;
+
 namespace {
 
 namespace S581 = NetlinkStack;
@@ -17,32 +19,34 @@ constexpr int yv581_max_clients = 4;
 SharedPtr<Tunevo::ConfigSummary> DevYv581::make_config_summary()
 {
     NetlinkValues values(*this, 80, 2);
-    values.add({8, 80, 81, 82, 83, 84, 85});
-    values.u32(80, uint4(wifi.config));
-    values.text(81, wifi.ssid);
-    values.text(82, wifi.password.value);
-    values.text(83, wifi.eap_user);
-    values.text(84, wifi.eap_password.value);
-    values.u32(85, uint4(wifi.eap_method));
+    values.add({L::bridge_mode, L::wifi_configuration, L::wifi_network_name, L::wifi_password, L::eap_user,
+                L::eap_password, L::eap_method});
+    values.u32(L::wifi_configuration, uint4(wifi.config));
+    values.text(L::wifi_network_name, wifi.ssid);
+    values.text(L::wifi_password, wifi.password.value);
+    values.text(L::eap_user, wifi.eap_user);
+    values.text(L::eap_password, wifi.eap_password.value);
+    values.u32(L::eap_method, uint4(wifi.eap_method));
 
     const bool ip1_busy = !netlink_has_room(ip1.get_rep());
     if (ip1_busy || !netlink_has_room(ip2.get_rep())) {
-        values.add({37});
-        values.text(8, "enable");
-        values.text(37, ip1_busy ? "3" : "1");
+        values.add({L::sdc_address});
+        values.text(L::bridge_mode, "enable");
+        values.text(L::sdc_address, ip1_busy ? "3" : "1");
         return values.get_summary();
     }
 
-    values.text(8, "disable");
+    values.text(L::bridge_mode, "disable");
     add_addressing_summary(values);
 
-    values.add({16, 17});
-    values.u16(16, get_pelgram_address());
-    values.u16(17, netlink_bottom<TcpStackMember>(stack_of(S581::tcp_server)).get_port());
+    values.add({L::pelgram_address, L::tcp_server_port});
+    values.u16(L::pelgram_address, get_pelgram_address());
+    values.u16(L::tcp_server_port, netlink_bottom<TcpStackMember>(stack_of(S581::tcp_server)).get_port());
 
     add_port_modes_summary(values, "Disable");
 
-    values.add({19, 21, 23, 25, 20, 22, 24, 26});
+    values.add({L::client1_address, L::client2_address, L::client3_address, L::client4_address, L::client1_port,
+                L::client2_port, L::client3_port, L::client4_port});
     int used = 0;
     for (const auto& stack : get_stacks()) {
         if (used == yv581_max_clients)
@@ -51,8 +55,8 @@ SharedPtr<Tunevo::ConfigSummary> DevYv581::make_config_summary()
             continue;
         const auto& tcp = netlink_bottom<TcpStackMember>(stack.get_rep());
         // The host name when the server has one, else its address.
-        values.text(uint2(19 + 2 * used), tcp.format_address(false, true));
-        values.u16(uint2(20 + 2 * used), tcp.get_port());
+        values.text(uint2(L::client1_address + 2 * used), tcp.format_address(false, true));
+        values.u16(uint2(L::client1_port + 2 * used), tcp.get_port());
         ++used;
     }
     return values.get_summary();

@@ -16,6 +16,27 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The spread-spectrum radios' settings (the JX263A form's descriptions 62
+// and 67, the six-type form's 14 and 30), named as the descriptions name
+// them.
+namespace SsRadioSetting {
+inline constexpr uint2 active_interface = 0, sdc_address = 1, protocol_mode = 6, rs232_baud_rate = 7;
+inline constexpr uint2 hop_sequence = 10, network_address = 17, pelgram_address = 25;
+inline constexpr uint2 beacon_interval = 30, verify_interval = 31, allowed_neighbours = 33, me_baud_rate = 34;
+// The JX263A form's.
+inline constexpr uint2 rs232_parity = 3, rs232_stop_bits = 4, rs232_flow_control = 5, retry_level = 36,
+                       power_mode = 37;
+// The six-type form's.
+inline constexpr uint2 standby_mode = 8, wake_up_interval = 9, retry_count = 13, retry_window = 14,
+                       header_length = 18, listen_window = 19, retry_timeout = 24;
+} // namespace SsRadioSetting
+
+namespace V = SsRadioSetting;
+
+} // namespace
+
+namespace {
+
 StrAsc number(int8 value)
 {
     return StrAsc(std::to_string(value).c_str());
@@ -102,18 +123,19 @@ SharedPtr<Tunevo::ConfigSummary> make_jx263a_form_summary(const SpreadSpectrumRa
     SummaryWriter writer(radio, form.device_type, 0);
     const bool hop = !form.hop_last || radio.get_type_code() != form.no_hop_type;
     if (form.hop_last) {
-        writer.add({0, 6, 17, 37, 36});
+        writer.add({V::active_interface, V::protocol_mode, V::network_address, V::power_mode, V::retry_level});
         if (hop)
-            writer.add(10);
+            writer.add(V::hop_sequence);
     } else {
-        writer.add({0, 6, 10, 17, 37, 36});
+        writer.add({V::active_interface, V::protocol_mode, V::hop_sequence, V::network_address, V::power_mode,
+                    V::retry_level});
     }
     if (hop)
-        writer.set_text(10, 0, number(layer.get_hop_sequence()));
-    writer.set_text(17, 0, number(layer.get_net_address()));
-    writer.set_text(37, 0, number(form.power_code(layer.get_power_mode())));
+        writer.set_text(V::hop_sequence, 0, number(layer.get_hop_sequence()));
+    writer.set_text(V::network_address, 0, number(layer.get_net_address()));
+    writer.set_text(V::power_mode, 0, number(form.power_code(layer.get_power_mode())));
     const int4 retry = layer.get_retry_level();
-    writer.set_text(36, 0, number(retry >= 1 && retry <= 3 ? retry : 0));
+    writer.set_text(V::retry_level, 0, number(retry >= 1 && retry <= 3 ? retry : 0));
 
     const SdcAddress* sdc = nullptr;
     for (const SdcAddress& candidate : sdc_addresses)
@@ -122,38 +144,38 @@ SharedPtr<Tunevo::ConfigSummary> make_jx263a_form_summary(const SpreadSpectrumRa
     const int4 me_master = port_of(radio, SsLayer::me_master);
     const int4 rs232 = port_of(radio, SsLayer::rs232);
     if (sdc != nullptr) {
-        writer.add(1);
-        writer.set_text(0, 0, "3");
-        writer.set_text(1, 0, number(sdc->address));
+        writer.add(V::sdc_address);
+        writer.set_text(V::active_interface, 0, "3");
+        writer.set_text(V::sdc_address, 0, number(sdc->address));
     } else if (radio.is_linked(me_master)) {
-        writer.add(34);
-        writer.set_text(0, 0, "5");
-        writer.set_text(34, 0, number(me_code(me_rate(radio, me_master))));
+        writer.add(V::me_baud_rate);
+        writer.set_text(V::active_interface, 0, "5");
+        writer.set_text(V::me_baud_rate, 0, number(me_code(me_rate(radio, me_master))));
     } else if (radio.is_linked(rs232)) {
-        writer.add({7, 3, 4, 5});
-        writer.set_text(0, 0, "1");
-        writer.set_text(7, 0, number(jx263a_rs232_code(rs232_rate(radio, rs232))));
-        for (uint2 id : {3, 4, 5})
+        writer.add({V::rs232_baud_rate, V::rs232_parity, V::rs232_stop_bits, V::rs232_flow_control});
+        writer.set_text(V::active_interface, 0, "1");
+        writer.set_text(V::rs232_baud_rate, 0, number(jx263a_rs232_code(rs232_rate(radio, rs232))));
+        for (uint2 id : {V::rs232_parity, V::rs232_stop_bits, V::rs232_flow_control})
             writer.set_text(id, 0, "0");
     } else if (radio.is_linked(port_of(radio, SsLayer::usb))) {
-        writer.set_text(0, 0, "7");
+        writer.set_text(V::active_interface, 0, "7");
     } else {
         const PelgramStackMember& pelgram = radio_pelgram(radio);
-        writer.add({31, 30, 33});
+        writer.add({V::verify_interval, V::beacon_interval, V::allowed_neighbours});
         const bool constrained = pelgram.is_constrained();
-        writer.set_text(30, 0, number(constrained ? 0 : seconds(pelgram.get_beacon_interval(false))));
-        writer.set_text(31, 0, number(seconds(pelgram.get_verify_interval(false))));
-        writer.set_text(0, 0, "6");
+        writer.set_text(V::beacon_interval, 0, number(constrained ? 0 : seconds(pelgram.get_beacon_interval(false))));
+        writer.set_text(V::verify_interval, 0, number(seconds(pelgram.get_verify_interval(false))));
+        writer.set_text(V::active_interface, 0, "6");
         if (constrained)
-            writer.set_list(
-                33, format_ranges(neighbour_ranges(radio, radio.radio_stack(), true), NeighbourForm::spaced));
+            writer.set_list(V::allowed_neighbours,
+                            format_ranges(neighbour_ranges(radio, radio.radio_stack(), true), NeighbourForm::spaced));
     }
     if (radio.is_pelgram_node()) {
-        writer.add(25);
-        writer.set_text(6, 0, "2");
-        writer.set_text(25, 0, number(radio.get_pelgram_address()));
+        writer.add(V::pelgram_address);
+        writer.set_text(V::protocol_mode, 0, "2");
+        writer.set_text(V::pelgram_address, 0, number(radio.get_pelgram_address()));
     } else {
-        writer.set_text(6, 0, "1");
+        writer.set_text(V::protocol_mode, 0, "1");
     }
     return writer.get_summary();
 }
@@ -208,18 +230,20 @@ SharedPtr<Tunevo::ConfigSummary> make_six_type_form_summary(const SpreadSpectrum
     const bool usb_type = radio.get_type_code() >= 49 && radio.get_type_code() <= 51;
     SummaryWriter writer(radio, usb_type ? 30 : 14, usb_type ? 1 : 8);
     const RadioNetworkMember& layer = radio.radio_layer();
-    writer.add({0, 6, 8, 9, 10, 13, 14, 17, 18, 19, 24});
-    writer.set_text(10, 0, number(layer.get_hop_sequence()));
-    writer.set_list(17, number(layer.get_net_address()) + "\n0");
+    writer.add({V::active_interface, V::protocol_mode, V::standby_mode, V::wake_up_interval, V::hop_sequence,
+                V::retry_count, V::retry_window, V::network_address, V::header_length, V::listen_window,
+                V::retry_timeout});
+    writer.set_text(V::hop_sequence, 0, number(layer.get_hop_sequence()));
+    writer.set_list(V::network_address, number(layer.get_net_address()) + "\n0");
     const PowerParameters power = power_parameters(layer.get_power_mode());
-    writer.set_text(8, 0, number(power.s8));
-    writer.set_text(9, 0, number(power.s9));
-    writer.set_text(18, 0, number(power.s18));
-    writer.set_text(19, 0, number(power.s19));
+    writer.set_text(V::standby_mode, 0, number(power.s8));
+    writer.set_text(V::wake_up_interval, 0, number(power.s9));
+    writer.set_text(V::header_length, 0, number(power.s18));
+    writer.set_text(V::listen_window, 0, number(power.s19));
     const RetryParameters retry = retry_parameters(layer.get_retry_level());
-    writer.set_text(13, 0, number(retry.s13));
-    writer.set_text(14, 0, number(retry.s14));
-    writer.set_text(24, 0, number(retry.s24));
+    writer.set_text(V::retry_count, 0, number(retry.s13));
+    writer.set_text(V::retry_window, 0, number(retry.s14));
+    writer.set_text(V::retry_timeout, 0, number(retry.s24));
 
     const SdcAddress* sdc = nullptr;
     for (const SdcAddress& candidate : sdc_addresses)
@@ -230,40 +254,40 @@ SharedPtr<Tunevo::ConfigSummary> make_six_type_form_summary(const SpreadSpectrum
     const int4 rs232 = port_of(radio, SsLayer::rs232);
     bool node = radio.get_is_managed();
     if (sdc != nullptr) {
-        writer.add(1);
-        writer.set_text(0, 0, "3");
-        writer.set_text(1, 0, number(sdc->address));
+        writer.add(V::sdc_address);
+        writer.set_text(V::active_interface, 0, "3");
+        writer.set_text(V::sdc_address, 0, number(sdc->address));
     } else if (radio.is_linked(me)) {
-        writer.add(34);
-        writer.set_text(0, 0, "2");
-        writer.set_text(34, 0, number(me_code(me_rate(radio, me))));
+        writer.add(V::me_baud_rate);
+        writer.set_text(V::active_interface, 0, "2");
+        writer.set_text(V::me_baud_rate, 0, number(me_code(me_rate(radio, me))));
     } else if (radio.is_linked(me_master)) {
-        writer.add(34);
-        writer.set_text(0, 0, "5");
-        writer.set_text(34, 0, number(me_code(me_rate(radio, me_master))));
+        writer.add(V::me_baud_rate);
+        writer.set_text(V::active_interface, 0, "5");
+        writer.set_text(V::me_baud_rate, 0, number(me_code(me_rate(radio, me_master))));
     } else if (radio.is_linked(rs232)) {
-        writer.add(7);
-        writer.set_text(0, 0, "1");
-        writer.set_text(7, 0, number(six_type_rs232_code(rs232_rate(radio, rs232))));
+        writer.add(V::rs232_baud_rate);
+        writer.set_text(V::active_interface, 0, "1");
+        writer.set_text(V::rs232_baud_rate, 0, number(six_type_rs232_code(rs232_rate(radio, rs232))));
     } else if (radio.is_linked(port_of(radio, SsLayer::usb))) {
-        writer.set_text(0, 0, "7");
+        writer.set_text(V::active_interface, 0, "7");
     } else {
         const PelgramStackMember& pelgram = radio_pelgram(radio);
-        writer.set_text(0, 0, "6");
-        writer.add({31, 30});
+        writer.set_text(V::active_interface, 0, "6");
+        writer.add({V::verify_interval, V::beacon_interval});
         const bool constrained = pelgram.is_constrained();
-        writer.set_text(30, 0, number(constrained ? 0 : seconds(pelgram.get_beacon_interval(false))));
-        writer.set_text(31, 0, number(seconds(pelgram.get_verify_interval(false))));
+        writer.set_text(V::beacon_interval, 0, number(constrained ? 0 : seconds(pelgram.get_beacon_interval(false))));
+        writer.set_text(V::verify_interval, 0, number(seconds(pelgram.get_verify_interval(false))));
         if (constrained)
-            writer.set_list(
-                33, format_ranges(neighbour_ranges(radio, radio.radio_stack(), true), NeighbourForm::compact));
+            writer.set_list(V::allowed_neighbours,
+                            format_ranges(neighbour_ranges(radio, radio.radio_stack(), true), NeighbourForm::compact));
         node = true;
     }
     if (node) {
-        writer.add(25);
-        writer.set_text(25, 0, number(radio.get_pelgram_address()));
+        writer.add(V::pelgram_address);
+        writer.set_text(V::pelgram_address, 0, number(radio.get_pelgram_address()));
     }
-    writer.set_text(6, 0, node ? "2" : "1");
+    writer.set_text(V::protocol_mode, 0, node ? "2" : "1");
     return writer.get_summary();
 }
 

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Fronts, LinkResources, ::testing::Values("tcp", "in_pro
 std::string resource_text(uint4 failure)
 {
     std::ostringstream out;
-    CommResourceManager::format_failure(out, failure);
+    CommResourceManager::format_outcome(out, int4(failure));
     return out.str();
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 wxString cell_text(uint4 id) { return make_wx_string(cell_strings().get_string(id)); }
 
-wxString text_of(const Setting& setting)
-{
-    StrAsc text;
-    setting.format_component(text, 0);
-    return make_wx_string(text);
-}
-
 } // namespace
 
 void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>& setting, uint4 index)
@@ -37,7 +30,7 @@ void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>&
     choice->select_by_data(comp->get_int4());
 }
 
-CellSubPanel::CellSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
 {
     for (int i = 0; i < 5; ++i)
         choices[i] = new Tev::Gui::MyChoice(this, i == 0 ? id_enable : i == 4 ? id_timeout : id_start_time + i - 1);
@@ -97,13 +90,6 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     Bind(wxEVT_CHOICE, &CellSubPanel::on_choice, this, id_enable, id_timeout);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_apn);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_url);
-    Bind(wxEVT_TIMER, &CellSubPanel::on_timer, this, id_timer);
-}
-
-CellSubPanel::~CellSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString CellSubPanel::get_title() { return cell_text(cell_title); }
@@ -154,11 +140,11 @@ void CellSubPanel::refresh_from_settings()
             enable_row->Hide(choices[0], true);
             enable_row->Hide(size_t(0));
         }
-        texts[0]->ChangeValue(text_of(*required_setting(apn)));
+        texts[0]->ChangeValue(component_text(*required_setting(apn)));
         for (uint4 i = 0; i < 3; ++i)
             fill_enum_choice_once(choices[1 + i], required_setting(schedule), i);
         if (ping_url)
-            texts[1]->ChangeValue(text_of(*ping_url));
+            texts[1]->ChangeValue(component_text(*ping_url));
         texts[1]->Enable(!ping_url.is_null());
         if (ping_timeout)
             fill_enum_choice_once(choices[4], ping_timeout, 0);
@@ -173,22 +159,15 @@ void CellSubPanel::refresh_from_settings()
     loading = false;
     Layout();
 
-    auto manager = device->get_settings_manager();
-    if (!manager)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    if (!manager->get_description())
-        throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
-    const uint4 refresh_interval = manager->get_description()->get_refresh_interval();
-    if (refresh_interval != 0 && !timer.IsRunning())
-        timer.Start(int(refresh_interval));
+    start_timer(get_refresh_interval());
 }
 
 void CellSubPanel::show_status()
 {
-    texts[2]->ChangeValue(text_of(*state));
-    texts[3]->ChangeValue(text_of(*strength));
-    texts[4]->ChangeValue(text_of(*quality));
-    texts[5]->ChangeValue(text_of(*network));
+    texts[2]->ChangeValue(component_text(*state));
+    texts[3]->ChangeValue(component_text(*strength));
+    texts[4]->ChangeValue(component_text(*quality));
+    texts[5]->ChangeValue(component_text(*network));
 }
 
 void CellSubPanel::update_enables()
@@ -278,33 +257,15 @@ void CellSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state CellSubPanel::get_poll_state() const
+const wxWindow* CellSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, texts[5], !network.is_null());
+    return texts[5];
 }
 
-void CellSubPanel::on_timer(wxTimerEvent&)
+void CellSubPanel::add_status_settings()
 {
-    if (!may_poll(get_poll_state(), ethernet_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
     for (const auto* setting : {&state, &strength, &quality, &network})
         add_setting(*setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void CellSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && network)
-        show_status();
 }
 
 } // namespace DevKvu

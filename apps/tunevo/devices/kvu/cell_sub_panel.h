@@ -8,10 +8,7 @@
 
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
-#include "apps/tunevo/devices/kvu/sub_panel_base.h"
-#include "tunevo/clients/setting_poller.h"
-
-#include <wx/timer.h>
+#include "apps/tunevo/devices/kvu/status_sub_panel.h"
 
 namespace Tev::Gui {
 class MyChoice;
@@ -26,7 +23,7 @@ namespace DevKvu {
 void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
                            uint4 index);
 
-class CellSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+class CellSubPanel : public StatusSubPanel {
 public:
     enum ControlId {
         id_focus_first = 8799,
@@ -46,39 +43,34 @@ public:
     };
 
     explicit CellSubPanel(Deployment* deployment);
-    ~CellSubPanel() override;
 
     void refresh_from_settings() override;
     wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
-    poll_state get_poll_state() const;
-    bool is_poll_running() const { return polling; }
-    const wxTimer& get_timer() const { return timer; }
     Tev::Gui::MyChoice* get_choice(int id) const;
     Tev::Gui::MyTextCtrl* get_text(int id) const;
 
 protected:
-    void on_poll_complete(int4 outcome) override;
+    const wxWindow* get_status_window() const override;
+    bool has_status_setting() const override { return !network.is_null(); }
+    void add_status_settings() override;
+    void show_status() override;
 
 private:
     void update_enables();
     void on_choice(wxCommandEvent& event);
     void on_text(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
-    void on_timer(wxTimerEvent& event);
-    void show_status();
 
     Tev::Gui::MyChoice* choices[5] = {};     // enable, start, duration, cycle, time-out
     Tev::Gui::MyTextCtrl* texts[6] = {};     // APN, URL, state, strength, quality, network
     wxSizer* enable_row = nullptr;
-    wxTimer timer;
     Tev::SharedPtr<Tev::Tunevo::Setting> enable, apn, schedule, ping_url, ping_timeout, state, strength, quality,
         network;
     StrAsc apn_error;
     StrAsc url_error;
     bool loading = false;
-    bool polling = false;
 };
 
 } // namespace DevKvu

@@ -31,13 +31,6 @@ const SharedPtr<Setting>& required(const SharedPtr<Setting>& setting)
     return setting;
 }
 
-wxString component_text(const Setting& setting, uint4 index)
-{
-    StrAsc text;
-    setting.format_component(text, index);
-    return make_wx_string(text);
-}
-
 } // namespace
 
 DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(deployment)

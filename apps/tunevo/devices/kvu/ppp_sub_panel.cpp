@@ -24,7 +24,7 @@ wxString ppp_text(uint4 id) { return make_wx_string(ppp_strings().get_string(id)
 
 } // namespace
 
-PppSubPanel::PppSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
@@ -61,13 +61,6 @@ PppSubPanel::PppSubPanel(Deployment* deployment) : SubPanelBase(deployment), tim
     Bind(wxEVT_TEXT, &PppSubPanel::on_password_text, this, id_password);
     Bind(wxEVT_TEXT, &PppSubPanel::on_dial_string_text, this, id_dial_string);
     Bind(wxEVT_TEXT, &PppSubPanel::on_dial_response_text, this, id_dial_response);
-    Bind(wxEVT_TIMER, &PppSubPanel::on_timer, this, id_timer);
-}
-
-PppSubPanel::~PppSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString PppSubPanel::get_title() { return ppp_text(ppp_title); }
@@ -116,12 +109,7 @@ void PppSubPanel::refresh_from_settings()
                                            get_settings_minor_version()))
             for (const auto& item : *items)
                 config->add_choice(make_wx_string(item.name), item.value);
-        auto manager = device->get_settings_manager();
-        if (!manager)
-            throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-        if (!manager->get_description())
-            throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
-        const uint4 refresh_interval = manager->get_description()->get_refresh_interval();
+        const uint4 refresh_interval = get_refresh_interval();
         config->select_by_data(ppp_setting->get_comp_int4(uint4(indices.config)));
 
         std::ostringstream address;
@@ -135,8 +123,7 @@ void PppSubPanel::refresh_from_settings()
         if (!status_setting)
             throw Tev::SharedPtrException<Setting>();
         show_status();
-        if (refresh_interval != 0 && !timer.IsRunning())
-            timer.Start(int(refresh_interval));
+        start_timer(refresh_interval);
     } catch (const std::exception&) {
     }
     loading = false;
@@ -145,9 +132,7 @@ void PppSubPanel::refresh_from_settings()
 
 void PppSubPanel::show_status()
 {
-    StrAsc text;
-    status_setting->format_component(text, 0);
-    status->ChangeValue(make_wx_string(text));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void PppSubPanel::update_enables()
@@ -225,32 +210,9 @@ void PppSubPanel::on_control_focus(wxCommandEvent& event)
         show_component_description(ppp_setting, uint4(index));
 }
 
-poll_state PppSubPanel::get_poll_state() const
+const wxWindow* PppSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, status, !status_setting.is_null());
-}
-
-void PppSubPanel::on_timer(wxTimerEvent&)
-{
-    if (!may_poll(get_poll_state(), ethernet_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
-    add_setting(status_setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void PppSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && status_setting)
-        show_status();
+    return status;
 }
 
 } // namespace DevKvu

@@ -7,10 +7,7 @@
 
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
-#include "apps/tunevo/devices/kvu/sub_panel_base.h"
-#include "tunevo/clients/setting_poller.h"
-
-#include <wx/timer.h>
+#include "apps/tunevo/devices/kvu/status_sub_panel.h"
 
 namespace Tev::Gui {
 class MyChoice;
@@ -20,7 +17,7 @@ class MyTextCtrl;
 
 namespace DevKvu {
 
-class PppSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+class PppSubPanel : public StatusSubPanel {
 public:
     enum ControlId {
         id_focus_first = 8599,
@@ -36,22 +33,21 @@ public:
     };
 
     explicit PppSubPanel(Deployment* deployment);
-    ~PppSubPanel() override;
 
     void refresh_from_settings() override;
     wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
-    poll_state get_poll_state() const;
-    bool is_poll_running() const { return polling; }
-    const wxTimer& get_timer() const { return timer; }
     Tev::Gui::MyChoice* get_config() const { return config; }
     Tev::Gui::MyIpAddressCtrl* get_ip_address() const { return ip_address; }
     Tev::Gui::MyTextCtrl* get_text_field(int id) const;
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
 
 protected:
-    void on_poll_complete(int4 outcome) override;
+    const wxWindow* get_status_window() const override;
+    bool has_status_setting() const override { return !status_setting.is_null(); }
+    void add_status_settings() override { add_setting(status_setting); }
+    void show_status() override;
 
 private:
     void update_enables();
@@ -64,8 +60,6 @@ private:
     void on_dial_string_text(wxCommandEvent& event) { on_entry_text(event); }
     void on_dial_response_text(wxCommandEvent& event) { on_entry_text(event); }
     void on_control_focus(wxCommandEvent& event);
-    void on_timer(wxTimerEvent& event);
-    void show_status();
     int4 component_of(int id) const;
 
     Tev::Gui::MyChoice* config = nullptr;
@@ -75,13 +69,11 @@ private:
     Tev::Gui::MyTextCtrl* dial_string = nullptr;
     Tev::Gui::MyTextCtrl* dial_response = nullptr;
     Tev::Gui::MyTextCtrl* status = nullptr;
-    wxTimer timer;
 
     Tev::SharedPtr<Tev::Tunevo::Setting> ppp_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
     PppSubPanelHelpers::ppp_errors errors;
     bool loading = false;
-    bool polling = false;
 };
 
 } // namespace DevKvu

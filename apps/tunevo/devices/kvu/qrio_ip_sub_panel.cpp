@@ -22,16 +22,9 @@ namespace {
 
 wxString qrio_text(uint4 id) { return make_wx_string(qrio_ip_strings().get_string(id)); }
 
-wxString formatted(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.format_component(out, 0, true);
-    return wxString::FromUTF8(out.str().c_str());
-}
-
 } // namespace
 
-QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, qrio_ip_poll)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* boxes = new wxFlexGridSizer(2, 10, 10);
@@ -69,13 +62,6 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : SubPanelBase(deployment
     Bind(wxEVT_CHECKBOX, &QrioIpSubPanel::on_enabled, this, id_enabled_2);
     Bind(wxEVT_TEXT, &QrioIpSubPanel::on_address_text, this, id_address_1, id_gateway_1);
     Bind(wxEVT_TEXT, &QrioIpSubPanel::on_address_text, this, id_address_2, id_gateway_2);
-    Bind(wxEVT_TIMER, &QrioIpSubPanel::on_timer, this, id_timer);
-}
-
-QrioIpSubPanel::~QrioIpSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString QrioIpSubPanel::get_title() { return qrio_text(qrio_title); }
@@ -83,12 +69,7 @@ wxString QrioIpSubPanel::get_title() { return qrio_text(qrio_title); }
 void QrioIpSubPanel::refresh_from_settings()
 {
     using namespace QrioIpSubPanelHelpers;
-    auto manager = device->get_settings_manager();
-    if (!manager)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    if (!manager->get_description())
-        throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
-    const uint4 refresh_interval = manager->get_description()->get_refresh_interval();
+    const uint4 refresh_interval = get_refresh_interval();
 
     loading = true;
     try {
@@ -106,13 +87,12 @@ void QrioIpSubPanel::refresh_from_settings()
             port.mask_setting = get_setting(interfaces[n].mask);
             port.gateway_setting = get_setting(interfaces[n].gateway);
             if (port.address_setting) {
-                port.address->ChangeValue(formatted(*port.address_setting));
-                port.mask->ChangeValue(formatted(*required_setting(port.mask_setting)));
-                port.gateway->ChangeValue(formatted(*required_setting(port.gateway_setting)));
+                port.address->ChangeValue(readable_component_text(*port.address_setting));
+                port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
+                port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
             }
         }
-        if (refresh_interval != 0 && !timer.IsRunning())
-            timer.Start(int(refresh_interval));
+        start_timer(refresh_interval);
         update_enables();
     } catch (...) {
         loading = false;
@@ -123,9 +103,7 @@ void QrioIpSubPanel::refresh_from_settings()
 
 void QrioIpSubPanel::show_status()
 {
-    StrAsc text;
-    status_setting->format_component(text, 0);
-    status->ChangeValue(make_wx_string(text));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void QrioIpSubPanel::update_enables()
@@ -205,32 +183,9 @@ void QrioIpSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state QrioIpSubPanel::get_poll_state() const
+const wxWindow* QrioIpSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, status, !status_setting.is_null());
-}
-
-void QrioIpSubPanel::on_timer(wxTimerEvent&)
-{
-    if (!may_poll(get_poll_state(), qrio_ip_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
-    add_setting(status_setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void QrioIpSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && status_setting)
-        show_status();
+    return status;
 }
 
 } // namespace DevKvu

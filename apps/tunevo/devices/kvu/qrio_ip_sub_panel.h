@@ -7,10 +7,7 @@
 
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
-#include "apps/tunevo/devices/kvu/sub_panel_base.h"
-#include "tunevo/clients/setting_poller.h"
-
-#include <wx/timer.h>
+#include "apps/tunevo/devices/kvu/status_sub_panel.h"
 
 namespace Tev::Gui {
 class MyCheckBox;
@@ -20,7 +17,7 @@ class MyTextCtrl;
 
 namespace DevKvu {
 
-class QrioIpSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+class QrioIpSubPanel : public StatusSubPanel {
 public:
     enum ControlId {
         id_focus_first = 8699,
@@ -38,15 +35,11 @@ public:
     };
 
     explicit QrioIpSubPanel(Deployment* deployment);
-    ~QrioIpSubPanel() override;
 
     void refresh_from_settings() override;
     wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
-    poll_state get_poll_state() const;
-    bool is_poll_running() const { return polling; }
-    const wxTimer& get_timer() const { return timer; }
     // Interface 0 or 1.
     Tev::Gui::MyCheckBox* get_enabled(int n) const { return ports[n].enabled; }
     Tev::Gui::MyIpAddressCtrl* get_address(int n) const { return ports[n].address; }
@@ -55,7 +48,10 @@ public:
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
 
 protected:
-    void on_poll_complete(int4 outcome) override;
+    const wxWindow* get_status_window() const override;
+    bool has_status_setting() const override { return !status_setting.is_null(); }
+    void add_status_settings() override { add_setting(status_setting); }
+    void show_status() override;
 
 private:
     struct Interface {
@@ -72,16 +68,12 @@ private:
     void on_enabled(wxCommandEvent& event);
     void on_address_text(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
-    void on_timer(wxTimerEvent& event);
-    void show_status();
 
     Interface ports[2];
     Tev::Gui::MyTextCtrl* status = nullptr;
-    wxTimer timer;
     Tev::SharedPtr<Tev::Tunevo::Setting> enable_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
     bool loading = false;
-    bool polling = false;
 };
 
 } // namespace DevKvu

@@ -9,6 +9,8 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
+#include <sstream>
+
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
 #include <wx/toplevel.h>
@@ -53,6 +55,20 @@ void SubPanelBase::show_component_description(const Tev::SharedPtr<Tev::Tunevo::
     } catch (const std::exception&) {
         // A setting without a description of that component shows none.
     }
+}
+
+wxString component_text(const Tev::Tunevo::Setting& setting, uint4 index)
+{
+    StrAsc text;
+    setting.format_component(text, index);
+    return Tev::Gui::make_wx_string(text);
+}
+
+wxString readable_component_text(const Tev::Tunevo::Setting& setting)
+{
+    std::ostringstream out;
+    setting.format_component(out, 0, true);
+    return wxString::FromUTF8(out.str().c_str());
 }
 
 poll_state SubPanelBase::status_poll_state(bool polling, const wxWindow* status, bool has_status_setting) const

@@ -69,6 +69,12 @@ const Tev::SharedPtr<Tev::Tunevo::Setting>& required_setting(const Tev::SharedPt
 // unselected page shown). Status pages poll only then.
 bool is_on_selected_pages(const wxWindow* control);
 
+// A component of the setting as the page shows it: its text form, or
+// component 0 in its readable form (an address dotted, as the address
+// fields show it).
+wxString component_text(const Tev::Tunevo::Setting& setting, uint4 index = 0);
+wxString readable_component_text(const Tev::Tunevo::Setting& setting);
+
 // Appends "<name>: invalid IP format" when the field's text is no valid
 // address; an absent field or setting appends nothing.
 void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,

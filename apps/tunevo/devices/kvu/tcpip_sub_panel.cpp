@@ -23,17 +23,9 @@ namespace {
 
 wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
 
-// The address's readable text form (dotted), as the address fields show it.
-wxString tcpip_address_text(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.format_component(out, 0, true);
-    return wxString::FromUTF8(out.str().c_str());
-}
-
 } // namespace
 
-TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -67,25 +59,13 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : SubPanelBase(deployment),
     Bind(wxEVT_TEXT, &TcpipSubPanel::on_subnet_mask_text, this, id_subnet_mask);
     Bind(wxEVT_TEXT, &TcpipSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_COMMAND_SET_FOCUS, &TcpipSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
-    Bind(wxEVT_TIMER, &TcpipSubPanel::on_timer, this, id_timer);
-}
-
-TcpipSubPanel::~TcpipSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString TcpipSubPanel::get_title() { return tcpip_text(tcpip_title); }
 
 void TcpipSubPanel::refresh_from_settings()
 {
-    auto manager = device->get_settings_manager();
-    if (!manager)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    if (!manager->get_description())
-        throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
-    refresh_interval = manager->get_description()->get_refresh_interval();
+    const uint4 refresh_interval = get_refresh_interval();
 
     power = get_setting(110);
     address = get_setting(111);
@@ -106,14 +86,13 @@ void TcpipSubPanel::refresh_from_settings()
         }
         power_choice->Enable(!power.is_null());
 
-        ip_address->ChangeValue(tcpip_address_text(*required_setting(address)));
-        subnet_mask->ChangeValue(tcpip_address_text(*required_setting(mask)));
-        gateway->ChangeValue(tcpip_address_text(*required_setting(gateway_setting)));
+        ip_address->ChangeValue(readable_component_text(*required_setting(address)));
+        subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
+        gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
         required_setting(information);
-        show_info();
+        show_status();
 
-        if (refresh_interval != 0 && !timer.IsRunning())
-            timer.Start(int(refresh_interval));
+        start_timer(refresh_interval);
         update_enables();
     } catch (...) {
         loading = false;
@@ -122,11 +101,9 @@ void TcpipSubPanel::refresh_from_settings()
     loading = false;
 }
 
-void TcpipSubPanel::show_info()
+void TcpipSubPanel::show_status()
 {
-    StrAsc text;
-    information->format_component(text, 0);
-    info->ChangeValue(make_wx_string(text));
+    info->ChangeValue(component_text(*information));
 }
 
 void TcpipSubPanel::update_enables()
@@ -196,33 +173,9 @@ void TcpipSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state TcpipSubPanel::get_poll_state() const
+const wxWindow* TcpipSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, info, !information.is_null());
-}
-
-void TcpipSubPanel::on_timer(wxTimerEvent&)
-{
-    if (!may_poll(get_poll_state(), ethernet_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
-    add_setting(information);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void TcpipSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    // A failed poll is silent: the next tick tries again.
-    if (outcome == outcome_success && information)
-        show_info();
+    return info;
 }
 
 } // namespace DevKvu

@@ -2,17 +2,10 @@
 // mode, address, subnet mask and gateway, and shows the interface's TCP/IP
 // information, which it re-reads from the logger on its own timer while the
 // page is the one on screen and the user has nothing unapplied.
-//
-// The page is a live instance: a poll's answer that arrives after the page
-// has gone is dropped by the session, and the timer stops before the poller
-// part of the page goes.
 #pragma once
 
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
-#include "apps/tunevo/devices/kvu/sub_panel_base.h"
-#include "tunevo/clients/setting_poller.h"
-
-#include <wx/timer.h>
+#include "apps/tunevo/devices/kvu/status_sub_panel.h"
 
 namespace Tev::Gui {
 class MyChoice;
@@ -22,7 +15,7 @@ class MyTextCtrl;
 
 namespace DevKvu {
 
-class TcpipSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+class TcpipSubPanel : public StatusSubPanel {
 public:
     enum ControlId {
         id_focus_first = 8399,
@@ -36,16 +29,11 @@ public:
     };
 
     explicit TcpipSubPanel(Deployment* deployment);
-    ~TcpipSubPanel() override;
 
     void refresh_from_settings() override;
     wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
-    // What the timer's tick would see now (the journeys ask it too).
-    poll_state get_poll_state() const;
-    bool is_poll_running() const { return polling; }
-    const wxTimer& get_timer() const { return timer; }
 
     Tev::Gui::MyChoice* get_power() const { return power_choice; }
     Tev::Gui::MyIpAddressCtrl* get_ip_address() const { return ip_address; }
@@ -54,8 +42,10 @@ public:
     Tev::Gui::MyTextCtrl* get_info() const { return info; }
 
 protected:
-    // SettingPoller
-    void on_poll_complete(int4 outcome) override;
+    const wxWindow* get_status_window() const override;
+    bool has_status_setting() const override { return !information.is_null(); }
+    void add_status_settings() override { add_setting(information); }
+    void show_status() override;
 
 private:
     void update_enables();
@@ -66,23 +56,18 @@ private:
     void on_subnet_mask_text(wxCommandEvent& event) { on_address_text(event); }
     void on_gateway_text(wxCommandEvent& event) { on_address_text(event); }
     void on_control_focus(wxCommandEvent& event);
-    void on_timer(wxTimerEvent& event);
-    void show_info();
 
     Tev::Gui::MyChoice* power_choice = nullptr;
     Tev::Gui::MyIpAddressCtrl* ip_address = nullptr;
     Tev::Gui::MyIpAddressCtrl* subnet_mask = nullptr;
     Tev::Gui::MyIpAddressCtrl* gateway = nullptr;
     Tev::Gui::MyTextCtrl* info = nullptr;
-    wxTimer timer;
 
     Tev::SharedPtr<Tev::Tunevo::Setting> power;
     Tev::SharedPtr<Tev::Tunevo::Setting> address;
     Tev::SharedPtr<Tev::Tunevo::Setting> mask;
     Tev::SharedPtr<Tev::Tunevo::Setting> gateway_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> information;
-    uint4 refresh_interval = 0;
-    bool polling = false;
     bool loading = false;
 };
 

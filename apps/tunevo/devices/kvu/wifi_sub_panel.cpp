@@ -28,16 +28,9 @@ namespace {
 
 wxString wifi_text(uint4 id) { return make_wx_string(wifi_strings().get_string(id)); }
 
-wxString wifi_shown(const Setting& setting)
-{
-    StrAsc text;
-    setting.format_component(text, 0);
-    return make_wx_string(text);
-}
-
 } // namespace
 
-WifiSubPanel::WifiSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, wifi_poll)
 {
     using namespace Tev::Gui;
     configuration = new MyChoice(this, id_configuration);
@@ -112,18 +105,11 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     Bind(wxEVT_TEXT, &WifiSubPanel::on_subnet_mask_text, this, id_subnet_mask);
     Bind(wxEVT_TEXT, &WifiSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_BUTTON, &WifiSubPanel::on_browse_ssid, this, id_browse);
-    Bind(wxEVT_TIMER, &WifiSubPanel::on_timer, this, id_timer);
 
     // Ticks before the first refresh find no status setting and do nothing.
     const uint4 period =
         status_period_ms_for_tests != 0 ? status_period_ms_for_tests : WifiSubPanelHelpers::status_period_ms;
     timer.Start(int(period));
-}
-
-WifiSubPanel::~WifiSubPanel()
-{
-    // No tick may reach the page once its parts start to go.
-    timer.Stop();
 }
 
 wxString WifiSubPanel::get_title() { return wifi_text(wifi_title); }
@@ -188,10 +174,10 @@ void WifiSubPanel::refresh_from_settings()
     loading = true;
     try {
         fill_choice_from_enum(configuration, required_setting(configuration_setting));
-        ssid->ChangeValue(wifi_shown(*required_setting(ssid_setting)));
-        password->get_text_part()->ChangeValue(wifi_shown(*required_setting(password_setting)));
-        eap_user->ChangeValue(wifi_shown(*required_setting(eap_user_setting)));
-        eap_password->get_text_part()->ChangeValue(wifi_shown(*required_setting(eap_password_setting)));
+        ssid->ChangeValue(component_text(*required_setting(ssid_setting)));
+        password->get_text_part()->ChangeValue(component_text(*required_setting(password_setting)));
+        eap_user->ChangeValue(component_text(*required_setting(eap_user_setting)));
+        eap_password->get_text_part()->ChangeValue(component_text(*required_setting(eap_password_setting)));
         fill_choice_from_enum(eap_method, required_setting(eap_method_setting));
         ip_address->set_address(required_setting(ip_setting)->get_component(0)->get_uint4());
         subnet_mask->set_address(required_setting(mask_setting)->get_component(0)->get_uint4());
@@ -210,7 +196,7 @@ void WifiSubPanel::refresh_from_settings()
 void WifiSubPanel::show_status()
 {
     // Into a text control only: the logger's text is never markup here.
-    status->ChangeValue(wifi_shown(*status_setting));
+    status->ChangeValue(component_text(*status_setting));
 }
 
 void WifiSubPanel::update_enables()
@@ -354,32 +340,9 @@ void WifiSubPanel::on_control_focus(wxCommandEvent& event)
     }
 }
 
-poll_state WifiSubPanel::get_poll_state() const
+const wxWindow* WifiSubPanel::get_status_window() const
 {
-    return status_poll_state(polling, status, !status_setting.is_null());
-}
-
-void WifiSubPanel::on_timer(wxTimerEvent&)
-{
-    if (!may_poll(get_poll_state(), wifi_poll))
-        return;
-    auto manager = device->get_settings_manager();
-    if (manager->get_session().is_null())
-        return;
-    polling = true;
-    add_setting(status_setting);
-    try {
-        start(manager->get_session(), manager->get_security_code());
-    } catch (const std::exception&) {
-        polling = false;
-    }
-}
-
-void WifiSubPanel::on_poll_complete(int4 outcome)
-{
-    polling = false;
-    if (outcome == outcome_success && status_setting)
-        show_status();
+    return status;
 }
 
 } // namespace DevKvu

@@ -9,10 +9,7 @@
 
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
-#include "apps/tunevo/devices/kvu/sub_panel_base.h"
-#include "tunevo/clients/setting_poller.h"
-
-#include <wx/timer.h>
+#include "apps/tunevo/devices/kvu/status_sub_panel.h"
 
 class wxButton;
 class wxTextCtrl;
@@ -26,7 +23,7 @@ class MyTextCtrl;
 
 namespace DevKvu {
 
-class WifiSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+class WifiSubPanel : public StatusSubPanel {
 public:
     enum ControlId {
         id_focus_first = 8899,
@@ -52,15 +49,11 @@ public:
     static inline uint4 status_period_ms_for_tests = 0;
 
     explicit WifiSubPanel(Deployment* deployment);
-    ~WifiSubPanel() override;
 
     void refresh_from_settings() override;
     wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
-    poll_state get_poll_state() const;
-    bool is_poll_running() const { return polling; }
-    const wxTimer& get_timer() const { return timer; }
     Tev::Gui::MyChoice* get_choice(int id) const;
     // The text entry of a field (for a password control its inner entry).
     wxTextCtrl* get_text(int id) const;
@@ -69,7 +62,10 @@ public:
     wxButton* get_browse() const { return browse; }
 
 protected:
-    void on_poll_complete(int4 outcome) override;
+    const wxWindow* get_status_window() const override;
+    bool has_status_setting() const override { return !status_setting.is_null(); }
+    void add_status_settings() override { add_setting(status_setting); }
+    void show_status() override;
 
 private:
     void update_enables();
@@ -89,8 +85,6 @@ private:
     void on_gateway_text(wxCommandEvent& event) { on_address_text(event); }
     void on_browse_ssid(wxCommandEvent& event);
     void on_control_focus(wxCommandEvent& event);
-    void on_timer(wxTimerEvent& event);
-    void show_status();
 
     Tev::Gui::MyChoice* configuration = nullptr;
     Tev::Gui::MyTextCtrl* ssid = nullptr;
@@ -103,13 +97,11 @@ private:
     Tev::Gui::MyPasswordCtrl* eap_password = nullptr;
     Tev::Gui::MyChoice* eap_method = nullptr;
     Tev::Gui::MyTextCtrl* status = nullptr;
-    wxTimer timer;
 
     Tev::SharedPtr<Tev::Tunevo::Setting> configuration_setting, ssid_setting, password_setting, status_setting,
         eap_user_setting, eap_password_setting, eap_method_setting, ip_setting, mask_setting, gateway_setting;
     WifiSubPanelHelpers::wifi_errors errors;
     bool loading = false;
-    bool polling = false;
 };
 
 } // namespace DevKvu
