@@ -838,8 +838,11 @@ TEST_F(SettingsEditorJourneys, DraggingTheSashTellsTheOwner)
     open();
     auto* splitter = editor->get_splitter();
     editor->set_sash_position(450);
-    // A sash move would be told with the call or an event it left.
+    // A sash move would be told with the call or an event it left. The
+    // panes take their new places in the desktop's next layout, which comes
+    // before its next drawing: until then the sash is under a pane.
     EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+    ASSERT_TRUE(Tev::Testing::redrawn(splitter));
     EXPECT_TRUE(owner_holder->sash_moves.empty());
     const int sash = splitter->GetSashPosition();
     const int x = splitter->GetClientSize().x / 2;
