@@ -36,7 +36,6 @@ protected:
     ~Nodes() override
     {
         MyCanvas::menu_for_tests = nullptr;
-        NodeFinderDialog::continuing_ms_for_tests = 0;
     }
 
     void SetUp() override
@@ -706,7 +705,7 @@ TEST_F(Nodes, ANodeWithAShownDialogStaysUntilTheDialogCloses)
 
 TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
 {
-    NodeFinderDialog::continuing_ms_for_tests = 200;
+    app().limits.continuing_ms = 200;
     server_command("map add 4094 40");
     EXPECT_TRUE(pump_until([&] {
         const auto& names = frame->get_port_names();
@@ -743,7 +742,7 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
     std::size_t continuing = lines_starting("... continuing");
     // A line that must not come: longer than twice the time between them goes by.
-    pump_for(std::chrono::milliseconds(2 * NodeFinderDialog::continuing_ms_for_tests + 100));
+    pump_for(std::chrono::milliseconds(2 * app().limits.continuing_ms + 100));
     EXPECT_EQ(lines_starting("... continuing"), continuing) << "none after stop";
 
     // A failure reason; closing while searching stops and tells the node.
