@@ -929,16 +929,7 @@ void MyCanvas::show_node_menu(uint2 address, const wxPoint& point)
 
 void MyCanvas::popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point)
 {
-    if (!menu_for_tests) {
-        owner->PopupMenu(&menu, point);
-        return;
-    }
-    int id = menu_for_tests(menu);
-    if (id == wxID_NONE)
-        return;
-    wxCommandEvent chosen(wxEVT_MENU, id);
-    chosen.SetEventObject(&menu);
-    owner->GetEventHandler()->ProcessEvent(chosen);
+    owner->PopupMenu(&menu, point);
 }
 
 void MyCanvas::on_node_command(int id)

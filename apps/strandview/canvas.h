@@ -172,9 +172,6 @@ public:
     // Pops the menu up on the window (the canvas or the node list), whose
     // handler gets the chosen command.
     void popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point);
-    // Tests: called with the menu instead of popping it up; the id it
-    // answers (wxID_NONE: dismissed) is chosen.
-    static inline std::function<int(wxMenu&)> menu_for_tests;
     void on_node_command(int id);
     // The server's address, asked for in the integer entry dialog.
     void change_server_address();
