@@ -74,10 +74,17 @@ protected:
     }
 
     // The node's menu as the user sees it ("(label)" disabled), and the
-    // command chosen from it.
-    std::vector<std::string> menu_of(uint2 address, int choose = wxID_NONE)
+    // command chosen from it; with a name, a screenshot of the shown menu.
+    std::vector<std::string> menu_of(uint2 address, int choose = wxID_NONE, const char* screenshot = nullptr)
     {
-        Tev::Testing::PopupMenuDriver menus([&](wxMenu&) { return choose; });
+        Tev::Testing::PopupMenuDriver menus([&](wxMenu&) {
+            if (screenshot != nullptr) {
+                // The popup is no window of ours to wait on: a moment to draw it.
+                pump_for(std::chrono::milliseconds(200));
+                Tev::Testing::save_screenshot(frame, screenshot);
+            }
+            return choose;
+        });
         canvas().find_node(address)->on_right_click(centre(address));
         EXPECT_EQ(menus.shown(), 1) << "the node's menu did not pop up";
         std::vector<std::string> items;
@@ -300,12 +307,13 @@ TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)
 TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
 {
     const std::vector<std::string> ordinary = {"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node"};
-    EXPECT_EQ(menu_of(9), ordinary);
-    EXPECT_EQ(menu_of(20), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
-                                                     "Reset Node", "-", "Unlock Position"}));
-    EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
-                                                       "Reset Node", "-", "Change Pelgram Address",
-                                                       "Search For Neighbors", "Broadcast Reset"}));
+    EXPECT_EQ(menu_of(9, wxID_NONE, "node-menu"), ordinary);
+    EXPECT_EQ(menu_of(20, wxID_NONE, "locked-node-menu"),
+              (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node", "-",
+                                        "Unlock Position"}));
+    EXPECT_EQ(menu_of(4094, wxID_NONE, "server-node-menu"),
+              (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node", "-",
+                                        "Change Pelgram Address", "Search For Neighbors", "Broadcast Reset"}));
 
     // The keyboard's menu key opens the selected node's menu.
     ASSERT_TRUE(input.click(&canvas(), centre(12)));
@@ -502,8 +510,8 @@ protected:
 TEST_F(LowAccess, OnlyPingAndSearchAreEnabled)
 {
     EXPECT_EQ(canvas().get_access_level(), 2000u);
-    EXPECT_EQ(menu_of(9), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
-                                                    "(Reset Node)"}));
+    EXPECT_EQ(menu_of(9, wxID_NONE, "low-access-node-menu"),
+              (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)", "(Reset Node)"}));
     EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
                                                        "(Reset Node)", "-", "(Change Pelgram Address)",
                                                        "Search For Neighbors", "(Broadcast Reset)"}));
