@@ -86,6 +86,7 @@ bool MyApp::start_program(const char* command_line)
         services.logins = logins;
         services.config = config;
         services.timer = &get_timer();
+        services.limits = &limits;
         services.on_destroyed = [this] {
             frame = nullptr;
             end_after_main_window();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "apps/strandview/core/app_config.h"
+#include "apps/strandview/limits.h"
 #include "foundation/login_manager.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
@@ -40,6 +41,9 @@ public:
     static inline bool strings_written = false;
     // Releases what start_program built (the configuration saves its file).
     void release_program();
+    // How long the program waits for the server and a layout pass, and how
+    // many nodes it watches: its frames read them, tests shorten them.
+    Limits limits;
 
 protected:
     bool on_init() override;

@@ -95,14 +95,11 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
                      wxOK | wxICON_ERROR, this);
         throw std::runtime_error(e.what());
     }
-    if (reconnect_ms_for_tests != 0) {
-        connection.reconnect_ms = reconnect_ms_for_tests;
-        connection.tracking_retry_ms = reconnect_ms_for_tests;
-    }
-    if (logon_timeout_ms_for_tests != 0)
-        connection.logon_timeout_ms = logon_timeout_ms_for_tests;
-    if (quiet_limit_ms_for_tests != 0)
-        connection.quiet_limit_ms = quiet_limit_ms_for_tests;
+    const Limits& limits = get_limits();
+    connection.reconnect_ms = limits.reconnect_ms;
+    connection.tracking_retry_ms = limits.reconnect_ms;
+    connection.logon_timeout_ms = limits.logon_timeout_ms;
+    connection.quiet_limit_ms = limits.quiet_limit_ms;
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
@@ -272,7 +269,7 @@ bool MyCanvas::log_on_automatically() { return services.logins->automatic; }
 
 bool MyCanvas::ask_for_log_on()
 {
-    DlgLogin dialog(frame, frame->get_status_bar(), services.logins, MyFrame::title_text);
+    DlgLogin dialog(frame, frame->get_status_bar(), services.logins, get_limits(), MyFrame::title_text);
     frame->get_status_bar()->set_connection_state(2, server_text());
     dialog.CentreOnParent();
     frame->set_modal_login(&dialog);
@@ -325,16 +322,10 @@ void MyCanvas::begin_session(bool with_client)
 void MyCanvas::open_socket()
 {
     auto* link = new Tev::Win32::SocketConnection(services.logins->get_server_name(), services.logins->get_server_port());
-    link->set_silence_limit(silence_limit_ms());
+    link->set_silence_limit(get_limits().silence_limit_ms);
     Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
     session_router = router;
     routers_enumerator->start(this, router);
-}
-
-uint4 MyCanvas::silence_limit_ms()
-{
-    return silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests
-                                           : Tev::Win32::SocketConnection::default_silence_limit;
 }
 
 void MyCanvas::show_state(int state)
@@ -484,8 +475,7 @@ bool MyCanvas::track()
     clear_graph();
     network_tracker.bind(new Veyra::PgRouter::NetworkTracker);
     network_tracker->set_router_name(StrUni(name, true));
-    if (watcher_limit_for_tests != 0)
-        network_tracker->set_watcher_limit(watcher_limit_for_tests);
+    network_tracker->set_watcher_limit(get_limits().watcher_limit);
     connection.set_router_text(name.c_str());
     AppConfig& config = *services.config;
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
@@ -940,16 +930,7 @@ void MyCanvas::show_node_menu(uint2 address, const wxPoint& point)
 
 void MyCanvas::popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point)
 {
-    if (!menu_for_tests) {
-        owner->PopupMenu(&menu, point);
-        return;
-    }
-    int id = menu_for_tests(menu);
-    if (id == wxID_NONE)
-        return;
-    wxCommandEvent chosen(wxEVT_MENU, id);
-    chosen.SetEventObject(&menu);
-    owner->GetEventHandler()->ProcessEvent(chosen);
+    owner->PopupMenu(&menu, point);
 }
 
 void MyCanvas::on_node_command(int id)
@@ -1301,8 +1282,7 @@ void MyCanvas::start_layout_pass()
 {
     std::string output = work_folder + "temp.stv";
     std::string input = work_folder + "temp.dot";
-    uint4 limit =
-        layout_limit_for_tests != 0 ? layout_limit_for_tests : layout_limit_from(std::getenv("TEV_LAYOUT_LIMIT_MS"));
+    uint4 limit = get_limits().layout_limit();
     // Another Strandview may be between writing and reading the same files.
     auto lock = std::make_unique<Tev::Platform::FileLock>(work_folder + "temp.lock", limit + 5000);
     if (!lock->held()) {

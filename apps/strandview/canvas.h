@@ -28,6 +28,7 @@
 #include "apps/strandview/core/graph_model.h"
 #include "apps/strandview/core/layout_files.h"
 #include "apps/strandview/core/view_rules.h"
+#include "apps/strandview/limits.h"
 #include "foundation/events.h"
 #include "foundation/login_manager.h"
 #include "foundation/one_shot.h"
@@ -86,6 +87,8 @@ public:
         Tev::SharedPtr<Tev::LoginManager> logins;
         Tev::SharedPtr<AppConfig> config;
         OneShot* timer = nullptr;
+        // The program's limits, which outlive the canvas.
+        const Limits* limits = nullptr;
     };
 
     // Throws std::runtime_error (after its message box) when the working
@@ -95,17 +98,7 @@ public:
 
     // Tests: the canvas takes the frame's calls but never connects.
     static inline bool offline = false;
-    // Tests shorten them.
-    static inline uint4 layout_limit_for_tests = 0;
-    static inline uint4 reconnect_ms_for_tests = 0;
-    static inline uint4 logon_timeout_ms_for_tests = 0;
-    static inline uint4 silence_limit_ms_for_tests = 0;
-    static inline uint4 quiet_limit_ms_for_tests = 0;
-    // The tracker's watcher limit (its default when 0).
-    static inline uint4 watcher_limit_for_tests = 0;
-    // How long the server may send nothing, not even its heart beat, before
-    // its connection is given up.
-    static uint4 silence_limit_ms();
+    const Limits& get_limits() const { return *services.limits; }
 
     void start();
     void stop_timers() { connection.stop_timers(); }
@@ -179,9 +172,6 @@ public:
     // Pops the menu up on the window (the canvas or the node list), whose
     // handler gets the chosen command.
     void popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point);
-    // Tests: called with the menu instead of popping it up; the id it
-    // answers (wxID_NONE: dismissed) is chosen.
-    static inline std::function<int(wxMenu&)> menu_for_tests;
     void on_node_command(int id);
     // The server's address, asked for in the integer entry dialog.
     void change_server_address();

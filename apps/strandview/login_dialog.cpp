@@ -44,10 +44,11 @@ StrAsc host_of(const StrAsc& address)
 
 } // namespace
 
-DlgLogin::DlgLogin(wxWindow* parent, MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, const wxString& name)
+DlgLogin::DlgLogin(wxWindow* parent, MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, const Limits& limits,
+                   const wxString& name)
     : wxDialog(parent, wxID_ANY, name + " - " + login_text(Tev::Gui::login_title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
-      logins(store), status_bar(bar), app_name(name)
+      logins(store), limits(limits), status_bar(bar), app_name(name)
 {
     if (status_bar)
         previous_state = status_bar->get_state();
@@ -179,7 +180,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
     try {
         // The canvas goes on over this connection once the log-on worked.
         auto* link = new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server));
-        link->set_silence_limit(MyCanvas::silence_limit_ms());
+        link->set_silence_limit(limits.silence_limit_ms);
         Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         tried_router = router;
         ok->Disable();
@@ -190,7 +191,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
         testing = true;
         estimator->start(this, router);
         set_inputs_enabled(false);
-        logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests : logon_timeout_ms));
+        logon_timer.StartOnce(int(limits.logon_timeout_ms));
     } catch (const std::exception& e) {
         // A test that cannot start says why, so the user is not left guessing.
         testing = false;

@@ -28,6 +28,7 @@ class MyComboBox;
 namespace Strandview {
 
 class MyStatusBar;
+struct Limits;
 
 class DlgLogin : public wxDialog, public Veyra::Harvex::ServerTimeEstimatorClient {
 public:
@@ -44,8 +45,9 @@ public:
 
     // The dialog stands over its parent (the main frame), so it comes to the
     // front with it and never behind it.
+    // The limits (the program's) outlive the dialog.
     DlgLogin(wxWindow* parent, MyStatusBar* status_bar, Tev::SharedPtr<Tev::LoginManager> logins,
-             const wxString& app_name);
+             const Limits& limits, const wxString& app_name);
     ~DlgLogin() override;
 
     // After 5100: the started estimator, the caller's from now on.
@@ -57,8 +59,6 @@ public:
     // The fields as they stand (tests read them too).
     LoginForm read_form() const;
     bool is_testing() const { return estimator.get_rep() != nullptr && testing; }
-    // Tests shorten the log-on's time-out.
-    static inline uint4 logon_timeout_ms_for_tests = 0;
 
 private:
     void show_form(const LoginForm& form);
@@ -79,6 +79,7 @@ private:
     void show_failure(const wxString& text, const wxString& caption, wxWindow* field);
 
     Tev::SharedPtr<Tev::LoginManager> logins;
+    const Limits& limits;
     Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> estimator;
     // The test's connection, which can tell a refused connection from a lost one.
     Tev::SharedPtr<Tev::Messaging::Router> tried_router;

@@ -80,7 +80,7 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     build_menus();
     build_toolbar();
 
-    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer});
+    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer, services.limits});
     canvas->set_show_metrics(services.config->show_metrics);
     canvas->set_scale_listener([this] { show_zoom(); });
     panes.AddPane(canvas, wxAuiPaneInfo().Name(pane_canvas).CenterPane().PaneBorder(true));
@@ -906,7 +906,7 @@ bool MyFrame::save_log_to(const wxString& path)
 
 void MyFrame::select_server()
 {
-    DlgLogin dialog(this, status_bar, services.logins, title_text);
+    DlgLogin dialog(this, status_bar, services.logins, *services.limits, title_text);
     canvas->stop_timers();
     dialog.CentreOnParent();
     set_modal_login(&dialog);

@@ -50,6 +50,7 @@ namespace Strandview {
 
 class ComponentList;
 class MyCanvas;
+struct Limits;
 
 // The pane manager with its docks in reach, for the frame to size those
 // beside the graph (MyFrame::fit_docks), and whether the mouse drags a sash.
@@ -94,6 +95,8 @@ public:
         Tev::SharedPtr<Tev::LoginManager> logins;
         Tev::SharedPtr<AppConfig> config;
         OneShot* timer = nullptr;
+        // The program's limits (limits.h), which outlive the frame.
+        const Limits* limits = nullptr;
         // Called by the destructor (the application's exit timer).
         std::function<void()> on_destroyed;
     };

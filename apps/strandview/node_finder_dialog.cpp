@@ -103,7 +103,7 @@ NodeFinderDialog::~NodeFinderDialog()
 
 uint4 NodeFinderDialog::interval() const
 {
-    return continuing_ms_for_tests != 0 ? continuing_ms_for_tests : continuing_ms;
+    return canvas->get_limits().continuing_ms;
 }
 
 void NodeFinderDialog::update_start()

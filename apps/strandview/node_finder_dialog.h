@@ -32,9 +32,6 @@ class NodeFinderDialog : public wxDialog,
                          public OneShotClient {
 public:
     enum Ids { id_start = 5100, id_stop = 5101 };
-    static constexpr uint4 continuing_ms = 5000;
-    // Tests shorten the "continuing" interval.
-    static inline uint4 continuing_ms_for_tests = 0;
 
     NodeFinderDialog(const Tev::SharedPtr<AppConfig>& config, MyCanvas* canvas, const wxString& router_name, MyNode* node);
     ~NodeFinderDialog() override;

@@ -50,6 +50,8 @@ class EventWatch : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
+        if (event.GetEventType() == wxEVT_MENU_CLOSE && static_cast<wxMenuEvent&>(event).IsPopup())
+            ++counts[{nullptr, popup_closed}];
         if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) {
             ++counts[{w, event.GetEventType()}];
             // A modifier's release can come after the key it went with, so
@@ -64,6 +66,8 @@ public:
 
     // Stands for "a key other than a modifier was released".
     static constexpr wxEventType key_released = -1;
+    // Stands for "a popup menu closed" (of any window).
+    static constexpr wxEventType popup_closed = -2;
 
     long count(const wxWindow* w, wxEventType type) const
     {
@@ -108,6 +112,17 @@ wxPoint to_screen(wxWindow* w, wxPoint at) { return w->ClientToScreen(at); }
 bool wait_for(const wxWindow* w, wxEventType type, long before)
 {
     return pump_until([&] { return watch().count(w, type) > before; });
+}
+
+// The release of a button or key that popped up a menu goes to the menu,
+// which holds the pointer and keyboard while it is shown: the input has
+// been handled once the window has its release or once a popup has closed.
+bool wait_for_release(const wxWindow* w, wxEventType type, long before, long popups_before)
+{
+    return pump_until([&] {
+        return watch().count(w, type) > before ||
+               watch().count(nullptr, EventWatch::popup_closed) > popups_before;
+    });
 }
 
 std::string current_test_name()
@@ -346,9 +361,10 @@ bool UserInput::click(wxWindow* w, wxPoint at, int button)
                      : button == wxMOUSE_BTN_MIDDLE ? wxEVT_MIDDLE_UP
                                                     : wxEVT_LEFT_UP;
     move(w, at);
-    long before = watch().count(w, up);
+    const long before = watch().count(w, up);
+    const long popups_before = watch().count(nullptr, EventWatch::popup_closed);
     simulator.MouseClick(button);
-    return wait_for(w, up, before);
+    return wait_for_release(w, up, before, popups_before);
 }
 
 bool UserInput::double_click(wxWindow* w, wxPoint at)
@@ -380,9 +396,10 @@ bool UserInput::drag(wxWindow* w, wxPoint from, wxPoint to, int steps)
 
 bool UserInput::key(wxWindow*, int key_code, int modifiers)
 {
-    long before = watch().count(nullptr, EventWatch::key_released);
+    const long before = watch().count(nullptr, EventWatch::key_released);
+    const long popups_before = watch().count(nullptr, EventWatch::popup_closed);
     simulator.Char(key_code, modifiers);
-    return wait_for(nullptr, EventWatch::key_released, before);
+    return wait_for_release(nullptr, EventWatch::key_released, before, popups_before);
 }
 
 bool UserInput::type(wxWindow* w, const std::string& text)

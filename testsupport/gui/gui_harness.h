@@ -65,6 +65,8 @@ wxWindow* focused_within(wxWindow* w);
 class UserInput {
 public:
     bool move(wxWindow* w, wxPoint at);
+    // A click or key that pops up a menu returns once the menu has closed:
+    // the menu, holding the pointer and keyboard, takes the release.
     bool click(wxWindow* w, wxPoint at, int button = wxMOUSE_BTN_LEFT);
     bool double_click(wxWindow* w, wxPoint at);
     // Press at from, move to to in steps, release there.

@@ -172,6 +172,7 @@ int main(int argc, char** argv)
         services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
         services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
         services.timer = &program.get_timer();
+        services.limits = &bench.limits;
         auto* frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
         frame->Show();
         pump();

@@ -32,10 +32,12 @@ public:
         : registry_ready(set_up_registry(dir)), program({window_class, false}, {})
     {
         MyCanvas::offline = offline;
-        MyCanvas::layout_limit_for_tests = 600000;
+        limits.layout_limit_ms = 600000;
     }
 
     Tev::Testing::TempDir dir;
+    // The program's limits, which the benchmark's frames read.
+    Limits limits;
 
 private:
     static bool set_up_registry(const Tev::Testing::TempDir& dir)

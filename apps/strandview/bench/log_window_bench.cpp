@@ -3,6 +3,7 @@
 // written while paused and shown by the resume, against appending the same
 // rows to a plain wxGrid without any sizing, in one run and one window.
 // Every time includes drawing the final window.
+#include "apps/strandview/limits.h"
 #include "apps/strandview/main_frame.h"
 #include "platform/registry.h"
 #include "testsupport/bench_pairs.h"
@@ -38,9 +39,11 @@ int main(int argc, char** argv)
             lines.push_back(wxString::FromUTF8(line));
         }
 
+        Strandview::Limits limits;
         Strandview::MyFrame::Services services;
         services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
         services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
+        services.limits = &limits;
         auto* frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
         frame->Show();
         auto* peer_frame = new wxFrame(nullptr, wxID_ANY, "plain grid", wxPoint(0, 0), wxSize(300, 560));

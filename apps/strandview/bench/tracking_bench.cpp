@@ -71,6 +71,7 @@ int main(int argc, char** argv)
                                            StrUni("pw", true), true, true);
                 services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
                 services.timer = &program.get_timer();
+                services.limits = &bench.limits;
                 Strandview::MyFrame* frame = nullptr;
                 double seconds = Tev::Testing::time_call([&] {
                     frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));

@@ -122,12 +122,14 @@ public:
 
     static constexpr uint4 silence_check_ms = 1000;
 
-    // The silent reconnect and the tracking retry (30000 ms); tests shorten them.
-    uint4 reconnect_ms = 30000;
-    uint4 tracking_retry_ms = 30000;
+    // The silent reconnect and the tracking retry (the program's Limits set them).
+    static constexpr uint4 default_reconnect_ms = 30000;
+    uint4 reconnect_ms = default_reconnect_ms;
+    uint4 tracking_retry_ms = default_reconnect_ms;
     // How long a tracked server may send nothing before it is shown silent:
     // a few of the tracker's 3000 ms node-list periods.
-    uint4 quiet_limit_ms = 10000;
+    static constexpr uint4 default_quiet_limit_ms = 10000;
+    uint4 quiet_limit_ms = default_quiet_limit_ms;
     uint4 logon_timeout_ms = Strandview::logon_timeout_ms;
 
     void start();

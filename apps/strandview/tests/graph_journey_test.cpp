@@ -523,7 +523,7 @@ TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
 
 TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
 {
-    MyCanvas::reconnect_ms_for_tests = 300;
+    app().limits.reconnect_ms = 300;
     write_config();
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
@@ -556,8 +556,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
 // the reconnect comes; once the server answers, the graph comes back.
 TEST_F(Graph, ALogOnWithoutAnswerEndsWithItsMessageAndIsTriedAgain)
 {
-    MyCanvas::logon_timeout_ms_for_tests = 1500;
-    MyCanvas::reconnect_ms_for_tests = 1000;
+    app().limits.logon_timeout_ms = 1500;
+    app().limits.reconnect_ms = 1000;
     write_config();
     ASSERT_TRUE(start_tracking({}, {"fault 124 drop", "fault 927 drop"}));
     auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
@@ -576,9 +576,9 @@ TEST_F(Graph, ALogOnWithoutAnswerEndsWithItsMessageAndIsTriedAgain)
 // log, and once it speaks again the graph comes back.
 TEST_F(Graph, AServerThatFallsSilentIsGivenUpAndSaidSo)
 {
-    MyCanvas::silence_limit_ms_for_tests = 2000;
-    MyCanvas::logon_timeout_ms_for_tests = 3000;
-    MyCanvas::reconnect_ms_for_tests = 1000;
+    app().limits.silence_limit_ms = 2000;
+    app().limits.logon_timeout_ms = 3000;
+    app().limits.reconnect_ms = 1000;
     write_config();
     ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
     ASSERT_TRUE(tracked(6));
@@ -612,7 +612,7 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
     };
-    MyCanvas::layout_limit_for_tests = 400;
+    app().limits.layout_limit_ms = 400;
     const struct {
         std::string program;
         const char* says;
@@ -750,7 +750,7 @@ TEST_F(Graph, AnUnsupportedEnumerationShowsItsConflictAndEndsTheProgram)
     };
     write_config();
     // A tracking start that fails otherwise under load is retried soon.
-    MyCanvas::reconnect_ms_for_tests = 500;
+    app().limits.reconnect_ms = 500;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         port = start_server({}, c.options);

@@ -188,7 +188,7 @@ TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
 {
     uint2 port = start_server({"op:right"});
     ASSERT_TRUE(script_answered(*server, {"fault 124 drop", "fault 927 drop"}));
-    DlgLogin::logon_timeout_ms_for_tests = 1500;
+    app().limits.logon_timeout_ms = 1500;
     Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
     ASSERT_TRUE(start());
     std::string address = "127.0.0.1:" + std::to_string(port);
@@ -293,7 +293,8 @@ TEST_F(LogOn, TheFieldsFollowTheUserAndCancelRestoresTheStatus)
     frame->get_status_bar()->set_connection_state(1, "delta");
     int result = 0;
     wxTEST_DIALOG(result = [&] {
-        Strandview::DlgLogin dialog(frame, frame->get_status_bar(), app().get_logins(), "Strandview 2.24 Beta");
+        Strandview::DlgLogin dialog(frame, frame->get_status_bar(), app().get_logins(), app().limits,
+                                    "Strandview 2.24 Beta");
         return dialog.ShowModal();
     }(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
         dialog.Show();

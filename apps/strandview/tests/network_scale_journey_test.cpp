@@ -26,9 +26,6 @@ class NetworkScale : public Strandview::Testing::GraphTest {
 protected:
     ~NetworkScale() override
     {
-        MyCanvas::watcher_limit_for_tests = 0;
-        MyCanvas::quiet_limit_ms_for_tests = 0;
-        // The fixture's own reset follows for the other limits.
         // A stand-in left stopped would never end.
         if (server && server->running())
             server->signal(SIGCONT);
@@ -134,7 +131,7 @@ TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedO
 // the graph is whole all the same.
 TEST_F(NetworkScale, NodesWhoseWatcherTheServerRefusesStayInTheGraph)
 {
-    MyCanvas::watcher_limit_for_tests = 1000;
+    app().limits.watcher_limit = 1000;
     track_whole(300, "the server refused a session to watch with (a server limits its sessions)",
                 "network-300-refused");
 }
@@ -144,7 +141,7 @@ TEST_F(NetworkScale, NodesWhoseWatcherTheServerRefusesStayInTheGraph)
 // and the graph goes on being tracked.
 TEST_F(NetworkScale, AStoppedServerIsShownSilentAndSaidToAnswerAgain)
 {
-    MyCanvas::quiet_limit_ms_for_tests = 1500;
+    app().limits.quiet_limit_ms = 1500;
     write_config();
     // Heart beats every 300 ms: only a stopped server is quiet that long.
     ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
@@ -175,9 +172,9 @@ TEST_F(NetworkScale, AStoppedServerIsShownSilentAndSaidToAnswerAgain)
 // to be tried again, and it is: the log's word is what happens.
 TEST_F(NetworkScale, WithoutAutomaticLogOnALostConnectionIsTriedAgainAsTheLogSays)
 {
-    MyCanvas::silence_limit_ms_for_tests = 2000;
-    MyCanvas::reconnect_ms_for_tests = 1000;
-    MyCanvas::logon_timeout_ms_for_tests = 3000;
+    app().limits.silence_limit_ms = 2000;
+    app().limits.reconnect_ms = 1000;
+    app().limits.logon_timeout_ms = 3000;
     write_config();
     port = start_server({}, {"--scenario", scenario(), "--heart-beat", "300"});
     ASSERT_NE(port, 0);

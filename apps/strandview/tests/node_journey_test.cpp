@@ -15,6 +15,7 @@
 #include "gui/spin_ctrl.h"
 #include "shapes/navigation.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/popup_menu_driver.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -33,12 +34,6 @@ using Tev::Testing::pump_until;
 
 class Nodes : public Strandview::Testing::GraphTest {
 protected:
-    ~Nodes() override
-    {
-        MyCanvas::menu_for_tests = nullptr;
-        NodeFinderDialog::continuing_ms_for_tests = 0;
-    }
-
     void SetUp() override
     {
         write_config();
@@ -79,19 +74,22 @@ protected:
     }
 
     // The node's menu as the user sees it ("(label)" disabled), and the
-    // command chosen from it.
-    std::vector<std::string> menu_of(uint2 address, int choose = wxID_NONE)
+    // command chosen from it; with a name, a screenshot of the shown menu.
+    std::vector<std::string> menu_of(uint2 address, int choose = wxID_NONE, const char* screenshot = nullptr)
     {
-        std::vector<std::string> items;
-        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
-            for (wxMenuItem* item : menu.GetMenuItems()) {
-                std::string label = item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString();
-                items.push_back(item->IsEnabled() ? label : "(" + label + ")");
+        Tev::Testing::PopupMenuDriver menus([&](wxMenu&) {
+            if (screenshot != nullptr) {
+                // The popup is no window of ours to wait on: a moment to draw it.
+                pump_for(std::chrono::milliseconds(200));
+                Tev::Testing::save_screenshot(frame, screenshot);
             }
             return choose;
-        };
+        });
         canvas().find_node(address)->on_right_click(centre(address));
-        MyCanvas::menu_for_tests = nullptr;
+        EXPECT_EQ(menus.shown(), 1) << "the node's menu did not pop up";
+        std::vector<std::string> items;
+        for (const Tev::Testing::PopupMenuDriver::Item& item : menus.items())
+            items.push_back(item.enabled ? item.label : "(" + item.label + ")");
         return items;
     }
 
@@ -309,48 +307,47 @@ TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)
 TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
 {
     const std::vector<std::string> ordinary = {"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node"};
-    EXPECT_EQ(menu_of(9), ordinary);
-    EXPECT_EQ(menu_of(20), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
-                                                     "Reset Node", "-", "Unlock Position"}));
-    EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
-                                                       "Reset Node", "-", "Change Pelgram Address",
-                                                       "Search For Neighbors", "Broadcast Reset"}));
+    EXPECT_EQ(menu_of(9, wxID_NONE, "node-menu"), ordinary);
+    EXPECT_EQ(menu_of(20, wxID_NONE, "locked-node-menu"),
+              (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node", "-",
+                                        "Unlock Position"}));
+    EXPECT_EQ(menu_of(4094, wxID_NONE, "server-node-menu"),
+              (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node", "-",
+                                        "Change Pelgram Address", "Search For Neighbors", "Broadcast Reset"}));
 
     // The keyboard's menu key opens the selected node's menu.
     ASSERT_TRUE(input.click(&canvas(), centre(12)));
     std::vector<std::string> shown;
-    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+    Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
         shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
         return wxID_NONE;
-    };
+    });
     ASSERT_TRUE(Tev::Testing::focus(&canvas()));
     ASSERT_TRUE(input.key(&canvas(), WXK_F10, wxMOD_SHIFT));
     EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "Shift+F10 opened no menu";
     EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(12));
 
     // A command chosen in the node list acts as on the canvas.
-    MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_ping_node); };
+    menus.set_chooser([](wxMenu&) { return int(command_ping_node); });
     ComponentList* list = frame->get_node_list();
     long item = list->FindItem(-1, wxUIntPtr(9));
     wxListEvent right(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
     right.m_itemIndex = item;
     right.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(right);
-    MyCanvas::menu_for_tests = nullptr;
     ASSERT_NE(canvas().find_node(9)->get_ping_dialog(), nullptr);
     EXPECT_TRUE(canvas().find_node(9)->get_ping_dialog()->IsShown());
 
     // A command for a node that went while its menu was open does nothing.
     // The node leaves the router's list before its link goes: one still
     // listed through 7 comes back on a derived link at the next relist.
-    MyCanvas::menu_for_tests = [&](wxMenu&) {
+    menus.set_chooser([&](wxMenu&) {
         server_command("pelgram drop-node 4094 20");
         server_command("pelgram drop-link 4094 7 20");
         EXPECT_TRUE(pump_until([&] { return canvas().find_node(20) == nullptr; })) << "node 20 did not go";
         return int(command_reset_node);
-    };
+    });
     canvas().find_node(20)->on_right_click(centre(20));
-    MyCanvas::menu_for_tests = nullptr;
     EXPECT_EQ(canvas().find_node(20), nullptr);
     EXPECT_EQ(lines_starting("Reset"), 0u);
 }
@@ -363,10 +360,10 @@ TEST_F(Nodes, ARightClickOpensTheMenuOfTheNodeUnderThePointer)
     ASSERT_TRUE(input.click(&canvas(), centre(7)));
     ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(7); }));
     std::vector<std::optional<uint2>> opened;
-    MyCanvas::menu_for_tests = [&](wxMenu&) {
+    Tev::Testing::PopupMenuDriver menus([&](wxMenu&) {
         opened.push_back(canvas().get_menu_node());
         return int(wxID_NONE);
-    };
+    });
     for (uint2 address : {9, 12}) {
         SCOPED_TRACE(address);
         opened.clear();
@@ -377,10 +374,9 @@ TEST_F(Nodes, ARightClickOpensTheMenuOfTheNodeUnderThePointer)
         EXPECT_EQ(opened, std::vector<std::optional<uint2>>{address});
     }
     // A command chosen there acts on that node.
-    MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_ping_node); };
+    menus.set_chooser([](wxMenu&) { return int(command_ping_node); });
     ASSERT_TRUE(input.click(&canvas(), centre(9), wxMOUSE_BTN_RIGHT));
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() != nullptr; }));
-    MyCanvas::menu_for_tests = nullptr;
     EXPECT_EQ(canvas().find_node(7)->get_ping_dialog(), nullptr) << "the selected node's dialog opened";
     Tev::Testing::save_screenshot(frame, "right-click-other-node");
 }
@@ -414,10 +410,10 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
     const wxPoint at = list_item_point(9);
     ASSERT_NE(at, wxPoint(-1, -1));
     std::vector<std::string> shown;
-    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+    Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
         shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
         return int(wxID_NONE);
-    };
+    });
     ASSERT_TRUE(input.click(list, at, wxMOUSE_BTN_RIGHT));
     EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "no menu";
     EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(9));
@@ -431,7 +427,6 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
     ASSERT_TRUE(input.click(list, below, wxMOUSE_BTN_RIGHT));
     EXPECT_TRUE(quiet());
     EXPECT_TRUE(shown.empty()) << "a menu for no node";
-    MyCanvas::menu_for_tests = nullptr;
 }
 
 // In the node list the keyboard's menu key and Shift+F10 open the menu of
@@ -444,11 +439,11 @@ TEST_F(Nodes, TheMenuKeyAndShiftF10OpenTheNodesMenuInTheNodeList)
     ASSERT_TRUE(input.click(list, at));
     ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
     std::vector<std::optional<uint2>> opened;
-    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+    Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
         EXPECT_EQ(menu.GetMenuItems()[0]->GetItemLabelText(), "Edit Settings");
         opened.push_back(canvas().get_menu_node());
         return int(wxID_NONE);
-    };
+    });
     const struct {
         int key;
         int modifiers;
@@ -463,7 +458,6 @@ TEST_F(Nodes, TheMenuKeyAndShiftF10OpenTheNodesMenuInTheNodeList)
         EXPECT_TRUE(quiet());
         EXPECT_EQ(opened, std::vector<std::optional<uint2>>{uint2(9)}) << "one menu, of the node with the focus";
     }
-    MyCanvas::menu_for_tests = nullptr;
     Tev::Testing::save_screenshot(frame, "node-list-menu-key");
 }
 
@@ -516,8 +510,8 @@ protected:
 TEST_F(LowAccess, OnlyPingAndSearchAreEnabled)
 {
     EXPECT_EQ(canvas().get_access_level(), 2000u);
-    EXPECT_EQ(menu_of(9), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
-                                                    "(Reset Node)"}));
+    EXPECT_EQ(menu_of(9, wxID_NONE, "low-access-node-menu"),
+              (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)", "(Reset Node)"}));
     EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
                                                        "(Reset Node)", "-", "(Change Pelgram Address)",
                                                        "Search For Neighbors", "(Broadcast Reset)"}));
@@ -706,7 +700,7 @@ TEST_F(Nodes, ANodeWithAShownDialogStaysUntilTheDialogCloses)
 
 TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
 {
-    NodeFinderDialog::continuing_ms_for_tests = 200;
+    app().limits.continuing_ms = 200;
     server_command("map add 4094 40");
     EXPECT_TRUE(pump_until([&] {
         const auto& names = frame->get_port_names();
@@ -743,7 +737,7 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
     std::size_t continuing = lines_starting("... continuing");
     // A line that must not come: longer than twice the time between them goes by.
-    pump_for(std::chrono::milliseconds(2 * NodeFinderDialog::continuing_ms_for_tests + 100));
+    pump_for(std::chrono::milliseconds(2 * app().limits.continuing_ms + 100));
     EXPECT_EQ(lines_starting("... continuing"), continuing) << "none after stop";
 
     // A failure reason; closing while searching stops and tells the node.

@@ -17,6 +17,7 @@
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/popup_menu_driver.h"
 
 #include <wx/display.h>
 #include <wx/html/htmprint.h>
@@ -56,10 +57,9 @@ protected:
 
     SettingsDialog* edit_settings(uint2 address)
     {
-        MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_edit_settings); };
+        Tev::Testing::PopupMenuDriver menus([](wxMenu&) { return int(command_edit_settings); });
         wxRect rect = canvas().find_node(address)->get_window_rect();
         canvas().find_node(address)->on_right_click(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-        MyCanvas::menu_for_tests = nullptr;
         return canvas().find_node(address)->get_settings_dialog();
     }
 

@@ -25,13 +25,6 @@ namespace Strandview::Testing {
 class GraphTest : public StrandviewTest {
 protected:
     GraphTest() { MyCanvas::offline = false; }
-    ~GraphTest() override
-    {
-        MyCanvas::layout_limit_for_tests = 0;
-        MyCanvas::reconnect_ms_for_tests = 0;
-        MyCanvas::logon_timeout_ms_for_tests = 0;
-        MyCanvas::silence_limit_ms_for_tests = 0;
-    }
 
     static std::string scenario() { return TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt"; }
 

@@ -1,7 +1,6 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/canvas.h"
-#include "apps/strandview/login_dialog.h"
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/process.h"
@@ -30,8 +29,8 @@ StrandviewTest::StrandviewTest()
 
 StrandviewTest::~StrandviewTest()
 {
-    DlgLogin::logon_timeout_ms_for_tests = 0;
     end_frame();
+    app().limits = {};
     app().release_program();
     launcher.reset();
     server.reset();
