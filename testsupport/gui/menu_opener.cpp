@@ -123,7 +123,10 @@ std::vector<std::string> MenuOpener::open_each(const std::function<void(std::siz
             continue;
         const std::string title = bar->GetMenuLabelText(i).utf8_string();
         if (!open(i)) {
-            ADD_FAILURE() << "the menu " << title << " did not open";
+            // A program may take a menu away while it is being opened (a
+            // list it shows emptied): only one still offered had to open.
+            if (bar->IsEnabledTop(i))
+                ADD_FAILURE() << "the menu " << title << " did not open";
             continue;
         }
         titles.push_back(title);
