@@ -14,6 +14,7 @@
 #include "gui/message_box.h"
 #include "gui/modal.h"
 #include "gui/page_events.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "tunevo/summary/config_summary.h"
@@ -157,6 +158,22 @@ PanelOsSend::PanelOsSend(Device* device, wxWindow* parent, DeviceHost& host, Ser
     Bind(EVT_TEV_PRINT, &PanelOsSend::on_print, this);
     Bind(EVT_TEV_PRINT_PREVIEW, &PanelOsSend::on_preview, this);
     Bind(Tev::Gui::EVT_MODELESS_MESSAGE_BOX, &PanelOsSend::on_cancel_answer, this, cancel_box_id);
+    progress.set_done(0, 100);
+    progress.set_listener([this](const Tev::Gui::ProgressModel& model) {
+        Tev::Gui::draw_progress_gauge(gauge, model);
+        const wxString text = make_wx_string(model.get_text().c_str());
+        if (status->GetValue() != text)
+            status->ChangeValue(text);
+    });
+    // A loader that cannot cancel leaves the link to the user again.
+    progress.set_cancel_handler([this] {
+        try {
+            this->loader->cancel();
+        } catch (const std::exception&) {
+            this->host.enable_connection_controls();
+            this->host.show_device_type(true);
+        }
+    });
 }
 
 PanelOsSend::~PanelOsSend()
@@ -265,8 +282,8 @@ void PanelOsSend::start_send()
     if (send_baud_rate != 0 && config)
         config->set_baud_rate(send_baud_rate, model);
     link_failure = StrAsc();
-    status->Clear();
-    gauge->SetValue(0);
+    progress.restart();
+    progress.set_done(0, 100);
     if (server == nullptr)
         throw Tev::SharedPtrException<Server>();
     server->start_path(codes, this);
@@ -294,14 +311,8 @@ void PanelOsSend::on_cancel_answer(wxCommandEvent& event)
         start_button->Enable();
         return;
     }
-    if (!sending)
-        return;
-    try {
-        loader->cancel();
-    } catch (const std::exception&) {
-        host.enable_connection_controls();
-        host.show_device_type(true);
-    }
+    if (sending)
+        progress.request_cancel();
 }
 
 void PanelOsSend::receive(SharedPtr<Tev::Event>& event)
@@ -348,8 +359,8 @@ void PanelOsSend::on_link_failure(term_emu_driver* driver, const StrAsc& text)
 
 void PanelOsSend::on_status(const OsLoaderStatusEvent& event)
 {
-    gauge->SetValue(Tev::Tunevo::os_send_gauge(event.done, event.total, gauge->GetValue()));
-    status->ChangeValue(make_wx_string(event.text));
+    progress.set_done(uint8(Tev::Tunevo::os_send_gauge(event.done, event.total, int(progress.get_done()))), 100);
+    progress.set_text(event.text.c_str());
 }
 
 void PanelOsSend::on_complete(const OsLoaderCompleteEvent& event)
@@ -366,7 +377,9 @@ void PanelOsSend::on_complete(const OsLoaderCompleteEvent& event)
         Tev::Gui::DlgHtmlMessage dialog(this, event.succeeded ? "OS Send Complete" : "OS Send Failed", message,
                                         event.succeeded && event.flag != 0, wxOK);
         if (event.succeeded)
-            gauge->SetValue(100);
+            progress.set_done(100, 100);
+        progress.finish(event.succeeded ? Tev::Gui::ProgressEnd::succeeded : Tev::Gui::ProgressEnd::failed,
+                        event.text.c_str());
         dialog.CentreOnParent();
         Tev::Gui::show_modal(dialog);
     }

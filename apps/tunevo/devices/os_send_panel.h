@@ -15,6 +15,7 @@
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "gui/core/progress_model.h"
 #include "veyra/device/terminal_emulator.h"
 
 #include <wx/panel.h>
@@ -101,6 +102,8 @@ public:
     Tev::Gui::MyLinkedHtmlWindow* get_html() const { return html; }
     wxTextCtrl* get_status() const { return status; }
     wxGauge* get_gauge() const { return gauge; }
+    // The send's progress, which the status and the gauge draw.
+    const Tev::Gui::ProgressModel& get_progress() const { return progress; }
     wxButton* get_start() const { return start_button; }
     wxButton* get_print() const { return print_button; }
     Tev::Gui::ModelessMessageBox* get_cancel_box() const { return cancel_box; }
@@ -131,6 +134,7 @@ private:
     StrAsc instructions;
     uint4 send_baud_rate;
     bool sending = false;
+    Tev::Gui::ProgressModel progress;
     Tev::SharedPtr<term_emu_driver> pending_driver;
     // What the link said when it failed, for the result dialog.
     StrAsc link_failure;

@@ -9,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/modal.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -99,6 +100,8 @@ DlgCheckUpdates::DlgCheckUpdates(wxWindow* parent, const StrAsc& application_nam
     html->SetMinSize(wxSize(500, 300));
     gauge = new wxGauge(this, gauge_id, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     gauge->Hide();
+    progress.set_done(0, 1000);
+    progress.set_listener([this](const Gui::ProgressModel& model) { Gui::draw_progress_gauge(gauge, model); });
     update = new Gui::MyButton(this, update_id, Gui::make_wx_string(text(check_updates_update)));
     update->Disable();
     close = new wxButton(this, wxID_CANCEL, Gui::make_wx_string(text(check_updates_close)));
@@ -163,6 +166,7 @@ void DlgCheckUpdates::on_close(wxCommandEvent& event)
     // The requests end with the dialog, not when its owner destroys it: a
     // download still going is cancelled (the library removes its file) and
     // nothing more is polled or asked meanwhile.
+    progress.request_cancel();
     timer.Stop();
     close_handles();
     event.Skip();
@@ -321,8 +325,9 @@ void DlgCheckUpdates::on_update(wxCommandEvent&)
         gauge->Show();
         Layout();
         Refresh();
-        gauge->SetRange(1000);
-        gauge->SetValue(0);
+        progress.restart();
+        progress.offer_cancel(true);
+        progress.set_done(0, 1000);
         if (product != nullptr) {
             OStrAscStream record;
             choice.newest->format(record, true);
@@ -330,6 +335,7 @@ void DlgCheckUpdates::on_update(wxCommandEvent&)
             if (download == nullptr) {
                 timer.Stop();
                 close_handles();
+                progress.finish(Gui::ProgressEnd::failed, text(check_updates_open_failed).c_str());
                 show_text(text(check_updates_install_failed, {newest.c_str(), text(check_updates_open_failed).c_str()}));
                 return;
             }
@@ -341,6 +347,7 @@ void DlgCheckUpdates::on_update(wxCommandEvent&)
             timer.Start(poll_download_ms);
         }
     } catch (const std::exception& error) {
+        progress.finish(Gui::ProgressEnd::failed, error.what());
         show_text(text(check_updates_install_failed, {newest.c_str(), escaped(error.what()).c_str()}));
     }
 }
@@ -361,7 +368,7 @@ void DlgCheckUpdates::poll_update()
     std::int64_t file_size = 0;
     std::int64_t received = 0;
     loader->check_update(download, &state, &file_size, &received);
-    gauge->SetValue(download_gauge(received, file_size));
+    progress.set_done(uint8(download_gauge(received, file_size)), 1000);
     if (state == -1) {
         // A record without "file_size" learns the size from the reply.
         if (file_size != shown_size)
@@ -372,6 +379,7 @@ void DlgCheckUpdates::poll_update()
     download = nullptr;
     StrAsc newest = choice.newest_version.to_str(true);
     if (state == 1) {
+        progress.finish(Gui::ProgressEnd::succeeded);
         show_text(text(check_updates_downloaded, {newest.c_str()}));
         update->Enable();
         if (question(Gui::make_wx_string(text(check_updates_question, {newest.c_str()})),
@@ -398,10 +406,13 @@ void DlgCheckUpdates::poll_update()
     } else if (state >= 0) {
         std::ostringstream reason;
         SoftwareUpdate::describe_update_failure(reason, state);
+        progress.finish(Gui::ProgressEnd::failed, reason.str());
         show_text(escaped(reason.str().c_str()));
     } else if (state == -2) {
+        progress.finish(Gui::ProgressEnd::failed, text(check_updates_open_failed).c_str());
         show_text(text(check_updates_open_failed));
     } else {
+        progress.finish(Gui::ProgressEnd::failed, text(check_updates_mismatch).c_str());
         show_text(text(check_updates_mismatch));
     }
 }

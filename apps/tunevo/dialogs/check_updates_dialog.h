@@ -9,6 +9,7 @@
 
 #include "apps/tunevo/dialogs/core/update_choice.h"
 #include "foundation/local_strings.h"
+#include "gui/core/progress_model.h"
 #include "update/update_client.h"
 #include "update/update_library_loader.h"
 #include "platform/process.h"
@@ -73,6 +74,8 @@ public:
     Gui::MyHtmlWindow* get_html() const { return html; }
     wxButton* get_update() const { return update; }
     wxGauge* get_gauge() const { return gauge; }
+    // The download's progress; Close is its cancel while it runs.
+    const Gui::ProgressModel& get_progress() const { return progress; }
     wxTimer& get_timer() { return timer; }
 
 private:
@@ -109,6 +112,7 @@ private:
 
     Gui::MyHtmlWindow* html = nullptr;
     wxGauge* gauge = nullptr;
+    Gui::ProgressModel progress{false};
     wxButton* update = nullptr;
     wxButton* close = nullptr;
     std::int64_t shown_size = -1;

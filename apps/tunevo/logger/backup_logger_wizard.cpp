@@ -288,6 +288,7 @@ output_page::output_page(BackupLoggerWizard* wizard) : wxWizardPage(wizard), wiz
     files_gauge = controls.upper_gauge;
     file_label = controls.lower_label;
     file_gauge = controls.lower_gauge;
+    progress.draw_on(controls);
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &output_page::on_page_changed, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &output_page::on_page_changing, this);
     Bind(wxEVT_WIZARD_CANCEL, &output_page::on_cancel, this);
@@ -297,6 +298,8 @@ void output_page::on_cancel(wxWizardEvent& event)
 {
     // The wizard window goes only later: the run stops now.
     event.Skip();
+    progress.whole.request_cancel();
+    // Closing stops the run whatever its state, as the archive must be shut.
     if (run)
         run->cancel();
 }
@@ -318,6 +321,7 @@ void output_page::on_page_changed(wxWizardEvent& event)
     connection.logger_name = wizard->get_logger().get_server_device_name();
     connection.timer = wizard->get_host().get_timer();
     run.reset();
+    progress.restart();
     run = std::make_unique<Tev::Tunevo::BackupRun>(*this, connection, wizard->get_file_name(),
                                                    wizard->get_selected_files());
     run->start();
@@ -339,18 +343,21 @@ void output_page::show_files(const StrAsc& label, uint4 value, uint4 range)
 {
     if (!label.empty())
         files_label->SetLabel(make_wx_string(label));
-    set_wizard_gauge(files_gauge, value, range);
+    progress.whole.set_done(value, range);
 }
 
 void output_page::show_file(const StrAsc& label, uint8 value, uint8 range)
 {
     if (!label.empty())
         file_label->SetLabel(make_wx_string(label));
-    set_wizard_gauge(file_gauge, value, range);
+    progress.part.set_done(value, range);
 }
 
+// The run tells no outcome: a file that failed is in the log, and the
+// archive holds what came.
 void output_page::run_ended()
 {
+    progress.whole.finish(Tev::Gui::ProgressEnd::succeeded);
     enable_wizard_next(wizard, true);
     // The archive just written, also under the name proposed and never
     // typed, is what a restore proposes next.

@@ -9,6 +9,7 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/restore_core/backup_rules.h"
 #include "apps/tunevo/logger/restore_run/backup_run.h"
+#include "apps/tunevo/logger/wizard_parts.h"
 #include "veyra/device/file_transfer.h"
 
 #include <wx/bitmap.h>
@@ -128,6 +129,7 @@ public:
     wxGauge* get_files_gauge() const { return files_gauge; }
     wxGauge* get_file_gauge() const { return file_gauge; }
     bool is_running() const { return run && run->is_running(); }
+    const WizardRunProgress& get_progress() const { return progress; }
 
 private:
     void on_page_changed(wxWizardEvent& event);
@@ -135,6 +137,7 @@ private:
     void on_cancel(wxWizardEvent& event);
 
     BackupLoggerWizard* wizard;
+    WizardRunProgress progress;
     std::unique_ptr<Tev::Tunevo::BackupRun> run;
     wxTextCtrl* log_box = nullptr;
     wxStaticText* files_label = nullptr;

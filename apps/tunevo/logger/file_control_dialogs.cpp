@@ -2,6 +2,7 @@
 
 #include "gui/core/common_texts.h"
 #include "gui/modal.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 
 #include <wx/button.h>
@@ -50,6 +51,21 @@ DlgFileControl::DlgFileControl(wxWindow* parent, const StrUni& device_name, cons
     top->Add(button, 0, wxALIGN_CENTRE | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     SetEscapeId(wxID_CANCEL);
+    progress.set_done(0, 100);
+    progress.set_listener([this](const Tev::Gui::ProgressModel& model) {
+        Tev::Gui::draw_progress_gauge(gauge, model);
+        if (model.has_ended())
+            button->SetLabel(common_wx(Tev::Gui::common_ok));
+    });
+    Bind(wxEVT_BUTTON, &DlgFileControl::on_button, this, wxID_CANCEL);
+}
+
+// The button closes the dialog in either label; while the list runs that
+// is its cancel, which abandons the rest.
+void DlgFileControl::on_button(wxCommandEvent& event)
+{
+    progress.request_cancel();
+    event.Skip();
 }
 
 int DlgFileControl::run(wxWindow* parent, const StrUni& device_name, const operation_list& operations)
@@ -66,10 +82,9 @@ void DlgFileControl::show_queue(const StrAsc& text, uint4 range, uint4 value, bo
 {
     log->ChangeValue(make_wx_string(text));
     log->ShowPosition(log->GetLastPosition());
-    gauge->SetRange(int(std::max<uint4>(range, 1)));
-    gauge->SetValue(int(std::min(value, range)));
+    progress.set_done(value, range);
     if (ended)
-        button->SetLabel(common_wx(Tev::Gui::common_ok));
+        progress.finish(queue.has_failed() ? Tev::Gui::ProgressEnd::failed : Tev::Gui::ProgressEnd::succeeded);
 }
 
 void DlgFileControl::on_operation_finished(FileOperationBase* operation, bool succeeded)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/tunevo/logger/core/file_operations.h"
+#include "gui/core/progress_model.h"
 
 #include <wx/dialog.h>
 
@@ -34,11 +35,15 @@ public:
     void on_operation_progress(PanelFileControlHelpers::FileOperationBase* operation);
 
     const PanelFileControlHelpers::FileOperationQueue& get_queue() const { return queue; }
+    const Tev::Gui::ProgressModel& get_progress() const { return progress; }
     wxTextCtrl* get_log() const { return log; }
     wxGauge* get_gauge() const { return gauge; }
     wxButton* get_button() const { return button; }
 
 private:
+    void on_button(wxCommandEvent& event);
+
+    Tev::Gui::ProgressModel progress;
     PanelFileControlHelpers::FileOperationQueue queue;
     wxTextCtrl* log;
     wxGauge* gauge;

@@ -287,6 +287,7 @@ restore_page::restore_page(RestoreLoggerWizard* wizard) : wxWizardPage(wizard), 
     step_bar = controls.upper_gauge;
     detail_label = controls.lower_label;
     file_bar = controls.lower_gauge;
+    progress.draw_on(controls);
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &restore_page::on_page_changed, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &restore_page::on_page_changing, this);
     Bind(wxEVT_WIZARD_CANCEL, &restore_page::on_cancel, this);
@@ -312,6 +313,7 @@ void restore_page::on_page_changed(wxWizardEvent& event)
     connection.timer = host.get_timer();
     connection.logger_name = logger.get_server_device_name();
     connection.reboot_wait = RestoreLoggerWizard::get_reboot_wait();
+    progress.restart();
     clients.reset(new Tev::Tunevo::RestoreClients(*this, connection, wizard->get_backup(), wizard->get_file_list()));
     clients->start();
 }
@@ -326,18 +328,18 @@ void restore_page::show_step(const StrAsc& label, uint4 value, uint4 range)
         // A label of two lines takes its room from the log.
         Layout();
     }
-    step_bar->SetRange(int(std::max<uint4>(range, 1)));
-    step_bar->SetValue(int(std::min(value, range)));
+    progress.whole.set_done(value, range);
 }
 
 void restore_page::show_file(const StrAsc& detail, uint4 value, uint4 range)
 {
     detail_label->SetLabel(make_wx_string(detail));
-    set_wizard_gauge(file_bar, value, range);
+    progress.part.set_done(value, range);
 }
 
 void restore_page::restore_done(bool complete)
 {
+    progress.whole.finish(complete ? Tev::Gui::ProgressEnd::succeeded : Tev::Gui::ProgressEnd::failed);
     wizard->set_restore_done();
     if (complete)
         wizard->enable_forward(true);
@@ -370,6 +372,7 @@ void restore_page::on_page_changing(wxWizardEvent& event)
 void restore_page::on_cancel(wxWizardEvent& event)
 {
     event.Skip();
+    progress.whole.request_cancel();
     if (clients)
         clients->cancel();
     wizard->set_restore_done();

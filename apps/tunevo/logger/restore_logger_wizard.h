@@ -14,6 +14,7 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/restore_core/backup_archive.h"
 #include "apps/tunevo/logger/restore_run/restore_clients.h"
+#include "apps/tunevo/logger/wizard_parts.h"
 
 #include <wx/bitmap.h>
 #include <wx/wizard.h>
@@ -128,6 +129,7 @@ public:
     wxGauge* get_file_bar() const { return file_bar; }
     wxStaticText* get_step_label() const { return step_label; }
     wxStaticText* get_detail_label() const { return detail_label; }
+    const WizardRunProgress& get_progress() const { return progress; }
     const Tev::Tunevo::RestoreClients* get_clients() const { return clients.get(); }
 
 private:
@@ -137,6 +139,7 @@ private:
 
     RestoreLoggerWizard* wizard;
     std::unique_ptr<Tev::Tunevo::RestoreClients> clients;
+    WizardRunProgress progress;
     wxTextCtrl* log_box = nullptr;
     wxStaticText* step_label = nullptr;
     wxGauge* step_bar = nullptr;

@@ -6,6 +6,7 @@
 #include "apps/tunevo/logger/data_recovery_wizard.h"
 #include "foundation/file_system.h"
 #include "gui/core/common_texts.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 
@@ -38,6 +39,7 @@ dlg_send_program::dlg_send_program(wxWindow* parent, const StrAsc& local_path, D
     column->Add(gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     column->Add(cancel, 0, wxALIGN_CENTRE | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(column);
+    Bind(wxEVT_BUTTON, &dlg_send_program::on_cancel, this, wxID_CANCEL);
 }
 
 // Releasing the sender closes its server session, which ends the transfer.
@@ -51,6 +53,18 @@ int dlg_send_program::ShowModal()
     logger_name = logger_side_name(local_path);
     file_size = double(file.get_size());
     failure = StrAsc();
+    progress = Tev::Gui::ProgressModel();
+    progress.set_done(0, 100);
+    progress.set_text(recovery_strings().format(RecoveryText::sending, {local_path.c_str()}).c_str());
+    // The text stays as it was put up: a failure closes the dialog and is
+    // told by its caller.
+    progress.set_listener([this](const Tev::Gui::ProgressModel& model) { Tev::Gui::draw_progress_gauge(gauge, model); });
+    // Ending the dialog releases the sender, which stops the transfer.
+    progress.set_cancel_handler([this] {
+        progress.finish(Tev::Gui::ProgressEnd::cancelled);
+        if (IsModal())
+            EndModal(wxID_CANCEL);
+    });
     sender.bind(new Veyra::Device::FileSender);
     sender->set_file_name(logger_name);
     sender->set_source(Veyra::Device::FileSender::send_source_handle(new Veyra::Device::FileSenderHelpers::file_send_source(
@@ -66,7 +80,13 @@ int dlg_send_program::ShowModal()
 void dlg_send_program::on_progress(Veyra::Device::FileSender* from, uint4 bytes_sent)
 {
     if (from == sender.get_rep())
-        gauge->SetValue(int(PanelFileControlHelpers::transfer_percent(bytes_sent, file_size)));
+        progress.set_done(uint8(PanelFileControlHelpers::transfer_percent(bytes_sent, file_size)), 100);
+}
+
+void dlg_send_program::on_cancel(wxCommandEvent& event)
+{
+    if (!progress.request_cancel())
+        event.Skip();
 }
 
 void dlg_send_program::on_complete(Veyra::Device::FileSender* from, uint4 outcome)
@@ -74,12 +94,14 @@ void dlg_send_program::on_complete(Veyra::Device::FileSender* from, uint4 outcom
     if (from != sender.get_rep())
         return;
     if (outcome == Veyra::Device::FileSenderClient::outcome_success) {
-        gauge->SetValue(100);
+        progress.set_done(100, 100);
+        progress.finish(Tev::Gui::ProgressEnd::succeeded);
         EndModal(wxID_OK);
         return;
     }
     std::ostringstream reason;
     Veyra::Device::FileSender::format_outcome(reason, outcome, sender->get_extra_failure());
     failure = StrAsc(reason.str().c_str());
+    progress.finish(Tev::Gui::ProgressEnd::failed, reason.str());
     EndModal(wxID_CANCEL);
 }

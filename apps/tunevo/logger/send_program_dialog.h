@@ -4,6 +4,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "gui/core/progress_model.h"
 #include "veyra/device/file_transfer.h"
 
 #include <wx/dialog.h>
@@ -30,8 +31,11 @@ public:
     const StrAsc& get_failure() const { return failure; }
     wxGauge* get_gauge() const { return gauge; }
     bool is_sending() const { return bool(sender); }
+    const Tev::Gui::ProgressModel& get_progress() const { return progress; }
 
 private:
+    void on_cancel(wxCommandEvent& event);
+
     Tev::SharedPtr<Veyra::Device::FileSender> sender;
     StrAsc local_path;
     StrAsc logger_name;
@@ -39,6 +43,7 @@ private:
     DevPelgramLogger& logger;
     DeviceHost& host;
     double file_size = 0;
+    Tev::Gui::ProgressModel progress;
     wxStaticText* text = nullptr;
     wxGauge* gauge = nullptr;
 };

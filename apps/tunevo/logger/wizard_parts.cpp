@@ -1,5 +1,7 @@
 #include "apps/tunevo/logger/wizard_parts.h"
 
+#include "gui/progress_view.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -87,10 +89,19 @@ WizardRunControls add_wizard_run_controls(wxWindow* page)
     return made;
 }
 
-void set_wizard_gauge(wxGauge* gauge, uint8 value, uint8 range)
+void WizardRunProgress::draw_on(const WizardRunControls& controls)
 {
-    range = std::max<uint8>(range, 1);
-    const double scale = range > 0x7FFFFFFF ? double(0x7FFFFFFF) / double(range) : 1.0;
-    gauge->SetRange(int(std::max(1.0, double(range) * scale)));
-    gauge->SetValue(int(double(std::min(value, range)) * scale));
+    wxGauge* upper = controls.upper_gauge;
+    wxGauge* lower = controls.lower_gauge;
+    // The gauges start empty, one step long, until a run says more.
+    whole.set_done(0, 1);
+    part.set_done(0, 1);
+    whole.set_listener([upper](const Tev::Gui::ProgressModel& model) { Tev::Gui::draw_progress_gauge(upper, model); });
+    part.set_listener([lower](const Tev::Gui::ProgressModel& model) { Tev::Gui::draw_progress_gauge(lower, model); });
+}
+
+void WizardRunProgress::restart()
+{
+    whole.restart();
+    part.restart();
 }

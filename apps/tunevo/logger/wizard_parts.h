@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "gui/core/progress_model.h"
 
 #include <wx/bitmap.h>
 
@@ -34,5 +35,13 @@ struct WizardRunControls {
 };
 WizardRunControls add_wizard_run_controls(wxWindow* page);
 
-// A gauge's range is an int: large figures are shown in proportion.
-void set_wizard_gauge(wxGauge* gauge, uint8 value, uint8 range);
+// A run page's progress: the whole run (the upper gauge; the wizard's
+// Cancel asks its cancel) and the part under way (the lower gauge), each a
+// model its gauge draws. The labels stay the page's: each words them its way.
+struct WizardRunProgress {
+    Tev::Gui::ProgressModel whole;
+    Tev::Gui::ProgressModel part{false};
+    void draw_on(const WizardRunControls& controls);
+    // A new run on the page.
+    void restart();
+};

@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/modems/modems.h"
 #include "gui/html_window.h"
 #include "gui/modal.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -54,6 +55,13 @@ SendVoicePanel::SendVoicePanel(DevYm580* device, wxWindow* notebook, DeviceHost&
     inner->Add(button, 0);
     SetSizer(outer);
     button->Bind(wxEVT_BUTTON, &SendVoicePanel::on_send, this);
+    sending.set_done(0, 100);
+    // The line keeps its last text until there is a new one.
+    sending.set_listener([this](const Tev::Gui::ProgressModel& model) {
+        Tev::Gui::draw_progress_gauge(gauge, model);
+        if (!model.get_text().empty() && progress->GetValue() != make_wx_string(model.get_text().c_str()))
+            progress->SetValue(make_wx_string(model.get_text().c_str()));
+    });
 }
 
 SendVoicePanel::~SendVoicePanel() { release_mapping(); }
@@ -106,13 +114,16 @@ void SendVoicePanel::on_send(wxCommandEvent&)
         SharedPtr<Tev::Tunevo::SessionBase> session;
         if (device != nullptr && device->get_connect_session() && device->get_connect_session()->get_manager())
             session = device->get_connect_session()->get_manager()->get_session();
+        sending.restart();
+        sending.set_done(0, size);
         start(name, session, 0);
-        gauge->SetRange(int(std::min<uint4>(size, 0x7FFFFFFF)));
         button->Disable();
         host.post_delete_pages(this);
     } catch (const std::exception& error) {
         release_mapping();
-        progress->SetValue(make_wx_string(ym580_strings().format(ym580_failed, {error.what()})));
+        const std::string failure = ym580_strings().format(ym580_failed, {error.what()}).c_str();
+        sending.set_text(failure);
+        sending.finish(Tev::Gui::ProgressEnd::failed, failure);
     }
 }
 
@@ -122,19 +133,21 @@ void SendVoicePanel::read_fragment(StrBin& fragment, bool& last_fragment, uint4 
     last_fragment = next.last;
     if (next.length != 0 && data != nullptr)
         fragment.append(data + offset, next.length);
-    progress->SetValue(make_wx_string(
-        ym580_strings().format(ym580_progress, {std::to_string(offset).c_str(), std::to_string(size).c_str()})));
-    gauge->SetValue(int(std::min<uint4>(offset, 0x7FFFFFFF)));
+    sending.set_text(
+        ym580_strings().format(ym580_progress, {std::to_string(offset).c_str(), std::to_string(size).c_str()}).c_str());
+    sending.set_done(offset, size);
 }
 
 void SendVoicePanel::on_send_complete(int4 outcome, bool, uint4, const StrAsc& device_message)
 {
     if (outcome == outcome_success) {
+        sending.finish(Tev::Gui::ProgressEnd::succeeded, ym580_strings().get_string(ym580_sent).c_str());
         host.post_comm_error(ym580_strings().get_string(ym580_sent), {}, false);
         return;
     }
     StrAsc reason;
     describe_failure(reason, outcome, device_message);
+    sending.finish(Tev::Gui::ProgressEnd::failed, ym580_strings().format(ym580_failed, {reason.c_str()}).c_str());
     host.post_comm_error(ym580_strings().format(ym580_failed, {reason.c_str()}), {}, false);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/file_system.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "gui/core/progress_model.h"
 #include "tunevo/clients/file_sender.h"
 
 #include <wx/panel.h>
@@ -39,6 +40,9 @@ public:
     wxButton* get_button() const { return button; }
     wxTextCtrl* get_progress() const { return progress; }
     wxGauge* get_gauge() const { return gauge; }
+    // The send's progress, which the line and the gauge draw; not cancelled
+    // from the page (the frame ends the session).
+    const Tev::Gui::ProgressModel& get_sending() const { return sending; }
     // Whether a file is mapped (chosen and opened).
     bool has_mapping() const { return bool(mapping); }
 
@@ -54,6 +58,7 @@ private:
     Tev::SharedPtr<Tev::Win32::ReadFileMapping> mapping;
     const unsigned char* data = nullptr;
     uint4 size = 0;
+    Tev::Gui::ProgressModel sending{false};
     DevYm580* device;
     DeviceHost& host;
     Tev::Gui::MyHtmlWindow* message = nullptr;

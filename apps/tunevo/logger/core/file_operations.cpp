@@ -400,6 +400,7 @@ void FileOperationQueue::on_operation_finished(FileOperationBase* operation, boo
         return;
     }
     pending.clear();
+    failed = true;
     end_list();
 }
 

@@ -87,6 +87,8 @@ public:
     uint4 gauge_range() const { return range; }
     uint4 gauge_value() const { return value; }
     bool has_ended() const { return ended; }
+    // Whether the list ended at an operation that failed.
+    bool has_failed() const { return failed; }
     const operation_list& get_pending() const { return pending; }
     const operation_list& get_completed() const { return completed; }
 
@@ -101,6 +103,7 @@ private:
     uint4 range = 100;
     uint4 value = 0;
     bool ended = false;
+    bool failed = false;
 };
 
 } // namespace PanelFileControlHelpers

@@ -8,6 +8,7 @@
 #include "tunevo/summary/config_summary.h"
 #include "gui/dialogs/timed_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/progress_view.h"
 #include "gui/wx_string.h"
 
 #include <wx/gauge.h>
@@ -45,6 +46,12 @@ PanelManageOs::PanelManageOs(wxWindow* parent, const ManageOsContext& context)
     gauges->Add(operation_label, 0, wxEXPAND | wxBOTTOM, 2);
     operation = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(200, -1));
     gauges->Add(operation, 0, wxEXPAND);
+    overall_progress.set_done(0, 100);
+    operation_progress.set_done(0, 100);
+    overall_progress.set_listener(
+        [this](const Tev::Gui::ProgressModel& shown) { Tev::Gui::draw_progress_gauge(overall, shown); });
+    operation_progress.set_listener(
+        [this](const Tev::Gui::ProgressModel& shown) { Tev::Gui::draw_progress_gauge(operation, shown); });
     progress_row->Add(gauges, 0, wxRIGHT, 10);
     log = new Tev::Gui::MyTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 120),
                                    wxTE_MULTILINE | wxTE_READONLY);
@@ -128,10 +135,8 @@ void PanelManageOs::clear_log() { log->Clear(); }
 void PanelManageOs::show_gauges(const Gauges& gauges)
 {
     // A gauge's range is at least 1, so an empty run shows an empty bar.
-    overall->SetRange(std::max(gauges.overall_range, 1));
-    overall->SetValue(std::min(gauges.overall_value, std::max(gauges.overall_range, 1)));
-    operation->SetRange(gauges.operation_range);
-    operation->SetValue(gauges.operation_value);
+    overall_progress.set_done(uint8(std::max(gauges.overall_value, 0)), uint8(std::max(gauges.overall_range, 0)));
+    operation_progress.set_done(uint8(std::max(gauges.operation_value, 0)), uint8(std::max(gauges.operation_range, 0)));
 }
 
 void PanelManageOs::enable_buttons(bool check_on, bool update_on)

@@ -11,6 +11,7 @@
 #include "apps/tunevo/manage_os/os_device.h"
 #include "apps/tunevo/manage_os/page_model.h"
 #include "apps/tunevo/server/server.h"
+#include "gui/core/progress_model.h"
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <wx/panel.h>
@@ -110,6 +111,9 @@ private:
     wxBoxSizer* progress_row = nullptr;
     wxGauge* overall = nullptr;
     wxGauge* operation = nullptr;
+    // What the gauges draw: the run's steps and the step under way.
+    Tev::Gui::ProgressModel overall_progress{false};
+    Tev::Gui::ProgressModel operation_progress{false};
     wxStaticText* operation_label = nullptr;
     Tev::Gui::MyTextCtrl* log = nullptr;
     Tev::Gui::MyButton* update = nullptr;

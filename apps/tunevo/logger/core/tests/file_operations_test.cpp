@@ -180,6 +180,7 @@ TEST_P(Operations, AListStopsAtItsFirstFailure)
     EXPECT_EQ(queue->gauge_range(), 100u);
     EXPECT_EQ(queue->gauge_value(), 100u);
     EXPECT_TRUE(view.shown.back().ended);
+    EXPECT_TRUE(queue->has_failed());
     EXPECT_TRUE(settled_bodies("in", 295, before).empty());
     EXPECT_FALSE(std::filesystem::exists(temp / "data.dat"));
 }
@@ -197,6 +198,7 @@ TEST_P(Operations, AListThatSucceedsEndsWithEverySuccessText)
                                         "Received file \"CPU:data.dat\" to \"" + (temp / "fetched.dat").string() +
                                             "\""}));
     EXPECT_EQ(queue->gauge_value(), 100u);
+    EXPECT_FALSE(queue->has_failed());
     EXPECT_EQ(op_file_bytes(temp / "fetched.dat"), "Hello");
     EXPECT_EQ(commands_sent(before), (std::vector<uint4>{2}));
     EXPECT_EQ(front->command("digest logger CPU:two.dat").substr(0, 8), "ok 5000 ");
