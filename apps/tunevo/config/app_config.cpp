@@ -433,7 +433,7 @@ uint4 AppConfig::get_baud_rate(const StrAsc& model)
 {
     ModelRecord& record = model_record(model);
     if (record.baud_rate == 0)
-        record.baud_rate = 9600;
+        record.baud_rate = default_baud_rate;
     return record.baud_rate;
 }
 

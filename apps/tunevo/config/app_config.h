@@ -68,6 +68,8 @@ public:
     static constexpr const char* product_name = "Tunevo";
     static constexpr const char* product_version = "2.25";
     static constexpr const char* file_name = "Tunevo.xml";
+    // The rate of a model whose record has none chosen.
+    static constexpr uint4 default_baud_rate = 9600;
 
     // Builds the configuration from the working directory (the option, else
     // the registry store's "WorkDir" of the product, else the maker's default
@@ -101,7 +103,8 @@ public:
     const StrAsc& get_com_port(const StrAsc& model = StrAsc());
     const StrAsc& get_ip_address(const StrAsc& model = StrAsc());
     uint2 get_pelgram_address(const StrAsc& model = StrAsc());
-    // 9600 (stored, without marking a change) when the record holds 0.
+    // default_baud_rate (stored, without marking a change) when the record
+    // holds 0.
     uint4 get_baud_rate(const StrAsc& model = StrAsc());
     // "<work_dir>OperatingSystems" (stored, without marking a change) when
     // the record holds none.
