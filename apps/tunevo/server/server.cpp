@@ -139,10 +139,12 @@ void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* rec
 
 PathConnection Server::stored_connection(const std::vector<uint4>& codes) const
 {
+    // Read only: the frame saved it.
+    const AppConfig& saved = *config;
     PathConnection stored;
     const bool ip = std::find(codes.begin(), codes.end(), ip_port_code) != codes.end();
-    stored.port = ip ? config->get_ip_address() : config->get_com_port();
-    stored.baud_rate = config->get_baud_rate();
+    stored.port = ip ? saved.get_ip_address() : saved.get_com_port();
+    stored.baud_rate = saved.get_baud_rate();
     if (host) {
         stored.tcp_password = host->get_tcp_password();
         stored.encryption_key = host->get_encryption_key();
