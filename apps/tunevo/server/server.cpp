@@ -109,7 +109,7 @@ void Server::on_notify(Veyra::Harvex::NetworkMapper*, uint4, uint4, bool, uint4 
     // path: it resumes here instead of waiting for good.
     if (count == 0 && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, connection, completion_receiver);
+        start_path(path, path_connection, completion_receiver);
     }
 }
 
@@ -119,7 +119,7 @@ void Server::on_device(Veyra::Harvex::NetworkMapper*, uint4, uint4, const StrUni
         root_devices.push_back(name);
     if (last && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, connection, completion_receiver);
+        start_path(path, path_connection, completion_receiver);
     }
 }
 
@@ -163,8 +163,8 @@ void Server::start_path(const std::vector<uint4>& codes, const PathConnection& c
     }
     if (&codes != &path)
         path = codes;
-    if (&connection != &this->connection)
-        this->connection = connection;
+    if (&connection != &path_connection)
+        path_connection = connection;
     device_counter = 0;
     completion_receiver = receiver;
     if (!network_mapper.get_rep()) {
@@ -260,13 +260,13 @@ void Server::on_complete(Veyra::Harvex::DeviceAdder* adder, uint4)
     path.erase(path.begin());
     device_settings_setter.bind(new Veyra::Device::SettingsSetter);
     device_settings_setter->set_device_name(last_device_name);
-    add_device_settings(code);
+    add_device_settings(code, path_connection);
     setup_state = setup_setting;
     device_settings_setter->start(this, &*network_mapper);
     ++device_counter;
 }
 
-void Server::add_device_settings(uint4 code)
+void Server::add_device_settings(uint4 code, const PathConnection& connection)
 {
     Veyra::Device::SettingsSetter& setter = *device_settings_setter;
     auto add = [&](Veyra::Setting* setting) { setter.add_setting(SettingHandle(setting)); };

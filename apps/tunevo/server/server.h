@@ -149,8 +149,9 @@ private:
     void start_network_mapper(bool named);
     void set_server_log_settings();
     void add_next_device();
-    // The settings of the device just added, by its code.
-    void add_device_settings(uint4 code);
+    // The settings of the device just added, by its code, on the path's
+    // connection.
+    void add_device_settings(uint4 code, const PathConnection& connection);
 
     Tev::SharedPtr<AppConfig> config;
     ServerHost* host;
@@ -160,7 +161,7 @@ private:
     Tev::SharedPtr<Veyra::Device::SettingsSetter> device_settings_setter;
     Tev::SharedPtr<Veyra::Harvex::SettingsSetter> server_settings_setter;
     std::vector<uint4> path;
-    PathConnection connection;
+    PathConnection path_connection;
     bool path_pending = false;
     uint4 device_counter = 0;
     Tev::EventReceiver* completion_receiver = nullptr;
