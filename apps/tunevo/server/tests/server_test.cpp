@@ -60,7 +60,22 @@ std::string thrown_by(const std::function<void()>& work)
     return "nothing thrown";
 }
 
-class InProcessServer : public ServerFixture {};
+// Device, setting, value hex ("" when the setting must be absent).
+using DeviceSettings = std::vector<std::tuple<std::string, uint4, std::string>>;
+
+class InProcessServer : public ServerFixture {
+protected:
+    void expect_settings(const DeviceSettings& settings)
+    {
+        for (const auto& [device, id, value] : settings) {
+            std::string held = device_setting(device, id);
+            if (value.empty())
+                EXPECT_EQ(held.substr(0, 5), "error") << device << " " << id << ": " << held;
+            else
+                EXPECT_EQ(held, value) << device << " " << id;
+        }
+    }
+};
 
 } // namespace
 
@@ -154,8 +169,7 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
         std::vector<uint4> codes;
         std::function<void(Tunevo::Testing::TestHost&)> host;
         std::string map;
-        // device, setting, value hex ("" when the setting must be absent)
-        std::vector<std::tuple<std::string, uint4, std::string>> settings;
+        DeviceSettings settings;
     };
     const std::string rate = "ok 0000e100";   // the model's 57600
     const std::string port = "ok " + text_value_hex("ttyS7");
@@ -236,13 +250,7 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
         // Each path replaces the one before.
         ASSERT_TRUE(run_path(c.codes));
         EXPECT_EQ(map_devices(), c.map);
-        for (const auto& [device, id, value] : c.settings) {
-            std::string held = device_setting(device, id);
-            if (value.empty())
-                EXPECT_EQ(held.substr(0, 5), "error") << device << " " << id << ": " << held;
-            else
-                EXPECT_EQ(held, value) << device << " " << id;
-        }
+        expect_settings(c.settings);
         EXPECT_EQ(server->get_setup_state(), Server::setup_idle);
         // The link end that close_link closes is the device added last.
         std::string last = c.map.substr(c.map.rfind(' ') == std::string::npos ? 0 : c.map.rfind(' ') + 1);
@@ -259,8 +267,7 @@ TEST_F(InProcessServer, APathTakesTheConnectionItIsGiven)
         const char* name;
         std::vector<uint4> codes;
         PathConnection connection;
-        // device, setting, value hex ("" when the setting must be absent)
-        std::vector<std::tuple<std::string, uint4, std::string>> settings;
+        DeviceSettings settings;
     };
     // The engine keeps a device's settings by its name: an absent one is
     // looked for before a path sets it.
@@ -305,13 +312,7 @@ TEST_F(InProcessServer, APathTakesTheConnectionItIsGiven)
     for (const ConnectionCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(run_path(c.codes, c.connection));
-        for (const auto& [device, id, value] : c.settings) {
-            std::string held = device_setting(device, id);
-            if (value.empty())
-                EXPECT_EQ(held.substr(0, 5), "error") << device << " " << id << ": " << held;
-            else
-                EXPECT_EQ(held, value) << device << " " << id;
-        }
+        expect_settings(c.settings);
     }
 }
 
