@@ -420,26 +420,28 @@ StrAsc AppConfig::dialog_folder(const StrAsc& last) const
     return StrAsc(Tev::Platform::native_path(work_dir.view()));
 }
 
-AppConfig::ModelRecord& AppConfig::model_record(const StrAsc& model)
+AppConfig::ModelRecord& AppConfig::model_record(const StrAsc& model) { return record_of(model); }
+
+AppConfig::ModelRecord& AppConfig::record_of(const StrAsc& model) const
 {
     return models[model.length() == 0 ? last_model : model];
 }
 
-const StrAsc& AppConfig::get_com_port(const StrAsc& model) { return model_record(model).com_port; }
-const StrAsc& AppConfig::get_ip_address(const StrAsc& model) { return model_record(model).ip_address; }
-uint2 AppConfig::get_pelgram_address(const StrAsc& model) { return model_record(model).pelgram_address; }
+const StrAsc& AppConfig::get_com_port(const StrAsc& model) const { return record_of(model).com_port; }
+const StrAsc& AppConfig::get_ip_address(const StrAsc& model) const { return record_of(model).ip_address; }
+uint2 AppConfig::get_pelgram_address(const StrAsc& model) const { return record_of(model).pelgram_address; }
 
-uint4 AppConfig::get_baud_rate(const StrAsc& model)
+uint4 AppConfig::get_baud_rate(const StrAsc& model) const
 {
-    ModelRecord& record = model_record(model);
+    ModelRecord& record = record_of(model);
     if (record.baud_rate == 0)
-        record.baud_rate = 9600;
+        record.baud_rate = default_baud_rate;
     return record.baud_rate;
 }
 
-const StrAsc& AppConfig::get_os_dir(const StrAsc& model)
+const StrAsc& AppConfig::get_os_dir(const StrAsc& model) const
 {
-    ModelRecord& record = model_record(model);
+    ModelRecord& record = record_of(model);
     if (record.os_dir.length() == 0) {
         StrAsc folder = config_file;
         for (int i = 0; i < 3; ++i) {
@@ -457,29 +459,29 @@ const StrAsc& AppConfig::get_os_dir(const StrAsc& model)
     return record.os_dir;
 }
 
-const StrAsc& AppConfig::get_prog_dir(const StrAsc& model) { return model_record(model).prog_dir; }
-const StrAsc& AppConfig::get_prog_name(const StrAsc& model) { return model_record(model).prog_name; }
-const StrAsc& AppConfig::get_last_collect_dir(const StrAsc& model) { return model_record(model).last_collect_dir; }
-bool AppConfig::get_use_tcp(const StrAsc& model) { return model_record(model).use_tcp; }
-bool AppConfig::get_hide_tevpasswd(const StrAsc& model) { return model_record(model).hide_tevpasswd; }
-const StrAsc& AppConfig::get_tcp_password(const StrAsc& model) { return model_record(model).tcp_password.value; }
+const StrAsc& AppConfig::get_prog_dir(const StrAsc& model) const { return record_of(model).prog_dir; }
+const StrAsc& AppConfig::get_prog_name(const StrAsc& model) const { return record_of(model).prog_name; }
+const StrAsc& AppConfig::get_last_collect_dir(const StrAsc& model) const { return record_of(model).last_collect_dir; }
+bool AppConfig::get_use_tcp(const StrAsc& model) const { return record_of(model).use_tcp; }
+bool AppConfig::get_hide_tevpasswd(const StrAsc& model) const { return record_of(model).hide_tevpasswd; }
+const StrAsc& AppConfig::get_tcp_password(const StrAsc& model) const { return record_of(model).tcp_password.value; }
 
-const StrAsc& AppConfig::get_pelgram_encryption_key(const StrAsc& model)
+const StrAsc& AppConfig::get_pelgram_encryption_key(const StrAsc& model) const
 {
-    return model_record(model).pelgram_encryption_key.value;
+    return record_of(model).pelgram_encryption_key.value;
 }
 
-int4 AppConfig::get_files_order(const StrAsc& model) { return model_record(model).files_order; }
-const StrAsc& AppConfig::get_last_backup(const StrAsc& model) { return model_record(model).last_backup; }
+int4 AppConfig::get_files_order(const StrAsc& model) const { return record_of(model).files_order; }
+const StrAsc& AppConfig::get_last_backup(const StrAsc& model) const { return record_of(model).last_backup; }
 
-const StrAsc& AppConfig::get_last_file_control_path(const StrAsc& model)
+const StrAsc& AppConfig::get_last_file_control_path(const StrAsc& model) const
 {
-    return model_record(model).last_file_control_path;
+    return record_of(model).last_file_control_path;
 }
 
-const StrAsc& AppConfig::get_last_file_control_file(const StrAsc& model)
+const StrAsc& AppConfig::get_last_file_control_file(const StrAsc& model) const
 {
-    return model_record(model).last_file_control_file;
+    return record_of(model).last_file_control_file;
 }
 
 namespace {
@@ -606,7 +608,7 @@ void AppConfig::stamp_connection(const StrAsc& model, const StrAsc& category)
     changed = true;
 }
 
-std::list<StrUni> AppConfig::get_recent_models(uint4 max_count)
+std::list<StrUni> AppConfig::get_recent_models(uint4 max_count) const
 {
     std::vector<std::pair<StrAsc, Tev::ZirDate>> stamped;
     for (const auto& [model_name, record] : models)

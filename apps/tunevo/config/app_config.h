@@ -68,6 +68,8 @@ public:
     static constexpr const char* product_name = "Tunevo";
     static constexpr const char* product_version = "2.25";
     static constexpr const char* file_name = "Tunevo.xml";
+    // The rate of a model whose record has none chosen.
+    static constexpr uint4 default_baud_rate = 9600;
 
     // Builds the configuration from the working directory (the option, else
     // the registry store's "WorkDir" of the product, else the maker's default
@@ -98,25 +100,26 @@ public:
     // values when missing (without marking a change).
     ModelRecord& model_record(const StrAsc& model = StrAsc());
 
-    const StrAsc& get_com_port(const StrAsc& model = StrAsc());
-    const StrAsc& get_ip_address(const StrAsc& model = StrAsc());
-    uint2 get_pelgram_address(const StrAsc& model = StrAsc());
-    // 9600 (stored, without marking a change) when the record holds 0.
-    uint4 get_baud_rate(const StrAsc& model = StrAsc());
+    const StrAsc& get_com_port(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_ip_address(const StrAsc& model = StrAsc()) const;
+    uint2 get_pelgram_address(const StrAsc& model = StrAsc()) const;
+    // default_baud_rate (stored, without marking a change) when the record
+    // holds 0.
+    uint4 get_baud_rate(const StrAsc& model = StrAsc()) const;
     // "<work_dir>OperatingSystems" (stored, without marking a change) when
     // the record holds none.
-    const StrAsc& get_os_dir(const StrAsc& model = StrAsc());
-    const StrAsc& get_prog_dir(const StrAsc& model = StrAsc());
-    const StrAsc& get_prog_name(const StrAsc& model = StrAsc());
-    const StrAsc& get_last_collect_dir(const StrAsc& model = StrAsc());
-    bool get_use_tcp(const StrAsc& model = StrAsc());
-    bool get_hide_tevpasswd(const StrAsc& model = StrAsc());
-    const StrAsc& get_tcp_password(const StrAsc& model = StrAsc());
-    const StrAsc& get_pelgram_encryption_key(const StrAsc& model = StrAsc());
-    int4 get_files_order(const StrAsc& model = StrAsc());
-    const StrAsc& get_last_backup(const StrAsc& model = StrAsc());
-    const StrAsc& get_last_file_control_path(const StrAsc& model = StrAsc());
-    const StrAsc& get_last_file_control_file(const StrAsc& model = StrAsc());
+    const StrAsc& get_os_dir(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_prog_dir(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_prog_name(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_last_collect_dir(const StrAsc& model = StrAsc()) const;
+    bool get_use_tcp(const StrAsc& model = StrAsc()) const;
+    bool get_hide_tevpasswd(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_tcp_password(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_pelgram_encryption_key(const StrAsc& model = StrAsc()) const;
+    int4 get_files_order(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_last_backup(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_last_file_control_path(const StrAsc& model = StrAsc()) const;
+    const StrAsc& get_last_file_control_file(const StrAsc& model = StrAsc()) const;
 
     // Texts of places compare without letter case (a change of case alone is
     // not stored); secrets compare exactly; numbers and flags by value; the
@@ -147,7 +150,7 @@ public:
     void stamp_connection(const StrAsc& model = StrAsc(), const StrAsc& category = StrAsc());
     // The names of the models connected most recently (at most max_count
     // unless 0), sorted by name without letter case.
-    std::list<StrUni> get_recent_models(uint4 max_count);
+    std::list<StrUni> get_recent_models(uint4 max_count) const;
 
     // Why the last load stopped; empty when it read the whole file.
     const StrAsc& get_load_error() const { return load_error; }
@@ -169,7 +172,10 @@ public:
     int4 editor_sash_pos = -1;
     bool allow_sockets = false;
     bool changed = false;
-    models_type models;
+    // The getters are const to their callers, yet a look-up makes a missing
+    // record and stores a model's defaults in it (the file has always kept
+    // both): the records are mutable for that alone.
+    mutable models_type models;
     int4 browser_x = -1;
     int4 browser_y = -1;
     int4 browser_width = -1;
@@ -197,6 +203,8 @@ public:
     uint4 vw_spectrum_program_limit_ms = 120000;
 
 private:
+    // model_record for the getters.
+    ModelRecord& record_of(const StrAsc& model) const;
     // Fills the object from the tree; throws at the first required element
     // missing or value that does not read.
     void read_tree(Tev::Xml::Element& root);

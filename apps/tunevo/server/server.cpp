@@ -6,6 +6,7 @@
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -108,7 +109,7 @@ void Server::on_notify(Veyra::Harvex::NetworkMapper*, uint4, uint4, bool, uint4 
     // path: it resumes here instead of waiting for good.
     if (count == 0 && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, completion_receiver);
+        start_path(path, path_connection, completion_receiver);
     }
 }
 
@@ -118,7 +119,7 @@ void Server::on_device(Veyra::Harvex::NetworkMapper*, uint4, uint4, const StrUni
         root_devices.push_back(name);
     if (last && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, completion_receiver);
+        start_path(path, path_connection, completion_receiver);
     }
 }
 
@@ -132,6 +133,29 @@ bool Server::holds_path() const
 
 void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver)
 {
+    // An empty path sets no port: nothing stored is read for it.
+    start_path(codes, codes.empty() ? PathConnection() : stored_connection(codes), receiver);
+}
+
+PathConnection Server::stored_connection(const std::vector<uint4>& codes) const
+{
+    // Read only: the frame saved it.
+    const AppConfig& saved = *config;
+    PathConnection stored;
+    const bool ip = std::find(codes.begin(), codes.end(), ip_port_code) != codes.end();
+    stored.port = ip ? saved.get_ip_address() : saved.get_com_port();
+    stored.baud_rate = saved.get_baud_rate();
+    if (host) {
+        stored.tcp_password = host->get_tcp_password();
+        stored.encryption_key = host->get_encryption_key();
+        stored.encrypted = host->device_supports_encryption();
+    }
+    return stored;
+}
+
+void Server::start_path(const std::vector<uint4>& codes, const PathConnection& connection,
+                        Tev::EventReceiver* receiver)
+{
     if (setup_state != setup_idle) {
         device_adder.clear();
         branch_deleter.clear();
@@ -139,6 +163,8 @@ void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* rec
     }
     if (&codes != &path)
         path = codes;
+    if (&connection != &path_connection)
+        path_connection = connection;
     device_counter = 0;
     completion_receiver = receiver;
     if (!network_mapper.get_rep()) {
@@ -234,17 +260,17 @@ void Server::on_complete(Veyra::Harvex::DeviceAdder* adder, uint4)
     path.erase(path.begin());
     device_settings_setter.bind(new Veyra::Device::SettingsSetter);
     device_settings_setter->set_device_name(last_device_name);
-    add_device_settings(code);
+    add_device_settings(code, path_connection);
     setup_state = setup_setting;
     device_settings_setter->start(this, &*network_mapper);
     ++device_counter;
 }
 
-void Server::add_device_settings(uint4 code)
+void Server::add_device_settings(uint4 code, const PathConnection& connection)
 {
     Veyra::Device::SettingsSetter& setter = *device_settings_setter;
     auto add = [&](Veyra::Setting* setting) { setter.add_setting(SettingHandle(setting)); };
-    add(new Veyra::SettingUInt4(DeviceSetting::max_baud_rate, config->get_baud_rate()));
+    add(new Veyra::SettingUInt4(DeviceSetting::max_baud_rate, connection.baud_rate));
     if (gets_logger_settings(code)) {
         add(new Veyra::SettingBool(DeviceSetting::cache_tables_only_in_memory, true));
         add(new Veyra::SettingUInt4(DeviceSetting::max_cache_table_size, cache_table_size));
@@ -252,20 +278,19 @@ void Server::add_device_settings(uint4 code)
     }
     switch (code) {
     case serial_port_code:
-        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, config->get_com_port()));
+        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
         break;
     case ip_port_code:
-        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, config->get_ip_address()));
-        add(new Veyra::SettingStrAsc(DeviceSetting::tcp_password, host ? host->get_tcp_password() : StrAsc()));
-        add(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, host && host->device_supports_encryption()));
+        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
+        add(new Veyra::SettingStrAsc(DeviceSetting::tcp_password, connection.tcp_password));
+        add(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, connection.encrypted));
         break;
     case pelgram_port_code: {
         add(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, config->own_pelgram_address));
-        StrAsc key = host ? host->get_encryption_key() : StrAsc();
-        if (key.length() != 0)
-            add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, key));
+        if (connection.encryption_key.length() != 0)
+            add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
         break;
     }
     default:

@@ -12,14 +12,16 @@
 //
 // The path: one map device per code, root first; the last one is "logger"
 // for a datalogger type, else "link_end", the others "path_0", "path_1", ...
-// Every device gets setting 70 (the model's baud rate); a serial port (11)
-// also 15 (the model's serial port); an IP port (23) 15 (the model's IP
-// address), 116 (the TCP password typed) and 125 (the type's encryption
-// flag); a Pelgram port (36) 72, 71, 79 (the program's Pelgram address) and
-// 130 (the Pelgram encryption key, only when one is typed); datalogger types
-// 92, 91 and 58. Before the devices: five log-control settings of the server,
-// and the previous link's root devices deleted. Client outcomes are not
-// looked at: failures show when the requester's own clients use the link.
+// Every device gets setting 70 (the connection's baud rate); a serial port
+// (11) also 15 (the connection's port); an IP port (23) 15 (the connection's
+// address), 116 (its TCP password) and 125 (its encryption flag); a Pelgram
+// port (36) 72, 71, 79 (the program's Pelgram address) and 130 (the
+// connection's Pelgram encryption key, only when it has one); datalogger
+// types 92, 91 and 58. The connection is a value the asker hands over whole;
+// the form without one takes the current model's stored connection. Before
+// the devices: five log-control settings of the server, and the previous
+// link's root devices deleted. Client outcomes are not looked at: failures
+// show when the requester's own clients use the link.
 //
 // Everything runs on the GUI thread; the engine's threads reach it through
 // the in-process connection's posted events.
@@ -38,6 +40,19 @@
 #include "veyra/harvex/settings_clients.h"
 
 #include <vector>
+
+// The connection a path's port devices are given, as the frame holds it.
+struct PathConnection {
+    // The serial port's name, or for an IP connection the address.
+    StrAsc port;
+    uint4 baud_rate = AppConfig::default_baud_rate;
+    // Empty unless the connection is over IP.
+    StrAsc tcp_password;
+    // The Pelgram encryption key; empty: none is set.
+    StrAsc encryption_key;
+    // The device type's encryption flag (an IP port's TLS).
+    bool encrypted = false;
+};
 
 class Server : public Veyra::Win32::VeyralibLoader,
                public Veyra::Harvex::NetworkMapperClient,
@@ -93,11 +108,20 @@ public:
     bool is_closing_link() const { return link_closer.get_rep() != nullptr; }
     bool is_path_pending() const { return path_pending; }
 
-    // Builds the chain of map devices for the codes (root first) and posts
-    // ev_path_created to the receiver (when it is still live) once done; an
-    // empty path only removes the devices of the previous link. A path set
-    // up meanwhile is abandoned: its receiver hears nothing.
+    // Builds the chain of map devices for the codes (root first) with the
+    // connection's settings and posts ev_path_created to the receiver (when
+    // it is still live) once done; an empty path only removes the devices of
+    // the previous link. A path set up meanwhile is abandoned: its receiver
+    // hears nothing.
+    void start_path(const std::vector<uint4>& codes, const PathConnection& connection,
+                    Tev::EventReceiver* receiver);
+    // The same with the current model's stored connection and the host's
+    // typed values (stored_connection), for the pages that build a path on
+    // the connection the frame saved.
     void start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver);
+    // The current model's stored port (its address when the codes hold an IP
+    // port) and rate, with the host's TCP password, key and encryption flag.
+    PathConnection stored_connection(const std::vector<uint4>& codes) const;
     // Closes the link of the device added last; nothing while a close runs.
     void close_link();
 
@@ -125,8 +149,9 @@ private:
     void start_network_mapper(bool named);
     void set_server_log_settings();
     void add_next_device();
-    // The settings of the device just added, by its code.
-    void add_device_settings(uint4 code);
+    // The settings of the device just added, by its code, on the path's
+    // connection.
+    void add_device_settings(uint4 code, const PathConnection& connection);
 
     Tev::SharedPtr<AppConfig> config;
     ServerHost* host;
@@ -136,6 +161,7 @@ private:
     Tev::SharedPtr<Veyra::Device::SettingsSetter> device_settings_setter;
     Tev::SharedPtr<Veyra::Harvex::SettingsSetter> server_settings_setter;
     std::vector<uint4> path;
+    PathConnection path_connection;
     bool path_pending = false;
     uint4 device_counter = 0;
     Tev::EventReceiver* completion_receiver = nullptr;

@@ -111,7 +111,7 @@ void MyFrame::on_connect(wxCommandEvent&)
     security_code = 0;
     state = state_session;
     show_connection_state();
-    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), connection_value(), this);
 }
 
 bool MyFrame::port_ready()
@@ -144,7 +144,7 @@ void MyFrame::on_search_address(wxCommandEvent&)
     save_connection_settings();
     state = state_search;
     show_connection_state();
-    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), connection_value(), this);
 }
 
 void MyFrame::on_backup_menu(wxCommandEvent& event)
@@ -255,7 +255,7 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
                 security_code = code;
                 delete_pages();
                 current_type->end_session();
-                server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+                server->start_path(current_type->get_link_codes(uses_ip_connection()), connection_value(), this);
                 return;
             }
         } else if (reason.length() != 0) {
@@ -367,5 +367,5 @@ void MyFrame::offer_device_type(const StrAsc& model)
     config->last_model = model;
     config->changed = true;
     palette->select_tool(current_type->get_palette_tool().get_rep(), false);
-    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), connection_value(), this);
 }

@@ -901,6 +901,25 @@ void MyFrame::save_connection_settings()
     config->set_pelgram_address(get_pelgram_address(), model);
 }
 
+PathConnection MyFrame::connection_value()
+{
+    if (!current_type)
+        throw Tev::SharedPtrException<Device>();
+    PathConnection connection;
+    unsigned long rate = 0;
+    if (baud_choice->GetStringSelection().ToULong(&rate) && rate != 0)
+        connection.baud_rate = static_cast<uint4>(rate);
+    connection.port = make_str_asc(port_selector->get_port());
+    // An address is no serial port: the serial path takes the stored port,
+    // which save_connection_settings leaves as it was.
+    if (!uses_ip_connection() && Tev::Tunevo::is_network_address(connection.port.c_str()))
+        connection.port = config->get_com_port(current_type->get_model_name().to_utf8());
+    connection.tcp_password = get_tcp_password();
+    connection.encryption_key = get_encryption_key();
+    connection.encrypted = device_supports_encryption();
+    return connection;
+}
+
 uint2 MyFrame::get_pelgram_address() const
 {
     return specify_address->GetValue() ? static_cast<uint2>(address_spin->get_value()) : 0;

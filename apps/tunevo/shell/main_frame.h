@@ -40,6 +40,7 @@
 #include <vector>
 
 class Server;
+struct PathConnection;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
@@ -156,6 +157,9 @@ public:
     void sync_device_types();
     void update_connection_controls();
     void save_connection_settings() override;
+    // The connection the controls hold, as the server's path is given it:
+    // what save_connection_settings stores for the next start.
+    PathConnection connection_value();
     void post_delete_pages(wxWindow* keep) override;
     void select_page(wxWindow* page);
     void disable_connection_controls() override;

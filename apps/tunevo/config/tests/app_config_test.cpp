@@ -393,7 +393,7 @@ TEST_F(Configuration, SettersStoreOnlyWhatTheirComparisonCallsAChange)
         bool changed;
     };
     auto place = [](void (AppConfig::*set)(const StrAsc&, const StrAsc&),
-                    const StrAsc& (AppConfig::*get)(const StrAsc&)) {
+                    const StrAsc& (AppConfig::*get)(const StrAsc&) const) {
         return std::make_pair(Set([set](AppConfig& c, const char* v) { (c.*set)(v, "KV2700"); }),
                               Get([get](AppConfig& c) { return (c.*get)("KV2700").to_string(); }));
     };

@@ -60,7 +60,22 @@ std::string thrown_by(const std::function<void()>& work)
     return "nothing thrown";
 }
 
-class InProcessServer : public ServerFixture {};
+// Device, setting, value hex ("" when the setting must be absent).
+using DeviceSettings = std::vector<std::tuple<std::string, uint4, std::string>>;
+
+class InProcessServer : public ServerFixture {
+protected:
+    void expect_settings(const DeviceSettings& settings)
+    {
+        for (const auto& [device, id, value] : settings) {
+            std::string held = device_setting(device, id);
+            if (value.empty())
+                EXPECT_EQ(held.substr(0, 5), "error") << device << " " << id << ": " << held;
+            else
+                EXPECT_EQ(held, value) << device << " " << id;
+        }
+    }
+};
 
 } // namespace
 
@@ -154,8 +169,7 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
         std::vector<uint4> codes;
         std::function<void(Tunevo::Testing::TestHost&)> host;
         std::string map;
-        // device, setting, value hex ("" when the setting must be absent)
-        std::vector<std::tuple<std::string, uint4, std::string>> settings;
+        DeviceSettings settings;
     };
     const std::string rate = "ok 0000e100";   // the model's 57600
     const std::string port = "ok " + text_value_hex("ttyS7");
@@ -236,19 +250,70 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
         // Each path replaces the one before.
         ASSERT_TRUE(run_path(c.codes));
         EXPECT_EQ(map_devices(), c.map);
-        for (const auto& [device, id, value] : c.settings) {
-            std::string held = device_setting(device, id);
-            if (value.empty())
-                EXPECT_EQ(held.substr(0, 5), "error") << device << " " << id << ": " << held;
-            else
-                EXPECT_EQ(held, value) << device << " " << id;
-        }
+        expect_settings(c.settings);
         EXPECT_EQ(server->get_setup_state(), Server::setup_idle);
         // The link end that close_link closes is the device added last.
         std::string last = c.map.substr(c.map.rfind(' ') == std::string::npos ? 0 : c.map.rfind(' ') + 1);
         EXPECT_EQ(std::string(server->get_last_device_name().to_utf8().c_str()), last.substr(0, last.find('/')));
     }
     EXPECT_EQ(server->get_pelgram_port_name(), StrUni(u"path_1"));
+}
+
+// A connection handed over reaches the port devices whole: nothing of it
+// comes from the stored connection or the host, which hold another.
+TEST_F(InProcessServer, APathTakesTheConnectionItIsGiven)
+{
+    struct ConnectionCase {
+        const char* name;
+        std::vector<uint4> codes;
+        PathConnection connection;
+        DeviceSettings settings;
+    };
+    // The engine keeps a device's settings by its name: an absent one is
+    // looked for before a path sets it.
+    const ConnectionCase cases[] = {
+        {"serial",
+         {11},
+         {"ttyUSB3", 19200, "", "", false},
+         {{"link_end", 70, "ok 00004b00"}, {"link_end", 15, "ok " + text_value_hex("ttyUSB3")}}},
+        {"IP with a password and encryption",
+         {23},
+         {"10.1.2.3:6785", 115200, "tcp-secret", "", true},
+         {{"link_end", 70, "ok 0001c200"},
+          {"link_end", 15, "ok " + text_value_hex("10.1.2.3:6785")},
+          {"link_end", 116, "ok " + text_value_hex("tcp-secret")},
+          {"link_end", 125, "ok ff"}}},
+        {"IP without a password",
+         {23},
+         {"10.1.2.4:6785", 9600, "", "", false},
+         {{"link_end", 15, "ok " + text_value_hex("10.1.2.4:6785")},
+          {"link_end", 116, "ok " + text_value_hex("")},
+          {"link_end", 125, "ok 00"}}},
+        {"serial to a Pelgram logger without a key",
+         {11, 36},
+         {"ttyUSB5", 9600, "", "", false},
+         {{"link_end", 130, ""}}},
+        {"serial to a Pelgram logger with a key",
+         {11, 36},
+         {"ttyUSB4", 38400, "", "given-key", false},
+         {{"path_0", 15, "ok " + text_value_hex("ttyUSB4")},
+          {"link_end", 70, "ok 00009600"},
+          {"link_end", 130, "ok " + text_value_hex("given-key")}}},
+    };
+    make_config();
+    config->set_com_port("ttyS7");
+    config->set_ip_address("127.0.0.1:6785");
+    config->set_baud_rate(57600);
+    host.tcp_password = "stored-password";
+    host.pelgram_key = "stored-key";
+    host.pelgram_encryption = true;
+    host.encryption = true;
+    start_server();
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run_path(c.codes, c.connection));
+        expect_settings(c.settings);
+    }
 }
 
 TEST_F(InProcessServer, SetsTheServerLogsBeforeEachPath)

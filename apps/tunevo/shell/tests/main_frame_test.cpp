@@ -265,12 +265,33 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_EQ(std::string(config->get_ip_address("EK100").c_str()), "192.168.4.20:6785");
     EXPECT_EQ(std::string(config->get_tcp_password("EK100").c_str()), "secret");
     EXPECT_EQ(config->get_pelgram_address("EK100"), 0u) << "the address box is not checked";
+    // The path is given the same connection whole.
+    {
+        const PathConnection value = frame->connection_value();
+        EXPECT_EQ(std::string(value.port.c_str()), "192.168.4.20:6785");
+        EXPECT_EQ(std::string(value.tcp_password.c_str()), "secret");
+        EXPECT_EQ(value.baud_rate, 115200u);
+    }
 
     ASSERT_TRUE(input.click(frame->get_direct_button(), wxPoint(10, 10)));
     pump_until([&] { return !frame->get_tcp_password_field()->IsShown(); });
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Communication Port");
     EXPECT_TRUE(frame->get_baud_choice()->IsShown());
     EXPECT_EQ(frame->get_port_selector()->get_port(), "") << "no serial port stored for the model yet";
+    // A serial path is given the port typed, never an address typed there
+    // (the stored port instead), and no TCP password.
+    struct SerialCase {
+        const char* typed;
+        const char* given;
+    };
+    for (const SerialCase& c : {SerialCase{"/dev/ttyS3", "/dev/ttyS3"}, SerialCase{"192.168.4.20:6785", ""}}) {
+        frame->get_port_selector()->set_port(c.typed, false);
+        const PathConnection value = frame->connection_value();
+        EXPECT_EQ(std::string(value.port.c_str()), c.given) << c.typed;
+        EXPECT_EQ(std::string(value.tcp_password.c_str()), "") << c.typed;
+        EXPECT_EQ(value.baud_rate, 115200u) << c.typed;
+    }
+    frame->get_port_selector()->set_port("", false);
 
     // The selector's own IP box moves the toggles with it (clicked once the
     // column has settled: the selector lays itself out on its size event).

@@ -132,6 +132,13 @@ bool ServerFixture::run_path(const std::vector<uint4>& codes)
     return pump_until([&] { return receiver.created > before; }, 30000);
 }
 
+bool ServerFixture::run_path(const std::vector<uint4>& codes, const PathConnection& connection)
+{
+    int before = receiver.created;
+    server->start_path(codes, connection, &receiver);
+    return pump_until([&] { return receiver.created > before; }, 30000);
+}
+
 std::string ServerFixture::map_devices()
 {
     std::string shown = engine.command("map show");

@@ -85,6 +85,8 @@ protected:
     bool await_mapper() { return ::Tunevo::Testing::await_mapper(*server); }
     // Runs the path and pumps until its event came; false on time-out.
     bool run_path(const std::vector<uint4>& codes);
+    // The same with the connection handed to the server.
+    bool run_path(const std::vector<uint4>& codes, const PathConnection& connection);
 
     // "VERSION name/type/level ..." of the engine's map, without the version.
     std::string map_devices();
