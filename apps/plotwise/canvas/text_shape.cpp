@@ -1,6 +1,5 @@
 #include "apps/plotwise/canvas/text_shape.h"
 
-#include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shape_makers.h"
 #include "apps/plotwise/commands/plan_command.h"
 #include "foundation/html.h"
@@ -24,7 +23,7 @@ struct NoteFrame {
 
 class ResizeNotesCommand : public Command::PlanCommand {
 public:
-    ResizeNotesCommand(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station, NoteFrame after,
+    ResizeNotesCommand(Shapes::CanvasBase* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station, NoteFrame after,
                        NoteFrame before)
         : PlanCommand(Tev::Rezevud::find_device_text_section("Notes")->get_string(6)), canvas(canvas),
           station(std::move(station)), after(after), before(before)
@@ -47,15 +46,15 @@ private:
         return true;
     }
 
-    MyCanvas* canvas;
+    Shapes::CanvasBase* canvas;
     Tev::SharedPtr<Tev::Rezevud::Station> station;
     NoteFrame after;
     NoteFrame before;
 };
 
-Tev::SharedPtr<MyStationShape> make_text_shape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
+Tev::SharedPtr<MyStationShape> make_text_shape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
 {
-    return Tev::SharedPtr<MyStationShape>(new TextShape(canvas, std::move(station)));
+    return Tev::SharedPtr<MyStationShape>(new TextShape(view, std::move(station)));
 }
 
 wxRect visible_part(wxDC& dc, const wxRect& rect)
@@ -95,8 +94,8 @@ wxStockCursor grip_cursor(int side)
 
 void register_text_shape() { register_station_shape_maker(Tev::Rezevud::notes_type_code, make_text_shape); }
 
-TextShape::TextShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
-    : MyStationShape(canvas, std::move(station)), view(canvas)
+TextShape::TextShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
+    : MyStationShape(view, std::move(station)), view(view)
 {
 }
 
@@ -109,7 +108,7 @@ bool TextShape::has_text() const { return get_note() != nullptr && get_station()
 
 wxFont TextShape::make_font() const
 {
-    wxFont font = view->GetFont();
+    wxFont font = window().GetFont();
     const Tev::Rezevud::DevNotes* note = get_note();
     if (note != nullptr && Tev::Rezevud::is_notes_font(note->get_font())) {
         wxFont own;
@@ -208,11 +207,11 @@ bool TextShape::on_mouse(wxMouseEvent& event)
         active_side = grip_at(event.GetPosition());
         if (active_side != 0) {
             shown_cursor = grip_cursor(active_side);
-            view->SetCursor(wxCursor(shown_cursor));
+            window().SetCursor(wxCursor(shown_cursor));
             sizing_cursor_shown = true;
         } else if (sizing_cursor_shown) {
             sizing_cursor_shown = false;
-            view->SetCursor(view->get_mode_cursor());
+            window().SetCursor(window().get_mode_cursor());
         }
         if (event.LeftDown() && active_side != 0) {
             mouse_state = MouseState::resizing;
@@ -234,13 +233,13 @@ bool TextShape::on_mouse(wxMouseEvent& event)
     if (event.LeftUp()) {
         mouse_state = MouseState::idle;
         const NoteFrame before{start_position, start_rect.width, start_rect.height};
-        view->submit(new ResizeNotesCommand(view, get_station(), after, before));
+        view->submit(new ResizeNotesCommand(&window(), get_station(), after, before));
         return true;
     }
     get_note()->set_size(now.width, now.height);
     set_position(after.centre, true);
-    view->Refresh(true);
-    view->Update();
+    window().Refresh(true);
+    window().Update();
     return true;
 }
 

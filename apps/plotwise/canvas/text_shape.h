@@ -7,6 +7,7 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/notes_layout.h"
+#include "shapes/canvas.h"
 
 #include <wx/cursor.h>
 
@@ -15,7 +16,7 @@ void register_text_shape();
 
 class TextShape : public MyStationShape {
 public:
-    TextShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station);
+    TextShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station);
 
     void draw(wxDC& dc) override;
     void draw_selected(wxDC& dc) override;
@@ -38,10 +39,12 @@ public:
 
 private:
     bool has_text() const;
+    // The window the note draws on and puts its cursors on.
+    Shapes::CanvasBase& window() const { return *view->shapes_canvas(); }
 
     enum class MouseState { idle, resizing };
 
-    MyCanvas* view;
+    StationView* view;
     MouseState mouse_state = MouseState::idle;
     int active_side = 0;
     wxPoint drag_start;
