@@ -46,10 +46,7 @@ public:
     const Tev::SharedPtr<Tev::Rezevud::Station> station;
 };
 
-class MyCanvas : public Shapes::CanvasBase,
-                 public Tev::Rezevud::ModelClient,
-                 public Command::CanvasPort,
-                 public StationView {
+class MyCanvas : public StationView, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
     // The tool the view starts with, and the two that join stations (the
     // frame's tool commands have the same numbers).
@@ -63,8 +60,7 @@ public:
     // All three must outlive the view.
     MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProcessor& history, CanvasHost& host);
 
-    // What the station shapes ask of their view (station_view.h).
-    Shapes::CanvasBase* shapes_canvas() override { return this; }
+    // Its shapes' steps work through the view itself.
     Command::CanvasPort* command_port() override { return this; }
 
     // Called with the new scale after every change of it.

@@ -60,7 +60,7 @@ void show_line_menu(StationView* view, const char* section)
 } // namespace
 
 MyStationShape::MyStationShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
-    : Shapes::BitmapShape(view->shapes_canvas()), view(view), station(std::move(station))
+    : Shapes::BitmapShape(view), view(view), station(std::move(station))
 {
     // In its place first: what the label and the picture draw again is there.
     set_position(Shapes::Point{this->station->get_x(), this->station->get_y()}, false);
@@ -194,7 +194,7 @@ MyStationLink::MyStationLink(StationView* view, const ShapePtr& first, const Sha
 
 MyStationLink::MyStationLink(StationView* view, const ShapePtr& first, const ShapePtr& second,
                              Tev::SharedPtr<Tev::Rezevud::DeviceLink> link, Keys keys)
-    : Shapes::LineBase(view->shapes_canvas(), first, second, keys.first, keys.second), view(view),
+    : Shapes::LineBase(view, first, second, keys.first, keys.second), view(view),
       link(std::move(link))
 {
     load_end_images();
@@ -227,7 +227,7 @@ wxImage activity_end() { return wxArtProvider::GetBitmap("art_id_dumbell", wxART
 
 MyActivityLink::MyActivityLink(StationView* view, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity,
                                const ShapePtr& source, const ShapePtr& target)
-    : Shapes::LineBase(view->shapes_canvas(), source, target, activity_key(*activity), activity_key(*activity)),
+    : Shapes::LineBase(view, source, target, activity_key(*activity), activity_key(*activity)),
       view(view), activity(std::move(activity))
 {
     set_pen_style(wxPENSTYLE_DOT_DASH);

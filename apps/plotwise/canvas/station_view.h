@@ -1,47 +1,55 @@
-// StationView: what the station, link and note shapes need of the view they
-// stand on: its shapes canvas, the picture switch and the pin, the history
-// their edits go to, the menu it pops up, the link shape at a port, and the
-// port the canvas commands work through. The planner's canvas (MyCanvas)
-// implements it; the shapes know their view through this alone, so they
-// never reach for the canvas class that holds them.
+// StationView: the shapes canvas the station, link and note shapes stand
+// on, with what they ask of it beyond drawing: the picture switch and the
+// pin, the history their edits go to, the menu it pops up, the link shape at
+// a port, and the port the canvas commands work through. The planner's
+// canvas (MyCanvas) is one; the shapes know their view through this alone,
+// so they never reach for the class that holds them. A bare view has no
+// switch, pin, history, menus or look-up: its shapes show an empty picture,
+// their steps are refused, and no menu opens.
 #pragma once
 
 #include "foundation/shared_ptr.h"
+#include "rezevud/model/model.h"
+#include "shapes/canvas.h"
+
+#include <wx/bitmap.h>
+#include <wx/cmdproc.h>
 
 class MyStationShape;
 class MyStationLink;
-class wxBitmap;
-class wxCommand;
 class wxMenu;
 
 namespace Command {
 class CanvasPort;
 }
 
-namespace Shapes {
-class CanvasBase;
-}
-
-namespace Tev::Rezevud {
-class Model;
-}
-
-class StationView {
+class StationView : public Shapes::CanvasBase {
 public:
-    virtual ~StationView() = default;
+    using Shapes::CanvasBase::CanvasBase;
 
-    // The window the shapes draw on, refresh and put their cursors on.
-    virtual Shapes::CanvasBase* shapes_canvas() = 0;
-    // The port the shapes' own steps (a port moved) work through.
-    virtual Command::CanvasPort* command_port() = 0;
-    virtual const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const = 0;
+    // The port the shapes' own steps (a port moved) work through; none: a
+    // step works on the plan alone.
+    virtual Command::CanvasPort* command_port() { return nullptr; }
+    virtual const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const
+    {
+        static const Tev::SharedPtr<Tev::Rezevud::Model> none;
+        return none;
+    }
     // The "use-device-images" switch: each station's own picture, else the pin.
-    virtual bool uses_device_images() const = 0;
-    virtual const wxBitmap& station_pin() = 0;
+    virtual bool uses_device_images() const { return false; }
+    virtual const wxBitmap& station_pin() { return wxNullBitmap; }
     // Hands an undoable step to the history; false when the plan refused it.
-    virtual bool submit(wxCommand* command) = 0;
+    // The view owns the step either way.
+    virtual bool submit(wxCommand* command)
+    {
+        delete command;
+        return false;
+    }
     // Pops the menu up at the pointer; its items go to the frame.
-    virtual void popup_menu(wxMenu& menu) = 0;
+    virtual void popup_menu(wxMenu& /*menu*/) {}
     // The device link shape that ends at the station's port; null when none.
-    virtual MyStationLink* find_station_link_at(const MyStationShape& station, int port_key) const = 0;
+    virtual MyStationLink* find_station_link_at(const MyStationShape& /*station*/, int /*port_key*/) const
+    {
+        return nullptr;
+    }
 };

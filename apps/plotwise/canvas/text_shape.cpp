@@ -108,7 +108,7 @@ bool TextShape::has_text() const { return get_note() != nullptr && get_station()
 
 wxFont TextShape::make_font() const
 {
-    wxFont font = window().GetFont();
+    wxFont font = view->GetFont();
     const Tev::Rezevud::DevNotes* note = get_note();
     if (note != nullptr && Tev::Rezevud::is_notes_font(note->get_font())) {
         wxFont own;
@@ -207,11 +207,11 @@ bool TextShape::on_mouse(wxMouseEvent& event)
         active_side = grip_at(event.GetPosition());
         if (active_side != 0) {
             shown_cursor = grip_cursor(active_side);
-            window().SetCursor(wxCursor(shown_cursor));
+            view->SetCursor(wxCursor(shown_cursor));
             sizing_cursor_shown = true;
         } else if (sizing_cursor_shown) {
             sizing_cursor_shown = false;
-            window().SetCursor(window().get_mode_cursor());
+            view->SetCursor(view->get_mode_cursor());
         }
         if (event.LeftDown() && active_side != 0) {
             mouse_state = MouseState::resizing;
@@ -233,13 +233,13 @@ bool TextShape::on_mouse(wxMouseEvent& event)
     if (event.LeftUp()) {
         mouse_state = MouseState::idle;
         const NoteFrame before{start_position, start_rect.width, start_rect.height};
-        view->submit(new ResizeNotesCommand(&window(), get_station(), after, before));
+        view->submit(new ResizeNotesCommand(view, get_station(), after, before));
         return true;
     }
     get_note()->set_size(now.width, now.height);
     set_position(after.centre, true);
-    window().Refresh(true);
-    window().Update();
+    view->Refresh(true);
+    view->Update();
     return true;
 }
 

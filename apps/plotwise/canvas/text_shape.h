@@ -7,7 +7,6 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/notes_layout.h"
-#include "shapes/canvas.h"
 
 #include <wx/cursor.h>
 
@@ -39,8 +38,6 @@ public:
 
 private:
     bool has_text() const;
-    // The window the note draws on and puts its cursors on.
-    Shapes::CanvasBase& window() const { return *view->shapes_canvas(); }
 
     enum class MouseState { idle, resizing };
 
