@@ -23,7 +23,7 @@
 #include <memory>
 
 MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProcessor& history, CanvasHost& host)
-    : Shapes::CanvasBase(parent, config.layer_mask), config(config), history(history), host(host)
+    : StationView(parent, config.layer_mask), config(config), history(history), host(host)
 {
     SetName("canvas");
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "apps/plotwise/canvas/canvas_host.h"
+#include "apps/plotwise/canvas/station_view.h"
 #include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
@@ -45,7 +46,7 @@ public:
     const Tev::SharedPtr<Tev::Rezevud::Station> station;
 };
 
-class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
+class MyCanvas : public StationView, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
     // The tool the view starts with, and the two that join stations (the
     // frame's tool commands have the same numbers).
@@ -58,6 +59,9 @@ public:
     // (the frame's, the plan's one); the host hears what the view tells it.
     // All three must outlive the view.
     MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProcessor& history, CanvasHost& host);
+
+    // Its shapes' steps work through the view itself.
+    Command::CanvasPort* command_port() override { return this; }
 
     // Called with the new scale after every change of it.
     void set_zoom_listener(std::function<void(double)> listener) { zoom_listener = std::move(listener); }
@@ -73,11 +77,11 @@ public:
                    Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
     // Hands the shapes' and the tools' undoable steps to the history
     // (submit_checked); false when the plan refused the step.
-    bool submit(wxCommand* command);
+    bool submit(wxCommand* command) override;
     // Pops the menu up at the pointer with the tool tips off meanwhile; its
     // items go to the frame. With menu_for_tests set, that chooses instead
     // (wxID_NONE: nothing) and the choice is sent as the menu would.
-    void popup_menu(wxMenu& menu);
+    void popup_menu(wxMenu& menu) override;
     static std::function<int(wxMenu&)> menu_for_tests;
 
     // Where the selection's changes are posted (null: nowhere).
@@ -87,11 +91,11 @@ public:
     // Selects the station's shape, brought into view, without posting the
     // change: the frame asked for it. Nothing when no shape shows it.
     void select_station(const Tev::Rezevud::Station& station);
-    bool uses_device_images() const { return config.use_device_images != 0; }
+    bool uses_device_images() const override { return config.use_device_images != 0; }
     // Every station takes the picture the "use-device-images" switch says
     // (its own or the pin), then the view repaints once.
     void refresh_station_pictures();
-    const wxBitmap& station_pin();
+    const wxBitmap& station_pin() override;
     // How often the view has asked for a repaint (none while a plan is
     // being installed).
     uint4 get_redraws() const { return redraws; }
@@ -104,7 +108,7 @@ public:
     MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
     MyActivityLink* find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const;
     // The device link shape that ends at the station's port; null when none.
-    MyStationLink* find_station_link_at(const MyStationShape& station, int port_key) const;
+    MyStationLink* find_station_link_at(const MyStationShape& station, int port_key) const override;
     // Kept beside the shape list: the look-ups above find a shape by what it shows.
     void add_shape(const ShapePtr& shape, bool defer_sort = false) override;
     void remove_shape(Shapes::ShapeBase* shape) override;
@@ -139,7 +143,7 @@ public:
     void apply_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 side1, int4 id2, int4 side2) override;
     bool move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side) override;
     void set_background(const wxImage& picture) override;
-    const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const { return model; }
+    const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const override { return model; }
     bool is_loading() const { return loading; }
 
     int get_tool() const { return tool; }

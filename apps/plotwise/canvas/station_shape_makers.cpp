@@ -22,12 +22,12 @@ void register_station_shape_maker(uint4 type_code, StationShapeMaker maker)
         shape_makers()[type_code] = maker;
 }
 
-Tev::SharedPtr<MyStationShape> make_station_shape(MyCanvas* canvas, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
+Tev::SharedPtr<MyStationShape> make_station_shape(StationView* view, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
 {
     if (const Tev::Rezevud::DeviceBase* main = station->get_main_device()) {
         auto found = shape_makers().find(main->get_type_code());
         if (found != shape_makers().end())
-            return found->second(canvas, station);
+            return found->second(view, station);
     }
-    return Tev::SharedPtr<MyStationShape>::make(canvas, station);
+    return Tev::SharedPtr<MyStationShape>::make(view, station);
 }

@@ -7,12 +7,12 @@
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/station.h"
 
-class MyCanvas;
+class StationView;
 class MyStationShape;
 
-using StationShapeMaker = Tev::SharedPtr<MyStationShape> (*)(MyCanvas* canvas,
+using StationShapeMaker = Tev::SharedPtr<MyStationShape> (*)(StationView* view,
                                                              Tev::SharedPtr<Tev::Rezevud::Station> station);
 
 // A later maker of a code replaces the earlier one; null forgets it.
 void register_station_shape_maker(uint4 type_code, StationShapeMaker maker);
-Tev::SharedPtr<MyStationShape> make_station_shape(MyCanvas* canvas, const Tev::SharedPtr<Tev::Rezevud::Station>& station);
+Tev::SharedPtr<MyStationShape> make_station_shape(StationView* view, const Tev::SharedPtr<Tev::Rezevud::Station>& station);

@@ -1,6 +1,5 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 
-#include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 
@@ -50,7 +49,7 @@ void fill_menu(wxMenu& menu, const std::vector<Plotwise::MenuEntry>& entries)
 }
 
 // The one-item menu of a line: delete it (the frame's Delete Selection).
-void show_line_menu(MyCanvas* view, const char* section)
+void show_line_menu(StationView* view, const char* section)
 {
     wxMenu menu;
     menu.Append(Plotwise::menu_delete_selection, wxString::FromUTF8(Plotwise::section(section).get_string(1).c_str()),
@@ -60,13 +59,13 @@ void show_line_menu(MyCanvas* view, const char* section)
 
 } // namespace
 
-MyStationShape::MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
-    : Shapes::BitmapShape(canvas), view(canvas), station(std::move(station))
+MyStationShape::MyStationShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
+    : Shapes::BitmapShape(view), view(view), station(std::move(station))
 {
     // In its place first: what the label and the picture draw again is there.
     set_position(Shapes::Point{this->station->get_x(), this->station->get_y()}, false);
     set_label(wxString::FromUTF8(this->station->get_name().c_str()));
-    refresh_picture(canvas->uses_device_images());
+    refresh_picture(view->uses_device_images());
 }
 
 void MyStationShape::refresh_picture(bool device_images)
@@ -124,7 +123,7 @@ void MyStationShape::end_port_drag(int port_key, int previous_side)
     refresh_canvas(true);
     if (new_side == previous_side)
         return;
-    view->submit(new Command::MoveAttachmentPoint(view, station, view->get_model(), port_key, previous_side, new_side));
+    view->submit(new Command::MoveAttachmentPoint(view->command_port(), station, view->get_model(), port_key, previous_side, new_side));
 }
 
 void MyStationShape::on_double_click(const wxPoint&) { edit_properties(); }
@@ -183,22 +182,20 @@ void MyStationShape::on_context_menu()
     view->popup_menu(*menu);
 }
 
-void MyStationLink::on_right_click(const wxPoint&) { show_line_menu(static_cast<MyCanvas*>(canvas), "MyDeviceLink"); }
+void MyStationLink::on_right_click(const wxPoint&) { show_line_menu(view, "MyDeviceLink"); }
 
-void MyActivityLink::on_right_click(const wxPoint&)
-{
-    show_line_menu(static_cast<MyCanvas*>(canvas), "MyActivityLink");
-}
+void MyActivityLink::on_right_click(const wxPoint&) { show_line_menu(view, "MyActivityLink"); }
 
-MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+MyStationLink::MyStationLink(StationView* view, const ShapePtr& first, const ShapePtr& second,
                              Tev::SharedPtr<Tev::Rezevud::DeviceLink> link)
-    : MyStationLink(canvas, first, second, link, take_keys(*link))
+    : MyStationLink(view, first, second, link, take_keys(*link))
 {
 }
 
-MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+MyStationLink::MyStationLink(StationView* view, const ShapePtr& first, const ShapePtr& second,
                              Tev::SharedPtr<Tev::Rezevud::DeviceLink> link, Keys keys)
-    : Shapes::LineBase(canvas, first, second, keys.first, keys.second), link(std::move(link))
+    : Shapes::LineBase(view, first, second, keys.first, keys.second), view(view),
+      link(std::move(link))
 {
     load_end_images();
 }
@@ -228,10 +225,10 @@ wxImage activity_end() { return wxArtProvider::GetBitmap("art_id_dumbell", wxART
 
 } // namespace
 
-MyActivityLink::MyActivityLink(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity,
+MyActivityLink::MyActivityLink(StationView* view, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity,
                                const ShapePtr& source, const ShapePtr& target)
-    : Shapes::LineBase(canvas, source, target, activity_key(*activity), activity_key(*activity)),
-      activity(std::move(activity))
+    : Shapes::LineBase(view, source, target, activity_key(*activity), activity_key(*activity)),
+      view(view), activity(std::move(activity))
 {
     set_pen_style(wxPENSTYLE_DOT_DASH);
     load_end_images();

@@ -4,21 +4,21 @@
 // between the ports of its two stacks' attachment ids.
 #pragma once
 
+#include "apps/plotwise/canvas/station_view.h"
 #include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "shapes/line.h"
 #include "shapes/shape.h"
 
-class MyCanvas;
 class wxMenu;
 
-// The pin a station shows without device pictures (MyCanvas keeps one).
+// The pin a station shows without device pictures (its view keeps one).
 wxBitmap make_station_pin();
 
 class MyStationShape : public Shapes::BitmapShape {
 public:
-    MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station);
+    MyStationShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station);
 
     const Tev::SharedPtr<Tev::Rezevud::Station>& get_station() const { return station; }
     unsigned layer() const override { return 2; }
@@ -53,13 +53,13 @@ public:
     void refresh_picture(bool device_images);
 
 private:
-    MyCanvas* view;
+    StationView* view;
     Tev::SharedPtr<Tev::Rezevud::Station> station;
 };
 
 class MyStationLink : public Shapes::LineBase {
 public:
-    MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+    MyStationLink(StationView* view, const ShapePtr& first, const ShapePtr& second,
                   Tev::SharedPtr<Tev::Rezevud::DeviceLink> link);
 
     const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& get_link() const { return link; }
@@ -76,10 +76,11 @@ private:
         int first;
         int second;
     };
-    MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+    MyStationLink(StationView* view, const ShapePtr& first, const ShapePtr& second,
                   Tev::SharedPtr<Tev::Rezevud::DeviceLink> link, Keys keys);
     static Keys take_keys(const Tev::Rezevud::DeviceLink& link);
 
+    StationView* view;
     Tev::SharedPtr<Tev::Rezevud::DeviceLink> link;
 };
 
@@ -88,7 +89,7 @@ private:
 // its own port on each shape, also when both ends are one station.
 class MyActivityLink : public Shapes::LineBase {
 public:
-    MyActivityLink(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity, const ShapePtr& source,
+    MyActivityLink(StationView* view, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity, const ShapePtr& source,
                    const ShapePtr& target);
 
     const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& get_activity() const { return activity; }
@@ -99,5 +100,6 @@ public:
     void on_right_click(const wxPoint& point) override;
 
 private:
+    StationView* view;
     Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity;
 };

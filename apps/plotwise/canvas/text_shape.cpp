@@ -1,6 +1,5 @@
 #include "apps/plotwise/canvas/text_shape.h"
 
-#include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shape_makers.h"
 #include "apps/plotwise/commands/plan_command.h"
 #include "foundation/html.h"
@@ -24,7 +23,7 @@ struct NoteFrame {
 
 class ResizeNotesCommand : public Command::PlanCommand {
 public:
-    ResizeNotesCommand(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station, NoteFrame after,
+    ResizeNotesCommand(Shapes::CanvasBase* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station, NoteFrame after,
                        NoteFrame before)
         : PlanCommand(Tev::Rezevud::find_device_text_section("Notes")->get_string(6)), canvas(canvas),
           station(std::move(station)), after(after), before(before)
@@ -47,15 +46,15 @@ private:
         return true;
     }
 
-    MyCanvas* canvas;
+    Shapes::CanvasBase* canvas;
     Tev::SharedPtr<Tev::Rezevud::Station> station;
     NoteFrame after;
     NoteFrame before;
 };
 
-Tev::SharedPtr<MyStationShape> make_text_shape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
+Tev::SharedPtr<MyStationShape> make_text_shape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
 {
-    return Tev::SharedPtr<MyStationShape>(new TextShape(canvas, std::move(station)));
+    return Tev::SharedPtr<MyStationShape>(new TextShape(view, std::move(station)));
 }
 
 wxRect visible_part(wxDC& dc, const wxRect& rect)
@@ -95,8 +94,8 @@ wxStockCursor grip_cursor(int side)
 
 void register_text_shape() { register_station_shape_maker(Tev::Rezevud::notes_type_code, make_text_shape); }
 
-TextShape::TextShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
-    : MyStationShape(canvas, std::move(station)), view(canvas)
+TextShape::TextShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station)
+    : MyStationShape(view, std::move(station)), view(view)
 {
 }
 

@@ -15,7 +15,7 @@ void register_text_shape();
 
 class TextShape : public MyStationShape {
 public:
-    TextShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station);
+    TextShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station);
 
     void draw(wxDC& dc) override;
     void draw_selected(wxDC& dc) override;
@@ -41,7 +41,7 @@ private:
 
     enum class MouseState { idle, resizing };
 
-    MyCanvas* view;
+    StationView* view;
     MouseState mouse_state = MouseState::idle;
     int active_side = 0;
     wxPoint drag_start;
