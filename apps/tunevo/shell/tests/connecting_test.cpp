@@ -464,6 +464,38 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     EXPECT_EQ(frame->get_security_code(), 4321);
 }
 
+// A device whose type the library has no description for, locked by a
+// code: its refusal of the first read names no type, so the code is asked
+// for once; with the code the device names its type, and the report says
+// that it is not known, asking no second time.
+TEST_F(Connecting, AnUnknownTypeBehindASecurityCodeIsNamedOnceTheCodeIsGiven)
+{
+    start_device_file(true, device_model_path("basic.json"));
+    open();
+    choose("EK100");
+    int asked = 0;
+    Tev::Testing::ModalDriver<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog* prompt) {
+        ++asked;
+        prompt->value = 4321;
+        prompt->get_spin()->set_value(4321);
+        prompt->EndModal(wxID_OK);
+    });
+    std::string report;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        report = text_of(dialog->get_report_window()->ToText());
+        save_screenshot(dialog, "connecting-unknown-type-reported");
+        dialog->EndModal(wxID_OK);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(report.find("no device description file that describes device type code 4001"), std::string::npos) << report;
+    EXPECT_EQ(frame->get_security_code(), 4321);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+}
+
 TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingWhileIdle)
 {
     // The SE100 with a second summary: the first has no label of its own.
