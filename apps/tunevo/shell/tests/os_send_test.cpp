@@ -164,7 +164,11 @@ protected:
         result = OsSendResult();
         result_watch = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([this, screenshot](Gui::DlgHtmlMessage* dialog) {
             result.title = dialog->GetTitle().utf8_string();
-            pump_for(std::chrono::milliseconds(1200));
+            // The timed form shows its count once its first second has passed.
+            wxTextCtrl* count = dialog->get_elapsed();
+            pump_until([count] { return count == nullptr || !count->IsShown() || !count->GetValue().empty(); },
+                       std::chrono::seconds(10));
+            quiet();
             result.text = dialog->get_html()->ToText().utf8_string();
             result.timed = dialog->get_elapsed() != nullptr && dialog->get_elapsed()->IsShown();
             save_screenshot(dialog, screenshot);
