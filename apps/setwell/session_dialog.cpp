@@ -471,6 +471,11 @@ bool DlgSession::on_restore(Tev::ToolbarCommunicator*)
 
 bool DlgSession::on_close(Tev::ToolbarCommunicator*)
 {
+    // A close under a running question (the save question among them) would
+    // ask again over it or destroy the dialog it belongs to: the launcher
+    // hears no until it has ended.
+    if (is_modal_dialog_open())
+        return false;
     Close(false);
     return true;
 }

@@ -991,6 +991,10 @@ bool MyFrame::on_restore(Tev::ToolbarCommunicator*)
 
 bool MyFrame::on_close(Tev::ToolbarCommunicator*)
 {
+    // A frame closed under a running modal loop would take the dialog's
+    // parent and callers with it: the launcher hears no until it has ended.
+    if (is_modal_dialog_open())
+        return false;
     Close(false);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "apps/setwell/core/handoff_file.h"
 #include "foundation/html.h"
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
@@ -865,6 +866,49 @@ TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
     launcher_command("close");
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); }));
     EXPECT_EQ(loop_ends, 1);
+}
+
+// The launcher's close request is refused while a modal question (here the
+// save question of a close with changes) is open: no second question, the
+// dialog and its edits stay. Once the question has ended, the same request
+// closes the dialog, asking first.
+TEST_F(SetwellJourney, TheLauncherMayNotCloseTheStationsWindowWhileAQuestionIsOpen)
+{
+    Tev::Testing::PeerProcess& launcher = start_launcher();
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    ASSERT_TRUE(pump_until([&] { return !launcher.find("register setwell").empty(); }));
+    type_into(net->get_spin()->get_text(), "2");
+    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+
+    int asked = 0;
+    std::string answer;
+    wxTEST_DIALOG(dialog->Close(), WhenModal<wxMessageDialog>([&](wxMessageDialog&) {
+                      ++asked;
+                      save_screenshot(dialog, "question-open-at-close-request");
+                      const std::size_t before = launcher.line_count();
+                      launcher_command("close");
+                      pump_until([&] { return !launcher.find("close-answer", before).empty(); });
+                      answer = launcher.find("close-answer", before);
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_EQ(asked, 1) << "the request asked nothing over the open question";
+    EXPECT_EQ(answer, "close-answer 1") << "the close request is refused while the question is open";
+    ASSERT_EQ(dialog_of("Ridge"), dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes()) << "the edits stay";
+    EXPECT_FALSE(is_modal_dialog_open()) << "the count is lowered when the question ends";
+
+    const std::size_t before = launcher.line_count();
+    wxTEST_DIALOG(
+        {
+            launcher_command("close");
+            EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+        },
+        wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(launcher.find("close-answer", before), "close-answer 0") << "with no question open the request closes";
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 05") << "nothing was written";
 }
 
 // Each dialog registers on a link of its own: the launcher's requests for

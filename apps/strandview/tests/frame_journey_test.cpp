@@ -5,6 +5,8 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/status_bar.h"
 #include "gui/controls.h"
+#include "gui/core/modal_dialog_counter.h"
+#include "gui/dialogs/about_box.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/menu_opener.h"
@@ -134,6 +136,49 @@ TEST_F(MainFrame, TheLauncherFixesTheLocalServerOrLeavesTheChoice)
     frame = nullptr;
     app().release_program();
     EXPECT_TRUE(fs::exists(config_dir() / "localhost_7123.xml"));
+}
+
+// The launcher's close request is refused while a modal dialog (here the
+// about box) is open, and the frame stays; once the dialog has ended, the
+// same request closes the frame.
+TEST_F(MainFrame, TheLauncherMayNotCloseTheViewerWhileADialogIsOpen)
+{
+    start_launcher();
+    launcher_command("answer accept hello 7123 1");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(pump_until([&] { return frame->get_server_mode() == 1; }));
+    std::string answer;
+    bool shown_after = false;
+    int asked = 0;
+    wxTEST_DIALOG(command(frame, wxEVT_MENU, wxID_ABOUT), DriveModal<Tev::Gui::AboutBox>([&](Tev::Gui::AboutBox&) {
+                      ++asked;
+                      Tev::Testing::save_screenshot(frame, "about-open-at-close-request");
+                      const std::size_t before = launcher->line_count();
+                      launcher_command("close");
+                      pump_until([&] { return !launcher->find("close-answer", before).empty(); });
+                      answer = launcher->find("close-answer", before);
+                      shown_after = app().get_frame() != nullptr && frame->IsShown();
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(answer, "close-answer 1") << "the close request is refused while the dialog is open";
+    EXPECT_TRUE(shown_after) << "the frame stays";
+    ASSERT_EQ(app().get_frame(), frame);
+    EXPECT_FALSE(is_modal_dialog_open()) << "the count is lowered when the dialog ends";
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        EXPECT_EQ(menus.open_each([&](std::size_t index) {
+                      Tev::Testing::save_screenshot(frame, "after-refused-close-menu-" + std::to_string(index));
+                  }),
+                  (std::vector<std::string>{"File", "View", "Help"}));
+    }
+
+    const std::size_t before = launcher->line_count();
+    launcher_command("close");
+    ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
+    frame = nullptr;
+    app().release_program();
+    EXPECT_EQ(launcher->find("close-answer", before), "close-answer 0") << "with no dialog open the request closes";
 }
 
 TEST_F(MainFrame, ALauncherThatLeavesTheChoiceKeepsSelectServer)

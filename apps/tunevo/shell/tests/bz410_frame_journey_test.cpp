@@ -61,7 +61,7 @@ TEST_F(Bz410Frame, TheOffLinePageComesAfterTheBasePagesAndPrintsWithoutAPreview)
     ASSERT_NE(analysis, nullptr);
     EXPECT_TRUE(analysis->is_offline());
     frame->get_notebook()->SetSelection(titles.size() - 1);
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
     EXPECT_FALSE(item_enabled(MyFrame::id_print_preview));
     EXPECT_FALSE(analysis->FindWindow(Bz4xx::diagnose_panel::id_export)->IsEnabled());
@@ -82,7 +82,7 @@ TEST_F(Bz410Frame, TheKv9AndTheZjmOffLineGetTheirVibratingWirePages)
         ASSERT_FALSE(titles.empty());
         EXPECT_EQ(titles.back(), c.page);
         frame->get_notebook()->SetSelection(titles.size() - 1);
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
         EXPECT_TRUE(item_enabled(MyFrame::id_print)) << "the page answers the print question";
         open_menus(std::string("vw-offline-") + c.model);
     }
@@ -146,6 +146,6 @@ TEST_F(Bz410Scenario, IdentifyOnTheUnknownPageSwitchesToTheBz410Series)
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "BZ410 Series"; }, std::chrono::seconds(90)))
         << "the page says: " << page->get_status().utf8_string();
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     open_menus("bz410-scenario-identified");
 }

@@ -194,7 +194,7 @@ protected:
             entry->SelectAll();
         ASSERT_TRUE(input.type(field, text));
         ASSERT_TRUE(input.key(field, WXK_TAB));
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 };
 
@@ -356,7 +356,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
 
     // Cancel keeps the session.
     wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_CANCEL, nullptr));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     ASSERT_NE(editor(), nullptr);
 
@@ -464,6 +464,38 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     EXPECT_EQ(frame->get_security_code(), 4321);
 }
 
+// A device whose type the library has no description for, locked by a
+// code: its refusal of the first read names no type, so the code is asked
+// for once; with the code the device names its type, and the report says
+// that it is not known, asking no second time.
+TEST_F(Connecting, AnUnknownTypeBehindASecurityCodeIsNamedOnceTheCodeIsGiven)
+{
+    start_device_file(true, device_model_path("basic.json"));
+    open();
+    choose("EK100");
+    int asked = 0;
+    Tev::Testing::ModalDriver<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog* prompt) {
+        ++asked;
+        prompt->value = 4321;
+        prompt->get_spin()->set_value(4321);
+        prompt->EndModal(wxID_OK);
+    });
+    std::string report;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        report = text_of(dialog->get_report_window()->ToText());
+        save_screenshot(dialog, "connecting-unknown-type-reported");
+        dialog->EndModal(wxID_OK);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(report.find("no device description file that describes device type code 4001"), std::string::npos) << report;
+    EXPECT_EQ(frame->get_security_code(), 4321);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+}
+
 TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingWhileIdle)
 {
     // The SE100 with a second summary: the first has no label of its own.
@@ -537,7 +569,7 @@ TEST_F(Connecting, OffLineApplySpeaksOfNoDeviceAndLeavingWithEditsAsksFirst)
     // Leaving with the edits asks first; Cancel stays.
     wxString question;
     wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_CANCEL, &question));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     EXPECT_EQ(text_of(question), "The off-line settings have been changed but not saved.  Do you want to see their "
                                  "summary to save them now?");
     EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
@@ -607,7 +639,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     // Typed keys go in capitals, and come back through the device's echo
     // (with no refresh of the editor running meanwhile).
     editor()->set_polling_enabled(false);
-    pump_for(std::chrono::milliseconds(1500));
+    pump_until([&] { return !editor()->is_polling(); }, std::chrono::seconds(10));
     // (The session takes the link over with a transaction of its own at the
     // first byte: a key typed meanwhile is refused, so each waits its echo.)
     control->SetFocus();
@@ -696,7 +728,7 @@ TEST_F(Connecting, ATerminalFloodedByTheDeviceShowsTheNewestAndStillTakesKeys)
     ASSERT_NE(page, nullptr);
     frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
     editor()->set_polling_enabled(false);
-    pump_for(std::chrono::milliseconds(1500));
+    pump_until([&] { return !editor()->is_polling(); }, std::chrono::seconds(10));
     // The terminal takes the link over at its first key.
     ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
     auto* control = page->get_control();
@@ -1143,6 +1175,7 @@ TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
     wxTimer ticking;
     ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
     ticking.Start(50);
+    // A wait on time itself: the ticks of these 1.5 s are counted.
     pump_for(std::chrono::milliseconds(1500));
     // A frame held up by the session's start would see one tick at most (the
     // toolkit runs a late timer once); a loaded machine may run fewer than
@@ -1250,7 +1283,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
 
     auto* page = new PanelTermEmu(frame->get_notebook(), *frame, frame->get_server_ref(), u"link_end", false);
     frame->get_notebook()->AddPage(page, "Terminal", true);
-    pump_for(std::chrono::milliseconds(200));
+    pump_until([&] { return page->IsShownOnScreen(); });
     TerminalControl* control = page->get_control();
     auto shown = [&] {
         std::string text = screen_text(*control);
@@ -1338,7 +1371,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
     EXPECT_TRUE(running->get_control()->has_emulator());
     EXPECT_TRUE(pump_until([&] { return running->get_control()->is_started(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(focus(frame->get_search()));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     EXPECT_TRUE(running->get_control()->has_emulator());
 }
 

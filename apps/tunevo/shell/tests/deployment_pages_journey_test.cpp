@@ -97,7 +97,7 @@ TEST_F(DeploymentPages, TheHks970PageLeadsTheSessionAndSavesWithTheSummary)
     type_port(pty_path);
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Deployment", "Setwell"})) << "no terminal page";
     EXPECT_EQ(frame->get_notebook()->GetSelection(), 0);
     auto* name = dynamic_cast<wxTextCtrl*>(panel()->FindWindow(Sensors::DevHks::id_name));

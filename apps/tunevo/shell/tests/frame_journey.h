@@ -68,7 +68,7 @@ protected:
             frame->Destroy();
             EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30))) << "the frame stayed";
         }
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 
     SharedPtr<AppConfig> make_config(const std::string& library)
@@ -104,7 +104,8 @@ protected:
             frame->Show();
             frame->Centre();
         }
-        pump_for(std::chrono::milliseconds(100));
+        pump_until([&] { return frame->IsShownOnScreen(); });
+        quiet();
         return frame;
     }
 
@@ -112,7 +113,7 @@ protected:
     void choose(const std::string& model)
     {
         frame->switch_device_type(StrUni(model.c_str(), true));
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         ASSERT_TRUE(frame->get_current_type());
     }
 
@@ -209,7 +210,7 @@ protected:
         });
         EXPECT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         const bool reached = pump_until([&] { return ready() || error_box.saw_dialog(); }, wait);
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
         if (report.empty() && !reached)
             report = "nothing came";
         return report;

@@ -38,7 +38,7 @@ protected:
         config->set_pelgram_address(address, "Galecrest");
         show_frame();
         ASSERT_TRUE(pump_until([&] { return current_model() == "Galecrest"; }));
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 
     // The left column's shown controls whose label holds a symbol no
@@ -101,7 +101,7 @@ protected:
     void click_toggle(wxToggleButton* toggle)
     {
         ASSERT_TRUE(input.click(toggle, wxPoint(toggle->GetSize().x / 2, toggle->GetSize().y / 2)));
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 
     // IP and the Pelgram address where the type has them: the most rows
@@ -120,7 +120,7 @@ protected:
     {
         auto* box = frame->get_specify_address();
         ASSERT_TRUE(input.click(box, wxPoint(8, box->GetSize().y / 2)));
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 };
 
@@ -132,7 +132,8 @@ TEST_F(TunevoLayout, ARememberedPelgramLoggerShowsItsAddressRowWholeInEveryState
     // as a desktop does, and then the user asks for the address.
     ASSERT_NO_FATAL_FAILURE(start_with_galecrest(0));
     frame->SetSize(wxSize(1100, 768));
-    pump_for(std::chrono::milliseconds(200));
+    pump_until([&] { return frame->GetSize() == wxSize(1100, 768); });
+    quiet();
     EXPECT_EQ(cut_controls(), std::vector<std::string>{});
     look("remembered");
     ASSERT_NO_FATAL_FAILURE(click_address_box());
@@ -154,7 +155,8 @@ TEST_F(TunevoLayout, ARememberedPelgramLoggerShowsItsAddressRowWholeInEveryState
     destroy_frame();
     ASSERT_NO_FATAL_FAILURE(start_with_galecrest(7));
     frame->SetSize(wxSize(1100, 768));
-    pump_for(std::chrono::milliseconds(200));
+    pump_until([&] { return frame->GetSize() == wxSize(1100, 768); });
+    quiet();
     ASSERT_TRUE(frame->get_address_spin()->IsShown());
     EXPECT_EQ(cut_controls(), std::vector<std::string>{});
     look("remembered-address");
@@ -165,7 +167,8 @@ TEST_F(TunevoLayout, EveryOfferedTypeKeepsItsControlsWholeAt1024By600)
     open();
     GtkDiagnostics diagnostics;
     frame->SetSize(wxSize(1024, 600));
-    pump_for(std::chrono::milliseconds(200));
+    pump_until([&] { return frame->GetSize() == wxSize(1024, 600); });
+    quiet();
     EXPECT_EQ(frame->GetSize(), wxSize(1024, 600)) << "the frame shrinks to a small screen";
     // The port's button as Direct first shows it: the arrow alone.
     const wxSize serial_button = frame->get_port_selector()->get_button()->GetBestSize();
@@ -179,7 +182,7 @@ TEST_F(TunevoLayout, EveryOfferedTypeKeepsItsControlsWholeAt1024By600)
             const std::string model = tool->get_caption().utf8_string();
             SCOPED_TRACE(model);
             frame->get_palette()->select_tool(tool.get_rep(), true);
-            pump_for(std::chrono::milliseconds(50));
+            quiet();
             ASSERT_TRUE(frame->get_current_type());
             // A type without IP after one shown over IP: the magnifier the
             // button showed for the address search is gone beside the arrow.
@@ -216,7 +219,7 @@ TEST_F(TunevoLayout, TheStartRaisesNoToolkitDiagnostics)
     show_frame();
     ASSERT_TRUE(pump_until([&] { return current_model() == "KV2700"; }));
     ASSERT_GE(frame->get_notebook()->GetPageCount(), 2u);
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     look("started");
     EXPECT_EQ(diagnostics.take(), std::vector<std::string>{});
 }

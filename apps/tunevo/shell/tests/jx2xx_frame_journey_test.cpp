@@ -49,7 +49,7 @@ protected:
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(Jx2xxFrame, Jx263CtrlTabOnThePelgramPageStepsTheFramesNotebook)
     EXPECT_EQ(inner()->GetSelection(), 1) << "the last inner page stays";
     EXPECT_EQ(outer->GetSelection(), 1) << "and the frame moves to its next page";
     outer->SetSelection(0);
-    pump_for(std::chrono::milliseconds(50));
+    quiet();
     command(MyFrame::id_previous_page);
     EXPECT_EQ(inner()->GetSelection(), 0);
     EXPECT_EQ(outer->GetSelection(), 0);

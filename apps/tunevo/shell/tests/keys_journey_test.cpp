@@ -46,7 +46,7 @@ protected:
         // A search field hands the focus to its entry, which focus() does not count.
         if (!focus(window)) {
             window->SetFocus();
-            pump_for(std::chrono::milliseconds(100));
+            quiet();
         }
         input.key(window, 'Q', wxMOD_CONTROL);
         return pump_until([&] { return destroyed == before + 1; }, std::chrono::seconds(30));
@@ -79,7 +79,7 @@ TEST_F(TunevoKeys, CtrlQEndsTheProgramFromAConnectedDevicesTerminal)
     auto* terminal = find_page<PanelSessionTermEmu>();
     ASSERT_NE(terminal, nullptr);
     frame->select_page(terminal);
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     open_menus("terminal");
     // The terminal screen takes every key it is given.
     wxWindow* screen = terminal;
@@ -104,13 +104,13 @@ TEST_F(TunevoKeys, EnterAnswersConfirmSettingsApplyAndTheSettingsGo)
     name->get_text()->SelectAll();
     ASSERT_TRUE(input.type(name->get_text(), "Enter Ridge"));
     ASSERT_TRUE(input.key(name->get_text(), WXK_TAB));
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
     ASSERT_TRUE(editor()->can_apply());
     open_menus("changed");
 
     std::string title;
     ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) {
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         title = box->GetTitle().utf8_string();
         save_screenshot(box, "confirm-settings-apply");
         wxWindow* focused = wxWindow::FindFocus();

@@ -60,10 +60,10 @@ TEST_F(Kv9Backup, TheBackupIsOfferedOnceTheSettingsAreReadAndSavesTheLoggersFile
         auto* files = dynamic_cast<BackupLoggerWizardHelpers::logger_files_page*>(wizard->GetCurrentPage());
         ASSERT_NE(files, nullptr);
         ASSERT_TRUE(advance_until([&] { return !files->is_listing(); }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        Tev::Testing::quiet();
         ASSERT_EQ(files->get_entries().size(), 2u) << device;
         wizard->Raise();
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        Tev::Testing::quiet();
         save_screenshot(wizard, "kv9-backup-files");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
         auto* output = dynamic_cast<BackupLoggerWizardHelpers::output_page*>(wizard->GetCurrentPage());
@@ -73,7 +73,7 @@ TEST_F(Kv9Backup, TheBackupIsOfferedOnceTheSettingsAreReadAndSavesTheLoggersFile
                                                                     "The datalogger has been backed up."),
                   std::string::npos)
             << output->get_log()->GetValue().utf8_string();
-        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        Tev::Testing::quiet();
         save_screenshot(wizard, "kv9-backup-done");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
     });
@@ -97,7 +97,7 @@ TEST_F(Kv9Backup, TheBackupIsOfferedOnceTheSettingsAreReadAndSavesTheLoggersFile
         ASSERT_NE(intro, nullptr);
         proposed = intro->get_name_box()->GetValue().utf8_string();
         wizard->Raise();
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        Tev::Testing::quiet();
         save_screenshot(wizard, "kv9-restore-proposes-backup");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL)));
     });

@@ -107,7 +107,7 @@ TEST_F(LoopbackDialogs, WhatTheCableSendsBackDecidesTheOutcome)
     EXPECT_NE(outcome.find("All data was received. Success!"), std::string::npos) << outcome;
     for (auto& run : runs)
         run.dialog->Destroy();
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
 }
 
 TEST_F(LoopbackDialogs, APortThatDoesNotExistIsSaidWithTheSystemsText)
@@ -124,7 +124,7 @@ TEST_F(LoopbackDialogs, APortThatDoesNotExistIsSaidWithTheSystemsText)
     EXPECT_FALSE(dialog->is_timing());
     save_screenshot(dialog, "loopback-no-port");
     dialog->Destroy();
-    pump_for(std::chrono::milliseconds(50));
+    quiet();
 }
 
 TEST_F(LoopbackDialogs, CloseDuringARunLetsThePortGoAtOnce)

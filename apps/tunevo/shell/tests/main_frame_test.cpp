@@ -123,14 +123,14 @@ protected:
             int unit_x = 0, unit_y = 0;
             palette->GetScrollPixelsPerUnit(&unit_x, &unit_y);
             palette->Scroll(0, unit_y > 0 ? tool->get_category()->get_header_rect().y / unit_y : 0);
-            pump_for(std::chrono::milliseconds(100));
+            quiet();
             if (!click_rect(tool->get_category()->get_header_rect()))
                 return false;
         }
         // Scrolled into view by selecting it quietly, then clicked as a user does.
         palette->select_tool(tool, false);
         palette->clear_selection();
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         return click_rect(tool->get_rect());
     }
 
@@ -300,7 +300,7 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
         const wxRect place = frame->get_port_selector()->get_check()->GetScreenRect();
         const bool settled = place == last_place;
         last_place = place;
-        pump_for(std::chrono::milliseconds(50));
+        quiet();
         return settled;
     });
     ASSERT_TRUE(input.click(frame->get_port_selector()->get_check(), wxPoint(6, 6)));
@@ -374,7 +374,7 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     Tev::Testing::ModalDriver<Gui::AboutBox> about([&](Gui::AboutBox* box) {
         if (box->get_further_label() != nullptr)
             further = box->get_further_label()->GetLabel();
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         save_screenshot(box, "about");
         box->EndModal(wxID_OK);
     });
@@ -527,7 +527,7 @@ TEST_F(MainFrame, ACustomisationArchiveGivesTheFrameAndTheAboutBoxItsIcon)
     Tev::Testing::ModalDriver<Gui::AboutBox> about([&](Gui::AboutBox* box) {
         picture = box->get_icon();
         title = box->get_title_label()->GetLabel();
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         save_screenshot(box, "customised-about");
         box->EndModal(wxID_OK);
     });
@@ -616,7 +616,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     EXPECT_FALSE(frame->get_baud_choice()->IsEnabled());
     auto* page = dynamic_cast<PanelDescription*>(frame->get_notebook()->GetPage(0));
     ASSERT_NE(page, nullptr);
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
     save_screenshot(frame, "uw450");
 
     // The page's driver link runs nothing: a box says no driver is needed.
@@ -676,7 +676,7 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
     EXPECT_GE(pages->GetMaxPage(), 1);
     EXPECT_TRUE(pages->GetPrintout()->GetTitle().Contains("Tunevo Printout")) << pages->GetPrintout()->GetTitle();
     EXPECT_FALSE(frame->IsEnabled()) << "the preview holds the program while it is open";
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(redrawn(pages->GetCanvas()));
     EXPECT_FALSE(is_blank(capture(preview)));
     save_screenshot(preview, "description-preview");
     preview->Close();
@@ -749,7 +749,8 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     ASSERT_TRUE(input.key(frame->get_palette(), WXK_RETURN));
     pump_until([&] { return frame->get_port_selector()->get_text()->HasFocus(); });
     EXPECT_TRUE(frame->get_port_selector()->get_text()->HasFocus());
-    pump_for(std::chrono::milliseconds(300));
+    // Nothing is to start: what Enter set going has run once the loop is at rest.
+    quiet();
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
     EXPECT_EQ(current_model(), "CM-200");
     save_screenshot(frame, "list-enter-without-a-port");
@@ -787,7 +788,7 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
             continue;
         const std::string model = type->get_model_name().to_utf8().c_str();
         frame->switch_device_type(type->get_model_name());
-        pump_for(std::chrono::milliseconds(50));
+        quiet();
         auto* page = find_page<PanelDescription>();
         auto* cell_page = find_page<Modems::description_panel>();
         auto* identify_page = find_page<Unknown::description_panel>();

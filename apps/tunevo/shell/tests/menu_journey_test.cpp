@@ -70,7 +70,7 @@ protected:
     void choose_tool(Gui::ToolPalette::Tool* tool)
     {
         frame->get_palette()->select_tool(tool, true);
-        pump_for(std::chrono::milliseconds(50));
+        quiet();
         ASSERT_TRUE(frame->get_current_type());
         ASSERT_EQ(frame->get_current_type()->get_palette_tool().get_rep(), tool);
     }
@@ -197,7 +197,7 @@ TEST_P(TunevoMenusByType, EveryMenuOpensOffLineOnEachTypesSummary)
         ModalDriver<DlgSelectSummary> first([](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
         command(MyFrame::id_offline_mode);
         ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; })) << model;
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         EXPECT_EQ(open_menus(offline.empty() ? "offline-options-" + std::to_string(GetParam()) : "", 2), tunevo_menus);
         EXPECT_FALSE(enabled(MyFrame::id_offline_mode));
         EXPECT_FALSE(enabled(MyFrame::id_show_categories));

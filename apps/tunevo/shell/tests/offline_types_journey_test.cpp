@@ -151,7 +151,7 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
     ModalDriver<DlgSelectSummary> pick([](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
     command(MyFrame::id_offline_mode);
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }, std::chrono::seconds(20)));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     EXPECT_EQ(page_titles(), row.frame_pages);
     auto* deployment = find_page<DevKvu::Deployment>();
     if (deployment != nullptr && !row.deployment_pages.empty()) {
@@ -160,7 +160,7 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
         EXPECT_EQ(titles_of(book), row.deployment_pages);
         for (std::size_t at = 0; at < book->GetPageCount(); ++at) {
             book->SetSelection(at);
-            pump_for(std::chrono::milliseconds(50));
+            quiet();
             save_screenshot(frame, shot_name(model, book->GetPageText(at).utf8_string()));
         }
         // A new device's services are there to switch, HTTPS where it has TLS.

@@ -136,7 +136,7 @@ protected:
         frame->select_page(page());
         if (!port.empty())
             type_port(port);
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
 
     PanelOsSend* page() const { return find_page<PanelOsSend>(); }
@@ -164,7 +164,11 @@ protected:
         result = OsSendResult();
         result_watch = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([this, screenshot](Gui::DlgHtmlMessage* dialog) {
             result.title = dialog->GetTitle().utf8_string();
-            pump_for(std::chrono::milliseconds(1200));
+            // The timed form shows its count once its first second has passed.
+            wxTextCtrl* count = dialog->get_elapsed();
+            pump_until([count] { return count == nullptr || !count->IsShown() || !count->GetValue().empty(); },
+                       std::chrono::seconds(10));
+            quiet();
             result.text = dialog->get_html()->ToText().utf8_string();
             result.timed = dialog->get_elapsed() != nullptr && dialog->get_elapsed()->IsShown();
             save_screenshot(dialog, screenshot);
@@ -232,7 +236,7 @@ TEST_F(OsSendJourney, AnImageGoesToTheDeviceAndTheTypesPagesComeBack)
     // Leaving the device while it is sent is refused with a beep.
     long beeps = Gui::beeps_so_far();
     frame->Close();
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     EXPECT_TRUE(frame != nullptr && frame->IsShown());
     EXPECT_GT(Gui::beeps_so_far(), beeps);
     EXPECT_FALSE(frame->get_current_type()->query_disconnect_clients());
@@ -279,7 +283,7 @@ TEST_F(OsSendJourney, TheCancelBoxsNoResumesAndYesLetsTheLoaderRunToItsEnd)
         auto* control = box->FindWindow(button);
         ASSERT_NE(control, nullptr);
         box->Raise();
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         ASSERT_TRUE(input.click(control, wxPoint(5, 5)));
         pump_until([&] { return !box->IsShown(); }, std::chrono::seconds(5));
     };
@@ -363,7 +367,7 @@ TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
     const std::string address = "127.0.0.1:" + std::to_string(tcp_port);
     type_port(address);
     frame->select_page(page());
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
     save_screenshot(frame, "os-send-ip-idle");
 
     // The instructions' driver link is the description page's: nothing to
@@ -427,7 +431,7 @@ TEST_F(OsSendJourney, TheResultSaysWhatTheDeviceAnswered)
         }
         type_port("127.0.0.1:" + std::to_string(tcp_port));
         frame->select_page(page());
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         start_send(write_image("answer.obj", os_image_bytes(1500)), std::string("os-send-answer-") + c.model);
         OsSendResult result = await_result();
         EXPECT_EQ(result.title, c.succeeds ? "OS Send Complete" : "OS Send Failed");
@@ -707,7 +711,7 @@ TEST_F(BootLoaderJourney, TheYv310AsksOnceForARefusedSecurityCodeAndTheNextSendC
     start_send(image, "os-send-yv310-wrong-code");
     OsSendResult refused = await_send_end();
     ASSERT_TRUE(pump_until([&] { return prompt.saw_dialog(); }, std::chrono::seconds(20)));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     EXPECT_EQ(refused.title, "OS Send Failed");
     EXPECT_NE(refused.text.find("The security code provided is wrong"), std::string::npos) << refused.text;
     EXPECT_EQ(prompts, 1);

@@ -88,9 +88,10 @@ protected:
         frame = new MyFrame(config, frame_services);
         frame->Show();
         frame->Centre();
-        pump_for(std::chrono::milliseconds(100));
+        pump_until([&] { return frame->IsShownOnScreen(); });
+        quiet();
         frame->switch_device_type(u"Galecrest");
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
     }
     ~PelgramFrame() override
     {
@@ -100,7 +101,7 @@ protected:
             frame->Destroy();
             EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30))) << "the frame stayed";
         }
-        pump_for(std::chrono::milliseconds(100));
+        quiet();
         config.clear();
         services.reset();
         unsetenv("TEV_REGISTRY_DIR");
@@ -132,7 +133,7 @@ protected:
         wxCommandEvent checked(wxEVT_CHECKBOX, MyFrame::id_specify_address);
         checked.SetInt(1);
         frame->GetEventHandler()->ProcessEvent(checked);
-        pump_for(std::chrono::milliseconds(50));
+        quiet();
     }
 
     TempDir work;
@@ -316,7 +317,7 @@ TEST_F(PelgramFrame, ConnectFindsTheLoggerAndShowsItsPages)
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Find Datalogger"}; },
                            std::chrono::seconds(30)));
-    pump_for(std::chrono::milliseconds(1200));
+    quiet();
     save_screenshot(frame, "pelgram-frame-find-page");
     add_node(5);
     ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell", "Terminal"}; },
@@ -327,7 +328,7 @@ TEST_F(PelgramFrame, ConnectFindsTheLoggerAndShowsItsPages)
     EXPECT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     frame->get_notebook()->SetSelection(0);
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     save_screenshot(frame, "pelgram-frame-connected");
 
     // Disconnect ends the session; the type's own pages come back.
@@ -347,7 +348,7 @@ TEST_F(PelgramFrameWithLoggerPages, AConnectedLoggerShowsItsPagesBeforeTheEditor
                                             "Setwell", "Terminal"};
     ASSERT_TRUE(pump_until([&] { return page_titles() == pages; }, std::chrono::seconds(30))) << page_titles().size();
     frame->get_notebook()->SetSelection(0);
-    pump_for(std::chrono::milliseconds(1500));
+    quiet();
     save_screenshot(frame, "pelgram-frame-logger-pages");
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     EXPECT_EQ(page_titles(), pages) << "the pages keep the link";
@@ -444,7 +445,7 @@ TEST_F(PelgramFrameWithConstants, TheConstantsPageChangesTheProgramAndEndsTheCon
     const std::vector<std::string> titles = page_titles();
     EXPECT_EQ(titles.front(), "Constants");
     EXPECT_EQ(frame->get_notebook()->GetSelection(), 0) << "first and selected";
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     save_screenshot(frame, "constants-page");
 
     // Ctrl+Tab on the page's last tab: its first tab, and the frame's next page.
@@ -495,7 +496,7 @@ TEST_F(PelgramFrameWithReadmeConstants, TheReadmesCustomisationShowsTheScenarios
     EXPECT_EQ(panel->get_notebook()->GetPageText(0), "Timing");
     EXPECT_EQ(panel->get_notebook()->GetPageText(1), "Site");
     EXPECT_TRUE(panel->get_editors()[2]->get_control()->IsEnabled()) << "the site while logging";
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     save_screenshot(frame, "readme-constants");
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
@@ -513,7 +514,7 @@ TEST_F(PelgramFrame, ACurrentSeriesLoggerOffLineOpensItsDeploymentNotebook)
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
     ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Deployment", "Setwell"}; }));
     EXPECT_EQ(frame->get_notebook()->GetSelection(), 0);
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     save_screenshot(frame, "pelgram-frame-kvu-offline");
 }
 
@@ -533,7 +534,7 @@ TEST_F(PelgramFrameWithScenarioPages, EachLoggerPageShowsWhatTheScenariosLoggerR
     ASSERT_NE(statistics, nullptr);
     EXPECT_TRUE(pump_until([&] { return statistics->GetValue().Contains("CPU:Main.CR1"); }, std::chrono::seconds(20)))
         << statistics->GetValue().utf8_string();
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     save_screenshot(frame, "scenario-logger-control");
 
     auto* monitor = shown_page<PanelDataMonitor>();
@@ -546,7 +547,7 @@ TEST_F(PelgramFrameWithScenarioPages, EachLoggerPageShowsWhatTheScenariosLoggerR
     };
     EXPECT_TRUE(pump_until([&] { return listed().size() >= 2; }, std::chrono::seconds(20)));
     EXPECT_EQ(listed(), (std::vector<std::string>{"Hourly", "Public"}));
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     save_screenshot(frame, "scenario-data-monitor");
 
     auto* files = shown_page<PanelFileControl>();
@@ -557,7 +558,7 @@ TEST_F(PelgramFrameWithScenarioPages, EachLoggerPageShowsWhatTheScenariosLoggerR
     EXPECT_TRUE(pump_until([&] { return files->get_stats_text()->GetValue().Contains("Running Program: CPU:Main.CR1"); },
                            std::chrono::seconds(20)))
         << files->get_stats_text()->GetValue().utf8_string();
-    pump_for(std::chrono::milliseconds(300));
+    quiet();
     save_screenshot(frame, "scenario-file-control");
 
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
@@ -588,8 +589,8 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
     if (HasFatalFailure())
         return;
     // The label is set at idle; reading it opens the menu, so it is read
-    // once, after the idle passes this wait gives.
-    pump_for(std::chrono::milliseconds(300));
+    // once the loop is at rest, its idle passes done.
+    quiet();
     EXPECT_EQ(backup_label(), "Back Up Datalogger...");
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_back_up));
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(MyFrame::id_restore));
@@ -610,14 +611,14 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
         ASSERT_NE(listing, nullptr);
         ASSERT_TRUE(pump_until([&] { return !listing->is_listing() && !listing->get_entries().empty(); },
                                std::chrono::seconds(20)));
-        pump_for(std::chrono::milliseconds(300));
+        quiet();
         save_screenshot(wizard, "kv9-backup-scenario-files");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
         auto* output = dynamic_cast<BackupLoggerWizardHelpers::output_page*>(wizard->GetCurrentPage());
         ASSERT_NE(output, nullptr);
         ASSERT_TRUE(pump_until([&] { return !output->is_running(); }, std::chrono::seconds(30)));
         log = output->get_log()->GetValue().utf8_string();
-        pump_for(std::chrono::milliseconds(300));
+        quiet();
         save_screenshot(wizard, "kv9-backup-scenario-done");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
     });
@@ -640,7 +641,7 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9IsBackedUpFromTheBackupMenu
 TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
 {
     frame->switch_device_type(u"KV9 Series");
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
     connect_scenario_kv9();
     if (HasFatalFailure())
         return;
@@ -664,7 +665,7 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
         ASSERT_EQ(programs->get_list()->GetCount(), 1u);
         program = programs->get_list()->GetString(0).utf8_string();
         EXPECT_EQ(programs->get_list()->GetSelection(), 0);
-        pump_for(std::chrono::milliseconds(300));
+        quiet();
         save_screenshot(wizard, "kv9-recovery-program");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_FORWARD)));
         auto* compile = dynamic_cast<Pages::compile_page*>(wizard->GetCurrentPage());
@@ -685,7 +686,7 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
         for (int row = 0; row < collection->get_grid()->GetNumberRows(); ++row)
             rows.push_back(collection->get_grid()->GetCellValue(row, 0).utf8_string() + " " +
                            collection->get_grid()->GetCellValue(row, 1).utf8_string());
-        pump_for(std::chrono::milliseconds(300));
+        quiet();
         save_screenshot(wizard, "kv9-recovery-collected");
         ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL)));
     });

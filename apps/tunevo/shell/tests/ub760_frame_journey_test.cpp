@@ -49,7 +49,7 @@ protected:
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
 };
 
@@ -78,12 +78,12 @@ TEST_F(Ub760Frame, CtrlTabStepsTheInnerPagesThenTheFramesAndAHangUpAfterAnEditIs
     EXPECT_EQ(inner()->GetSelection(), 0) << "the inner notebook wraps";
     EXPECT_EQ(outer->GetSelection(), 1) << "and the frame moves to its next page";
     outer->SetSelection(0);
-    pump_for(std::chrono::milliseconds(50));
+    quiet();
     command(MyFrame::id_previous_page);
     EXPECT_EQ(inner()->GetSelection(), 3) << "back from the first inner page to the last";
     EXPECT_EQ(outer->GetSelection(), int(outer->GetPageCount()) - 1) << "and the frame steps back";
     outer->SetSelection(0);
-    pump_for(std::chrono::milliseconds(50));
+    quiet();
 
     // The first edit: the frame keeps the deployment page alone, Connect goes off.
     auto* parity = dynamic_cast<Gui::MyChoice*>(panel()->FindWindow(DevUb760::id_rs485_parity));

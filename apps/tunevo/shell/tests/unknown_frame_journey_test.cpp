@@ -89,7 +89,7 @@ TEST_F(UnknownFrame, IdentifySwitchesToTheModelFoundAtTheRateItAnswered)
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "KV9 Series"; }, std::chrono::seconds(120)))
         << "the page says: " << page->get_status().utf8_string();
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     auto* rates = frame->get_baud_choice();
     EXPECT_EQ(rates->GetStringSelection().utf8_string(), "115200") << "the rate the device answered at";
     EXPECT_TRUE(rates->IsEnabled());
@@ -111,7 +111,7 @@ TEST_F(UnknownFrame, IdentifyThatHearsNothingGivesTheChosenRateBack)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return !page->is_identifying(); }, std::chrono::seconds(120)));
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     EXPECT_EQ(page->get_status().utf8_string(),
               Unknown::unknown_strings().get_string(Unknown::unknown_no_answer).c_str());
     EXPECT_EQ(rates->GetStringSelection().utf8_string(), "9600") << "not the last rate tried";

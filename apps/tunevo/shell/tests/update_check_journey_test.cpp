@@ -92,7 +92,7 @@ TEST_F(UpdateCheckJourney, ANewerVersionAddsAMenuWhoseItemOpensTheUpdateDialog)
 
     // The item opens the update dialog; closing it leaves the frame.
     ModalDriver<Tev::Tunevo::DlgCheckUpdates> closed([&](Tev::Tunevo::DlgCheckUpdates* dialog) {
-        pump_for(std::chrono::milliseconds(500));
+        quiet();
         save_screenshot(dialog, "update-check-dialog");
         dialog->EndModal(wxID_CANCEL);
     });

@@ -49,7 +49,7 @@ protected:
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(Yv310Frame, CtrlTabWalksTheSixPagesThenTheFramesNotebook)
     EXPECT_EQ(inner->GetSelection(), 0) << "the inner pages wrap";
     EXPECT_EQ(outer->GetSelection(), 1) << "and the frame moves to its next page";
     outer->SetSelection(0);
-    pump_for(std::chrono::milliseconds(50));
+    quiet();
     command(MyFrame::id_previous_page);
     EXPECT_EQ(inner->GetSelection(), 5) << "backwards from the first wraps to the last";
 }
@@ -90,7 +90,7 @@ TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsReportedAndConnectComesBack)
     auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
     ASSERT_NE(address, nullptr);
     panel()->get_notebook()->SetSelection(1);
-    pump_for(std::chrono::milliseconds(100));
+    quiet();
     ASSERT_TRUE(focus(address->get_text()));
     address->get_text()->SetValue("12");
     ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));

@@ -48,7 +48,7 @@ protected:
     {
         wxNotebook* inner = panel()->get_notebook();
         inner->SetSelection(size_t(inner->FindPage(page)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
     void click(wxWindow* button)
     {
@@ -66,7 +66,7 @@ protected:
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(Yv580Frame, TheChannelTypedOnTheWifiPageIsAppliedAndTheDialogRunsBesideTh
     });
     click(page->FindWindow(Yv5xxWifiSubPanel::id_suggest_channel));
     ASSERT_TRUE(pump_until([&] { return channel_dialog.saw_dialog(); }, std::chrono::seconds(60)));
-    pump_for(std::chrono::milliseconds(200));
+    quiet();
     EXPECT_GT(page_titles().size(), 1u) << "no edit yet: the other pages stay";
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
 

@@ -51,7 +51,7 @@ protected:
     {
         wxNotebook* inner = panel()->get_notebook();
         inner->SetSelection(size_t(inner->FindPage(page)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
     // Types the number into the spin's text as a user does.
     void type_number(Gui::MySpinCtrl* spin, const std::string& number)
@@ -80,7 +80,7 @@ protected:
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
-        pump_for(std::chrono::milliseconds(200));
+        quiet();
     }
 };
 
