@@ -58,11 +58,10 @@ void FramePlacement::show(bool maximized, bool keep_place)
     // Whatever the toolkit reports while it shows the frame maximized is
     // no place of the user's.
     rule = NormalPlace(rule.get(), maximized);
-    // A frame without a place of its own takes the one it is given.
+    // A frame without a place of its own takes the one the manager gives.
     const ScreenRect& normal = rule.get();
-    opening = keep_place && !maximized && normal.width > 0 && normal.height > 0 && normal.x != wxDefaultCoord &&
-              normal.y != wxDefaultCoord;
-    asked = to_wx(rule.get());
+    if (keep_place && normal.x != wxDefaultCoord && normal.y != wxDefaultCoord)
+        rule.opening();
     shown_at = std::chrono::steady_clock::now();
     if (maximized)
         frame.Maximize(true);
@@ -92,12 +91,6 @@ void FramePlacement::on_size(wxSizeEvent& event)
 
 void FramePlacement::on_move(wxMoveEvent& event)
 {
-    if (opening) {
-        opening = false;
-        if (std::chrono::steady_clock::now() - shown_at < std::chrono::seconds(10) && !frame.IsMaximized() &&
-            !frame.IsIconized() && frame.GetPosition() != asked.GetPosition())
-            frame.CallAfter([this] { frame.SetSize(asked); });
-    }
     seen();
     event.Skip();
 }
@@ -111,6 +104,9 @@ void FramePlacement::on_maximize(wxMaximizeEvent& event)
 
 void FramePlacement::seen()
 {
+    // A report this long after the show is the user's.
+    if (std::chrono::steady_clock::now() - shown_at > std::chrono::seconds(10))
+        rule.opened();
     const std::optional<ScreenRect> back =
         rule.seen(from_wx(frame.GetRect()), frame.IsMaximized() || frame.IsFullScreen(), frame.IsIconized());
     // Put back once the toolkit has finished with this report.

@@ -37,11 +37,13 @@ public:
     FramePlacement(const FramePlacement&) = delete;
     FramePlacement& operator=(const FramePlacement&) = delete;
 
-    // Shows the frame, maximized when asked. With keep_place, a frame not
+    // Shows the frame, maximized when asked. With keep_place, one not
     // maximized goes to its place again when the window manager first
-    // reports it elsewhere: the toolkit maps a new frame before it moves it
-    // there, and a manager may then place it where it likes.
-    void show(bool maximized, bool keep_place = false);
+    // reports it elsewhere at its size (NormalPlace::opening): the toolkit
+    // maps a new frame before it moves it there, and a manager may then
+    // place it where it likes. (Off for Strandview: after that put-back
+    // drags on its pane sashes under a window manager miss.)
+    void show(bool maximized, bool keep_place);
     // Gives the frame a new normal place: moved there now unless it is
     // maximized or minimised, and there once it is not.
     void place(const wxRect& normal);
@@ -57,10 +59,6 @@ private:
 
     wxTopLevelWindow& frame;
     NormalPlace rule;
-    // Shown at its place, and not yet reported placed by the window
-    // manager; a report this long after the show is the user's.
-    bool opening = false;
-    wxRect asked;
     std::chrono::steady_clock::time_point shown_at;
 };
 

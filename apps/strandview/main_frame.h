@@ -125,7 +125,7 @@ public:
     void set_modal_login(wxDialog* dialog) { modal_login = dialog; }
     // Shows the frame at its place, maximised when asked (un-maximising
     // then comes back to that place).
-    void show_placed(bool maximised) { placement->show(maximised); }
+    void show_placed(bool maximised) { placement->show(maximised, false); }
     void show_zoom();
     // The zoom a step in (or out) of the zoom box's list, keeping the view's
     // centre: the toolbar's buttons and the canvas's keys.

@@ -1,6 +1,7 @@
 #include "gui/core/screen_placement.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 namespace Tev::Gui {
@@ -32,6 +33,15 @@ int moved_into(std::int64_t start, int length, int area_start, int area_length)
 {
     const std::int64_t last = std::int64_t(area_start) + area_length - length;
     return int(std::clamp(start, std::int64_t(area_start), std::max(last, std::int64_t(area_start))));
+}
+
+// Further from the place asked than the window manager's border and title
+// bar: the toolkit counts them in or out of a frame's place while it learns
+// their size, so a report that near is the same place.
+bool placed_elsewhere(const ScreenRect& now, const ScreenRect& asked)
+{
+    constexpr std::int64_t decorations = 40;
+    return std::abs(std::int64_t(now.x) - asked.x) > decorations || std::abs(std::int64_t(now.y) - asked.y) > decorations;
 }
 
 } // namespace
@@ -94,11 +104,18 @@ std::optional<ScreenRect> NormalPlace::seen(const ScreenRect& now, bool maximize
     if (maximized) {
         was_maximized = true;
         back_pending = false;
+        open_pending = false;
         return std::nullopt;
     }
     if (maximizing)
         return std::nullopt;
     const bool normal_size = now.width == normal.width && now.height == normal.height;
+    if (open_pending && now.width == asked.width && now.height == asked.height && placed_elsewhere(now, asked)) {
+        open_pending = false;
+        normal = asked;
+        before = asked;
+        return asked;
+    }
     if (back_pending) {
         if (!normal_size)
             return std::nullopt;
@@ -129,6 +146,12 @@ void NormalPlace::placed(const ScreenRect& rect)
 {
     normal = rect;
     before = rect;
+}
+
+void NormalPlace::opening()
+{
+    open_pending = !maximizing && normal.width > 0 && normal.height > 0;
+    asked = normal;
 }
 
 } // namespace Tev::Gui

@@ -64,7 +64,8 @@ public:
 
     // A move or resize, the frame at now, maximized or minimised now or
     // neither. The rectangle to put the frame at when it has just left the
-    // maximized state at another size than its normal one; nothing else.
+    // maximized state at another size than its normal one, or when the
+    // window manager placed it elsewhere while it opened; nothing else.
     // Until the frame stands at that size again, what it reports is the
     // toolkit's way there.
     std::optional<ScreenRect> seen(const ScreenRect& now, bool maximized, bool minimised);
@@ -74,6 +75,15 @@ public:
     void maximized(const ScreenRect& work_area);
     // The place the program gives the frame, which becomes its normal one.
     void placed(const ScreenRect& normal);
+    // The frame is being mapped at its normal place: the toolkit maps a new
+    // frame before it moves it there (through sizes of next to nothing), and
+    // a window manager may then place it where it likes. The first report
+    // elsewhere at that size is put back there; one at another size (the
+    // toolkit's way there, or a resize of the user's or the program's) is
+    // taken as usual, so no stale size comes back over a resize.
+    void opening();
+    // The opening is over (the window manager has long since placed it).
+    void opened() { open_pending = false; }
 
     const ScreenRect& get() const { return normal; }
     // Put back, and not yet there.
@@ -85,6 +95,8 @@ private:
     bool maximizing;     // shown maximized, its maximize notice not yet heard
     bool was_maximized = false;
     bool back_pending = false;
+    bool open_pending = false;   // mapped at asked, not yet seen placed elsewhere
+    ScreenRect asked{};
 };
 
 } // namespace Tev::Gui

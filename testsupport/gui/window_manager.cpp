@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,6 +142,46 @@ ScreenWindow screen_window_at(const wxPoint& point)
     }
     XCloseDisplay(display);
     return found;
+}
+
+wxRect drawn_round(const wxTopLevelWindow& window)
+{
+    const ScreenWindow found = screen_window_at(window.GetScreenRect().GetPosition() + wxPoint(40, 40));
+    return found.found && !found.override_redirect ? found.rect : wxRect();
+}
+
+std::string place_text(const wxRect& rect)
+{
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+namespace {
+
+// Within a title bar and a border of each other.
+bool near(const wxPoint& one, const wxPoint& other) { return std::abs(one.x - other.x) <= 40 && std::abs(one.y - other.y) <= 40; }
+
+} // namespace
+
+bool stands_at(wxTopLevelWindow& window, const wxRect& place)
+{
+    return pump_until([&] {
+        const wxRect shown = window.GetRect();
+        const wxRect drawn = drawn_round(window);
+        return window.IsShownOnScreen() && shown.GetSize() == place.GetSize() &&
+               near(shown.GetPosition(), place.GetPosition()) && !drawn.IsEmpty() &&
+               near(drawn.GetPosition(), place.GetPosition());
+    }, std::chrono::seconds(20));
+}
+
+bool centred_on(wxTopLevelWindow& window, const wxRect& area)
+{
+    const wxPoint middle(area.x + area.width / 2, area.y + area.height / 2);
+    return pump_until([&] {
+        const wxRect drawn = drawn_round(window);
+        return window.IsShownOnScreen() && !drawn.IsEmpty() &&
+               near(wxPoint(drawn.x + drawn.width / 2, drawn.y + drawn.height / 2), middle);
+    }, std::chrono::seconds(20));
 }
 
 bool double_click_title_bar(wxTopLevelWindow* window)

@@ -39,6 +39,19 @@ struct ScreenWindow {
 };
 ScreenWindow screen_window_at(const wxPoint& point);
 
+// The frame the window manager drew round the window, as the screen shows
+// it; empty when there is none.
+wxRect drawn_round(const wxTopLevelWindow& window);
+// "x,y widthxheight", for a failure's message.
+std::string place_text(const wxRect& rect);
+// Waits until the window stands shown at that size, with its corner and the
+// corner of the frame drawn round it within a title bar's reach of the
+// place's: where a user sees it, not only where the toolkit believes it is.
+bool stands_at(wxTopLevelWindow& window, const wxRect& place);
+// Waits until the frame drawn round the shown window has its centre near
+// the area's.
+bool centred_on(wxTopLevelWindow& window, const wxRect& area);
+
 // Double-clicks the title bar that the window manager drew above the
 // window, as a user does to maximize or restore it (openbox's own binding);
 // false when the window has no such frame. What follows comes from the

@@ -176,8 +176,9 @@ public:
     // How often a maximize laid the panes out again.
     uint4 get_maximize_layouts() const { return maximize_layouts; }
     // Shows the frame at its place, maximized when asked (un-maximizing
-    // then comes back to that place).
-    void show_placed(bool maximized) { placement->show(maximized); }
+    // then comes back to that place), and puts it back there once when the
+    // window manager places the new frame elsewhere.
+    void show_placed(bool maximized) { placement->show(maximized, true); }
     // Whether Paste the Background found a picture on the clipboard when a
     // menu offering it last opened.
     bool is_paste_possible() const { return paste_possible; }

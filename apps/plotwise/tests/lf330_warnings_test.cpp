@@ -16,6 +16,7 @@ namespace {
 
 using namespace Tev::Rezevud;
 using namespace Tev::Rezevud::Testing;
+using Tev::SharedPtr;
 
 std::string lf330_warnings_body(const Model& model)
 {

@@ -71,7 +71,7 @@ TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt
     // One report of the frame: a place seen (maximized, minimised), or the
     // maximize notice; what it gives back and the normal place after it.
     struct Step {
-        enum Kind { seen, maximized_notice, placed } kind;
+        enum Kind { seen, maximized_notice, placed, opening } kind;
         ScreenRect at;
         bool maximized;
         bool minimised;
@@ -135,6 +135,32 @@ TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt
           {Step::seen, filling, true, false, std::nullopt, normal},
           {Step::placed, {50, 60, 700, 500}, false, false, std::nullopt, {50, 60, 700, 500}},
           {Step::seen, {100, 100, 800, 600}, false, false, ScreenRect{50, 60, 700, 500}, {50, 60, 700, 500}}}},
+        // The toolkit maps a new frame before it moves it to its place, and
+        // a window manager may put it elsewhere: it goes back once.
+        {"opened, placed elsewhere by the window manager",
+         false,
+         {{Step::opening, {}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 4, 26}, false, false, std::nullopt, {100, 100, 4, 26}},
+          {Step::seen, {0, 0, 4, 26}, false, false, std::nullopt, {0, 0, 4, 26}},
+          {Step::seen, {0, 0, 242, 150}, false, false, std::nullopt, {0, 0, 242, 150}},
+          {Step::seen, {99, 80, 800, 600}, false, false, std::nullopt, {99, 80, 800, 600}},
+          {Step::seen, {0, 0, 800, 600}, false, false, normal, normal},
+          {Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, std::nullopt, {0, 0, 800, 600}}}},
+        // A resize while it opens is the user's or the program's: no stale
+        // place or size comes back over it.
+        {"resized while it opened",
+         false,
+         {{Step::opening, {}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 1200, 700}, false, false, std::nullopt, {100, 100, 1200, 700}},
+          {Step::seen, {40, 30, 1200, 700}, false, false, std::nullopt, {40, 30, 1200, 700}}}},
+        {"maximized while it opened",
+         false,
+         {{Step::opening, {}, false, false, std::nullopt, normal},
+          {Step::seen, filling, true, false, std::nullopt, normal},
+          {Step::maximized_notice, {}, false, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, std::nullopt, {0, 0, 800, 600}}}},
     };
     for (const Journey& journey : journeys) {
         SCOPED_TRACE(journey.name);
@@ -147,6 +173,8 @@ TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt
                 put_back = place.seen(step.at, step.maximized, step.minimised);
             else if (step.kind == Step::maximized_notice)
                 place.maximized(work_area);
+            else if (step.kind == Step::opening)
+                place.opening();
             else
                 place.placed(step.at);
             EXPECT_EQ(put_back, step.put_back);
