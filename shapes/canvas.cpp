@@ -166,6 +166,23 @@ Rect CanvasBase::get_extent()
     return extent;
 }
 
+const Rect& CanvasBase::get_painted_extent()
+{
+    if (!painted_extent) {
+        // get_extent may show a waiting picture, which forgets the extent.
+        const Rect extent = get_extent();
+        painted_extent = extent;
+    }
+    return *painted_extent;
+}
+
+void CanvasBase::OnInternalIdle()
+{
+    // Run for every window at idle, whatever its idle handlers do.
+    painted_extent.reset();
+    wxWindow::OnInternalIdle();
+}
+
 wxSize CanvasBase::label_extent(const wxString& text)
 {
     const wxFont font = GetFont();
@@ -268,6 +285,7 @@ bool CanvasBase::meets_paint_region(ShapeBase& shape)
 
 void CanvasBase::refresh_shape(ShapeBase& shape, bool with_lines)
 {
+    painted_extent.reset();
     if (!takes_refreshes())
         return;
     std::vector<wxRect> rects;
@@ -287,6 +305,7 @@ void CanvasBase::refresh_shape(ShapeBase& shape, bool with_lines)
 
 void CanvasBase::refresh_dot(const Point& position)
 {
+    painted_extent.reset();
     if (takes_refreshes())
         navigation->refresh_dot(position);
 }
@@ -309,6 +328,7 @@ void CanvasBase::sort_shapes()
 
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
 {
+    painted_extent.reset();
     shape->set_draw_order(shape->get_default_draw_order());
     shape->added = ++shapes_added;
     if (defer_sort) {
@@ -341,6 +361,7 @@ void CanvasBase::sort_deferred_shapes()
 
 void CanvasBase::remove_shape(ShapeBase* shape)
 {
+    painted_extent.reset();
     auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
     if (found == shapes.end())
         return;
@@ -527,6 +548,7 @@ Point CanvasBase::get_min_position()
 
 void CanvasBase::clear_shapes()
 {
+    painted_extent.reset();
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
     Refresh(false);
@@ -563,6 +585,7 @@ void CanvasBase::restart_tooltip_timer()
 
 void CanvasBase::set_background_image(const wxImage& image)
 {
+    painted_extent.reset();
     background_image = image;
     background_file.clear();
     navigation->set_image(background_image);

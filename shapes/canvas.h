@@ -33,6 +33,7 @@
 #include <wx/window.h>
 
 #include <list>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,14 @@ public:
     // Everything the canvas holds: every shape that is not a line (with its
     // ports) and the background picture, whatever the layer mask.
     virtual Rect get_extent();
+    // The extent as the canvas and its overview draw it: each of their
+    // paints asks, and at a plan's size the walk over every shape costs
+    // what an edit's drawing does. Kept from one paint to the next until
+    // the canvas hears of a change (a shape added, removed or marked for
+    // drawing, the picture) or goes idle, so a shape that changes without
+    // telling it is drawn right by the next paint after an idle.
+    const Rect& get_painted_extent();
+    void forget_painted_extent() { painted_extent.reset(); }
     virtual void draw(wxDC& dc);
     virtual void draw_shapes(wxDC& dc);
     virtual void on_canvas_right_click(int x, int y);
@@ -269,6 +278,11 @@ private:
     std::vector<wxRect> shape_rects;
     wxFont measured_font;
     std::unordered_map<wxString, wxSize> label_extents;
+
+private:
+    void OnInternalIdle() override;
+
+    std::optional<Rect> painted_extent;
 };
 
 } // namespace Shapes

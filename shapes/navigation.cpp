@@ -109,7 +109,7 @@ void Navigation::refresh_dot(const Point& model)
 
 void Navigation::check_extent()
 {
-    if (expanded && !same(canvas->get_extent(), cached_extent))
+    if (expanded && !same(canvas->get_painted_extent(), cached_extent))
         Refresh(false);
 }
 
@@ -120,7 +120,7 @@ void Navigation::on_paint(wxPaintEvent&)
     dc.Clear();
     if (!expanded)
         return;
-    Rect extent = canvas->get_extent();
+    Rect extent = canvas->get_painted_extent();
     if (!same(extent, cached_extent)) {
         cached_extent = extent;
         rebuild_thumbnail();

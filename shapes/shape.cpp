@@ -176,6 +176,8 @@ void ShapeBase::set_position(const Point& new_position, bool refresh)
     if (refresh)
         refresh_canvas(true);
     position = new_position;
+    if (canvas != nullptr)
+        canvas->forget_painted_extent();
     if (refresh)
         refresh_canvas(true);
     if (refresh && canvas != nullptr && !is_line())

@@ -499,6 +499,54 @@ TEST_F(CanvasJourney, AHeldScrollButtonRepeats)
     EXPECT_EQ(clicks, after) << "released: no more";
 }
 
+// The canvas and its overview keep the extent from one paint to the
+// next: a shape moved, even without a repaint of its own, is in the next
+// paint's map; one that changes without telling the canvas is in the map
+// of the first paint after an idle.
+TEST_F(CanvasJourney, TheOverviewsMapFollowsTheExtentFromPaintToPaint)
+{
+    add_box(0, 0, 20, 20);
+    Tev::SharedPtr<Box> moved = add_box(400, 400, 20, 20);
+    canvas->show_navigation(true);
+    Navigation* overview = canvas->get_navigation();
+    settle();
+    auto map_follows = [&] {
+        const auto expected = overview_map(canvas->get_extent());
+        const auto& drawn = overview->get_map();
+        return expected && drawn && expected->scale_x == drawn->scale_x && expected->scale_y == drawn->scale_y &&
+               expected->offset_x == drawn->offset_x && expected->offset_y == drawn->offset_y;
+    };
+    ASSERT_TRUE(map_follows());
+    // Both painted at once, no idle between.
+    auto paint_now = [&] {
+        canvas->Refresh();
+        overview->Refresh();
+        canvas->Update();
+        overview->Update();
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"moved with a repaint", [&] { moved->set_position(Point{900, 400}, true); }},
+        {"moved without one", [&] { moved->set_position(Point{900, 1200}, false); }},
+        {"added", [&] { add_box(-600, 0, 20, 20); }},
+        {"removed", [&] { canvas->remove_shape(moved.get()); }},
+    };
+    for (const auto& c : changes) {
+        paint_now();
+        c.make();
+        paint_now();
+        EXPECT_TRUE(map_follows()) << c.change;
+    }
+    Tev::SharedPtr<Box> grown = add_box(0, 300, 20, 20);
+    paint_now();
+    grown->set_size(3000, 20);
+    settle();
+    paint_now();
+    EXPECT_TRUE(map_follows()) << "resized without a word, then idle";
+}
+
 TEST_F(CanvasJourney, TheOverviewsClickCentresTheView)
 {
     add_box(0, 0, 20, 20);

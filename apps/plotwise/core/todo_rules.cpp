@@ -187,4 +187,19 @@ int find_task(const TaskList& tasks, const Tev::Rezevud::TodoItemBase* task)
     return -1;
 }
 
+ChangedRows changed_rows(std::size_t old_count, std::size_t new_count,
+                         const std::function<bool(std::size_t, std::size_t)>& same)
+{
+    std::size_t first = 0;
+    while (first < old_count && first < new_count && same(first, first))
+        ++first;
+    std::size_t old_end = old_count;
+    std::size_t new_end = new_count;
+    while (old_end > first && new_end > first && same(old_end - 1, new_end - 1)) {
+        --old_end;
+        --new_end;
+    }
+    return ChangedRows{first, old_end, new_end};
+}
+
 } // namespace Plotwise

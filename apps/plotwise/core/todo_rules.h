@@ -7,6 +7,8 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -58,5 +60,19 @@ int station_task_index(const TaskList& tasks, const Tev::Rezevud::Station& stati
 
 // The entry of the task (the same object); -1 when it is not listed.
 int find_task(const TaskList& tasks, const Tev::Rezevud::TodoItemBase* task);
+
+// The entries that differ between a list as shown and the list it becomes:
+// the old entries [first, old_end) give way to the new [first, new_end),
+// and the rest stand as they are (the same leading and trailing entries,
+// which same(old index, new index) tells). An edit's few tasks so change
+// only their own rows of a list of thousands.
+struct ChangedRows {
+    std::size_t first = 0;
+    std::size_t old_end = 0;
+    std::size_t new_end = 0;
+    bool operator==(const ChangedRows&) const = default;
+};
+ChangedRows changed_rows(std::size_t old_count, std::size_t new_count,
+                         const std::function<bool(std::size_t old_index, std::size_t new_index)>& same);
 
 } // namespace Plotwise

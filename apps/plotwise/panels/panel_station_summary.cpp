@@ -4,14 +4,13 @@
 #include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/panels/pane_page.h"
 #include "foundation/html.h"
 #include "foundation/trace.h"
 #include "gui/html_window.h"
 #include "gui/modal.h"
 
 #include <wx/sizer.h>
-
-#include <sstream>
 
 namespace {
 
@@ -23,15 +22,6 @@ using Tev::Rezevud::Station;
 const int summary_html_id = 6000;
 
 const Tev::LocalStringLoader& summary_texts() { return Plotwise::section("PanelStationSummary"); }
-
-std::string page_text(Tev::Html::Document& document)
-{
-    std::ostringstream out;
-    document.format_start(out);
-    document.format_children(out);
-    document.format_end(out);
-    return out.str();
-}
 
 } // namespace
 
@@ -64,21 +54,22 @@ void PanelStationSummary::set_station(const SharedPtr<Model>& plan, const Shared
             model->add_client(this, false, 4294967295u);
     }
     station = shown;
-    refresh();
+    build(false);
 }
 
-void PanelStationSummary::refresh()
+void PanelStationSummary::refresh() { build(true); }
+
+void PanelStationSummary::build(bool force)
 {
     refresh_pending = false;
-    ++rebuilds;
     Tev::Html::Document document("");
     if (model && station) {
         station->describe(*document.get_body(), 2);
     } else {
         document.add_tag(SharedPtr<Tev::Html::Tag>(new Tev::Html::Heading(1, summary_texts().get_string(1))));
     }
-    page = page_text(document);
-    Tev::Gui::show_html_document(html, document);
+    if (Plotwise::show_page(html, document, page, force))
+        ++rebuilds;
 }
 
 void PanelStationSummary::schedule_refresh()
@@ -90,7 +81,7 @@ void PanelStationSummary::schedule_refresh()
     refresh_pending = true;
     CallAfter([this] {
         if (refresh_pending)
-            refresh();
+            build(false);
     });
 }
 

@@ -1,7 +1,8 @@
 // PanelStationSummary: the station summary's pane, an HTML page the shown
 // station writes of itself (its devices, links, routes, activities and
 // tasks), or "No summary available" without one. The page follows the
-// plan's notices, rebuilt once at the next idle however many came. Its
+// plan's notices, rebuilt once at the next idle however many came and laid
+// out again only when its text changed (panels/pane_page.h). Its
 // command links edit the plan through undoable steps or the dialogs that
 // make them; every link is consumed, so the window never loads a target
 // as a page. A failure inside an action goes to the trace ("gui"); a step
@@ -41,17 +42,17 @@ public:
 
     void set_actions(SummaryActions value) { actions = std::move(value); }
     // Shows the station (empty: none) of the plan; registers with a plan
-    // it did not have. The page is rebuilt at once.
+    // it did not have. The page is built at once.
     void set_station(const Tev::SharedPtr<Tev::Rezevud::Model>& model,
                      const Tev::SharedPtr<Tev::Rezevud::Station>& station);
-    // Rebuilds the page now.
+    // Builds and shows the page now.
     void refresh();
     // Carries out a clicked link's target (what the link event does).
     void follow_link(const StrAsc& target);
 
     const Tev::SharedPtr<Tev::Rezevud::Station>& get_station() const { return station; }
     Tev::Gui::MyHtmlWindow* get_html() const { return html; }
-    // The page's text as last shown, and how many pages were built.
+    // The page's text as last shown, and how many pages were laid out.
     const std::string& get_page() const { return page; }
     uint4 get_rebuilds() const { return rebuilds; }
 
@@ -80,6 +81,7 @@ public:
 
 private:
     void on_link_clicked(wxHtmlLinkEvent& event);
+    void build(bool force);
     void schedule_refresh();
     void run_link(const Plotwise::SummaryLink& link);
     bool submit(wxCommand* command);

@@ -1,6 +1,7 @@
 #include "apps/plotwise/panels/panel_todo_list.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/panels/pane_page.h"
 #include "foundation/html.h"
 #include "foundation/trace.h"
 #include "gui/controls.h"
@@ -11,7 +12,6 @@
 #include <wx/checklst.h>
 #include <wx/sizer.h>
 
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -107,31 +107,51 @@ void PanelTodoList::rebuild(bool resort, bool recollect)
     if (old_index >= 0 && std::size_t(old_index) < tasks.size())
         old_task = tasks[std::size_t(old_index)];
 
-    if (recollect && model)
-        tasks = Plotwise::collect_plan_tasks(*model, !hide_completed->IsChecked());
+    Plotwise::TaskList next = recollect && model ? Plotwise::collect_plan_tasks(*model, !hide_completed->IsChecked())
+                                                 : tasks;
     if (resort || recollect)
-        Plotwise::sort_tasks(tasks);
+        Plotwise::sort_tasks(next);
+    std::vector<Row> next_rows;
+    next_rows.reserve(next.size());
+    for (const auto& task : next)
+        next_rows.push_back(Row{task.get(), task->get_title(), task->is_done()});
+    // Only the rows between the unchanged ends are replaced: clearing and
+    // filling a list of thousands costs more than the edit it shows.
+    const Plotwise::ChangedRows changed =
+        Plotwise::changed_rows(rows.size(), next_rows.size(), [&](std::size_t o, std::size_t n) {
+            return rows[o].task == next_rows[n].task && rows[o].title == next_rows[n].title &&
+                   rows[o].done == next_rows[n].done;
+        });
+    tasks = std::move(next);
+    rows = std::move(next_rows);
 
-    list->Freeze();
-    list->Clear();
-    wxArrayString titles;
-    titles.Alloc(tasks.size());
-    for (const auto& task : tasks)
-        titles.Add(wxString::FromUTF8(task->get_title().c_str()));
-    if (!titles.empty())
-        list->Append(titles);
-    int found = -1;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (tasks[i]->is_done())
-            list->Check(unsigned(i), true);
-        if (old_task && tasks[i].get() == old_task.get())
-            found = int(i);
+    // Freezing and thawing draws the whole list again: not for no change.
+    const bool rows_change = changed.old_end > changed.first || changed.new_end > changed.first;
+    if (rows_change)
+        list->Freeze();
+    if (changed.first == 0 && changed.old_end == list->GetCount())
+        list->Clear();
+    else
+        for (std::size_t i = changed.old_end; i > changed.first; --i)
+            list->Delete(unsigned(i - 1));
+    if (changed.new_end > changed.first) {
+        wxArrayString titles;
+        titles.Alloc(changed.new_end - changed.first);
+        for (std::size_t i = changed.first; i < changed.new_end; ++i)
+            titles.Add(wxString::FromUTF8(rows[i].title.c_str()));
+        list->Insert(titles, unsigned(changed.first));
+        for (std::size_t i = changed.first; i < changed.new_end; ++i)
+            if (rows[i].done)
+                list->Check(unsigned(i), true);
     }
+    const int found = old_task ? Plotwise::find_task(tasks, old_task.get()) : -1;
     if (found >= 0) {
-        list->SetSelection(found);
+        if (list->GetSelection() != found)
+            list->SetSelection(found);
         show_description(found);
     }
-    list->Thaw();
+    if (rows_change)
+        list->Thaw();
     if (found >= 0)
         return;
     // A task that left with its station (deleted) took the selection with
@@ -141,14 +161,14 @@ void PanelTodoList::rebuild(bool resort, bool recollect)
         clear_description();
         return;
     }
-    const int next = Plotwise::reselect_index(old_index, tasks.size());
-    if (next < 0) {
+    const int next_index = Plotwise::reselect_index(old_index, tasks.size());
+    if (next_index < 0) {
         clear_description();
         return;
     }
-    list->SetSelection(next);
-    show_description(next);
-    tell_station(next);
+    list->SetSelection(next_index);
+    show_description(next_index);
+    tell_station(next_index);
 }
 
 void PanelTodoList::show_description(int index)
@@ -157,12 +177,9 @@ void PanelTodoList::show_description(int index)
         return;
     Tev::Html::Document document("");
     tasks[std::size_t(index)]->describe(*document.get_body(), true);
-    std::ostringstream out;
-    document.format_start(out);
-    document.format_children(out);
-    document.format_end(out);
-    description_page = out.str();
-    Tev::Gui::show_html_document(description, document);
+    // A rebuild shows the selected task again: laid out only when it reads
+    // otherwise.
+    Plotwise::show_page(description, document, description_page, false);
 }
 
 void PanelTodoList::clear_description()
@@ -221,6 +238,8 @@ void PanelTodoList::on_todo_item_changed(Model&, const SharedPtr<TodoItemBase>& 
         return;
     if (index == list->GetSelection())
         show_description(index);
+    if (std::size_t(index) < rows.size())
+        rows[std::size_t(index)].done = item->is_done();
     list->Check(unsigned(index), item->is_done());
 }
 

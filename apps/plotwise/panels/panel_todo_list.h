@@ -5,7 +5,8 @@
 // chosen here selects its station everywhere (the select hook), and a
 // station chosen elsewhere selects its first device's top task. Rebuilds
 // the notices ask for come once, at the next idle, never inside the list's
-// own event. The description's links go to the selected task alone; the
+// own event, and replace only the rows that changed (an edit's few tasks),
+// the rest of the list standing as it is. The description's links go to the selected task alone; the
 // window never follows them.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <vector>
 
 class wxCheckBox;
 class wxCheckListBox;
@@ -38,7 +40,7 @@ public:
     // called); nothing when it has none.
     void select_station_item(const Tev::Rezevud::Station& station);
     // Rebuilds the list now: sorted again, and with recollect the tasks
-    // gathered from the plan again.
+    // gathered from the plan again; the rows that stay stand.
     void rebuild(bool resort, bool recollect);
     // Runs a rebuild that waits for the next idle now.
     void flush();
@@ -93,6 +95,14 @@ public:
     void on_properties_applied(Tev::Rezevud::Model& model) override;
 
 private:
+    // What a row shows of its task.
+    struct Row {
+        // Told apart by address alone.
+        const Tev::Rezevud::TodoItemBase* task = nullptr;
+        StrAsc title;
+        bool done = false;
+    };
+
     void schedule_rebuild(bool resort, bool recollect);
     void show_description(int index);
     void clear_description();
@@ -108,6 +118,7 @@ private:
     wxCheckListBox* list = nullptr;
     Tev::Gui::MyHtmlWindow* description = nullptr;
     Plotwise::TaskList tasks;
+    std::vector<Row> rows;
     SelectHook select_hook;
     std::string description_page;
     uint4 rebuilds = 0;

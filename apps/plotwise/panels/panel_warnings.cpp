@@ -1,12 +1,11 @@
 #include "apps/plotwise/panels/panel_warnings.h"
 
 #include "apps/plotwise/core/warnings_page.h"
+#include "apps/plotwise/panels/pane_page.h"
 #include "foundation/html.h"
 #include "gui/html_window.h"
 
 #include <wx/sizer.h>
-
-#include <sstream>
 
 namespace {
 
@@ -42,19 +41,16 @@ void PanelWarnings::set_model(const Tev::SharedPtr<Tev::Rezevud::Model>& plan)
     refresh();
 }
 
-void PanelWarnings::refresh()
+void PanelWarnings::refresh() { build(true); }
+
+void PanelWarnings::build(bool force)
 {
     pending = false;
-    ++rebuilds;
     Tev::Html::Document document("");
     if (model)
         Plotwise::write_warnings_page(*model, *document.get_body());
-    std::ostringstream out;
-    document.format_start(out);
-    document.format_children(out);
-    document.format_end(out);
-    page = out.str();
-    Tev::Gui::show_html_document(html, document);
+    if (Plotwise::show_page(html, document, page, force))
+        ++rebuilds;
 }
 
 void PanelWarnings::schedule_refresh()
@@ -64,7 +60,7 @@ void PanelWarnings::schedule_refresh()
     pending = true;
     CallAfter([this] {
         if (pending)
-            refresh();
+            build(false);
     });
 }
 

@@ -2,7 +2,8 @@
 // devices carry, station by station (core/warnings_page.h). It hears the
 // plan after the model's analyses, so a page shows the analysis of the
 // change that made it, and rebuilds once at the next idle however many
-// notices came; moving a station rebuilds nothing.
+// notices came, laying the page out again only when its text changed
+// (panels/pane_page.h); moving a station rebuilds nothing.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -21,11 +22,12 @@ public:
 
     // Hears the plan (may be empty) and builds its page at once.
     void set_model(const Tev::SharedPtr<Tev::Rezevud::Model>& model);
-    // Builds the page now.
+    // Builds and shows the page now.
     void refresh();
 
     Tev::Gui::MyHtmlWindow* get_html() const { return html; }
     const std::string& get_page() const { return page; }
+    // How many pages were laid out.
     uint4 get_rebuilds() const { return rebuilds; }
 
     void on_station_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>&) override;
@@ -40,6 +42,7 @@ public:
     void on_load_end(Tev::Rezevud::Model& model) override;
 
 private:
+    void build(bool force);
     void schedule_refresh();
 
     Tev::Gui::MyHtmlWindow* html = nullptr;

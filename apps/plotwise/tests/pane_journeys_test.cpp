@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <regex>
 #include <string>
@@ -642,6 +643,89 @@ TEST_F(PaneJourneys, NumberedStationsListInOrderAndADeletedSelectionLeavesNoneBe
     EXPECT_EQ(frame->get_summary()->get_station().get(), station("KV380_3").get());
 }
 
+// An edit's tasks take and leave their own rows: the others stand (a row
+// keeps the mark the test gave it, which a list cleared and filled again
+// loses), and the list keeps its order, numbered names by number within a
+// priority.
+TEST_F(PaneJourneys, AnEditChangesOnlyItsOwnRowsOfTheToDoList)
+{
+    Rz::Model& model = install({"KV380_201", "KV380_21", "KV380_3", "KV380_100"}, Rz::Testing::routing_logger_type);
+    for (const char* name : {"KV380_201", "KV380_21", "KV380_3", "KV380_100"})
+        add_task(*station(name)->get_main_device(), 1, (std::string("Program ") + name).c_str());
+    add_task(*station("KV380_100")->get_main_device(), 2, "Urgent KV380_100");
+    PanelTodoList* pane = frame->get_todo_list();
+    pane->set_model(frame->get_model());
+    show_pane("station-list");
+    wxCheckListBox* list = pane->get_list();
+    ASSERT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent KV380_100", "[ ] Program KV380_3",
+                                                        "[ ] Program KV380_21", "[ ] Program KV380_100",
+                                                        "[ ] Program KV380_201"}));
+    // Each row marked with its first title's number in the list.
+    auto mark_rows = [&] {
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            list->SetClientData(i, reinterpret_cast<void*>(std::uintptr_t(i + 1)));
+    };
+    // The rows as "title mark", 0 for a row made since the marks.
+    auto marked = [&] {
+        std::vector<std::string> out;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            out.push_back(list->GetString(i).utf8_string() + " " +
+                          std::to_string(reinterpret_cast<std::uintptr_t>(list->GetClientData(i))));
+        return out;
+    };
+    mark_rows();
+    const uint4 rebuilds = pane->get_rebuilds();
+
+    // A station added with a task: one row, in its place by number.
+    auto added = Rz::Testing::add_test_station(model, {Rz::Testing::routing_logger_type});
+    added->set_name("KV380_30");
+    add_task(*added->get_main_device(), 1, "Program KV380_30");
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return list->GetCount() == 6; }));
+    settle();
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Urgent KV380_100 1", "Program KV380_3 2", "Program KV380_21 3",
+                                                  "Program KV380_30 0", "Program KV380_100 4",
+                                                  "Program KV380_201 5"}));
+    EXPECT_GT(pane->get_rebuilds(), rebuilds) << "the notice rebuilt the list";
+    look("todo-row-added");
+
+    // A station deleted: its row goes, the others stand.
+    mark_rows();
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(
+        new Command::DeleteStation(frame->get_model(), station("KV380_21"))));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return list->GetCount() == 5; }));
+    settle();
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Urgent KV380_100 1", "Program KV380_3 2", "Program KV380_30 4",
+                                                  "Program KV380_100 5", "Program KV380_201 6"}));
+    look("todo-row-removed");
+
+    // Undone, it comes back in its place; a task ticked keeps its mark.
+    mark_rows();
+    menu(wxID_UNDO);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return list->GetCount() == 6; }));
+    settle();
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Urgent KV380_100 1", "Program KV380_3 2", "Program KV380_21 0",
+                                                  "Program KV380_30 3", "Program KV380_100 4",
+                                                  "Program KV380_201 5"}));
+    mark_rows();
+    toggle_task(4);
+    EXPECT_EQ(todo_entries()[4], "[x] Program KV380_100");
+    EXPECT_EQ(marked()[4], "Program KV380_100 5");
+
+    // A rename that moves a task: the rows between its old and new places
+    // change, the rest stand.
+    mark_rows();
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(station("KV380_3"), "KV380_99")));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return list->GetString(3) == "Program KV380_3"; }));
+    settle();
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent KV380_100", "[ ] Program KV380_21",
+                                                        "[ ] Program KV380_30", "[ ] Program KV380_3",
+                                                        "[x] Program KV380_100", "[ ] Program KV380_201"}));
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Urgent KV380_100 1", "Program KV380_21 0", "Program KV380_30 0",
+                                                  "Program KV380_3 0", "Program KV380_100 5",
+                                                  "Program KV380_201 6"}));
+    look("todo-row-moved");
+}
+
 TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
 {
     Rz::Model& model = install({"A", "B"}, Rz::Testing::routing_logger_type);
@@ -676,6 +760,51 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
     EXPECT_EQ(warnings->get_page().find("There is no"), std::string::npos) << warnings->get_page();
     EXPECT_EQ(warnings->get_rebuilds(), rebuilds + 1) << "one page for the burst of notices";
     look("warnings-linked");
+}
+
+// The window lays a page out word by word: an edit that leaves a pane's
+// page reading as it did keeps the page laid out (its top cell keeps the
+// mark the test gave it), and one that changes it lays it out afresh.
+TEST_F(PaneJourneys, APageThatReadsAsItDidIsNotLaidOutAgain)
+{
+    // The loggers' pages name each other; the peripheral's names none.
+    Rz::Model& model = install({"A", "B", "C"}, Rz::Testing::routing_logger_type);
+    Rz::Testing::add_test_station(model, {Rz::Testing::peripheral_type})->set_name("P");
+    settle();
+    frame->select_station(station("P"), true);
+    settle();
+    Tev::Gui::MyHtmlWindow* warnings = frame->get_warnings()->get_html();
+    Tev::Gui::MyHtmlWindow* summary = frame->get_summary()->get_html();
+    ASSERT_NE(frame->get_summary()->get_page().find("<h2>P</h2>"), std::string::npos) << frame->get_summary()->get_page();
+    ASSERT_NE(frame->get_warnings()->get_page().find("C:C_1"), std::string::npos) << frame->get_warnings()->get_page();
+    auto mark = [](Tev::Gui::MyHtmlWindow* html) { html->GetInternalRepresentation()->SetId("marked"); };
+    auto kept = [](Tev::Gui::MyHtmlWindow* html) { return html->GetInternalRepresentation()->GetId() == "marked"; };
+    mark(warnings);
+    mark(summary);
+
+    // A notice of a change that changed nothing: both read as they did.
+    const std::string warnings_page = frame->get_warnings()->get_page();
+    frame->get_model()->notify_changed();
+    settle();
+    EXPECT_EQ(frame->get_warnings()->get_page(), warnings_page);
+    EXPECT_TRUE(kept(warnings)) << "the warnings were laid out again unchanged";
+    EXPECT_TRUE(kept(summary)) << "the summary was laid out again unchanged";
+
+    // Renaming C changes the warnings (which name it), not P's summary.
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(station("C"), "Sea")));
+    ASSERT_TRUE(Tev::Testing::pump_until(
+        [&] { return frame->get_warnings()->get_page().find("Sea:C_1") != std::string::npos; }))
+        << frame->get_warnings()->get_page();
+    settle();
+    EXPECT_FALSE(kept(warnings)) << "the changed warnings were not shown";
+    EXPECT_TRUE(kept(summary)) << "P's summary was laid out again unchanged";
+    look("pages-kept");
+
+    // Choosing another station shows its page.
+    frame->select_station(station("B"), true);
+    settle();
+    EXPECT_NE(frame->get_summary()->get_page().find("<h2>B</h2>"), std::string::npos) << frame->get_summary()->get_page();
+    EXPECT_FALSE(kept(summary));
 }
 
 TEST_F(PaneJourneys, FiveHundredUnlinkedPelgramDevicesShowTheirWarningsPage)

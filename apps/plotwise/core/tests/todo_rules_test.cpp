@@ -245,4 +245,37 @@ TEST(TodoRules, AChosenStationSelectsTheTopTaskOfItsFirstDevice)
     EXPECT_EQ(Plotwise::find_task(tasks, nullptr), -1);
 }
 
+// A list as shown and the list it becomes, as letters: the changed rows
+// are the ones between the same leading and trailing letters.
+TEST(TodoRules, OnlyTheRowsBetweenTheSameEndsChange)
+{
+    const struct {
+        std::string shown;
+        std::string next;
+        Plotwise::ChangedRows changed;
+    } cases[] = {
+        {"abcd", "abcd", {4, 4, 4}},  // nothing changed
+        {"abcd", "abxcd", {2, 2, 3}}, // one added in the middle
+        {"abcd", "xabcd", {0, 0, 1}}, // at the start
+        {"abcd", "abcdx", {4, 4, 5}}, // at the end
+        {"abcd", "acd", {1, 2, 1}},   // one removed
+        {"abcd", "bcd", {0, 1, 0}},
+        {"abcd", "abc", {3, 4, 3}},
+        {"abcd", "adbc", {1, 4, 4}},  // one moved: the rows it passed
+        {"abcd", "axcd", {1, 2, 2}},  // one replaced
+        {"aaaa", "aaa", {3, 4, 3}},   // like rows: the ends never overlap
+        {"", "ab", {0, 0, 2}},
+        {"ab", "", {0, 2, 0}},
+        {"", "", {0, 0, 0}},
+        {"abcd", "wxyz", {0, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto changed = Plotwise::changed_rows(c.shown.size(), c.next.size(), [&](std::size_t o, std::size_t n) {
+            return c.shown[o] == c.next[n];
+        });
+        EXPECT_EQ(changed, c.changed) << c.shown << " -> " << c.next << ": [" << changed.first << ", "
+                                      << changed.old_end << ") -> [" << changed.first << ", " << changed.new_end << ")";
+    }
+}
+
 } // namespace
