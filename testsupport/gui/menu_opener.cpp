@@ -33,6 +33,17 @@ wxRect title_rect(wxMenu* menu)
     return wxRect(item.x, item.y, item.width, item.height);
 }
 
+// Whether GTK has put the menu on the screen. A menu opened from the
+// keyboard (F10) is told open as its title is selected, before it is mapped
+// and holds the pointer: a click beside the frame before then closes
+// nothing.
+bool on_screen(wxMenu* menu)
+{
+    using GetMapped = int (*)(GtkWidget*);
+    static auto get_mapped = reinterpret_cast<GetMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    return get_mapped == nullptr || menu->m_menu == nullptr || get_mapped(menu->m_menu) != 0;
+}
+
 } // namespace
 
 MenuOpener::MenuOpener(wxFrame* frame) : frame(frame)
@@ -94,6 +105,7 @@ bool MenuOpener::close()
     if (menu == nullptr)
         return false;
     opened = nullptr;
+    pump_until([menu] { return on_screen(menu); }, std::chrono::seconds(10));
     // A click beside the frame, as a user dismisses a menu: Escape may be
     // a key of the frame's own (its char hook sees it first).
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
@@ -101,10 +113,16 @@ bool MenuOpener::close()
     for (wxPoint corner : {screen.GetBottomRight(), screen.GetTopRight(), screen.GetBottomLeft(), screen.GetTopLeft()}) {
         if (covered.Contains(corner))
             continue;
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(corner);
-        simulator.MouseClick();
-        return pump_until([&] { return closed == menu; }, std::chrono::seconds(10));
+        // A menu the keyboard opened may let the first click by while GTK
+        // moves its grab from the keyboard to the pointer: a user clicks again.
+        for (int click = 0; click < 3; ++click) {
+            wxUIActionSimulator simulator;
+            simulator.MouseMove(corner);
+            simulator.MouseClick();
+            if (pump_until([&] { return closed == menu; }, std::chrono::seconds(4)))
+                return true;
+        }
+        break;
     }
     wxUIActionSimulator simulator;
     simulator.KeyDown(WXK_ESCAPE);

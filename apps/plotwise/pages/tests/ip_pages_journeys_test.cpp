@@ -702,15 +702,20 @@ TEST_F(IpPagesJourney, PppPageTakesAHostNameForTheAddressAndKeepsItsPasswordProt
 
     int result = Tev::Testing::run_modal(d.get(), [&] {
         settle(*d);
+        // The pane follows the typing once the page has checked it.
         retype(address, "192.168.1.20");
-        EXPECT_TRUE(contains(d->get_pane_text(), "The IP address is the same as that for West:Other"));
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return contains(d->get_pane_text(), "The IP address is the same as that for West:Other"); }))
+            << d->get_pane_text().c_str();
         clear(address);
         // No address: the clients look the host up by its name.
         clear(host_name);
-        EXPECT_TRUE(contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 17)));
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return contains(d->get_pane_text(), section_text(Rz::section_ip_interface, 17)); }))
+            << d->get_pane_text().c_str();
         EXPECT_FALSE(d->get_apply()->IsEnabled());
         retype(host_name, "logger.example");
-        EXPECT_TRUE(d->get_apply()->IsEnabled()) << d->get_pane_text().c_str();
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return d->get_apply()->IsEnabled(); })) << d->get_pane_text().c_str();
         retype(control<Gui::MyTextCtrl>(*d, 0, Ids::ppp_user), "dialer");
         retype(password->get_text_part(), "Secret42");
         screenshot(*d, "ppp-page");
