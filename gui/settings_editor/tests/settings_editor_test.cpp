@@ -838,15 +838,21 @@ TEST_F(SettingsEditorJourneys, DraggingTheSashTellsTheOwner)
     open();
     auto* splitter = editor->get_splitter();
     editor->set_sash_position(450);
-    // A sash move would be told with the call or an event it left. The
-    // panes take their new places in the desktop's next layout, which comes
-    // before its next drawing: until then the sash is under a pane.
+    // A sash move would be told with the call or an event it left.
     EXPECT_TRUE(quiet()) << "the event loop stayed busy";
     ASSERT_TRUE(Tev::Testing::redrawn(splitter));
     EXPECT_TRUE(owner_holder->sash_moves.empty());
-    const int sash = splitter->GetSashPosition();
+    // The panes take their new places in the desktop's own layouts, which
+    // the loop does not show: a drag that began over a pane, not the sash,
+    // is begun again from where the sash stands then, as a user would.
+    int sash = 0;
     const int x = splitter->GetClientSize().x / 2;
-    ASSERT_TRUE(input.drag(splitter, wxPoint(x, sash + 2), wxPoint(x, sash - 120)));
+    ASSERT_TRUE(pump_until(
+        [&] {
+            sash = splitter->GetSashPosition();
+            return input.drag(splitter, wxPoint(x, sash + 2), wxPoint(x, sash - 120));
+        },
+        std::chrono::seconds(60)));
     ASSERT_TRUE(pump_until([&] { return !owner_holder->sash_moves.empty(); }));
     EXPECT_LT(owner_holder->sash_moves.back(), sash);
     EXPECT_EQ(owner_holder->sash_moves.back(), splitter->GetSashPosition());
