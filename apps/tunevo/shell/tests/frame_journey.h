@@ -16,6 +16,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/window_manager.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
@@ -105,6 +106,13 @@ protected:
             frame->Centre();
         }
         pump_until([&] { return frame->IsShownOnScreen(); });
+        // Centring moves the shown frame, which the X server does in its own
+        // time: clicks aimed before it stands there would miss.
+        pump_until([&] {
+            const wxRect drawn = Tev::Testing::drawn_round(*frame);
+            const wxPoint at = frame->GetScreenPosition();
+            return !drawn.IsEmpty() && std::abs(drawn.x - at.x) <= 40 && std::abs(drawn.y - at.y) <= 40;
+        });
         quiet();
         return frame;
     }
