@@ -24,6 +24,13 @@ namespace unknown_frame_journey {
 
 class UnknownFrame : public FrameJourney {
 protected:
+    // A button takes a click once it is on the screen and enabled, and the
+    // loop has done what showing it set going.
+    bool button_takes_clicks(wxWindow* button)
+    {
+        return pump_until([&] { return button->IsShownOnScreen() && button->IsEnabled(); }) && quiet();
+    }
+
     void open_menus(const std::string& shot)
     {
         save_screenshot(frame, shot);
@@ -86,6 +93,7 @@ TEST_F(UnknownFrame, IdentifySwitchesToTheModelFoundAtTheRateItAnswered)
     ASSERT_EQ(engine.command("identify link_end 4 0 63 115200"), "ok");
     auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(button_takes_clicks(page->get_button()));
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return current_model() == "KV9 Series"; }, std::chrono::seconds(120)))
         << "the page says: " << page->get_status().utf8_string();
@@ -109,6 +117,7 @@ TEST_F(UnknownFrame, IdentifyThatHearsNothingGivesTheChosenRateBack)
     rates->GetEventHandler()->ProcessEvent(chosen);
     auto* page = find_page<Unknown::description_panel>();
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(button_takes_clicks(page->get_button()));
     ASSERT_TRUE(input.click(page->get_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return !page->is_identifying(); }, std::chrono::seconds(120)));
     quiet();
