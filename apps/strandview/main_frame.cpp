@@ -993,7 +993,11 @@ bool MyFrame::on_close(Tev::ToolbarCommunicator*)
 {
     // A frame closed under a running modal loop would take the dialog's
     // parent and callers with it: the launcher hears no until it has ended.
-    if (is_modal_dialog_open())
+    // The log-on question is the exception: it holds nothing to lose, and
+    // the close ends it first (on_close_window), so a program asking for a
+    // log-on at start still closes with the launcher.
+    const int own = modal_login != nullptr ? 1 : 0;
+    if (open_modal_dialog_count() > own)
         return false;
     Close(false);
     return true;
@@ -1033,17 +1037,26 @@ void MyFrame::save_frame_state()
     config.changed = true;
 }
 
+void MyFrame::set_modal_login(wxDialog* dialog)
+{
+    modal_login = dialog;
+    if (dialog == nullptr && close_after_login) {
+        close_after_login = false;
+        CallAfter([this] { Close(true); });
+    }
+}
+
 void MyFrame::on_close_window(wxCloseEvent&)
 {
     if (closing)
         return;
     if (modal_login != nullptr) {
         // The dialog is the frame's child but not the frame's to delete: it
-        // ends first, and the frame closes once its caller has returned (a
+        // ends first, and the frame closes once its caller has it back (a
         // request repeated before then finds it ended already).
         if (modal_login->IsModal())
             modal_login->EndModal(DlgLogin::id_cancel);
-        CallAfter([this] { Close(true); });
+        close_after_login = true;
         return;
     }
     closing = true;

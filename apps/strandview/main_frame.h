@@ -121,8 +121,9 @@ public:
     void select_saved_router(bool fall_back = false);
     void close_for_good();
     // The modal log-on dialog shown over the frame (null when none): it lives
-    // on its caller's stack, so a close request ends it first.
-    void set_modal_login(wxDialog* dialog) { modal_login = dialog; }
+    // on its caller's stack, so a close request ends it first, and the frame
+    // closes once the caller has it back (its clearing to null).
+    void set_modal_login(wxDialog* dialog);
     // Shows the frame at its place, maximised when asked (un-maximising
     // then comes back to that place).
     void show_placed(bool maximised) { placement->show(maximised, false); }
@@ -270,6 +271,7 @@ private:
     uint4 router_menu_timer = 0;
     bool closing = false;
     wxDialog* modal_login = nullptr;
+    bool close_after_login = false;
     // Per dock beside the graph (direction, layer, row): the size the user
     // or a loaded layout gave it. Only those set it: the toolkit shrinks a
     // dock when the frame is shown at next to no size first (as under a

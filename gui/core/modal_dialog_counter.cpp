@@ -26,6 +26,11 @@ bool is_modal_dialog_open()
     return open_modal_dialogs > 0;
 }
 
+int open_modal_dialog_count()
+{
+    return open_modal_dialogs;
+}
+
 bool modal_dialog_holds_polls()
 {
     return dialogs_polls_wait_for > 0;

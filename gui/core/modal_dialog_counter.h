@@ -24,5 +24,8 @@ private:
 
 // True while any counter lives: a frame refuses to close.
 bool is_modal_dialog_open();
+// How many counters live: a frame that can end one of its own dialogs
+// itself refuses only for the others.
+int open_modal_dialog_count();
 // True while a counter lives whose dialog the polls wait for.
 bool modal_dialog_holds_polls();

@@ -181,6 +181,34 @@ TEST_F(MainFrame, TheLauncherMayNotCloseTheViewerWhileADialogIsOpen)
     EXPECT_EQ(launcher->find("close-answer", before), "close-answer 0") << "with no dialog open the request closes";
 }
 
+// The log-on question is no dialog to keep the launcher waiting for: a
+// program that asks for a log-on at its start (no stored log-on) still ends
+// with the launcher. The close ends the question and then the frame.
+TEST_F(MainFrame, TheLauncherClosesTheViewerWhileTheLogOnQuestionIsOpen)
+{
+    start_launcher();
+    launcher_command("answer accept hello");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(pump_until([&] { return frame->has_launcher_link(); }));
+    std::string answer;
+    int asked = 0;
+    wxTEST_DIALOG(frame->on_connection_double_click(), DriveModal<DlgLogin>([&](DlgLogin&) {
+                      ++asked;
+                      Tev::Testing::save_screenshot(frame, "log-on-open-at-close-request");
+                      const std::size_t before = launcher->line_count();
+                      launcher_command("close");
+                      pump_until([&] { return !launcher->find("close-answer", before).empty(); });
+                      answer = launcher->find("close-answer", before);
+                      return int(DlgLogin::id_cancel);
+                  }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(answer, "close-answer 0") << "the close request is taken";
+    ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; })) << "the frame closes once the question ended";
+    frame = nullptr;
+    app().release_program();
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost_6789.xml"));
+}
+
 TEST_F(MainFrame, ALauncherThatLeavesTheChoiceKeepsSelectServer)
 {
     start_launcher();

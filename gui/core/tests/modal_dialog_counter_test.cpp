@@ -13,6 +13,7 @@ TEST(ModalDialogCounter, CountsNestedDialogsAndUnwinds)
         {
             ModalDialogCounter inner;
             EXPECT_TRUE(is_modal_dialog_open());
+            EXPECT_EQ(open_modal_dialog_count(), 2);
         }
         EXPECT_TRUE(is_modal_dialog_open()) << "the outer dialog is still up";
         try {
@@ -20,9 +21,10 @@ TEST(ModalDialogCounter, CountsNestedDialogsAndUnwinds)
             throw std::runtime_error("the dialog failed");
         } catch (const std::runtime_error&) {
         }
-        EXPECT_TRUE(is_modal_dialog_open());
+        EXPECT_EQ(open_modal_dialog_count(), 1) << "the failed dialog's count went with it";
     }
     EXPECT_FALSE(is_modal_dialog_open());
+    EXPECT_EQ(open_modal_dialog_count(), 0);
 }
 
 // A dialog shown beside the polls refuses a close but holds no poll; one
