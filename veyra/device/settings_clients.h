@@ -120,7 +120,7 @@ private:
     std::optional<Tev::Messaging::Message> first_list;
 };
 
-class SettingSetterClient : public Tev::InstanceValidator {
+class SettingSetterClient : public SetterClient<SettingSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -135,7 +135,6 @@ public:
         outcome_read_only = 9,
         outcome_network_locked = 10,
     };
-    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
 // set_setting only in standby; start refuses with std::invalid_argument
@@ -145,14 +144,10 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
 
     SettingSetter();
-    ~SettingSetter() override;
-
-protected:
-    void on_devicebase_ready() override;
-    void on_devicebase_failure(uint4 code) override;
 };
 
-class SettingsSetterClient : public Tev::InstanceValidator {
+// The per-setting results are the settings' set outcomes.
+class SettingsSetterClient : public SetterClient<SettingsSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -165,8 +160,6 @@ public:
         outcome_unsupported = 7,
         outcome_network_locked = 8,
     };
-    // The per-setting results are the settings' set outcomes.
-    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
@@ -174,16 +167,11 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
 
     SettingsSetter();
-    ~SettingsSetter() override;
     // Only in standby. A setting of an identifier already listed takes that
     // entry's place; an empty handle throws the SharedPtrException of Setting.
     void add_setting(const SettingHandle& setting);
 
     static void format_outcome(std::ostream& out, uint4 outcome);
-
-protected:
-    void on_devicebase_ready() override;
-    void on_devicebase_failure(uint4 code) override;
 };
 
 class SettingsOverriderClient : public Tev::InstanceValidator {

@@ -67,7 +67,7 @@ private:
     SettingFactoryHandle factory;
 };
 
-class SettingSetterClient : public Tev::InstanceValidator {
+class SettingSetterClient : public SetterClient<SettingSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -81,7 +81,6 @@ public:
         outcome_read_only = 8,
         outcome_network_locked = 9,
     };
-    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
 // set_setting only in standby; start refuses with std::invalid_argument
@@ -91,14 +90,9 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
 
     SettingSetter();
-    ~SettingSetter() override;
-
-protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
 };
 
-class SettingsSetterClient : public Tev::InstanceValidator {
+class SettingsSetterClient : public SetterClient<SettingsSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -110,7 +104,6 @@ public:
         outcome_unsupported = 6,
         outcome_network_locked = 7,
     };
-    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
@@ -118,7 +111,6 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
 
     SettingsSetter();
-    ~SettingsSetter() override;
     // Only in standby; appends. The list is kept across finish, so a setter
     // started again sends the same settings and any added since.
     void add_setting(const SettingHandle& setting);
@@ -132,10 +124,6 @@ public:
     void start(SettingsSetterClient* client, Tev::SharedPtr<Router> router);
 
     static void format_outcome(std::ostream& out, uint4 outcome);
-
-protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
 };
 
 } // namespace Veyra::Harvex
