@@ -33,17 +33,11 @@ constexpr uint4 list_setter_failures[] = {0, 3, 5, 4, 7, 6};
 
 // ---------------------------------------------------------------- enumerator
 
-SettingsEnumerator::SettingsEnumerator() : factory(new DeviceSettingFactory) {}
+SettingsEnumerator::SettingsEnumerator() : SettingsLister(new DeviceSettingFactory) {}
 
 SettingsEnumerator::~SettingsEnumerator()
 {
     SettingsEnumerator::finish();
-}
-
-void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_factory)
-{
-    check_setter();
-    factory = new_factory;
 }
 
 void SettingsEnumerator::set_first_list_unread(bool unread)
@@ -67,8 +61,7 @@ void SettingsEnumerator::drop_first_list()
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::SharedPtr<Router> router)
 {
     check_start(new_client);
-    if (factory == nullptr)
-        throw Tev::SharedPtrException<SettingFactory>();
+    check_factory();
     drop_first_list();
     begin_transaction(new_client, [&] { DeviceBase::start(router); });
 }
@@ -76,8 +69,7 @@ void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::Shared
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
 {
     start_transaction(new_client, other_client, [this] {
-        if (factory == nullptr)
-            throw Tev::SharedPtrException<SettingFactory>();
+        check_factory();
         drop_first_list();
     });
 }

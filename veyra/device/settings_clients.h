@@ -22,6 +22,7 @@
 
 #include "veyra/device/device_transaction.h"
 #include "veyra/device/setter_transaction.h"
+#include "veyra/device/settings_lister.h"
 #include "veyra/settings/setting.h"
 
 #include <optional>
@@ -36,7 +37,7 @@ class SettingSetter;
 class SettingsSetter;
 class SettingsOverrider;
 
-class SettingsEnumeratorClient : public Tev::InstanceValidator {
+class SettingsEnumeratorClient : public SettingsListerClient<SettingsEnumerator> {
 public:
     enum failure_type {
         failure_unknown = 0,
@@ -45,10 +46,6 @@ public:
         failure_security = 3,
         failure_invalid_device_name = 4,
     };
-    // After the settings of the first list.
-    virtual void on_started(SettingsEnumerator*) {}
-    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
-    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
     virtual void on_setting_overridden(SettingsEnumerator*, const SettingHandle&) {}
     virtual void on_override_stopped(SettingsEnumerator*) {}
 };
@@ -65,14 +62,10 @@ constexpr uint4 event_override_stopped =
     Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
 } // namespace SettingsEnumeratorHelpers
 
-class SettingsEnumerator : public DeviceTransaction<SettingsEnumeratorClient>, public SettingHandler {
+class SettingsEnumerator : public SettingsLister<DeviceBase, SettingsEnumeratorClient> {
 public:
     SettingsEnumerator();
     ~SettingsEnumerator() override;
-
-    // Only in standby; the factory that reads the lists.
-    void set_setting_factory(const SettingFactoryHandle& factory);
-    const SettingFactoryHandle& get_setting_factory() const { return factory; }
 
     // Only in standby; off by default. On: the first list is not read here.
     // "started" comes as soon as it arrives, with no setting before it, and
@@ -113,7 +106,6 @@ private:
     void post_list_read(uint4 message_type, bool first);
     void drop_first_list();
 
-    SettingFactoryHandle factory;
     std::vector<SettingHandle> list_read;
     std::set<uint4> overridden;
     bool first_list_unread = false;

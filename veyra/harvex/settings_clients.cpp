@@ -24,25 +24,16 @@ constexpr uint4 list_setter_failures[] = {0, 3, 4, 6, 5};
 
 // ---------------------------------------------------------------- enumerator
 
-SettingsEnumerator::SettingsEnumerator() : factory(new HarvexSettingFactory) {}
+SettingsEnumerator::SettingsEnumerator() : SettingsLister(new HarvexSettingFactory) {}
 
 SettingsEnumerator::~SettingsEnumerator()
 {
     SettingsEnumerator::finish();
 }
 
-void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_factory)
-{
-    check_setter();
-    factory = new_factory;
-}
-
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
 {
-    start_transaction(new_client, other_client, [this] {
-        if (factory == nullptr)
-            throw Tev::SharedPtrException<SettingFactory>();
-    });
+    start_transaction(new_client, other_client, [this] { check_factory(); });
 }
 
 void SettingsEnumerator::on_clientbase_ready()

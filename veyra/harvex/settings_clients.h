@@ -12,6 +12,7 @@
 #pragma once
 
 #include "veyra/device/setter_transaction.h"
+#include "veyra/device/settings_lister.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
@@ -24,7 +25,7 @@ class SettingsEnumerator;
 class SettingSetter;
 class SettingsSetter;
 
-class SettingsEnumeratorClient : public Tev::InstanceValidator {
+class SettingsEnumeratorClient : public SettingsListerClient<SettingsEnumerator> {
 public:
     enum failure_type {
         failure_unknown = 0,
@@ -33,9 +34,6 @@ public:
         failure_unsupported = 3,
         failure_security = 4,
     };
-    virtual void on_started(SettingsEnumerator*) {}
-    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
-    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
 };
 
 // The registered names of the enumerator's events.
@@ -46,13 +44,11 @@ constexpr uint4 event_setting_changed =
     Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_setting_changed");
 } // namespace SettingsEnumeratorHelpers
 
-class SettingsEnumerator : public Transaction<ClientBase, SettingsEnumeratorClient>, public SettingHandler {
+class SettingsEnumerator : public SettingsLister<ClientBase, SettingsEnumeratorClient> {
 public:
     SettingsEnumerator();
     ~SettingsEnumerator() override;
 
-    // Only in standby; the factory that reads the lists.
-    void set_setting_factory(const SettingFactoryHandle& factory);
     void start(SettingsEnumeratorClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
@@ -62,9 +58,6 @@ public:
 protected:
     void on_clientbase_ready() override;
     void on_clientbase_failure(uint4 code) override;
-
-private:
-    SettingFactoryHandle factory;
 };
 
 class SettingSetterClient : public SetterClient<SettingSetter> {
