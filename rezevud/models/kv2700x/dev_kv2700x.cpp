@@ -126,6 +126,20 @@ bool kv2700x_joined(const ProtocolStackMember& layer)
     return layer.get_join_count() != 0;
 }
 
+// The ports whose links need the cable note, and the client ports, which
+// need no check.
+const int4 kv2700x_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi};
+const int4 kv2700x_quiet_ports[] = {
+    K::ethernet_client, K::ppp_client, K::bridge1_client, K::bridge2_client, K::gx800_client,
+};
+const CableLinkCheck kv2700x_link_check{kv2700x_cable_ports, kv2700x_quiet_ports, 8, 9, 10};
+
+// The connector names of the serial ports in the device's settings.
+const SettingPortName kv2700x_setting_port_names[] = {
+    {K::sdc7, "COMSDC7"}, {K::sdc8, "COMSDC8"}, {K::sdc10, "COMSDC10"}, {K::sdc11, "COMSDC11"}, {K::comc1, "COMC1"},
+    {K::comc3, "COMC3"}, {K::comc5, "COMC5"}, {K::comc5_rs485, "COMC5"}, {K::comc7, "COMC7"}, {K::comc7_rs485, "COMC7"}
+};
+
 const LocalStringLoader& kv2700x_section()
 {
     add_kv2700x_texts();
@@ -295,22 +309,8 @@ bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack&
 
 void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
-    switch (own.get_type_id()) {
-    case K::cpi:
-    case K::ppp_cpi:
-    case K::gx_cpi: {
-        add_cable_note(warnings, partner, kv2700x_section(), 8, 9, 10);
-        return;
-    }
-    case K::ethernet_client:
-    case K::ppp_client:
-    case K::bridge1_client:
-    case K::bridge2_client:
-    case K::gx800_client:
-        return;
-    default:
+    if (!check_cable_link(warnings, own, partner, kv2700x_section(), kv2700x_link_check))
         DataloggerHost::check_link(warnings, own, partner);
-    }
 }
 
 bool DevKv2700x::is_ip_in_use() const
@@ -326,36 +326,7 @@ bool DevKv2700x::ppp_link_in_use() const
 
 void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
-    switch (stack.get_type_id()) {
-    case K::sdc7:
-        out << "COMSDC7";
-        return;
-    case K::sdc8:
-        out << "COMSDC8";
-        return;
-    case K::sdc10:
-        out << "COMSDC10";
-        return;
-    case K::sdc11:
-        out << "COMSDC11";
-        return;
-    case K::comc1:
-        out << "COMC1";
-        return;
-    case K::comc3:
-        out << "COMC3";
-        return;
-    case K::comc5:
-    case K::comc5_rs485:
-        out << "COMC5";
-        return;
-    case K::comc7:
-    case K::comc7_rs485:
-        out << "COMC7";
-        return;
-    default:
-        out << 0;
-    }
+    write_setting_port_name(out, kv2700x_setting_port_names, stack);
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const

@@ -115,6 +115,21 @@ bool kv9_joined(const SharedPtr<ProtocolStackMember>& layer)
     return layer && kv9_joined(*layer);
 }
 
+// The ports whose links need the cable note, and the client ports, which
+// need no check.
+const int4 kv9_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi, K::goes_cpi};
+const int4 kv9_quiet_ports[] = {
+    K::ethernet_client, K::ppp_client, K::bridge1_client, K::bridge2_client, K::wifi_client, K::gx800_client,
+};
+const CableLinkCheck kv9_link_check{kv9_cable_ports, kv9_quiet_ports, 9, 10, 11};
+
+// The connector names of the serial ports in the device's settings.
+const SettingPortName kv9_setting_port_names[] = {
+    {K::sdc7, "COMSDC7"}, {K::sdc8, "COMSDC8"}, {K::sdc10, "COMSDC10"}, {K::sdc11, "COMSDC11"}, {K::comc1, "COMC1"},
+    {K::comc1_rs485, "COMC1"}, {K::comc3, "COMC3"}, {K::comc3_rs485, "COMC3"}, {K::comu1, "COMU1"}, {K::comu3, "COMU3"},
+    {K::comu5, "COMU5"}, {K::comu7, "COMU7"}, {K::comu9, "COMU9"}, {K::comu11, "COMU11"}
+};
+
 const LocalStringLoader& kv9_section()
 {
     add_kv9_texts();
@@ -332,70 +347,13 @@ bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& par
 
 void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
-    switch (own.get_type_id()) {
-    case K::cpi:
-    case K::ppp_cpi:
-    case K::gx_cpi:
-    case K::goes_cpi: {
-        add_cable_note(warnings, partner, kv9_section(), 9, 10, 11);
-        return;
-    }
-    case K::ethernet_client:
-    case K::ppp_client:
-    case K::bridge1_client:
-    case K::bridge2_client:
-    case K::wifi_client:
-    case K::gx800_client:
-        return;
-    default:
+    if (!check_cable_link(warnings, own, partner, kv9_section(), kv9_link_check))
         DataloggerHost::check_link(warnings, own, partner);
-    }
 }
 
 void DevKv9::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
-    switch (stack.get_type_id()) {
-    case K::sdc7:
-        out << "COMSDC7";
-        return;
-    case K::sdc8:
-        out << "COMSDC8";
-        return;
-    case K::sdc10:
-        out << "COMSDC10";
-        return;
-    case K::sdc11:
-        out << "COMSDC11";
-        return;
-    case K::comc1:
-    case K::comc1_rs485:
-        out << "COMC1";
-        return;
-    case K::comc3:
-    case K::comc3_rs485:
-        out << "COMC3";
-        return;
-    case K::comu1:
-        out << "COMU1";
-        return;
-    case K::comu3:
-        out << "COMU3";
-        return;
-    case K::comu5:
-        out << "COMU5";
-        return;
-    case K::comu7:
-        out << "COMU7";
-        return;
-    case K::comu9:
-        out << "COMU9";
-        return;
-    case K::comu11:
-        out << "COMU11";
-        return;
-    default:
-        out << 0;
-    }
+    write_setting_port_name(out, kv9_setting_port_names, stack);
 }
 
 bool DevKv9::is_ip_in_use() const
