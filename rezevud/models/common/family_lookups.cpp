@@ -136,6 +136,12 @@ bool check_cable_link(Html::Tag& warnings, const ProtocolStack& own, const Proto
     return listed(check.quiet_ports);
 }
 
+StrAsc cable_note_for_role(const LocalStringLoader& texts, const CableLinkCheck& check, int4 partner_role)
+{
+    return note_with_cable(texts.get_string(check.note),
+                           texts.get_string(partner_role == 1 ? check.male : check.female));
+}
+
 void write_setting_port_name(std::ostream& out, std::span<const SettingPortName> names, const ProtocolStack& stack)
 {
     const int4 type = stack.get_type_id();

@@ -87,6 +87,10 @@ struct CableLinkCheck {
 bool check_cable_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner,
                       const LocalStringLoader& texts, const CableLinkCheck& check);
 
+// The table's cable note for a partner in that RS-232 role (1: the male
+// cable, else the female one), with the texts of the model's section.
+StrAsc cable_note_for_role(const LocalStringLoader& texts, const CableLinkCheck& check, int4 partner_role);
+
 // A port type and the name the device's settings give its connector.
 struct SettingPortName {
     int4 type_id;

@@ -158,8 +158,7 @@ void add_kv2700x_texts()
 
 StrAsc kv2700x_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = kv2700x_section();
-    return note_with_cable(texts.get_string(8), texts.get_string(partner_role == 1 ? 9 : 10));
+    return cable_note_for_role(kv2700x_section(), kv2700x_link_check, partner_role);
 }
 
 DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv2700x_row)

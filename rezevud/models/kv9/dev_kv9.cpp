@@ -171,8 +171,7 @@ void add_kv9_texts()
 
 StrAsc kv9_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = kv9_section();
-    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
+    return cable_note_for_role(kv9_section(), kv9_link_check, partner_role);
 }
 
 DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)

@@ -198,8 +198,7 @@ void add_torvex7_texts()
 
 StrAsc torvex7_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = torvex7_section();
-    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
+    return cable_note_for_role(torvex7_section(), torvex7_link_check, partner_role);
 }
 
 DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
