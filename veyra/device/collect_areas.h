@@ -39,7 +39,7 @@ class CollectAreaMaintainer;
 // server code.
 uint4 set_outcome_of_area_code(uint4 code);
 
-class SettingsSetterClient : public Tev::InstanceValidator {
+class SettingsSetterClient : public SetterClient<SettingsSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -53,7 +53,6 @@ public:
         outcome_server_refused_2 = 8,
         outcome_server_refused_4 = 9,
     };
-    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
 class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
@@ -87,7 +86,7 @@ private:
     std::vector<SettingHandle> settings;
 };
 
-class SettingSetterClient : public Tev::InstanceValidator {
+class SettingSetterClient : public SetterClient<SettingSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -103,7 +102,6 @@ public:
         outcome_server_refused_2 = 10,
         outcome_server_refused_4 = 11,
     };
-    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
 namespace SettingSetterHelpers {

@@ -5,17 +5,27 @@
 // the setter (its `event_complete` names the completion and its client's
 // `on_complete` receives it). SingleSetterTransaction and ListSetterTransaction
 // are the two kinds of setter each session has: one setting, or a list of
-// them; a setter adds only its command head, its failure table and texts.
+// them; a setter adds only its command types, its outcome tables and texts.
 #pragma once
 
+#include "veyra/device/device_base.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 namespace Veyra {
+
+// The client of a setter: the setter's outcome, one of the client's own
+// outcome codes.
+template <typename Setter>
+class SetterClient : public Tev::InstanceValidator {
+public:
+    virtual void on_complete(Setter* setter, uint4 outcome) = 0;
+};
 
 template <typename Derived, typename Base, typename Client>
 class SetterTransaction : public Transaction<Base, Client> {
@@ -44,9 +54,58 @@ protected:
     }
 };
 
+// A setter that sends its command as soon as its session is ready and
+// completes with the outcome of the session's failure code when it is not.
+template <typename Derived, typename Base, typename Client>
+class SessionSetterTransaction : public SetterTransaction<Derived, Base, Client> {
+protected:
+    // The set command's type, and the outcomes of the session's failure
+    // codes (a table that outlives the setter; a code beyond it: 0).
+    SessionSetterTransaction(uint4 command_type, std::span<const uint4> failure_outcomes)
+        : command_type(command_type), failure_outcomes(failure_outcomes)
+    {
+    }
+    ~SessionSetterTransaction() override = default;
+
+    // Sends the set command of that type on the session.
+    virtual void send_set_command(uint4 session_no, uint4 command_type) = 0;
+
+    void on_session_ready(uint4 session_no) { send_set_command(session_no, command_type); }
+    void on_session_failure(uint4 code)
+    {
+        this->post_complete(code < failure_outcomes.size() ? failure_outcomes[code] : 0);
+    }
+
+private:
+    uint4 command_type;
+    std::span<const uint4> failure_outcomes;
+};
+
+// The hooks of the session a setter runs on, by its base: the client's own
+// session or a device session.
+template <typename Derived, typename Base, typename Client>
+class SessionHooks;
+
+template <typename Derived, typename Client>
+class SessionHooks<Derived, ClientBase, Client> : public SessionSetterTransaction<Derived, ClientBase, Client> {
+protected:
+    using SessionSetterTransaction<Derived, ClientBase, Client>::SessionSetterTransaction;
+    void on_clientbase_ready() override { this->on_session_ready(this->get_session_no()); }
+    void on_clientbase_failure(uint4 code) override { this->on_session_failure(code); }
+};
+
+template <typename Derived, typename Client>
+class SessionHooks<Derived, Device::DeviceBase, Client>
+    : public SessionSetterTransaction<Derived, Device::DeviceBase, Client> {
+protected:
+    using SessionSetterTransaction<Derived, Device::DeviceBase, Client>::SessionSetterTransaction;
+    void on_devicebase_ready() override { this->on_session_ready(this->get_device_session_no()); }
+    void on_devicebase_failure(uint4 code) override { this->on_session_failure(code); }
+};
+
 // A setter of one setting: one value block, one result.
 template <typename Derived, typename Base, typename Client>
-class SingleSetterTransaction : public SetterTransaction<Derived, Base, Client> {
+class SingleSetterTransaction : public SessionHooks<Derived, Base, Client> {
 public:
     using Router = Tev::Messaging::Router;
     using Message = Tev::Messaging::Message;
@@ -82,16 +141,21 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override { this->deliver(event); }
 
 protected:
-    // The answer's type, the outcomes of its result codes 0 to 4, and the
-    // text a start without a setting is refused with.
-    SingleSetterTransaction(uint4 answer_type, const std::array<uint4, 5>& result_outcomes,
-                            const char* missing_setting_text)
-        : answer_type(answer_type), result_outcomes(result_outcomes), missing_setting_text(missing_setting_text)
+    // The command and its answer's types, the outcomes of the session's
+    // failure codes and of the answer's result codes 0 to 4, and the text a
+    // start without a setting is refused with.
+    SingleSetterTransaction(uint4 command_type, uint4 answer_type, std::span<const uint4> failure_outcomes,
+                            const std::array<uint4, 5>& result_outcomes, const char* missing_setting_text)
+        : SessionHooks<Derived, Base, Client>(command_type, failure_outcomes), answer_type(answer_type),
+          result_outcomes(result_outcomes), missing_setting_text(missing_setting_text)
     {
     }
-    ~SingleSetterTransaction() override = default;
+    ~SingleSetterTransaction() override { Transaction<Base, Client>::finish(); }
 
-    void send_setting(uint4 session_no, uint4 command_type) { this->send_settings(session_no, command_type, {setting}); }
+    void send_set_command(uint4 session_no, uint4 command_type) override
+    {
+        this->send_settings(session_no, command_type, {setting});
+    }
 
     SettingHandle setting;
 
@@ -105,7 +169,7 @@ private:
 // setting's set outcome). Client names outcome_unknown, outcome_success,
 // outcome_some_errors and outcome_network_locked.
 template <typename Derived, typename Base, typename Client>
-class ListSetterTransaction : public SetterTransaction<Derived, Base, Client> {
+class ListSetterTransaction : public SessionHooks<Derived, Base, Client> {
 public:
     using Router = Tev::Messaging::Router;
     using Message = Tev::Messaging::Message;
@@ -132,8 +196,13 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override { this->deliver(event); }
 
 protected:
-    explicit ListSetterTransaction(uint4 answer_type) : answer_type(answer_type) {}
-    ~ListSetterTransaction() override = default;
+    // The command and its answer's types, and the outcomes of the session's
+    // failure codes.
+    ListSetterTransaction(uint4 command_type, uint4 answer_type, std::span<const uint4> failure_outcomes)
+        : SessionHooks<Derived, Base, Client>(command_type, failure_outcomes), answer_type(answer_type)
+    {
+    }
+    ~ListSetterTransaction() override { Transaction<Base, Client>::finish(); }
 
     // Standby, and a setting to send.
     void check_list_start() const
@@ -142,7 +211,10 @@ protected:
         if (settings.empty())
             throw std::invalid_argument("no settings specified");
     }
-    void send_list(uint4 session_no, uint4 command_type) { this->send_settings(session_no, command_type, settings); }
+    void send_set_command(uint4 session_no, uint4 command_type) override
+    {
+        this->send_settings(session_no, command_type, settings);
+    }
 
     std::vector<SettingHandle> settings;
 

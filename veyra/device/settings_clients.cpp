@@ -25,21 +25,19 @@ constexpr uint4 enumerate_failed = 309;
 constexpr uint4 overridden_ids = 1007;
 } // namespace Type
 
+// The setters' outcomes of the device base's failure codes.
+constexpr uint4 single_setter_failures[] = {0, 2, 4, 3, 6, 5};
+constexpr uint4 list_setter_failures[] = {0, 3, 5, 4, 7, 6};
+
 } // namespace
 
 // ---------------------------------------------------------------- enumerator
 
-SettingsEnumerator::SettingsEnumerator() : factory(new DeviceSettingFactory) {}
+SettingsEnumerator::SettingsEnumerator() : SettingsLister(new DeviceSettingFactory) {}
 
 SettingsEnumerator::~SettingsEnumerator()
 {
     SettingsEnumerator::finish();
-}
-
-void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_factory)
-{
-    check_setter();
-    factory = new_factory;
 }
 
 void SettingsEnumerator::set_first_list_unread(bool unread)
@@ -63,8 +61,7 @@ void SettingsEnumerator::drop_first_list()
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::SharedPtr<Router> router)
 {
     check_start(new_client);
-    if (factory == nullptr)
-        throw Tev::SharedPtrException<SettingFactory>();
+    check_factory();
     drop_first_list();
     begin_transaction(new_client, [&] { DeviceBase::start(router); });
 }
@@ -72,8 +69,7 @@ void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::Shared
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
 {
     start_transaction(new_client, other_client, [this] {
-        if (factory == nullptr)
-            throw Tev::SharedPtrException<SettingFactory>();
+        check_factory();
         drop_first_list();
     });
 }
@@ -228,50 +224,23 @@ void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)
 
 // ---------------------------------------------------------------- single setter
 
-SettingSetter::SettingSetter() : SingleSetterTransaction(Type::set_settings_ack, {1, 7, 8, 9, 10}, "Invalid setting handle")
+SettingSetter::SettingSetter()
+    : SingleSetterTransaction(Type::set_settings, Type::set_settings_ack, single_setter_failures, {1, 7, 8, 9, 10},
+                              "Invalid setting handle")
 {
-}
-
-SettingSetter::~SettingSetter()
-{
-    SettingSetter::finish();
-}
-
-void SettingSetter::on_devicebase_ready()
-{
-    send_setting(get_device_session_no(), Type::set_settings);
-}
-
-void SettingSetter::on_devicebase_failure(uint4 code)
-{
-    static const uint4 outcomes[6] = {0, 2, 4, 3, 6, 5};
-    post_complete(by_code(outcomes, code));
 }
 
 // ---------------------------------------------------------------- list setter
 
-SettingsSetter::SettingsSetter() : ListSetterTransaction(Type::set_settings_ack) {}
-
-SettingsSetter::~SettingsSetter()
+SettingsSetter::SettingsSetter()
+    : ListSetterTransaction(Type::set_settings, Type::set_settings_ack, list_setter_failures)
 {
-    SettingsSetter::finish();
 }
 
 void SettingsSetter::add_setting(const SettingHandle& setting)
 {
     check_setter();
     add_or_replace_setting(settings, setting);
-}
-
-void SettingsSetter::on_devicebase_ready()
-{
-    send_list(get_device_session_no(), Type::set_settings);
-}
-
-void SettingsSetter::on_devicebase_failure(uint4 code)
-{
-    static const uint4 outcomes[6] = {0, 3, 5, 4, 7, 6};
-    post_complete(by_code(outcomes, code));
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

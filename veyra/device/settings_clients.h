@@ -22,6 +22,7 @@
 
 #include "veyra/device/device_transaction.h"
 #include "veyra/device/setter_transaction.h"
+#include "veyra/device/settings_lister.h"
 #include "veyra/settings/setting.h"
 
 #include <optional>
@@ -36,7 +37,7 @@ class SettingSetter;
 class SettingsSetter;
 class SettingsOverrider;
 
-class SettingsEnumeratorClient : public Tev::InstanceValidator {
+class SettingsEnumeratorClient : public SettingsListerClient<SettingsEnumerator> {
 public:
     enum failure_type {
         failure_unknown = 0,
@@ -45,10 +46,6 @@ public:
         failure_security = 3,
         failure_invalid_device_name = 4,
     };
-    // After the settings of the first list.
-    virtual void on_started(SettingsEnumerator*) {}
-    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
-    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
     virtual void on_setting_overridden(SettingsEnumerator*, const SettingHandle&) {}
     virtual void on_override_stopped(SettingsEnumerator*) {}
 };
@@ -65,14 +62,10 @@ constexpr uint4 event_override_stopped =
     Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
 } // namespace SettingsEnumeratorHelpers
 
-class SettingsEnumerator : public DeviceTransaction<SettingsEnumeratorClient>, public SettingHandler {
+class SettingsEnumerator : public SettingsLister<DeviceBase, SettingsEnumeratorClient> {
 public:
     SettingsEnumerator();
     ~SettingsEnumerator() override;
-
-    // Only in standby; the factory that reads the lists.
-    void set_setting_factory(const SettingFactoryHandle& factory);
-    const SettingFactoryHandle& get_setting_factory() const { return factory; }
 
     // Only in standby; off by default. On: the first list is not read here.
     // "started" comes as soon as it arrives, with no setting before it, and
@@ -113,14 +106,13 @@ private:
     void post_list_read(uint4 message_type, bool first);
     void drop_first_list();
 
-    SettingFactoryHandle factory;
     std::vector<SettingHandle> list_read;
     std::set<uint4> overridden;
     bool first_list_unread = false;
     std::optional<Tev::Messaging::Message> first_list;
 };
 
-class SettingSetterClient : public Tev::InstanceValidator {
+class SettingSetterClient : public SetterClient<SettingSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -135,7 +127,6 @@ public:
         outcome_read_only = 9,
         outcome_network_locked = 10,
     };
-    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
 // set_setting only in standby; start refuses with std::invalid_argument
@@ -145,14 +136,10 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
 
     SettingSetter();
-    ~SettingSetter() override;
-
-protected:
-    void on_devicebase_ready() override;
-    void on_devicebase_failure(uint4 code) override;
 };
 
-class SettingsSetterClient : public Tev::InstanceValidator {
+// The per-setting results are the settings' set outcomes.
+class SettingsSetterClient : public SetterClient<SettingsSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -165,8 +152,6 @@ public:
         outcome_unsupported = 7,
         outcome_network_locked = 8,
     };
-    // The per-setting results are the settings' set outcomes.
-    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
@@ -174,16 +159,11 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
 
     SettingsSetter();
-    ~SettingsSetter() override;
     // Only in standby. A setting of an identifier already listed takes that
     // entry's place; an empty handle throws the SharedPtrException of Setting.
     void add_setting(const SettingHandle& setting);
 
     static void format_outcome(std::ostream& out, uint4 outcome);
-
-protected:
-    void on_devicebase_ready() override;
-    void on_devicebase_failure(uint4 code) override;
 };
 
 class SettingsOverriderClient : public Tev::InstanceValidator {

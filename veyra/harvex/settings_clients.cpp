@@ -16,29 +16,24 @@ constexpr uint4 set_settings = 103;
 constexpr uint4 set_settings_ack = 123;
 } // namespace Type
 
+// The setters' outcomes of the client base's failure codes.
+constexpr uint4 single_setter_failures[] = {0, 3, 2, 5, 4};
+constexpr uint4 list_setter_failures[] = {0, 3, 4, 6, 5};
+
 } // namespace
 
 // ---------------------------------------------------------------- enumerator
 
-SettingsEnumerator::SettingsEnumerator() : factory(new HarvexSettingFactory) {}
+SettingsEnumerator::SettingsEnumerator() : SettingsLister(new HarvexSettingFactory) {}
 
 SettingsEnumerator::~SettingsEnumerator()
 {
     SettingsEnumerator::finish();
 }
 
-void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_factory)
-{
-    check_setter();
-    factory = new_factory;
-}
-
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
 {
-    start_transaction(new_client, other_client, [this] {
-        if (factory == nullptr)
-            throw Tev::SharedPtrException<SettingFactory>();
-    });
+    start_transaction(new_client, other_client, [this] { check_factory(); });
 }
 
 void SettingsEnumerator::on_clientbase_ready()
@@ -79,33 +74,17 @@ void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4)
 // ---------------------------------------------------------------- single setter
 
 // "seting": the text this start has always refused with.
-SettingSetter::SettingSetter() : SingleSetterTransaction(Type::set_settings_ack, {1, 6, 7, 8, 9}, "Invalid seting object")
+SettingSetter::SettingSetter()
+    : SingleSetterTransaction(Type::set_settings, Type::set_settings_ack, single_setter_failures, {1, 6, 7, 8, 9},
+                              "Invalid seting object")
 {
-}
-
-SettingSetter::~SettingSetter()
-{
-    SettingSetter::finish();
-}
-
-void SettingSetter::on_clientbase_ready()
-{
-    send_setting(get_session_no(), Type::set_settings);
-}
-
-void SettingSetter::on_clientbase_failure(uint4 code)
-{
-    static const uint4 outcomes[5] = {0, 3, 2, 5, 4};
-    post_complete(by_code(outcomes, code));
 }
 
 // ---------------------------------------------------------------- list setter
 
-SettingsSetter::SettingsSetter() : ListSetterTransaction(Type::set_settings_ack) {}
-
-SettingsSetter::~SettingsSetter()
+SettingsSetter::SettingsSetter()
+    : ListSetterTransaction(Type::set_settings, Type::set_settings_ack, list_setter_failures)
 {
-    SettingsSetter::finish();
 }
 
 void SettingsSetter::add_setting(const SettingHandle& setting)
@@ -126,17 +105,6 @@ void SettingsSetter::start(SettingsSetterClient* new_client, Tev::SharedPtr<Rout
     if (!Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(new_client))
         return;
     begin_transaction(new_client, [&] { ClientBase::start(router); });
-}
-
-void SettingsSetter::on_clientbase_ready()
-{
-    send_list(get_session_no(), Type::set_settings);
-}
-
-void SettingsSetter::on_clientbase_failure(uint4 code)
-{
-    static const uint4 outcomes[5] = {0, 3, 4, 6, 5};
-    post_complete(by_code(outcomes, code));
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "veyra/device/setter_transaction.h"
+#include "veyra/device/settings_lister.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
@@ -24,7 +25,7 @@ class SettingsEnumerator;
 class SettingSetter;
 class SettingsSetter;
 
-class SettingsEnumeratorClient : public Tev::InstanceValidator {
+class SettingsEnumeratorClient : public SettingsListerClient<SettingsEnumerator> {
 public:
     enum failure_type {
         failure_unknown = 0,
@@ -33,9 +34,6 @@ public:
         failure_unsupported = 3,
         failure_security = 4,
     };
-    virtual void on_started(SettingsEnumerator*) {}
-    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
-    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
 };
 
 // The registered names of the enumerator's events.
@@ -46,13 +44,11 @@ constexpr uint4 event_setting_changed =
     Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_setting_changed");
 } // namespace SettingsEnumeratorHelpers
 
-class SettingsEnumerator : public Transaction<ClientBase, SettingsEnumeratorClient>, public SettingHandler {
+class SettingsEnumerator : public SettingsLister<ClientBase, SettingsEnumeratorClient> {
 public:
     SettingsEnumerator();
     ~SettingsEnumerator() override;
 
-    // Only in standby; the factory that reads the lists.
-    void set_setting_factory(const SettingFactoryHandle& factory);
     void start(SettingsEnumeratorClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
@@ -62,12 +58,9 @@ public:
 protected:
     void on_clientbase_ready() override;
     void on_clientbase_failure(uint4 code) override;
-
-private:
-    SettingFactoryHandle factory;
 };
 
-class SettingSetterClient : public Tev::InstanceValidator {
+class SettingSetterClient : public SetterClient<SettingSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -81,7 +74,6 @@ public:
         outcome_read_only = 8,
         outcome_network_locked = 9,
     };
-    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
 // set_setting only in standby; start refuses with std::invalid_argument
@@ -91,14 +83,9 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
 
     SettingSetter();
-    ~SettingSetter() override;
-
-protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
 };
 
-class SettingsSetterClient : public Tev::InstanceValidator {
+class SettingsSetterClient : public SetterClient<SettingsSetter> {
 public:
     enum outcome_type {
         outcome_unknown = 0,
@@ -110,7 +97,6 @@ public:
         outcome_unsupported = 6,
         outcome_network_locked = 7,
     };
-    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
@@ -118,7 +104,6 @@ public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
 
     SettingsSetter();
-    ~SettingsSetter() override;
     // Only in standby; appends. The list is kept across finish, so a setter
     // started again sends the same settings and any added since.
     void add_setting(const SettingHandle& setting);
@@ -132,10 +117,6 @@ public:
     void start(SettingsSetterClient* client, Tev::SharedPtr<Router> router);
 
     static void format_outcome(std::ostream& out, uint4 outcome);
-
-protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
 };
 
 } // namespace Veyra::Harvex

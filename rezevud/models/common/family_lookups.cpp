@@ -5,6 +5,7 @@
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/models/common/port_table.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Tev::Rezevud {
@@ -121,6 +122,35 @@ void add_cable_note(Html::Tag& warnings, const ProtocolStack& partner, const Loc
         return;
     const StrAsc text = note_with_cable(texts.get_string(note), texts.get_string(line->get_role() == 1 ? male : female));
     warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(text, "p")));
+}
+
+bool check_cable_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner,
+                      const LocalStringLoader& texts, const CableLinkCheck& check)
+{
+    const int4 type = own.get_type_id();
+    auto listed = [type](std::span<const int4> types) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    if (listed(check.cable_ports)) {
+        add_cable_note(warnings, partner, texts, check.note, check.male, check.female);
+        return true;
+    }
+    return listed(check.quiet_ports);
+}
+
+StrAsc cable_note_for_role(const LocalStringLoader& texts, const CableLinkCheck& check, int4 partner_role)
+{
+    return note_with_cable(texts.get_string(check.note),
+                           texts.get_string(partner_role == 1 ? check.male : check.female));
+}
+
+void write_setting_port_name(std::ostream& out, std::span<const SettingPortName> names, const ProtocolStack& stack)
+{
+    const int4 type = stack.get_type_id();
+    for (const SettingPortName& row : names)
+        if (row.type_id == type) {
+            out << row.name;
+            return;
+        }
+    out << 0;
 }
 
 } // namespace Tev::Rezevud

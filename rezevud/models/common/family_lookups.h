@@ -16,6 +16,8 @@
 #include "rezevud/model/tcp_stack_member.h"
 
 #include <initializer_list>
+#include <ostream>
+#include <span>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -66,6 +68,38 @@ StrAsc note_with_cable(const StrAsc& note, const StrAsc& cable);
 // layer is no RS-232 line needs no data cable and gets none.
 void add_cable_note(Html::Tag& warnings, const ProtocolStack& partner, const LocalStringLoader& texts, uint4 note,
                     uint4 male, uint4 female);
+
+// What a model's link check knows by the type of the own end's port: the
+// ports on a connector that needs a data cable (the cable note, with the
+// texts note, male and female of the model's section) and the ports that
+// need no check (the Pelgram/TCP clients).
+struct CableLinkCheck {
+    std::span<const int4> cable_ports;
+    std::span<const int4> quiet_ports;
+    uint4 note;
+    uint4 male;
+    uint4 female;
+};
+
+// The check of a link from `own` to `partner` by that table: the cable note
+// for a cable port, nothing for a quiet one. False for any other port,
+// which the family's own check then takes.
+bool check_cable_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner,
+                      const LocalStringLoader& texts, const CableLinkCheck& check);
+
+// The table's cable note for a partner in that RS-232 role (1: the male
+// cable, else the female one), with the texts of the model's section.
+StrAsc cable_note_for_role(const LocalStringLoader& texts, const CableLinkCheck& check, int4 partner_role);
+
+// A port type and the name the device's settings give its connector.
+struct SettingPortName {
+    int4 type_id;
+    const char* name;
+};
+
+// The connector's name of the stack's type in the table; 0, the settings'
+// "no port", for a type not in it.
+void write_setting_port_name(std::ostream& out, std::span<const SettingPortName> names, const ProtocolStack& stack);
 
 // Whether the element is a "device" with the name and the decimal type code.
 bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_code);

@@ -2,7 +2,10 @@
 
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/tcpip_host.h"
+#include "rezevud/model/usb_serial_stack_member.h"
 #include "rezevud/models/common/family_lookups.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/common/ppp_stack_member.h"
 
 namespace Tev::Rezevud {
 
@@ -163,6 +166,47 @@ void offer_tcp_ports(std::vector<SharedPtr<ProtocolStack>>& out, DeviceBase& dev
     if (is_free(server))
         out.push_back(own_port(device, server_type));
     out.push_back(device.make_stack(client_type));
+}
+
+CurrentLoggerLayers add_current_logger_front(DeviceBase& device, const CurrentLoggerFront& front,
+                                             const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram,
+                                             SharedPtr<ProtocolStackMember>& ppp, SharedPtr<ProtocolStackMember>& goes)
+{
+    auto qrio = [&device](int4 mode) { return current_qrio_layer(&device, mode); };
+    SharedPtr<ProtocolStackMember> usb(
+        new UsbSerialStackMember(&device, 1, 1200, 115200, 115200, false, front.usb_device_type));
+    add_own_port(device, front.usb, "USB", 25, 16, {usb, make_pelgram()});
+
+    SharedPtr<ProtocolStackMember> me = qrio(0);
+    add_own_port(device, front.me, "QR I/O ME", 55, 2, {me, make_pelgram()});
+    ppp.bind(new PPPStackMember(&device));
+    add_own_port(device, front.ppp_me, "PPP/ME", 55, 2, {me, ppp});
+    goes.bind(new GoesStackMember(&device, GoesStackMember::logger_port));
+
+    CurrentLoggerLayers layers;
+    layers.sdcs = add_connector_rows(
+        device, front.sdcs, [&](std::size_t i) { return qrio(front.sdc_modes[i]); }, make_pelgram, ppp, goes);
+    add_bridge_ports(device, front.bridge1, front.bridge2, qrio);
+
+    layers.cpi = current_rs232_layer(&device);
+    add_connector_ports(device, front.cpi, layers.cpi, make_pelgram(), ppp, goes);
+    return layers;
+}
+
+void offer_current_logger_front(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceBase& device,
+                                const CurrentLoggerFront& front, const SerialCarriers& carriers)
+{
+    const SerialCarriers without_goes{nullptr, carriers.ppp, carriers.cell};
+    offer_serial_rows(out, device, carriers, front.offered_cpi);
+    if (is_free(own_port_bottom(device, front.usb)))
+        out.push_back(own_port(device, front.usb));
+    offer_serial_rows(out, device, carriers, front.offered_sdcs);
+    // "PPP/ME" takes the PPP layer as every PPP port does: only while it has
+    // room and the GX800 modem is not linked.
+    offer_serial_rows(out, device, without_goes, front.offered_me);
+    for (int4 bridge : {front.bridge1, front.bridge2})
+        if (is_free(own_port_bottom(device, bridge)))
+            out.push_back(own_port(device, bridge));
 }
 
 SharedPtr<ProtocolStack> make_client_stack(TcpIpHost& host, std::span<const ClientRow> rows, int4 type_id,

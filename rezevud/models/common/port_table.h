@@ -157,6 +157,47 @@ void offer_serial_rows(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceB
 void offer_tcp_ports(std::vector<SharedPtr<ProtocolStack>>& out, DeviceBase& device,
                      const ProtocolStackMember& server, int4 server_type, int4 client_type);
 
+// ---- the ports the current dataloggers open with ----
+// KV9 and KV2700X begin their ports alike: USB, the QR I/O ME and its PPP
+// port, the SDC connectors, the two QR I/O bridges and the CPI connector,
+// the device's PPP and GOES layers made on the way; a new link is offered
+// the CPI connector's ports, USB, the SDC connectors', the ME's (never
+// GOES) and the free bridges, in that order.
+struct CurrentLoggerFront {
+    int4 usb;
+    // The USB layer's device-configuration type.
+    uint2 usb_device_type;
+    int4 me;
+    int4 ppp_me;
+    std::span<const ConnectorPorts> sdcs;
+    // The QR I/O mode of each SDC row.
+    std::span<const int4> sdc_modes;
+    int4 bridge1;
+    int4 bridge2;
+    const ConnectorPorts& cpi;
+    // Main, GOES, PPP and GX8xx port types of the rows offered
+    // (offer_serial_rows).
+    std::span<const std::array<int4, 4>> offered_cpi;
+    std::span<const std::array<int4, 4>> offered_sdcs;
+    std::span<const std::array<int4, 4>> offered_me;
+};
+
+// The connectors' layers of the front ports, which later ports share.
+struct CurrentLoggerLayers {
+    std::vector<SharedPtr<ProtocolStackMember>> sdcs;
+    SharedPtr<ProtocolStackMember> cpi;
+};
+
+// Adds the front ports in order, binding ppp and goes to the device's new
+// PPP and GOES layers; each port's Pelgram layer comes from make_pelgram.
+CurrentLoggerLayers add_current_logger_front(DeviceBase& device, const CurrentLoggerFront& front,
+                                             const std::function<SharedPtr<ProtocolStackMember>()>& make_pelgram,
+                                             SharedPtr<ProtocolStackMember>& ppp, SharedPtr<ProtocolStackMember>& goes);
+
+// Offers the front's free ports for a new link, in order.
+void offer_current_logger_front(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceBase& device,
+                                const CurrentLoggerFront& front, const SerialCarriers& carriers);
+
 struct ClientRow {
     int4 type_id;
     const char* name;

@@ -3,19 +3,15 @@
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
-#include "rezevud/model/usb_serial_stack_member.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
 #include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
-#include "rezevud/models/common/ppp_stack_member.h"
 
 #include <array>
 #include <mutex>
@@ -96,6 +92,12 @@ const std::array<int4, 4> kv2700x_offered_sdcs[] = {
     {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
 };
 const std::array<int4, 4> kv2700x_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
+
+// The ports the model opens with, and how a new link is offered them.
+const CurrentLoggerFront kv2700x_front{
+    K::usb, 78, K::me, K::ppp_me, kv2700x_sdcs, kv2700x_sdc_modes, K::bridge1, K::bridge2, kv2700x_cpi,
+    kv2700x_offered_cpi, kv2700x_offered_sdcs, kv2700x_offered_me};
+
 // Their PPP ports are never offered.
 const std::array<int4, 4> kv2700x_offered_comcs[] = {
     {K::comc1, K::goes_comc1, 0, K::gx_comc1},
@@ -126,6 +128,20 @@ bool kv2700x_joined(const ProtocolStackMember& layer)
     return layer.get_join_count() != 0;
 }
 
+// The ports whose links need the cable note, and the client ports, which
+// need no check.
+const int4 kv2700x_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi};
+const int4 kv2700x_quiet_ports[] = {
+    K::ethernet_client, K::ppp_client, K::bridge1_client, K::bridge2_client, K::gx800_client,
+};
+const CableLinkCheck kv2700x_link_check{kv2700x_cable_ports, kv2700x_quiet_ports, 8, 9, 10};
+
+// The connector names of the serial ports in the device's settings.
+const SettingPortName kv2700x_setting_port_names[] = {
+    {K::sdc7, "COMSDC7"}, {K::sdc8, "COMSDC8"}, {K::sdc10, "COMSDC10"}, {K::sdc11, "COMSDC11"}, {K::comc1, "COMC1"},
+    {K::comc3, "COMC3"}, {K::comc5, "COMC5"}, {K::comc5_rs485, "COMC5"}, {K::comc7, "COMC7"}, {K::comc7_rs485, "COMC7"}
+};
+
 const LocalStringLoader& kv2700x_section()
 {
     add_kv2700x_texts();
@@ -142,35 +158,20 @@ void add_kv2700x_texts()
 
 StrAsc kv2700x_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = kv2700x_section();
-    return note_with_cable(texts.get_string(8), texts.get_string(partner_role == 1 ? 9 : 10));
+    return cable_note_for_role(kv2700x_section(), kv2700x_link_check, partner_role);
 }
 
 DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv2700x_row)
 {
     add_kv2700x_texts();
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
-    auto qrio = [this](int4 mode) { return current_qrio_layer(this, mode); };
     auto rs232 = [this] { return current_rs232_layer(this); };
     auto rs485 = [this] { return current_rs485_layer(this); };
-
-    SharedPtr<ProtocolStackMember> usb(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, 78));
-    add_port(K::usb, "USB", 25, 16, {usb, pelgram()});
-
-    SharedPtr<ProtocolStackMember> me = qrio(0);
-    add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
-    ppp_member.bind(new PPPStackMember(this));
-    add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
-
     auto make_pelgram = [this] { return pelgram(); };
-    const auto sdc_layers = add_connector_rows(
-        *this, kv2700x_sdcs, [&](std::size_t i) { return qrio(kv2700x_sdc_modes[i]); }, make_pelgram, ppp_member,
-        goes_member);
-    add_bridge_ports(*this, K::bridge1, K::bridge2, qrio);
-
-    SharedPtr<ProtocolStackMember> cpi = rs232();
-    add_connector_ports(*this, kv2700x_cpi, cpi, pelgram(), ppp_member, goes_member);
+    const CurrentLoggerLayers front =
+        add_current_logger_front(*this, kv2700x_front, make_pelgram, ppp_member, goes_member);
+    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
+    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     auto comc_members = add_connector_rows(
         *this, std::span(kv2700x_comcs).first(2), [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member,
@@ -250,18 +251,8 @@ SharedPtr<ProtocolStack> DevKv2700x::find_stored_stack(int4 type_id, int4 id, co
 void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 {
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
-    const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial_rows(out, *this, carriers, kv2700x_offered_cpi);
-    if (is_free(bottom(K::usb)))
-        out.push_back(port(K::usb));
-    offer_serial_rows(out, *this, carriers, kv2700x_offered_sdcs);
-    // "PPP/ME" takes the PPP layer as every PPP port does: only while it has
-    // room and the GX800 modem is not linked.
-    offer_serial_rows(out, *this, without_goes, kv2700x_offered_me);
-    for (int4 bridge : {K::bridge1, K::bridge2})
-        if (is_free(bottom(bridge)))
-            out.push_back(port(bridge));
+    offer_current_logger_front(out, *this, kv2700x_front, carriers);
     offer_serial_rows(out, *this, carriers, kv2700x_offered_comcs);
     offer_pair(out, bottom(K::comc5), bottom(K::comc5_rs485), carriers,
                {port(K::comc5), port(K::goes_comc5), nullptr, port(K::gx_comc5)}, port(K::comc5_rs485));
@@ -295,22 +286,8 @@ bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack&
 
 void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
-    switch (own.get_type_id()) {
-    case K::cpi:
-    case K::ppp_cpi:
-    case K::gx_cpi: {
-        add_cable_note(warnings, partner, kv2700x_section(), 8, 9, 10);
-        return;
-    }
-    case K::ethernet_client:
-    case K::ppp_client:
-    case K::bridge1_client:
-    case K::bridge2_client:
-    case K::gx800_client:
-        return;
-    default:
+    if (!check_cable_link(warnings, own, partner, kv2700x_section(), kv2700x_link_check))
         DataloggerHost::check_link(warnings, own, partner);
-    }
 }
 
 bool DevKv2700x::is_ip_in_use() const
@@ -326,36 +303,7 @@ bool DevKv2700x::ppp_link_in_use() const
 
 void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
-    switch (stack.get_type_id()) {
-    case K::sdc7:
-        out << "COMSDC7";
-        return;
-    case K::sdc8:
-        out << "COMSDC8";
-        return;
-    case K::sdc10:
-        out << "COMSDC10";
-        return;
-    case K::sdc11:
-        out << "COMSDC11";
-        return;
-    case K::comc1:
-        out << "COMC1";
-        return;
-    case K::comc3:
-        out << "COMC3";
-        return;
-    case K::comc5:
-    case K::comc5_rs485:
-        out << "COMC5";
-        return;
-    case K::comc7:
-    case K::comc7_rs485:
-        out << "COMC7";
-        return;
-    default:
-        out << 0;
-    }
+    write_setting_port_name(out, kv2700x_setting_port_names, stack);
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const

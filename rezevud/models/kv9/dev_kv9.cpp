@@ -3,7 +3,6 @@
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/ppp_interface.h"
@@ -11,14 +10,11 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
-#include "rezevud/model/usb_serial_stack_member.h"
 #include "rezevud/model/wifi_interface.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
 #include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
-#include "rezevud/models/common/ppp_stack_member.h"
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 
 #include <mutex>
@@ -99,6 +95,12 @@ const std::array<int4, 4> kv9_offered_sdcs[] = {
     {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
 };
 const std::array<int4, 4> kv9_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
+
+// The ports the model opens with, and how a new link is offered them.
+const CurrentLoggerFront kv9_front{
+    K::usb, 55, K::me, K::ppp_me, kv9_sdcs, kv9_sdc_modes, K::bridge1, K::bridge2, kv9_cpi,
+    kv9_offered_cpi, kv9_offered_sdcs, kv9_offered_me};
+
 const std::array<int4, 4> kv9_offered_comus[] = {
     {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
     {K::comu5, K::goes_comu5, K::ppp_comu5, K::gx_comu5},    {K::comu7, K::goes_comu7, K::ppp_comu7, K::gx_comu7},
@@ -114,6 +116,21 @@ bool kv9_joined(const SharedPtr<ProtocolStackMember>& layer)
 {
     return layer && kv9_joined(*layer);
 }
+
+// The ports whose links need the cable note, and the client ports, which
+// need no check.
+const int4 kv9_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi, K::goes_cpi};
+const int4 kv9_quiet_ports[] = {
+    K::ethernet_client, K::ppp_client, K::bridge1_client, K::bridge2_client, K::wifi_client, K::gx800_client,
+};
+const CableLinkCheck kv9_link_check{kv9_cable_ports, kv9_quiet_ports, 9, 10, 11};
+
+// The connector names of the serial ports in the device's settings.
+const SettingPortName kv9_setting_port_names[] = {
+    {K::sdc7, "COMSDC7"}, {K::sdc8, "COMSDC8"}, {K::sdc10, "COMSDC10"}, {K::sdc11, "COMSDC11"}, {K::comc1, "COMC1"},
+    {K::comc1_rs485, "COMC1"}, {K::comc3, "COMC3"}, {K::comc3_rs485, "COMC3"}, {K::comu1, "COMU1"}, {K::comu3, "COMU3"},
+    {K::comu5, "COMU5"}, {K::comu7, "COMU7"}, {K::comu9, "COMU9"}, {K::comu11, "COMU11"}
+};
 
 const LocalStringLoader& kv9_section()
 {
@@ -154,8 +171,7 @@ void add_kv9_texts()
 
 StrAsc kv9_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = kv9_section();
-    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
+    return cable_note_for_role(kv9_section(), kv9_link_check, partner_role);
 }
 
 DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)
@@ -165,26 +181,12 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     // Room for the whole port table and the client ports made later: a
     // plan of many KV9s grows no list port by port.
     stacks.reserve(72);
-    auto qrio = [this](int4 mode) { return current_qrio_layer(this, mode); };
     auto rs232 = [this] { return current_rs232_layer(this); };
     auto rs485 = [this] { return current_rs485_layer(this); };
-
-    SharedPtr<ProtocolStackMember> usb(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, 55));
-    add_port(K::usb, "USB", 25, 16, {usb, pelgram()});
-
-    SharedPtr<ProtocolStackMember> me = qrio(0);
-    add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
-    ppp_member.bind(new PPPStackMember(this));
-    add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
-    goes_member.bind(new GoesStackMember(this, GoesStackMember::logger_port));
-
     auto make_pelgram = [this] { return pelgram(); };
-    const auto sdc_layers = add_connector_rows(
-        *this, kv9_sdcs, [&](std::size_t i) { return qrio(kv9_sdc_modes[i]); }, make_pelgram, ppp_member, goes_member);
-    add_bridge_ports(*this, K::bridge1, K::bridge2, qrio);
-
-    SharedPtr<ProtocolStackMember> cpi = rs232();
-    add_connector_ports(*this, kv9_cpi, cpi, pelgram(), ppp_member, goes_member);
+    const CurrentLoggerLayers front = add_current_logger_front(*this, kv9_front, make_pelgram, ppp_member, goes_member);
+    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
+    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     const auto comc_layers = add_connector_rows(
         *this, kv9_comcs, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
@@ -264,16 +266,8 @@ SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
 void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 {
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
-    const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial_rows(out, *this, carriers, kv9_offered_cpi);
-    if (is_free(bottom(K::usb)))
-        out.push_back(port(K::usb));
-    offer_serial_rows(out, *this, carriers, kv9_offered_sdcs);
-    offer_serial_rows(out, *this, without_goes, kv9_offered_me);
-    for (int4 bridge : {K::bridge1, K::bridge2})
-        if (is_free(bottom(bridge)))
-            out.push_back(port(bridge));
+    offer_current_logger_front(out, *this, kv9_front, carriers);
     for (auto [plain, rs485, goes, ppp, gx] :
          {std::tuple{K::comc1, K::comc1_rs485, K::goes_comc1, K::ppp_comc1, K::gx_comc1},
           std::tuple{K::comc3, K::comc3_rs485, K::goes_comc3, K::ppp_comc3, K::gx_comc3}})
@@ -332,70 +326,13 @@ bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& par
 
 void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
-    switch (own.get_type_id()) {
-    case K::cpi:
-    case K::ppp_cpi:
-    case K::gx_cpi:
-    case K::goes_cpi: {
-        add_cable_note(warnings, partner, kv9_section(), 9, 10, 11);
-        return;
-    }
-    case K::ethernet_client:
-    case K::ppp_client:
-    case K::bridge1_client:
-    case K::bridge2_client:
-    case K::wifi_client:
-    case K::gx800_client:
-        return;
-    default:
+    if (!check_cable_link(warnings, own, partner, kv9_section(), kv9_link_check))
         DataloggerHost::check_link(warnings, own, partner);
-    }
 }
 
 void DevKv9::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
-    switch (stack.get_type_id()) {
-    case K::sdc7:
-        out << "COMSDC7";
-        return;
-    case K::sdc8:
-        out << "COMSDC8";
-        return;
-    case K::sdc10:
-        out << "COMSDC10";
-        return;
-    case K::sdc11:
-        out << "COMSDC11";
-        return;
-    case K::comc1:
-    case K::comc1_rs485:
-        out << "COMC1";
-        return;
-    case K::comc3:
-    case K::comc3_rs485:
-        out << "COMC3";
-        return;
-    case K::comu1:
-        out << "COMU1";
-        return;
-    case K::comu3:
-        out << "COMU3";
-        return;
-    case K::comu5:
-        out << "COMU5";
-        return;
-    case K::comu7:
-        out << "COMU7";
-        return;
-    case K::comu9:
-        out << "COMU9";
-        return;
-    case K::comu11:
-        out << "COMU11";
-        return;
-    default:
-        out << 0;
-    }
+    write_setting_port_name(out, kv9_setting_port_names, stack);
 }
 
 bool DevKv9::is_ip_in_use() const

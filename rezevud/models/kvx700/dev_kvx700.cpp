@@ -119,11 +119,6 @@ const ClientPort kvx700_clients[] = {
     {Kvx700Port::bridge2_client, 39, 3},
 };
 
-struct SettingPortName {
-    int4 type_id;
-    const char* name;
-};
-
 const SettingPortName kvx700_setting_names[] = {
     {Kvx700Port::rs232, "ComRS232"}, {Kvx700Port::com1, "ComCOM1"},   {Kvx700Port::com2, "ComCOM2"},
     {Kvx700Port::com3, "ComCOM3"},   {Kvx700Port::com4, "ComCOM4"},   {Kvx700Port::sdc7, "ComSDC7"},
@@ -456,12 +451,9 @@ void DevKvx700::on_tcp_member_changed(TcpStackMember& member)
 void DevKvx700::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
     if (stack.get_device() == this)
-        for (const SettingPortName& row : kvx700_setting_names)
-            if (stack.get_type_id() == row.type_id) {
-                out << row.name;
-                return;
-            }
-    out << "0";
+        write_setting_port_name(out, kvx700_setting_names, stack);
+    else
+        out << "0";
 }
 
 bool DevKvx700::supports_activity(uint4 kind) const

@@ -157,6 +157,21 @@ bool torvex7_joined(const ProtocolStackMember& layer)
     return layer.get_join_count() != 0;
 }
 
+// The ports whose links need the cable note, and the client ports, which
+// need no check.
+const int4 torvex7_cable_ports[] = {T::rs232a, T::rs232b, T::ppp_rs232a, T::ppp_rs232b, T::gx_rs232a, T::gx_rs232b};
+const int4 torvex7_quiet_ports[] = {
+    T::ethernet_client, T::ppp_client, T::bridge1_client, T::bridge2_client, T::wifi_client,
+};
+const CableLinkCheck torvex7_link_check{torvex7_cable_ports, torvex7_quiet_ports, 9, 10, 11};
+
+// The connector names of the serial ports in the device's settings.
+const SettingPortName torvex7_setting_port_names[] = {
+    {T::sdc7, "COMSDC7"}, {T::sdc8, "COMSDC8"}, {T::sdc10, "COMSDC10"}, {T::sdc11, "COMSDC11"}, {T::comc1, "COMC1"},
+    {T::comc1_rs485, "COMC1"}, {T::comc3, "COMC3"}, {T::comc3_rs485, "COMC3"}, {T::comc5, "COMC5"},
+    {T::comc5_rs485, "COMC5"}, {T::comc7, "COMC7"}, {T::comc7_rs485, "COMC7"}
+};
+
 const LocalStringLoader& torvex7_section()
 {
     add_torvex7_texts();
@@ -183,8 +198,7 @@ void add_torvex7_texts()
 
 StrAsc torvex7_cable_note(int4 partner_role)
 {
-    const LocalStringLoader& texts = torvex7_section();
-    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
+    return cable_note_for_role(torvex7_section(), torvex7_link_check, partner_role);
 }
 
 DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
@@ -350,61 +364,13 @@ bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack&
 
 void DevTorvex7::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
-    switch (own.get_type_id()) {
-    case T::rs232a:
-    case T::rs232b:
-    case T::ppp_rs232a:
-    case T::ppp_rs232b:
-    case T::gx_rs232a:
-    case T::gx_rs232b: {
-        add_cable_note(warnings, partner, torvex7_section(), 9, 10, 11);
-        return;
-    }
-    case T::ethernet_client:
-    case T::ppp_client:
-    case T::bridge1_client:
-    case T::bridge2_client:
-    case T::wifi_client:
-        return;
-    default:
+    if (!check_cable_link(warnings, own, partner, torvex7_section(), torvex7_link_check))
         DataloggerHost::check_link(warnings, own, partner);
-    }
 }
 
 void DevTorvex7::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
 {
-    switch (stack.get_type_id()) {
-    case T::sdc7:
-        out << "COMSDC7";
-        return;
-    case T::sdc8:
-        out << "COMSDC8";
-        return;
-    case T::sdc10:
-        out << "COMSDC10";
-        return;
-    case T::sdc11:
-        out << "COMSDC11";
-        return;
-    case T::comc1:
-    case T::comc1_rs485:
-        out << "COMC1";
-        return;
-    case T::comc3:
-    case T::comc3_rs485:
-        out << "COMC3";
-        return;
-    case T::comc5:
-    case T::comc5_rs485:
-        out << "COMC5";
-        return;
-    case T::comc7:
-    case T::comc7_rs485:
-        out << "COMC7";
-        return;
-    default:
-        out << 0;
-    }
+    write_setting_port_name(out, torvex7_setting_port_names, stack);
 }
 
 bool DevTorvex7::is_ip_in_use() const
