@@ -80,7 +80,8 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     build_menus();
     build_toolbar();
 
-    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer, services.limits});
+    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer, services.limits,
+                                                   services.canvas_connection});
     canvas->set_show_metrics(services.config->show_metrics);
     canvas->set_scale_listener([this] { show_zoom(); });
     panes.AddPane(canvas, wxAuiPaneInfo().Name(pane_canvas).CenterPane().PaneBorder(true));
