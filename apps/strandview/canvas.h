@@ -128,7 +128,6 @@ public:
     void on_view_options_changed() override;
     void show_pan_buttons(bool show) { show_scroll_pad(show); }
     bool nav_window_shown() const { return navigation_wanted; }
-    bool pan_buttons_shown() const { return is_pad_shown(); }
     void unlock_all();
     // Selection: the node selected last and the one before it are cyan and
     // the route between them is shown. A node's click selects it; the node

@@ -1017,7 +1017,7 @@ void MyFrame::save_frame_state()
     }
     config.set_internal_layout(make_str_asc(wanted_layout()));
     config.set_show_nav_window(canvas->nav_window_shown());
-    config.set_show_pan_buttons(canvas->pan_buttons_shown());
+    config.set_show_pan_buttons(canvas->is_pad_shown());
     bool maximised = IsMaximized();
     // The toolkit restores a window some time after it is asked to: the
     // placement kept from before the maximising is the one to store.
