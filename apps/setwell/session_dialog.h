@@ -49,8 +49,6 @@ public:
     // for the user's attention (the desktop decides about the focus).
     void raise();
 
-    PanelSettingsEditor2::SettingsEditor* get_editor() const { return editor; }
-    const SessionHandle& get_session() const { return session; }
     bool has_launcher() const { return toolbar != nullptr; }
     bool is_connecting() const { return starter != nullptr; }
     const StationStarter* get_starter() const { return starter.get(); }

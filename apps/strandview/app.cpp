@@ -87,6 +87,7 @@ bool MyApp::start_program(const char* command_line)
         services.config = config;
         services.timer = &get_timer();
         services.limits = &limits;
+        services.canvas_connection = canvas_connection;
         services.on_destroyed = [this] {
             frame = nullptr;
             end_after_main_window();

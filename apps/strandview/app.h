@@ -7,6 +7,7 @@
 #pragma once
 
 #include "apps/strandview/core/app_config.h"
+#include "apps/strandview/core/canvas_connection.h"
 #include "apps/strandview/limits.h"
 #include "foundation/login_manager.h"
 #include "foundation/shared_ptr.h"
@@ -44,6 +45,10 @@ public:
     // How long the program waits for the server and a layout pass, and how
     // many nodes it watches: its frames read them, tests shorten them.
     Limits limits;
+    // Makes the canvas connection of each frame (empty: the canvas's own,
+    // which logs on and tracks). Tests give one that never connects and
+    // feed the frame themselves.
+    MakeConnection canvas_connection;
 
 protected:
     bool on_init() override;

@@ -71,7 +71,9 @@ bool is_program(const std::string& path)
 } // namespace
 
 MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
-    : CanvasBase(frame, 0xFFFFFFFFu), frame(frame), services(services), connection(*this, services.timer)
+    : CanvasBase(frame, 0xFFFFFFFFu), frame(frame), services(services),
+      connection(services.connection ? services.connection(*this, services.timer)
+                                     : std::make_unique<CanvasConnection>(*this, services.timer))
 {
     try {
         StrAsc folder = AppConfig::registry_work_dir();
@@ -96,10 +98,10 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
         throw std::runtime_error(e.what());
     }
     const Limits& limits = get_limits();
-    connection.reconnect_ms = limits.reconnect_ms;
-    connection.tracking_retry_ms = limits.reconnect_ms;
-    connection.logon_timeout_ms = limits.logon_timeout_ms;
-    connection.quiet_limit_ms = limits.quiet_limit_ms;
+    connection->reconnect_ms = limits.reconnect_ms;
+    connection->tracking_retry_ms = limits.reconnect_ms;
+    connection->logon_timeout_ms = limits.logon_timeout_ms;
+    connection->quiet_limit_ms = limits.quiet_limit_ms;
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
@@ -122,8 +124,8 @@ MyCanvas::~MyCanvas()
 {
     // Ends a running layout program and its thread.
     layout_runner.reset();
-    connection.stop_timers();
-    connection.set_closing();
+    connection->stop_timers();
+    connection->set_closing();
     broadcast_resetter.clear();
     server_address_setter.clear();
     router_address_setter.clear();
@@ -147,8 +149,7 @@ void MyCanvas::write_graph_attributes()
 void MyCanvas::start()
 {
     started = true;
-    if (!offline)
-        connection.start();
+    connection->start();
 }
 
 StrAsc MyCanvas::server_text() const { return status_server_text(services.logins->get_server_address()); }
@@ -332,9 +333,9 @@ void MyCanvas::show_state(int state)
 {
     // The log says when a connection that worked is lost and when it is
     // back, not only the pane's colour.
-    connection.set_server_text(server_text().c_str());
+    connection->set_server_text(server_text().c_str());
     if (state == 2 && (link_state == 1 || link_state == 3)) {
-        connection.on_link_lost();
+        connection->on_link_lost();
         link_lost = true;
     } else if (state == 1 && link_lost) {
         frame->log(make_wx_string(canvas_strings().get_string(canvas_log_link_back)) + make_wx_string(server_text()));
@@ -374,13 +375,11 @@ void MyCanvas::receive(Tev::SharedPtr<Tev::Event>& event)
         return;
     handed_client = static_cast<ConnectEvent*>(event.get_rep())->client;
     ++connects;
-    if (offline)
-        return;
     if (handed_client.get_rep()) {
         dialog_client = handed_client;
-        connection.open_session(true);
+        connection->open_session(true);
     } else {
-        connection.connect();
+        connection->connect();
     }
 }
 
@@ -402,7 +401,7 @@ void MyCanvas::on_router_deleted(Veyra::Harvex::PelgramRoutersEnumerator*, const
 void MyCanvas::on_started(Veyra::Harvex::PelgramRoutersEnumerator*)
 {
     routers_started = true;
-    connection.on_enumerator_started();
+    connection->on_enumerator_started();
     frame->select_saved_router();
     frame->start_network_mapper();
 }
@@ -433,7 +432,7 @@ void MyCanvas::on_failure(Veyra::Harvex::PelgramRoutersEnumerator*, uint4 failur
                                           : nullptr;
     if (link && link->went_silent())
         frame->log(make_wx_string(canvas_strings().get_string(canvas_log_server_silent)));
-    connection.on_enumerator_failure(failure);
+    connection->on_enumerator_failure(failure);
 }
 
 void MyCanvas::log_on_timed_out()
@@ -476,7 +475,7 @@ bool MyCanvas::track()
     network_tracker.bind(new Veyra::PgRouter::NetworkTracker);
     network_tracker->set_router_name(StrUni(name, true));
     network_tracker->set_watcher_limit(get_limits().watcher_limit);
-    connection.set_router_text(name.c_str());
+    connection->set_router_text(name.c_str());
     AppConfig& config = *services.config;
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
     // A saved zoom beyond what the list offers is not restored: the graph
@@ -490,9 +489,9 @@ bool MyCanvas::track()
     return true;
 }
 
-void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*) { connection.on_tracker_started(); }
+void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*) { connection->on_tracker_started(); }
 
-void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection.on_tracker_failure(failure); }
+void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection->on_tracker_failure(failure); }
 
 void MyCanvas::on_nodes_unwatched(Veyra::PgRouter::NetworkTracker* tracker, const std::vector<uint2>& addresses,
                                   uint4 reason)
@@ -565,7 +564,7 @@ void MyCanvas::apply(const GraphChanges& changes)
     if (changes.route_recompute && !route_shown)
         route_shown = find_route();
     if (changes.arm_sweep)
-        connection.removal_deferred();
+        connection->removal_deferred();
     if (changes.layout)
         schedule_reported_layout();
     Refresh(true);
@@ -588,7 +587,7 @@ void MyCanvas::clear_graph()
     menu_node.reset();
     sync_shapes();
     frame->get_node_list()->rebuild(model);
-    connection.graph_cleared();
+    connection->graph_cleared();
     route_shown = false;
     Refresh(true);
 }
@@ -729,7 +728,7 @@ MyLink* MyCanvas::find_link(uint2 a, uint2 b)
 void MyCanvas::set_show_metrics(bool show)
 {
     show_metrics = show;
-    connection.schedule_layout();
+    connection->schedule_layout();
     Refresh(true);
 }
 
@@ -1159,7 +1158,7 @@ bool MyCanvas::read_plain_layout()
     const auto unlocked = std::count_if(model.nodes().begin(), model.nodes().end(),
                                         [](const GraphNode& node) { return !node.locked; });
     const bool all_placed = applied.placed.size() == std::size_t(unlocked);
-    if (fit_pending && !model.nodes().empty() && connection.is_network_started() && all_placed) {
+    if (fit_pending && !model.nodes().empty() && connection->is_network_started() && all_placed) {
         fit_pending = false;
         Shapes::Rect extent = get_extent();
         // A margin all round, so no node touches the canvas's edge, and
@@ -1237,11 +1236,11 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
 
 void MyCanvas::schedule_reported_layout()
 {
-    connection.schedule_layout();
+    connection->schedule_layout();
     // Only while the timer would lay the graph out (tracking runs), and not
     // for a network's first layout: that one waits for the timer, as the
     // window may still be settling while the first reports come in.
-    if (connection.layout_timer() == 0 || laid_out_graph != graph_generation)
+    if (connection->layout_timer() == 0 || laid_out_graph != graph_generation)
         return;
     idle_pass_wanted = true;
     if (!idle_bound) {
@@ -1258,7 +1257,7 @@ void MyCanvas::on_idle_layout(wxIdleEvent& event)
     // pass the request waits for its end.
     if (!idle_pass_wanted || layout_runner)
         return;
-    connection.cancel_layout_timer();
+    connection->cancel_layout_timer();
     ++idle_passes;
     run_layout();
 }
@@ -1303,7 +1302,7 @@ void MyCanvas::start_layout_pass()
     layout_program = dot_program();
     layout_limit = limit;
     layout_graph = graph_generation;
-    layout_of_started_network = connection.is_network_started();
+    layout_of_started_network = connection->is_network_started();
     std::string parameters = "-Tplain -o \"" + output + "\" \"" + input + "\"";
     // On its own thread, so the window answers while dot works; its end
     // comes back as an event (receive).

@@ -89,6 +89,8 @@ public:
         OneShot* timer = nullptr;
         // The program's limits, which outlive the canvas.
         const Limits* limits = nullptr;
+        // Makes the canvas's connection to the server (empty: its own).
+        MakeConnection connection;
     };
 
     // Throws std::runtime_error (after its message box) when the working
@@ -96,20 +98,14 @@ public:
     MyCanvas(MyFrame* frame, const Services& services);
     ~MyCanvas() override;
 
-    // Tests: the canvas takes the frame's calls but never connects.
-    static inline bool offline = false;
     const Limits& get_limits() const { return *services.limits; }
 
     void start();
-    void stop_timers() { connection.stop_timers(); }
-    void set_closing() { connection.set_closing(); }
-    void clear_connected_once() { connection.clear_connected_once(); }
-    void schedule_layout() { connection.schedule_layout(); }
-    void start_tracking()
-    {
-        if (!offline)
-            connection.start_tracking();
-    }
+    void stop_timers() { connection->stop_timers(); }
+    void set_closing() { connection->set_closing(); }
+    void clear_connected_once() { connection->clear_connected_once(); }
+    void schedule_layout() { connection->schedule_layout(); }
+    void start_tracking() { connection->start_tracking(); }
     void clear_graph();
     // The frame's router choice: the selected name, else the first, else "".
     StrAsc router_name() const;
@@ -132,7 +128,6 @@ public:
     void on_view_options_changed() override;
     void show_pan_buttons(bool show) { show_scroll_pad(show); }
     bool nav_window_shown() const { return navigation_wanted; }
-    bool pan_buttons_shown() const { return is_pad_shown(); }
     void unlock_all();
     // Selection: the node selected last and the one before it are cyan and
     // the route between them is shown. A node's click selects it; the node
@@ -253,7 +248,7 @@ public:
     const std::set<uint4>& get_route_links() const { return route_links; }
     bool is_route_shown() const { return route_shown; }
     MyFrame* get_frame() const { return frame; }
-    CanvasConnection& get_connection_timers() { return connection; }
+    CanvasConnection& get_connection_timers() { return *connection; }
     const std::string& get_work_folder() const { return work_folder; }
     const GraphAttributes& get_attributes() const { return attributes; }
     int4 get_graph_width() const { return graph_width; }
@@ -371,7 +366,7 @@ private:
     int idle_passes = 0;
     void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
-    CanvasConnection connection;
+    std::unique_ptr<CanvasConnection> connection;
 };
 
 } // namespace Strandview

@@ -80,7 +80,8 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     build_menus();
     build_toolbar();
 
-    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer, services.limits});
+    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer, services.limits,
+                                                   services.canvas_connection});
     canvas->set_show_metrics(services.config->show_metrics);
     canvas->set_scale_listener([this] { show_zoom(); });
     panes.AddPane(canvas, wxAuiPaneInfo().Name(pane_canvas).CenterPane().PaneBorder(true));
@@ -1020,7 +1021,7 @@ void MyFrame::save_frame_state()
     }
     config.set_internal_layout(make_str_asc(wanted_layout()));
     config.set_show_nav_window(canvas->nav_window_shown());
-    config.set_show_pan_buttons(canvas->pan_buttons_shown());
+    config.set_show_pan_buttons(canvas->is_pad_shown());
     bool maximised = IsMaximized();
     // The toolkit restores a window some time after it is asked to: the
     // placement kept from before the maximising is the one to store.

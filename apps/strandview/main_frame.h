@@ -9,6 +9,7 @@
 #pragma once
 
 #include "apps/strandview/core/app_config.h"
+#include "apps/strandview/core/canvas_connection.h"
 #include "apps/strandview/core/log_lines.h"
 #include "apps/strandview/core/view_rules.h"
 #include "apps/strandview/status_bar.h"
@@ -99,6 +100,8 @@ public:
         const Limits* limits = nullptr;
         // Called by the destructor (the application's exit timer).
         std::function<void()> on_destroyed;
+        // Makes the canvas's connection to the server (empty: its own).
+        MakeConnection canvas_connection;
     };
 
     MyFrame(const Services& services, const wxString& title, const wxPoint& position, const wxSize& size,

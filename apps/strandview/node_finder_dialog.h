@@ -49,8 +49,6 @@ public:
     MessageGrid* get_grid() const { return grid; }
     bool is_idle() const { return idle; }
     std::size_t searches() const { return finders.size(); }
-    void start() { on_start(); }
-    void stop() { on_stop(); }
 
 private:
     void on_start();

@@ -64,8 +64,6 @@ public:
     wxButton* get_start() const { return start_button; }
     wxButton* get_stop() const { return stop_button; }
     MessageGrid* get_grid() const { return grid; }
-    void start() { on_start(); }
-    void stop() { on_stop(); }
 
 private:
     // One ping line into the message grid, which keeps its rows capped and sized.

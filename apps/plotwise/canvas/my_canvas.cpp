@@ -443,18 +443,10 @@ void MyCanvas::select_station(const Tev::Rezevud::Station& station)
     selecting_quietly = false;
 }
 
-std::function<int(wxMenu&)> MyCanvas::menu_for_tests;
-
 void MyCanvas::popup_menu(wxMenu& menu)
 {
     set_tooltips_enabled(false);
-    if (!menu_for_tests) {
-        PopupMenu(&menu);
-    } else if (int id = menu_for_tests(menu); id != wxID_NONE) {
-        wxCommandEvent chosen(wxEVT_MENU, id);
-        chosen.SetEventObject(&menu);
-        GetEventHandler()->ProcessEvent(chosen);
-    }
+    PopupMenu(&menu);
     set_tooltips_enabled(true);
 }
 

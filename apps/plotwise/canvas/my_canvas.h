@@ -79,10 +79,8 @@ public:
     // (submit_checked); false when the plan refused the step.
     bool submit(wxCommand* command) override;
     // Pops the menu up at the pointer with the tool tips off meanwhile; its
-    // items go to the frame. With menu_for_tests set, that chooses instead
-    // (wxID_NONE: nothing) and the choice is sent as the menu would.
+    // items go to the frame.
     void popup_menu(wxMenu& menu) override;
-    static std::function<int(wxMenu&)> menu_for_tests;
 
     // Where the selection's changes are posted (null: nowhere).
     void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }

@@ -22,8 +22,6 @@ wxString station_label(const Tev::Rezevud::Station& station) { return wxString::
 
 } // namespace
 
-std::function<int(wxMenu&)> MyStationList::menu_for_tests;
-
 MyStationList::MyStationList(wxWindow* parent, wxWindowID id)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_SINGLE, wxDefaultValidator,
                  "treeCtrl")
@@ -169,13 +167,7 @@ void MyStationList::on_item_menu(wxTreeEvent& event)
     if (!menu)
         return;
     ++menus_shown;
-    if (!menu_for_tests) {
-        PopupMenu(menu.get());
-    } else if (int id = menu_for_tests(*menu); id != wxID_NONE) {
-        wxCommandEvent chosen(wxEVT_MENU, id);
-        chosen.SetEventObject(this);
-        ProcessWindowEvent(chosen);
-    }
+    PopupMenu(menu.get());
 }
 
 void MyStationList::on_key_down(wxTreeEvent& event)

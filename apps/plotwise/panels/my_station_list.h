@@ -35,10 +35,7 @@ public:
     Tev::SharedPtr<Tev::Rezevud::Station> get_selected_station() const;
     wxTreeItemId find_item(const Tev::Rezevud::Station& station) const;
 
-    // The station's menu is popped up over the tree; with menu_for_tests
-    // set, that chooses instead (wxID_NONE: nothing) and the choice is sent
-    // as the menu would.
-    static std::function<int(wxMenu&)> menu_for_tests;
+    // The station's menu is popped up over the tree.
     // For the tests: how often the tree called the select hook, and how
     // many menus it showed.
     uint4 get_hook_calls() const { return hook_calls; }

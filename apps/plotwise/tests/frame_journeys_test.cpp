@@ -41,6 +41,7 @@
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/popup_menu_driver.h"
 #include "testsupport/gui/window_manager.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -67,6 +68,7 @@
 #include <map>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -112,11 +114,6 @@ using Plotwise::Testing::ExpectTitled;
 class PlotwiseFrame : public Plotwise::Testing::FrameJourney {
 protected:
     PlotwiseFrame() : FrameJourney("PlotwiseJourneys::MessageWindow") {}
-    void TearDown() override
-    {
-        MyCanvas::menu_for_tests = nullptr;
-        FrameJourney::TearDown();
-    }
 
     fs::path config_file() const { return dir / "work/sys/inifiles/Plotwise.xml"; }
     StrAsc path(const std::string& name) const { return StrAsc((dir / name).string().c_str()); }
@@ -1116,12 +1113,13 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     // and the station's; each is undone.
     const std::size_t links = model.get_links().size();
     std::vector<std::string> offered;
-    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+    std::optional<Tev::Testing::PopupMenuDriver> menus;
+    menus.emplace([&](wxMenu& menu) {
         offered.clear();
         for (wxMenuItem* item : menu.GetMenuItems())
             offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
         return int(ID_DELETE_SELECTION);
-    };
+    });
     canvas->set_selection(canvas->find_link_shape(*back), false);
     canvas->find_link_shape(*back)->on_right_click(wxPoint());
     EXPECT_EQ(offered, std::vector<std::string>{"6272 Delete this Link"});
@@ -1131,7 +1129,7 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     EXPECT_EQ(model.get_links().size(), links);
     canvas->set_selection(canvas->find_station_shape(*second), false);
     canvas->find_station_shape(*second)->on_right_click(wxPoint());
-    MyCanvas::menu_for_tests = nullptr;
+    menus.reset();
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "6272 Delete"), 1);
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "6270 Link to Other..."), 1);
     EXPECT_EQ(model.get_stations().size(), 2u);
@@ -1329,14 +1327,13 @@ protected:
     std::vector<std::string> right_click_menu(wxPoint at, int answer)
     {
         std::vector<std::string> offered;
-        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
             for (wxMenuItem* item : menu.GetMenuItems())
                 offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
             return answer;
-        };
+        });
         EXPECT_TRUE(input.click(canvas, at, wxMOUSE_BTN_RIGHT));
         settle();
-        MyCanvas::menu_for_tests = nullptr;
         return offered;
     }
     // The text the tool tip shows once it is up with that part.

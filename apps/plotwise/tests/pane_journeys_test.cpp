@@ -29,6 +29,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/popup_menu_driver.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,11 +68,6 @@ protected:
         Rz::Testing::register_test_types();
         open_roomy_frame();
         canvas = frame->get_canvas();
-    }
-    void TearDown() override
-    {
-        MyStationList::menu_for_tests = nullptr;
-        FrameJourney::TearDown();
     }
 
     // A plan of stations (one Pelgram logger each, named after the
@@ -229,12 +226,13 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
 
     // A right-click shows the station's menu once.
     std::vector<std::string> offered;
-    MyStationList::menu_for_tests = [&](wxMenu& shown) {
+    std::optional<Tev::Testing::PopupMenuDriver> popups;
+    popups.emplace([&](wxMenu& shown) {
         offered.clear();
         for (wxMenuItem* item : shown.GetMenuItems())
             offered.push_back(item->GetItemLabelText().utf8_string());
         return wxID_NONE;
-    };
+    });
     wxRect row;
     ASSERT_TRUE(tree->GetBoundingRect(tree->find_item(*station("A")), row, true));
     const uint4 menus = tree->get_menus_shown();
@@ -258,7 +256,7 @@ TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
     ASSERT_TRUE(input.click(tree, wxPoint(row.x + row.width / 2, row.y + row.height / 2), wxMOUSE_BTN_RIGHT));
     settle();
     EXPECT_EQ(offered, (std::vector<std::string>{"Delete", "Show Summary", "Edit Properties ..."}));
-    MyStationList::menu_for_tests = nullptr;
+    popups.reset();
 
     // F2 asks the frame to rename (its dialog is the rename command's).
     int renames = 0;

@@ -22,6 +22,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/gui/modal_run.h"
+#include "testsupport/gui/popup_menu_driver.h"
 #include "tunevo/library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,6 @@ protected:
     }
     void TearDown() override
     {
-        MyCanvas::menu_for_tests = nullptr;
         FrameJourney::TearDown();
         set_summary_library({});
     }
@@ -95,14 +95,21 @@ protected:
         MyCanvas* canvas = frame->get_canvas();
         canvas->set_selection(canvas->find_station_shape(station), false);
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station().get() == &station; }));
+        // The item is sent once the popup has closed, as the menu sends it:
+        // on a display without a window manager a window shown inside the
+        // popup's call gets no keyboard focus, and these dialogs need it.
         bool offered = false;
-        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
             offered = menu.FindItem(id) != nullptr;
-            return id;
-        };
+            return int(wxID_NONE);
+        });
         EXPECT_TRUE(input.click(frame->get_canvas(), centre(station), wxMOUSE_BTN_RIGHT));
         settle();
-        MyCanvas::menu_for_tests = nullptr;
+        if (offered) {
+            wxCommandEvent chosen(wxEVT_MENU, id);
+            frame->get_canvas()->GetEventHandler()->ProcessEvent(chosen);
+            settle();
+        }
         EXPECT_TRUE(offered) << "the station's menu offers " << id;
     }
     static void choose(Tev::Gui::MyChoice* choice, int data)

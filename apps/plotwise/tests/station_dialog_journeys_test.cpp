@@ -31,6 +31,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/popup_menu_driver.h"
 #include "testsupport/temp_dir.h"
 #include "gui/core/modal_dialog_counter.h"
 
@@ -77,11 +78,6 @@ protected:
         Tev::Rezevud::Testing::register_test_types();
         Tev::Rezevud::Testing::register_placing_types();
         Tev::Testing::clear_clipboard();
-    }
-    void TearDown() override
-    {
-        MyCanvas::menu_for_tests = nullptr;
-        FrameJourney::TearDown();
     }
 
     // Starts the program with the plan of the four stations.
@@ -156,13 +152,12 @@ protected:
     void station_menu(const char* name, int id)
     {
         bool offered = false;
-        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        Tev::Testing::PopupMenuDriver menus([&](wxMenu& menu) {
             offered = menu.FindItem(id) != nullptr;
             return id;
-        };
+        });
         EXPECT_TRUE(input.click(canvas, centre(name), wxMOUSE_BTN_RIGHT));
         settle();
-        MyCanvas::menu_for_tests = nullptr;
         EXPECT_TRUE(offered) << "the station's menu offers " << id;
     }
     // Opens every menu of the bar; their titles.

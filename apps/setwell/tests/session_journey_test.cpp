@@ -71,7 +71,7 @@ protected:
     template <typename Row>
     static Row* row(DlgSession& dialog, const std::string& name)
     {
-        return PanelSettingsEditor2::Testing::find_row<Row>(*dialog.get_editor(), name);
+        return PanelSettingsEditor2::Testing::find_row<Row>(*editor_of(dialog), name);
     }
 
     void type_into(wxWindow* field, const std::string& text) { PanelSettingsEditor2::Testing::type_into(input, field, text); }
@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(await_rows(*dialog));
         // The editor gives its first row the focus once the rows show; a
         // field focused before would lose it then.
-        pump_until([&] { return dialog->get_editor()->get_editors().front()->has_focus(); });
+        pump_until([&] { return editor_of(*dialog)->get_editors().front()->has_focus(); });
         net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
         ASSERT_NE(net, nullptr);
     }
@@ -144,7 +144,7 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(std::string(Tev::Gui::make_str_asc(dialog->GetTitle()).c_str()),
               "Settings for Ridge (localhost:" + std::to_string(port) + ")");
-    EXPECT_NE(Tev::Gui::make_str_asc(dialog->get_editor()->get_help_page()).find("Connecting to the server.  Please wait..."),
+    EXPECT_NE(Tev::Gui::make_str_asc(editor_of(*dialog)->get_help_page()).find("Connecting to the server.  Please wait..."),
               std::string::npos);
     save_screenshot(dialog, "connecting");
 
@@ -154,12 +154,12 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     auto* net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
     ASSERT_NE(net, nullptr);
     type_into(net->get_spin()->get_text(), "3");
-    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
 
     // Cancel keeps editing, with the change in place.
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
     EXPECT_TRUE(dialog->IsShown());
-    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    EXPECT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
 
     // Yes saves, then the dialog goes and the last session ends the loop.
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
@@ -237,7 +237,7 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
     type_into(net->get_spin()->get_text(), "3");
-    wxButton* apply = dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    wxButton* apply = editor_of(*dialog)->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
     ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(pump_until([&] { return apply->IsEnabled(); }));
     {
@@ -250,7 +250,7 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     EXPECT_TRUE(message_shows(*dialog, "Settings committed successfully.")) << message_of(*dialog);
     // The text stays once the rows are back.
     ASSERT_TRUE(pump_until([&] {
-        return !dialog->get_editor()->get_editors().empty() && dialog->get_editor()->IsEnabled();
+        return !editor_of(*dialog)->get_editors().empty() && editor_of(*dialog)->IsEnabled();
     }, std::chrono::seconds(30)));
     // A later report from the server that must not replace the text has
     // nothing to wait for: some time goes by.
@@ -432,7 +432,7 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     open_ridge(dialog, net);
     type_into(net->get_spin()->get_text(), "3");
-    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
 
     const uint2 old_port = port;
     server.reset();
@@ -444,7 +444,7 @@ TEST_F(SetwellJourney, AfterTheServerWentAwayCloseAsksAndTryAgainConnects)
     // Apply cannot reach the station: the failed commit leaves the manager
     // without the edits, and Close still asks before they are lost.
     {
-        wxTEST_DIALOG(dialog->get_editor()->apply(),
+        wxTEST_DIALOG(editor_of(*dialog)->apply(),
                       wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_YES));
     }
     EXPECT_TRUE(message_shows(*dialog, "Commit failed")) << message_of(*dialog);
@@ -484,15 +484,15 @@ TEST_F(SetwellJourney, TryAgainAsksBeforeItDropsTheEdits)
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
     type_into(net->get_spin()->get_text(), "3");
-    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
 
     wxButton* try_again = nullptr;
     ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
     auto click = [&] { input.click(try_again, wxPoint(try_again->GetSize().x / 2, try_again->GetSize().y / 2)); };
 
     wxTEST_DIALOG(click(), wxExpectModal<wxMessageDialog>(wxID_NO));
-    ASSERT_NE(dialog->get_editor()->get_manager(), nullptr) << "No dropped the session's edits";
-    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_NE(editor_of(*dialog)->get_manager(), nullptr) << "No dropped the session's edits";
+    EXPECT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
     EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("3"));
     EXPECT_TRUE(try_again->IsShown());
     save_screenshot(dialog, "try-again-kept");
@@ -524,7 +524,7 @@ TEST_F(SetwellJourney, EnterTriesAgainOnceTheSessionFailed)
 
     // Editing again, Enter in a field is no Try Again (the hidden button
     // would ask to drop the edit).
-    pump_until([&] { return dialog->get_editor()->get_editors().front()->has_focus(); });
+    pump_until([&] { return editor_of(*dialog)->get_editors().front()->has_focus(); });
     net = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address");
     ASSERT_NE(net, nullptr);
     type_into(net->get_spin()->get_text(), "3");
@@ -538,7 +538,7 @@ TEST_F(SetwellJourney, EnterTriesAgainOnceTheSessionFailed)
     EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Net Address"), net) << "the session started again";
-    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
 }
@@ -608,7 +608,7 @@ TEST_F(SetwellJourney, TabScrollsTheFocusedRowIntoView)
     DlgSession* dialog = nullptr;
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
-    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    PanelSettingsEditor2::SettingsEditor& editor = *editor_of(*dialog);
     ASSERT_FALSE(editor.get_pages().empty());
     wxWindow* page = editor.get_pages().front();
     const wxRect view(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
@@ -662,7 +662,7 @@ TEST_F(SetwellJourney, ARefusedValueSaysWhatTheRowTakes)
     EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
     EXPECT_EQ(std::string(Tev::Gui::make_str_asc(address->get_status_control()->GetLabel()).c_str()),
               "Pelgram Address is 1 to 4094");
-    EXPECT_FALSE(dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
+    EXPECT_FALSE(editor_of(*dialog)->get_button(PanelSettingsEditor2::SettingsEditor::id_apply)->IsEnabled());
     save_screenshot(dialog, "refused-value");
 }
 
@@ -697,7 +697,7 @@ TEST_F(SetwellJourney, ReadOnlyRowsLookReadOnlyAndKeepTheirValues)
         // A typed character would come with the typing's handling.
         EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
         EXPECT_EQ(field->GetValue(), before);
-        EXPECT_FALSE(dialog->get_editor()->get_manager()->has_changes());
+        EXPECT_FALSE(editor_of(*dialog)->get_manager()->has_changes());
     }
     save_screenshot(dialog, "read-only-rows");
 }
@@ -714,7 +714,7 @@ TEST_F(SetwellJourney, ReadFileMarksWhatDiffersAndNamesADamagedFile)
     DlgSession* dialog = nullptr;
     PanelSettingsEditor2::IntegerEditor* net = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
-    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    PanelSettingsEditor2::SettingsEditor& editor = *editor_of(*dialog);
     type_into(net->get_spin()->get_text(), "3");
     // Saved where the editor's Read File starts, then edited back.
     const std::filesystem::path folder = work_dir();
@@ -772,7 +772,7 @@ TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
     type_into(net->get_spin()->get_text(), "3");
     EXPECT_EQ(server_command("block 60000"), "ok");
-    wxButton* apply = dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    wxButton* apply = editor_of(*dialog)->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
     {
         Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
             [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
@@ -782,7 +782,7 @@ TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
     auto* stop = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_STOP));
     ASSERT_NE(stop, nullptr) << "nothing ends the wait";
     ASSERT_TRUE(pump_until([&] { return stop->IsShownOnScreen() && stop->HasFocus(); })) << "nothing ends the wait";
-    EXPECT_FALSE(dialog->get_editor()->IsEnabled());
+    EXPECT_FALSE(editor_of(*dialog)->IsEnabled());
     save_screenshot(dialog, "stalled-saving");
 
     int boxes = 0;
@@ -880,7 +880,7 @@ TEST_F(SetwellJourney, TheLauncherMayNotCloseTheStationsWindowWhileAQuestionIsOp
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
     ASSERT_TRUE(pump_until([&] { return !launcher.find("register setwell").empty(); }));
     type_into(net->get_spin()->get_text(), "2");
-    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+    ASSERT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
 
     int asked = 0;
     std::string answer;
@@ -897,7 +897,7 @@ TEST_F(SetwellJourney, TheLauncherMayNotCloseTheStationsWindowWhileAQuestionIsOp
     EXPECT_EQ(answer, "close-answer 1") << "the close request is refused while the question is open";
     ASSERT_EQ(dialog_of("Ridge"), dialog);
     EXPECT_TRUE(dialog->IsShown());
-    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes()) << "the edits stay";
+    EXPECT_TRUE(editor_of(*dialog)->get_manager()->has_changes()) << "the edits stay";
     EXPECT_FALSE(is_modal_dialog_open()) << "the count is lowered when the question ends";
 
     const std::size_t before = launcher.line_count();

@@ -22,6 +22,7 @@
 #include "apps/strandview/bench/graph_bench_support.h"
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
+#include "apps/strandview/tests/support/no_server_connection.h"
 #include "foundation/events.h"
 #include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
     wxEventLoopActivator active(&loop);
     int status = 0;
     {
-        Strandview::Bench::BenchProgram bench("StrandviewBench::MessageWindow", true);
+        Strandview::Bench::BenchProgram bench("StrandviewBench::MessageWindow");
         const Tev::Testing::TempDir& dir = bench.dir;
         Tev::Gui::ProgramServices& program = bench.program;
         Strandview::MyFrame::Services services;
@@ -173,6 +174,8 @@ int main(int argc, char** argv)
         services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
         services.timer = &program.get_timer();
         services.limits = &bench.limits;
+        // The benchmark feeds the graph itself.
+        services.canvas_connection = Strandview::Testing::NoServerConnection::maker();
         auto* frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
         frame->Show();
         pump();

@@ -28,10 +28,9 @@ namespace Strandview::Bench {
 // pass the program's 30 s, and a stopped pass would time nothing).
 class BenchProgram {
 public:
-    BenchProgram(const char* window_class, bool offline)
+    explicit BenchProgram(const char* window_class)
         : registry_ready(set_up_registry(dir)), program({window_class, false}, {})
     {
-        MyCanvas::offline = offline;
         limits.layout_limit_ms = 600000;
     }
 

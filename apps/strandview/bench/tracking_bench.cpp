@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     wxEventLoopActivator active(&loop);
     int status = 0;
     {
-        Strandview::Bench::BenchProgram bench("StrandviewTrackingBench::MessageWindow", false);
+        Strandview::Bench::BenchProgram bench("StrandviewTrackingBench::MessageWindow");
         const Tev::Testing::TempDir& dir = bench.dir;
         Tev::Gui::ProgramServices& program = bench.program;
         std::string folder;

@@ -43,6 +43,8 @@
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,10 +134,12 @@ public:
     uint4 quiet_limit_ms = default_quiet_limit_ms;
     uint4 logon_timeout_ms = Strandview::logon_timeout_ms;
 
-    void start();
-    void connect();
+    // The steps that reach for the server; a connection made for a canvas
+    // that is shown without one takes them and does nothing.
+    virtual void start();
+    virtual void connect();
     // Step of a ConnectEvent: with a logged-on client, or connect().
-    void open_session(bool with_client);
+    virtual void open_session(bool with_client);
     void stop_timers();
     // The frame is going: every timer is disarmed and nothing starts again (no
     // log-on dialog over a frame about to be deleted).
@@ -146,7 +150,7 @@ public:
     void schedule_layout();
     // A pass began without the timer, taking its place: the timer is let go.
     void cancel_layout_timer() { disarm(layout_id); }
-    void start_tracking();
+    virtual void start_tracking();
     // A node's removal waited: the sweep runs from now on.
     void removal_deferred();
 
@@ -207,5 +211,9 @@ private:
     bool closing = false;
     uint4 immediate_failures = 0;
 };
+
+// Makes a canvas's connection for its host on the timer service (empty:
+// the canvas makes a CanvasConnection).
+using MakeConnection = std::function<std::unique_ptr<CanvasConnection>(CanvasConnectionHost& host, OneShot* timer)>;
 
 } // namespace Strandview

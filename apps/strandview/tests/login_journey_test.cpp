@@ -347,7 +347,7 @@ namespace {
 
 TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesTheCanvasIdle)
 {
-    Strandview::MyCanvas::offline = false;
+    connect_canvas();
     uint2 port = start_server({"op:right"});
     std::string address = "127.0.0.1:" + std::to_string(port);
     // The routers are refused once the dialog's log-on went through.
@@ -389,7 +389,7 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
 // frame being deleted.
 TEST_F(LogOn, AFrameClosedBeforeOrDuringTheFirstLogOnGoesWithItsConfiguration)
 {
-    Strandview::MyCanvas::offline = false;
+    connect_canvas();
     for (bool during_dialog : {false, true}) {
         SCOPED_TRACE(during_dialog ? "closed during the dialog" : "closed before the dialog");
         fs::remove_all(config_dir());

@@ -45,6 +45,14 @@ protected:
         ASSERT_TRUE(redrawn(&canvas()));
     }
 
+    // The button's click, as it reaches its dialog.
+    static void press(wxButton* button)
+    {
+        wxCommandEvent pressed(wxEVT_BUTTON, button->GetId());
+        pressed.SetEventObject(button);
+        button->ProcessWindowEvent(pressed);
+    }
+
     wxPoint centre(uint2 address)
     {
         wxRect rect = canvas().find_node(address)->get_window_rect();
@@ -604,7 +612,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     dialog->get_ping_count()->set_value(3);
     dialog->get_ping_delay()->set_value(0);
     dialog->get_keep_connection()->SetValue(false);
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_FALSE(dialog->get_start()->IsEnabled());
     EXPECT_TRUE(dialog->get_stop()->IsEnabled());
     EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); })) << "the series ends";
@@ -626,7 +634,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     std::size_t from = server->line_count();
     dialog->get_originator()->select_by_data(7);
     dialog->get_ping_count()->set_value(1);
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
     EXPECT_TRUE(pump_until([&] {
         for (const std::string& line : server->lines())
@@ -639,7 +647,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
 
     // A node the echo cannot reach.
     server_command("fault 522 outcome 3");
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
     EXPECT_EQ(dialog->get_grid()->messages().front(), "Pinging 9  Ping failed: Unreachable node");
     server_command("fault 522 none");
@@ -647,7 +655,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     // Keeping the node's link open.
     dialog->get_originator()->SetSelection(0);
     dialog->get_keep_connection()->SetValue(true);
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_TRUE(logged("Started managing router connection."));
     EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
 
@@ -660,7 +668,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     dialog->get_ping_delay()->set_value(50);
     dialog->get_ping_count()->set_value(7);
     dialog->get_keep_connection()->SetValue(false);
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_EQ(canvas().find_node(9)->get_series().get_count(), 4294967295u);
     EXPECT_TRUE(pump_until([&] { return dialog->get_grid()->messages().size() >= 2; }));
     Tev::Testing::save_screenshot(dialog, "ping-running");
@@ -725,14 +733,14 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     dialog->get_ports()->GetEventHandler()->ProcessEvent(deselected);
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
 
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_FALSE(dialog->is_idle());
     EXPECT_TRUE(logged("Search For Neighbors Started on 4094"));
     EXPECT_TRUE(logged("... continuing search for neighbors on 4094 ... "));
     Tev::Testing::save_screenshot(dialog, "search-running");
     MessageGrid* messages = dialog->get_grid();
     EXPECT_TRUE(messages->IsVisible(messages->GetNumberRows() - 1, 0, true)) << "the newest message shows whole";
-    dialog->stop();
+    press(dialog->get_stop());
     EXPECT_TRUE(logged("Search For Neighbors Stopped on 4094"));
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
     std::size_t continuing = lines_starting("... continuing");
@@ -742,7 +750,7 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
 
     // A failure reason; closing while searching stops and tells the node.
     server_command("pelgram neighbours 4094 3");
-    dialog->start();
+    press(dialog->get_start());
     EXPECT_TRUE(logged("Search For Neighbors Failed on 4094: Communication Disabled"));
     std::size_t stopped = lines_starting("Search For Neighbors Stopped on 4094");
     dialog->Close();

@@ -95,14 +95,25 @@ DlgSession* SetwellTest::dialog_of(const std::string& station)
     return found;
 }
 
+PanelSettingsEditor2::SettingsEditor* SetwellTest::editor_of(DlgSession& dialog)
+{
+    std::vector<wxWindow*> windows(dialog.GetChildren().begin(), dialog.GetChildren().end());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (auto* editor = dynamic_cast<PanelSettingsEditor2::SettingsEditor*>(windows[i]))
+            return editor;
+        windows.insert(windows.end(), windows[i]->GetChildren().begin(), windows[i]->GetChildren().end());
+    }
+    return nullptr;
+}
+
 std::string SetwellTest::message_of(DlgSession& dialog)
 {
-    return Tev::Gui::make_str_asc(dialog.get_editor()->get_help()->ToText()).c_str();
+    return Tev::Gui::make_str_asc(editor_of(dialog)->get_help()->ToText()).c_str();
 }
 
 bool SetwellTest::await_rows(DlgSession& dialog)
 {
-    return Tev::Testing::pump_until([&] { return !dialog.get_editor()->get_editors().empty(); },
+    return Tev::Testing::pump_until([&] { return !editor_of(dialog)->get_editors().empty(); },
                                     std::chrono::seconds(30));
 }
 

@@ -35,6 +35,8 @@ protected:
     std::string server_command(const std::string& line);
     // The session dialog of the station, once it is open (null on time-out).
     DlgSession* dialog_of(const std::string& station);
+    // The settings editor the dialog shows (null: none).
+    static PanelSettingsEditor2::SettingsEditor* editor_of(DlgSession& dialog);
     // The text the editor's message pane shows.
     static std::string message_of(DlgSession& dialog);
     // Waits until the editor has its rows.

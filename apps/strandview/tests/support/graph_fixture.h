@@ -24,7 +24,7 @@ namespace Strandview::Testing {
 
 class GraphTest : public StrandviewTest {
 protected:
-    GraphTest() { MyCanvas::offline = false; }
+    GraphTest() { connect_canvas(); }
 
     static std::string scenario() { return TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt"; }
 

@@ -1,6 +1,6 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
-#include "apps/strandview/canvas.h"
+#include "apps/strandview/tests/support/no_server_connection.h"
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/process.h"
@@ -23,7 +23,7 @@ StrandviewTest::StrandviewTest()
                                       Tev::Win32::registry_root, Tev::HKEY_LOCAL_MACHINE);
     env.unset("ToolbarPort");
     env.unset("TEV_DOT_PROGRAM");
-    MyCanvas::offline = true;
+    app().canvas_connection = NoServerConnection::maker();
     app().end_process = [this](int code) { process_ends.push_back(code); };
 }
 
@@ -53,6 +53,8 @@ bool StrandviewTest::quiet(std::chrono::milliseconds limit) { return Tev::Testin
 bool StrandviewTest::redrawn(wxWindow* w) { return Tev::Testing::redrawn(w); }
 
 MyApp& StrandviewTest::app() const { return static_cast<MyApp&>(*wxTheApp); }
+
+void StrandviewTest::connect_canvas() { app().canvas_connection = nullptr; }
 
 MyFrame* StrandviewTest::start(const std::string& command_line)
 {

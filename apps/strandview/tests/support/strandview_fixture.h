@@ -2,7 +2,8 @@
 // login store, the configuration files and the registry in folders of the
 // test, the fixture device library, and the stand-ins of the server and the
 // launcher started on request. The graph canvas takes the frame's calls but
-// does not connect (MyCanvas::offline) unless a test switches that off.
+// does not connect (no_server_connection.h) unless a test gives it its own
+// connection back (connect_canvas).
 #pragma once
 
 #include "apps/strandview/app.h"
@@ -50,6 +51,9 @@ protected:
     // Destroys the program's frame, if it has one, and waits until it has
     // gone (before the program's objects are released).
     void end_frame();
+    // The frames started from now on have the canvas's own connection,
+    // which logs on and tracks.
+    void connect_canvas();
     // Starts harvex-standin on a free port with the accounts
     // ("NAME:PASSWORD") and further options; returns its port.
     uint2 start_server(const std::vector<std::string>& accounts = {}, const std::vector<std::string>& options = {});
