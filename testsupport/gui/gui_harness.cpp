@@ -338,12 +338,19 @@ bool focus(wxWindow* w)
     pump_until([&] { return top == nullptr || top->IsShownOnScreen(); });
     w->SetFocus();
     // A composite control passes the focus on to one of its parts.
-    return pump_until([&] {
+    const bool reached = pump_until([&] {
         wxWindow* focused = wxWindow::FindFocus();
         while (focused != nullptr && focused != w)
             focused = focused->GetParent();
         return focused == w;
     });
+    // The raise comes back from the X server as a loss and a gain of the
+    // focus, which may still be on their way when the toolkit already names
+    // the window: a round trip has them waiting in the loop, so that a
+    // caller's wait for the loop at rest sees them handled.
+    if (Display* display = wxGetX11Display())
+        XSync(display, False);
+    return reached;
 }
 
 wxWindow* focused_within(wxWindow* w) { return Tev::Gui::toolkit_focus_within(w); }

@@ -48,7 +48,9 @@ bool quiet(std::chrono::milliseconds limit = std::chrono::seconds(10));
 bool redrawn(wxWindow* w);
 
 // Shows the top-level window of w, raises it and gives w the keyboard focus;
-// false when the focus did not arrive at w or one of its parts.
+// false when the focus did not arrive at w or one of its parts. What the X
+// server answers the raise with is waiting in the loop on return (a quiet()
+// after it has it handled).
 bool focus(wxWindow* w);
 
 // The window that holds the keyboard focus within w (w itself or the

@@ -706,7 +706,7 @@ TEST_F(IpPagesJourney, PppPageTakesAHostNameForTheAddressAndKeepsItsPasswordProt
         retype(address, "192.168.1.20");
         EXPECT_TRUE(Tev::Testing::pump_until(
             [&] { return contains(d->get_pane_text(), "The IP address is the same as that for West:Other"); }))
-            << d->get_pane_text().c_str();
+            << "the field holds " << address->GetValue().utf8_string() << "; " << d->get_pane_text().c_str();
         clear(address);
         // No address: the clients look the host up by its name.
         clear(host_name);
