@@ -78,7 +78,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> drive_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> rs232_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> files_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

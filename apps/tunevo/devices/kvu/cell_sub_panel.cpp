@@ -131,8 +131,8 @@ void CellSubPanel::refresh_from_settings()
     quality = get_setting(186);
     network = get_setting(190);
 
-    loading = true;
-    try {
+    {
+        const LoadingScope scope(*this);
         choices[0]->Enable(!enable.is_null());
         if (enable)
             fill_enum_choice_once(choices[0], enable, 0);
@@ -152,11 +152,7 @@ void CellSubPanel::refresh_from_settings()
         required_setting(state), required_setting(strength), required_setting(quality), required_setting(network);
         show_status();
         update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
     Layout();
 
     start_timer(get_refresh_interval());

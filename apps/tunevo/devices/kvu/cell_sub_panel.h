@@ -70,7 +70,6 @@ private:
         network;
     StrAsc apn_error;
     StrAsc url_error;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -62,7 +62,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> codes_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> key_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> password_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

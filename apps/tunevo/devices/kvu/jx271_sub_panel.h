@@ -73,7 +73,6 @@ private:
 
     Tev::SharedPtr<Tev::Tunevo::Setting> enabled_setting, model_setting, network_setting, hop_setting,
         protocol_setting, power_setting, retry_setting, table_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

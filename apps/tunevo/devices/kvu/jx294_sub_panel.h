@@ -72,7 +72,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> enabled_setting, serial_setting, daughter_setting, module_setting,
         mode_setting, repeater_flag_setting, repeaters_used_setting, network_setting, frequency_setting,
         repeater_key_setting, power_setting, low_power_setting, receive_setting, transmit_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

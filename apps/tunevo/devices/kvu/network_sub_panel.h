@@ -93,7 +93,6 @@ private:
     std::vector<NetworkSubPanelHelpers::client_row> kept_clients;
     StrAsc user_message;
     StrAsc password_message;
-    bool loading = false;
 };
 
 } // namespace DevKvu

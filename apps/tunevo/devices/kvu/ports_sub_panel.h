@@ -109,7 +109,6 @@ private:
 
     std::deque<port_handle> ports;
     Tev::RangeList ranges;
-    bool loading = false;
     int4 selected_range = -1;
 };
 

@@ -73,7 +73,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> ppp_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
     PppSubPanelHelpers::ppp_errors errors;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -71,34 +71,28 @@ void QrioIpSubPanel::refresh_from_settings()
     using namespace QrioIpSubPanelHelpers;
     const uint4 refresh_interval = get_refresh_interval();
 
-    loading = true;
-    try {
-        enable_setting = get_setting(enable_flags);
-        status_setting = get_setting(status_ids[0]);
-        if (!status_setting)
-            status_setting = get_setting(status_ids[1]);
-        required_setting(status_setting);
-        show_status();
-        for (int n = 0; n < 2; ++n) {
-            Interface& port = ports[n];
-            if (enable_setting)
-                port.enabled->SetValue(enable_setting->get_comp_int4(uint4(n + 1)) != 0);
-            port.address_setting = get_setting(interfaces[n].address);
-            port.mask_setting = get_setting(interfaces[n].mask);
-            port.gateway_setting = get_setting(interfaces[n].gateway);
-            if (port.address_setting) {
-                port.address->ChangeValue(readable_component_text(*port.address_setting));
-                port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
-                port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
-            }
+    const LoadingScope scope(*this);
+    enable_setting = get_setting(enable_flags);
+    status_setting = get_setting(status_ids[0]);
+    if (!status_setting)
+        status_setting = get_setting(status_ids[1]);
+    required_setting(status_setting);
+    show_status();
+    for (int n = 0; n < 2; ++n) {
+        Interface& port = ports[n];
+        if (enable_setting)
+            port.enabled->SetValue(enable_setting->get_comp_int4(uint4(n + 1)) != 0);
+        port.address_setting = get_setting(interfaces[n].address);
+        port.mask_setting = get_setting(interfaces[n].mask);
+        port.gateway_setting = get_setting(interfaces[n].gateway);
+        if (port.address_setting) {
+            port.address->ChangeValue(readable_component_text(*port.address_setting));
+            port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
+            port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
         }
-        start_timer(refresh_interval);
-        update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
+    start_timer(refresh_interval);
+    update_enables();
 }
 
 void QrioIpSubPanel::show_status()

@@ -73,7 +73,6 @@ private:
     Tev::Gui::MyTextCtrl* status = nullptr;
     Tev::SharedPtr<Tev::Tunevo::Setting> enable_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -56,8 +56,24 @@ protected:
     // dialog open, and whether the page holds its status setting yet.
     poll_state status_poll_state(bool polling, const wxWindow* status, bool has_status_setting) const;
 
+    // Holds the page's loading flag set while it lives and clears it however
+    // the filling ends (a refresh that throws leaves no page deaf).
+    class LoadingScope {
+    public:
+        explicit LoadingScope(SubPanelBase& page) : page(page) { page.loading = true; }
+        ~LoadingScope() { page.loading = false; }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+
+    private:
+        SubPanelBase& page;
+    };
+
     Deployment* deployment;
     KvuBase* device;
+    // Set while refresh_from_settings writes into the controls: every change
+    // handler returns at once while it is set, so loading reports no change.
+    bool loading = false;
 };
 
 // The setting, which a page cannot do without: an empty one throws as an

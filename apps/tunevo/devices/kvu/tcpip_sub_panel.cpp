@@ -73,32 +73,26 @@ void TcpipSubPanel::refresh_from_settings()
     gateway_setting = get_setting(113);
     information = get_setting(115);
 
-    loading = true;
-    try {
-        if (power) {
-            if (power_choice->GetCount() == 0) {
-                const auto& desc =
-                    dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*power->get_component(0)->get_desc());
-                for (const auto& item : desc.get_items())
-                    power_choice->add_choice(make_wx_string(item.name), int(item.value));
-            }
-            power_choice->select_by_data(power->get_comp_int4(0));
+    const LoadingScope scope(*this);
+    if (power) {
+        if (power_choice->GetCount() == 0) {
+            const auto& desc =
+                dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*power->get_component(0)->get_desc());
+            for (const auto& item : desc.get_items())
+                power_choice->add_choice(make_wx_string(item.name), int(item.value));
         }
-        power_choice->Enable(!power.is_null());
-
-        ip_address->ChangeValue(readable_component_text(*required_setting(address)));
-        subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
-        gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
-        required_setting(information);
-        show_status();
-
-        start_timer(refresh_interval);
-        update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
+        power_choice->select_by_data(power->get_comp_int4(0));
     }
-    loading = false;
+    power_choice->Enable(!power.is_null());
+
+    ip_address->ChangeValue(readable_component_text(*required_setting(address)));
+    subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
+    gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
+    required_setting(information);
+    show_status();
+
+    start_timer(refresh_interval);
+    update_enables();
 }
 
 void TcpipSubPanel::show_status()

@@ -68,7 +68,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> mask;
     Tev::SharedPtr<Tev::Tunevo::Setting> gateway_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> information;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -83,7 +83,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> certificate_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> sftp_public_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> sftp_key_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

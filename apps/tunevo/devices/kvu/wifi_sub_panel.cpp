@@ -171,8 +171,8 @@ void WifiSubPanel::refresh_from_settings()
     for (std::size_t i = 0; i < std::size(setting_ids); ++i)
         *held[i] = get_setting(setting_ids[i]);
 
-    loading = true;
-    try {
+    {
+        const LoadingScope scope(*this);
         fill_choice_from_enum(configuration, required_setting(configuration_setting));
         ssid->ChangeValue(component_text(*required_setting(ssid_setting)));
         password->get_text_part()->ChangeValue(component_text(*required_setting(password_setting)));
@@ -185,11 +185,7 @@ void WifiSubPanel::refresh_from_settings()
         required_setting(status_setting);
         show_status();
         update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
     Layout();
 }
 

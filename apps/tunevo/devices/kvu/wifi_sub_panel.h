@@ -101,7 +101,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> configuration_setting, ssid_setting, password_setting, status_setting,
         eap_user_setting, eap_password_setting, eap_method_setting, ip_setting, mask_setting, gateway_setting;
     WifiSubPanelHelpers::wifi_errors errors;
-    bool loading = false;
 };
 
 } // namespace DevKvu
