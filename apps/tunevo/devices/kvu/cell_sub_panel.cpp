@@ -36,11 +36,11 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         choices[i] = new Tev::Gui::MyChoice(this, i == 0 ? id_enable : i == 4 ? id_timeout : id_start_time + i - 1);
     texts[0] = new Tev::Gui::MyTextCtrl(this, id_apn);
     texts[1] = new Tev::Gui::MyTextCtrl(this, id_url);
-    for (int i = 2; i < 5; ++i)
-        texts[i] = new Tev::Gui::MyTextCtrl(this, id_state + i - 2, wxString(), wxDefaultPosition, wxDefaultSize,
-                                            wxTE_READONLY);
-    texts[5] = new Tev::Gui::MyTextCtrl(this, id_network, wxString(), wxDefaultPosition, wxDefaultSize,
-                                        wxTE_MULTILINE | wxTE_READONLY);
+    // The network text last: the poll gate asks about it.
+    texts[2] = add_status_text(id_state, state, 0);
+    texts[3] = add_status_text(id_strength, strength, 0);
+    texts[4] = add_status_text(id_quality, quality, 0);
+    texts[5] = add_status_text(id_network, network, wxTE_MULTILINE);
 
     auto make_grid = [] {
         auto* grid = new wxFlexGridSizer(2, 10, 5);
@@ -158,14 +158,6 @@ void CellSubPanel::refresh_from_settings()
     start_timer(get_refresh_interval());
 }
 
-void CellSubPanel::show_status()
-{
-    texts[2]->ChangeValue(component_text(*state));
-    texts[3]->ChangeValue(component_text(*strength));
-    texts[4]->ChangeValue(component_text(*quality));
-    texts[5]->ChangeValue(component_text(*network));
-}
-
 void CellSubPanel::update_enables()
 {
     if (!schedule)
@@ -245,23 +237,8 @@ void CellSubPanel::on_control_focus(wxCommandEvent& event)
     case id_repeat_cycle: show_component_description(schedule, uint4(event.GetId() - id_start_time)); break;
     case id_url: show_component_description(ping_url); break;
     case id_timeout: show_component_description(ping_timeout); break;
-    case id_state: show_component_description(state); break;
-    case id_strength: show_component_description(strength); break;
-    case id_quality: show_component_description(quality); break;
-    case id_network: show_component_description(network); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* CellSubPanel::get_status_window() const
-{
-    return texts[5];
-}
-
-void CellSubPanel::add_status_settings()
-{
-    for (const auto* setting : {&state, &strength, &quality, &network})
-        add_setting(*setting);
 }
 
 } // namespace DevKvu

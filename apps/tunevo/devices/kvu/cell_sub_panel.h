@@ -51,12 +51,6 @@ public:
     Tev::Gui::MyChoice* get_choice(int id) const;
     Tev::Gui::MyTextCtrl* get_text(int id) const;
 
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !network.is_null(); }
-    void add_status_settings() override;
-    void show_status() override;
-
 private:
     void update_enables();
     void on_choice(wxCommandEvent& event);

@@ -48,8 +48,7 @@ PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, ppp_text(ppp_status)), 0, wxBOTTOM, 5);
-    status = new Tev::Gui::MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     right->Add(status, 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -130,11 +129,6 @@ void PppSubPanel::refresh_from_settings()
     update_enables();
 }
 
-void PppSubPanel::show_status()
-{
-    status->ChangeValue(component_text(*status_setting));
-}
-
 void PppSubPanel::update_enables()
 {
     const bool enabled = PppSubPanelHelpers::fields_enabled(config->get_selected_data());
@@ -208,11 +202,6 @@ void PppSubPanel::on_control_focus(wxCommandEvent& event)
     const int4 index = component_of(event.GetId());
     if (index >= 0 && ppp_setting)
         show_component_description(ppp_setting, uint4(index));
-}
-
-const wxWindow* PppSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

@@ -43,12 +43,6 @@ public:
     Tev::Gui::MyTextCtrl* get_text_field(int id) const;
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
 
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
-
 private:
     void update_enables();
     void on_config_choice(wxCommandEvent& event);

@@ -52,8 +52,7 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
         boxes->Add(box, 0, wxALL, 10);
     }
     column->Add(boxes, 0);
-    status = new Tev::Gui::MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     column->Add(status, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(column);
 
@@ -93,11 +92,6 @@ void QrioIpSubPanel::refresh_from_settings()
     }
     start_timer(refresh_interval);
     update_enables();
-}
-
-void QrioIpSubPanel::show_status()
-{
-    status->ChangeValue(component_text(*status_setting));
 }
 
 void QrioIpSubPanel::update_enables()
@@ -160,10 +154,8 @@ void QrioIpSubPanel::on_control_focus(wxCommandEvent& event)
     if (!deployment->is_loaded())
         return;
     const int id = event.GetId();
-    if (id == id_status) {
-        show_component_description(status_setting);
+    if (show_status_description(id))
         return;
-    }
     if (id < id_enabled_1 || id > id_gateway_2)
         return;
     const int n = id >= id_enabled_2 ? 1 : 0;
@@ -175,11 +167,6 @@ void QrioIpSubPanel::on_control_focus(wxCommandEvent& event)
     case 2: show_component_description(port.mask_setting); break;
     default: show_component_description(port.gateway_setting); break;
     }
-}
-
-const wxWindow* QrioIpSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

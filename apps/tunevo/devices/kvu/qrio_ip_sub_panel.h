@@ -47,12 +47,6 @@ public:
     Tev::Gui::MyIpAddressCtrl* get_gateway(int n) const { return ports[n].gateway; }
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
 
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
-
 private:
     struct Interface {
         Tev::Gui::MyCheckBox* enabled = nullptr;

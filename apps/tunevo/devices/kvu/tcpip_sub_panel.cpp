@@ -12,7 +12,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-
 using Tev::SharedPtr;
 using Tev::Gui::make_wx_string;
 using Tev::Tunevo::Setting;
@@ -48,8 +47,7 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment
     columns->Add(left, 0, wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    info = new Tev::Gui::MyTextCtrl(this, id_info, wxString(), wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE | wxTE_READONLY);
+    info = add_status_text(id_info, information, wxTE_MULTILINE);
     right->Add(info, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     columns->Add(right, 1, wxEXPAND);
     SetSizer(columns);
@@ -93,11 +91,6 @@ void TcpipSubPanel::refresh_from_settings()
 
     start_timer(refresh_interval);
     update_enables();
-}
-
-void TcpipSubPanel::show_status()
-{
-    info->ChangeValue(component_text(*information));
 }
 
 void TcpipSubPanel::update_enables()
@@ -162,14 +155,8 @@ void TcpipSubPanel::on_control_focus(wxCommandEvent& event)
     case id_ip_address: show_component_description(address); break;
     case id_subnet_mask: show_component_description(mask); break;
     case id_gateway: show_component_description(gateway_setting); break;
-    case id_info: show_component_description(information); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* TcpipSubPanel::get_status_window() const
-{
-    return info;
 }
 
 } // namespace DevKvu

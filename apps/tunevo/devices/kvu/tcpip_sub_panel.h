@@ -41,12 +41,6 @@ public:
     Tev::Gui::MyIpAddressCtrl* get_gateway() const { return gateway; }
     Tev::Gui::MyTextCtrl* get_info() const { return info; }
 
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !information.is_null(); }
-    void add_status_settings() override { add_setting(information); }
-    void show_status() override;
-
 private:
     void update_enables();
     void on_power_choice(wxCommandEvent& event);

@@ -88,8 +88,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     right->Add(enterprise, 0, wxEXPAND | wxBOTTOM, 10);
     right->Add(new wxStaticText(this, wxID_ANY, wifi_text(wifi_status)), 0);
     right->Add(3, 3);
-    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     right->Add(status, 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -187,12 +186,6 @@ void WifiSubPanel::refresh_from_settings()
         update_enables();
     }
     Layout();
-}
-
-void WifiSubPanel::show_status()
-{
-    // Into a text control only: the logger's text is never markup here.
-    status->ChangeValue(component_text(*status_setting));
 }
 
 void WifiSubPanel::update_enables()
@@ -325,20 +318,14 @@ void WifiSubPanel::on_control_focus(wxCommandEvent& event)
     case id_ssid:
     case id_browse: show_component_description(ssid_setting); break;
     case id_password: show_component_description(password_setting); break;
-    case id_status: show_component_description(status_setting); break;
     case id_eap_user: show_component_description(eap_user_setting); break;
     case id_eap_password: show_component_description(eap_password_setting); break;
     case id_eap_method: show_component_description(eap_method_setting); break;
     case id_ip_address: show_component_description(ip_setting); break;
     case id_subnet_mask: show_component_description(mask_setting); break;
     case id_gateway: show_component_description(gateway_setting); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* WifiSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

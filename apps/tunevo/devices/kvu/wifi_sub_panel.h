@@ -61,12 +61,6 @@ public:
     wxWindow* get_control(int id) const;
     wxButton* get_browse() const { return browse; }
 
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
-
 private:
     void update_enables();
     void fill_choice_from_enum(Tev::Gui::MyChoice* choice, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting);
