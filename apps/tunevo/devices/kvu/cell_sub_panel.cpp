@@ -16,12 +16,6 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString cell_text(uint4 id) { return make_wx_string(cell_strings().get_string(id)); }
-
-} // namespace
-
 void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>& setting, uint4 index)
 {
     const auto& comp = setting->get_component(index);
@@ -30,7 +24,7 @@ void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>&
     choice->select_by_data(comp->get_int4());
 }
 
-CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
+CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, cell_strings(), id_timer, ethernet_poll)
 {
     for (int i = 0; i < 5; ++i)
         choices[i] = new Tev::Gui::MyChoice(this, i == 0 ? id_enable : i == 4 ? id_timeout : id_start_time + i - 1);
@@ -48,7 +42,7 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         return grid;
     };
     auto add_row = [this](wxFlexGridSizer* grid, uint4 label, wxWindow* control) {
-        grid->Add(new wxStaticText(this, wxID_ANY, cell_text(label)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxEXPAND);
     };
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -58,14 +52,14 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     add_row(top, cell_enable, choices[0]);
     add_row(top, cell_apn, texts[0]);
     left->Add(top, 0, wxEXPAND | wxBOTTOM, 10);
-    auto* schedule_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_schedule));
+    auto* schedule_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_schedule));
     auto* schedule_grid = make_grid();
     add_row(schedule_grid, cell_start_time, choices[1]);
     add_row(schedule_grid, cell_on_duration, choices[2]);
     add_row(schedule_grid, cell_repeat_cycle, choices[3]);
     schedule_box->Add(schedule_grid, 0, wxEXPAND | wxALL, 5);
     left->Add(schedule_box, 0, wxEXPAND | wxBOTTOM, 10);
-    auto* ping_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_ping));
+    auto* ping_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_ping));
     auto* ping_grid = make_grid();
     add_row(ping_grid, cell_url, texts[1]);
     add_row(ping_grid, cell_timeout, choices[4]);
@@ -74,14 +68,14 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     columns->Add(left, 1, wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_status));
+    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_status));
     auto* status_grid = make_grid();
     add_row(status_grid, cell_state, texts[2]);
     add_row(status_grid, cell_signal_strength, texts[3]);
     add_row(status_grid, cell_signal_quality, texts[4]);
     status_box->Add(status_grid, 0, wxEXPAND | wxALL, 5);
     right->Add(status_box, 0, wxEXPAND | wxBOTTOM, 10);
-    right->Add(new wxStaticText(this, wxID_ANY, cell_text(cell_network_status)), 0, wxBOTTOM, 5);
+    right->Add(new wxStaticText(this, wxID_ANY, page_text(cell_network_status)), 0, wxBOTTOM, 5);
     right->Add(texts[5], 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -91,8 +85,6 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_apn);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_url);
 }
-
-wxString CellSubPanel::get_title() { return cell_text(cell_title); }
 
 Tev::Gui::MyChoice* CellSubPanel::get_choice(int id) const
 {

@@ -45,7 +45,6 @@ public:
     explicit CellSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyChoice* get_choice(int id) const;

@@ -33,7 +33,6 @@ public:
     explicit Jx271SubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyCheckBox* get_enabled() const { return enabled; }

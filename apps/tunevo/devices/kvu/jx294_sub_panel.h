@@ -37,7 +37,6 @@ public:
     explicit Jx294SubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyCheckBox* get_enabled() const { return enabled; }

@@ -35,7 +35,6 @@ public:
     explicit PppSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyChoice* get_config() const { return config; }

@@ -18,24 +18,19 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString qrio_text(uint4 id) { return make_wx_string(qrio_ip_strings().get_string(id)); }
-
-} // namespace
-
-QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, qrio_ip_poll)
+QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment)
+    : StatusSubPanel(deployment, qrio_ip_strings(), id_timer, qrio_ip_poll)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* boxes = new wxFlexGridSizer(2, 10, 10);
     for (int n = 0; n < 2; ++n) {
         const int base = n == 0 ? id_enabled_1 : id_enabled_2;
-        wxString title = qrio_text(qrio_interface);
+        wxString title = page_text(qrio_interface);
         title.Replace("%1%", wxString::Format("%d", n + 1));
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
         auto* grid = new wxFlexGridSizer(2, 10, 5);
         Interface& port = ports[n];
-        port.enabled = new Tev::Gui::MyCheckBox(box->GetStaticBox(), base, qrio_text(qrio_enabled));
+        port.enabled = new Tev::Gui::MyCheckBox(box->GetStaticBox(), base, page_text(qrio_enabled));
         port.address = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 1);
         port.mask = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 2);
         port.gateway = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 3);
@@ -44,7 +39,7 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
         const std::pair<uint4, wxWindow*> rows[] = {
             {qrio_ip_address, port.address}, {qrio_subnet_mask, port.mask}, {qrio_gateway, port.gateway}};
         for (const auto& [label, control] : rows) {
-            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, qrio_text(label)), 0,
+            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, page_text(label)), 0,
                       wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
             grid->Add(control);
         }
@@ -62,8 +57,6 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
     Bind(wxEVT_TEXT, &QrioIpSubPanel::on_address_text, this, id_address_1, id_gateway_1);
     Bind(wxEVT_TEXT, &QrioIpSubPanel::on_address_text, this, id_address_2, id_gateway_2);
 }
-
-wxString QrioIpSubPanel::get_title() { return qrio_text(qrio_title); }
 
 void QrioIpSubPanel::refresh_from_settings()
 {

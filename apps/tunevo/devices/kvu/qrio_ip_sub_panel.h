@@ -37,7 +37,6 @@ public:
     explicit QrioIpSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     // Interface 0 or 1.

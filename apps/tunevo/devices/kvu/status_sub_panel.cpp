@@ -5,8 +5,9 @@
 
 namespace DevKvu {
 
-StatusSubPanel::StatusSubPanel(Deployment* deployment, int timer_id, const poll_options& options)
-    : SubPanelBase(deployment), timer(this, timer_id), options(options)
+StatusSubPanel::StatusSubPanel(Deployment* deployment, const Tev::LocalStringLoader& strings, int timer_id,
+                               const poll_options& options)
+    : SubPanelBase(deployment, strings), timer(this, timer_id), options(options)
 {
     Bind(wxEVT_TIMER, &StatusSubPanel::on_timer, this, timer_id);
 }

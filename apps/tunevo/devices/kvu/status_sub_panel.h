@@ -36,7 +36,8 @@ public:
 
 protected:
     // The page's timer takes timer_id; options are what its poll respects.
-    StatusSubPanel(Deployment* deployment, int timer_id, const poll_options& options);
+    StatusSubPanel(Deployment* deployment, const Tev::LocalStringLoader& strings, int timer_id,
+                   const poll_options& options);
     ~StatusSubPanel() override;
 
     // Makes a read-only text (style: what it adds to read-only) with the id

@@ -18,13 +18,8 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
-
-} // namespace
-
-TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
+TcpipSubPanel::TcpipSubPanel(Deployment* deployment)
+    : StatusSubPanel(deployment, tcpip_strings(), id_timer, ethernet_poll)
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -40,7 +35,7 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment
         {tcpip_gateway, gateway},
     };
     for (const auto& [label, control] : rows) {
-        grid->Add(new wxStaticText(this, wxID_ANY, tcpip_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control);
     }
     left->Add(grid, 0, wxBOTTOM, 10);
@@ -58,8 +53,6 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment
     Bind(wxEVT_TEXT, &TcpipSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_COMMAND_SET_FOCUS, &TcpipSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString TcpipSubPanel::get_title() { return tcpip_text(tcpip_title); }
 
 void TcpipSubPanel::refresh_from_settings()
 {

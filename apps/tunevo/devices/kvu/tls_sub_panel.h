@@ -37,7 +37,6 @@ public:
     explicit TlsSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
 
     Tev::Gui::MyButton* get_button(int id) const;
     wxStaticText* get_key_label() const { return key_label; }

@@ -24,13 +24,7 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString wifi_text(uint4 id) { return make_wx_string(wifi_strings().get_string(id)); }
-
-} // namespace
-
-WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, wifi_poll)
+WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, wifi_strings(), id_timer, wifi_poll)
 {
     using namespace Tev::Gui;
     configuration = new MyChoice(this, id_configuration);
@@ -47,7 +41,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         return grid;
     };
     auto label = [this](wxFlexGridSizer* grid, uint4 text) {
-        grid->Add(new wxStaticText(this, wxID_ANY, wifi_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     };
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -73,7 +67,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     columns->Add(left, 1, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* enterprise = new wxStaticBoxSizer(wxVERTICAL, this, wifi_text(wifi_enterprise));
+    auto* enterprise = new wxStaticBoxSizer(wxVERTICAL, this, page_text(wifi_enterprise));
     auto* eap_grid = make_grid();
     eap_user = new MyTextCtrl(this, id_eap_user);
     eap_password = new MyPasswordCtrl(this, id_eap_password);
@@ -86,7 +80,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     eap_grid->Add(eap_method, 0);
     enterprise->Add(eap_grid, 0, wxEXPAND | wxALL, 5);
     right->Add(enterprise, 0, wxEXPAND | wxBOTTOM, 10);
-    right->Add(new wxStaticText(this, wxID_ANY, wifi_text(wifi_status)), 0);
+    right->Add(new wxStaticText(this, wxID_ANY, page_text(wifi_status)), 0);
     right->Add(3, 3);
     status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     right->Add(status, 1, wxEXPAND);
@@ -110,8 +104,6 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         status_period_ms_for_tests != 0 ? status_period_ms_for_tests : WifiSubPanelHelpers::status_period_ms;
     timer.Start(int(period));
 }
-
-wxString WifiSubPanel::get_title() { return wifi_text(wifi_title); }
 
 Tev::Gui::MyChoice* WifiSubPanel::get_choice(int id) const
 {
@@ -290,10 +282,10 @@ void WifiSubPanel::on_browse_ssid(wxCommandEvent&)
     std::unique_ptr<PanelSettingsEditor2::DlgTunevoSsid> picker;
     try {
         picker = std::make_unique<PanelSettingsEditor2::DlgTunevoSsid>(device->get_settings_manager(), component,
-                                                                       this, wxID_ANY, wifi_text(wifi_searching));
+                                                                       this, wxID_ANY, page_text(wifi_searching));
     } catch (const std::invalid_argument&) {
         // The device has no list of networks for the name to pick from.
-        wxMessageDialog none(this, wifi_text(wifi_no_network_list), wifi_text(wifi_title), wxOK | wxICON_INFORMATION);
+        wxMessageDialog none(this, page_text(wifi_no_network_list), page_text(wifi_title), wxOK | wxICON_INFORMATION);
         Tev::Gui::show_modal(none);
         return;
     }
