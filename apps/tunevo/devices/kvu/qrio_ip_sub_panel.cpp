@@ -13,7 +13,6 @@
 #include <wx/stattext.h>
 
 using Tev::SharedPtr;
-using Tev::Gui::make_wx_string;
 using Tev::Tunevo::Setting;
 
 namespace DevKvu {
