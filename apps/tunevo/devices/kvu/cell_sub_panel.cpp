@@ -5,6 +5,7 @@
 #include "gui/controls.h"
 #include "gui/wx_string.h"
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -124,7 +125,8 @@ void CellSubPanel::refresh_from_settings()
     network = get_setting(190);
 
     {
-        const LoadingScope scope(*this);
+        loading = true;
+        wxON_BLOCK_EXIT_SET(loading, false);
         choices[0]->Enable(!enable.is_null());
         if (enable)
             fill_enum_choice_once(choices[0], enable, 0);

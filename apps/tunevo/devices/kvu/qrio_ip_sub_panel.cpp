@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -62,7 +63,8 @@ void QrioIpSubPanel::refresh_from_settings()
     using namespace QrioIpSubPanelHelpers;
     const uint4 refresh_interval = get_refresh_interval();
 
-    const LoadingScope scope(*this);
+    loading = true;
+    wxON_BLOCK_EXIT_SET(loading, false);
     enable_setting = get_setting(enable_flags);
     status_setting = get_setting(status_ids[0]);
     if (!status_setting)

@@ -61,24 +61,13 @@ protected:
     // dialog open, and whether the page holds its status setting yet.
     poll_state status_poll_state(bool polling, const wxWindow* status, bool has_status_setting) const;
 
-    // Holds the page's loading flag set while it lives and clears it however
-    // the filling ends (a refresh that throws leaves no page deaf).
-    class LoadingScope {
-    public:
-        explicit LoadingScope(SubPanelBase& page) : page(page) { page.loading = true; }
-        ~LoadingScope() { page.loading = false; }
-        LoadingScope(const LoadingScope&) = delete;
-        LoadingScope& operator=(const LoadingScope&) = delete;
-
-    private:
-        SubPanelBase& page;
-    };
-
     Deployment* deployment;
     KvuBase* device;
     const Tev::LocalStringLoader& strings;
     // Set while refresh_from_settings writes into the controls: every change
     // handler returns at once while it is set, so loading reports no change.
+    // A status page clears it on leaving the filling however that ends
+    // (wxON_BLOCK_EXIT_SET), so a refresh that throws leaves no page deaf.
     bool loading = false;
 };
 

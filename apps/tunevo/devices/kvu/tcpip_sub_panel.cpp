@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -64,7 +65,8 @@ void TcpipSubPanel::refresh_from_settings()
     gateway_setting = get_setting(113);
     information = get_setting(115);
 
-    const LoadingScope scope(*this);
+    loading = true;
+    wxON_BLOCK_EXIT_SET(loading, false);
     if (power) {
         if (power_choice->GetCount() == 0) {
             const auto& desc =

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include <wx/msgdlg.h>
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -163,7 +164,8 @@ void WifiSubPanel::refresh_from_settings()
         *held[i] = get_setting(setting_ids[i]);
 
     {
-        const LoadingScope scope(*this);
+        loading = true;
+        wxON_BLOCK_EXIT_SET(loading, false);
         fill_choice_from_enum(configuration, required_setting(configuration_setting));
         ssid->ChangeValue(component_text(*required_setting(ssid_setting)));
         password->get_text_part()->ChangeValue(component_text(*required_setting(password_setting)));
