@@ -23,8 +23,6 @@ namespace DevKvu {
 
 namespace {
 
-wxString advanced_text(uint4 id) { return make_wx_string(advanced_strings().get_string(id)); }
-
 void fill_yes_no(Tev::Gui::MyChoice& choice)
 {
     choice.add_choice(make_wx_string(Tev::Gui::common_strings().get_string(Tev::Gui::common_false)), 0);
@@ -33,7 +31,7 @@ void fill_yes_no(Tev::Gui::MyChoice& choice)
 
 } // namespace
 
-AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deployment, advanced_strings())
 {
     const bool has_drive = !get_setting(135).is_null();
     const bool has_baud = !get_setting(133).is_null();
@@ -44,7 +42,7 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* main_grid = new wxFlexGridSizer(2, 10, 5);
     auto row = [this](wxWindow* parent, wxFlexGridSizer* grid, uint4 label, wxWindow* control, bool main) {
-        auto* text = new wxStaticText(parent, wxID_ANY, advanced_text(label));
+        auto* text = new wxStaticText(parent, wxID_ANY, page_text(label));
         grid->Add(text, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxEXPAND);
         if (main)
@@ -67,7 +65,7 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
     }
     top->Add(main_grid, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     if (has_rs232) {
-        auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, advanced_text(advanced_rs232));
+        auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(advanced_rs232));
         wxStaticBox* box = box_sizer->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, 10, 5);
         always_on = new Tev::Gui::MyChoice(box, id_always_on);
@@ -82,12 +80,12 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
     }
     page->Add(top);
     if (has_files) {
-        auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, advanced_text(advanced_files_manager));
+        auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(advanced_files_manager));
         wxStaticBox* box = box_sizer->GetStaticBox();
         auto* grid = new wxFlexGridSizer(3, 10, 10);
         grid->AddGrowableCol(1);
         for (uint4 header : {advanced_pelgram_address, advanced_file_name, advanced_count})
-            grid->Add(new wxStaticText(box, wxID_ANY, advanced_text(header)));
+            grid->Add(new wxStaticText(box, wxID_ANY, page_text(header)));
         for (std::size_t at = 0; at < rows; ++at) {
             files_address[at] = new Tev::Gui::MySpinCtrl(box, id_files_address + int(at), 1, 4094, 1);
             files_name[at] = new Tev::Gui::MyTextCtrl(box, id_files_name + int(at));
@@ -109,8 +107,6 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
          id_files_count + int(rows) - 1);
     Bind(wxEVT_COMMAND_SET_FOCUS, &AdvancedSubPanel::on_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString AdvancedSubPanel::get_title() { return advanced_text(advanced_title); }
 
 Tev::Gui::MyChoice* AdvancedSubPanel::get_choice(int id) const
 {

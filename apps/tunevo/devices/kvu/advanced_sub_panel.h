@@ -40,7 +40,6 @@ public:
     explicit AdvancedSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
 
     Tev::Gui::MyChoice* get_choice(int id) const;
     Tev::Gui::MySpinCtrl* get_spin(int id) const;
@@ -78,7 +77,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> drive_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> rs232_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> files_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

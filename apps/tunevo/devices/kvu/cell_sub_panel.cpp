@@ -5,6 +5,7 @@
 #include "gui/controls.h"
 #include "gui/wx_string.h"
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -16,12 +17,6 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString cell_text(uint4 id) { return make_wx_string(cell_strings().get_string(id)); }
-
-} // namespace
-
 void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>& setting, uint4 index)
 {
     const auto& comp = setting->get_component(index);
@@ -30,17 +25,17 @@ void fill_enum_choice_once(Tev::Gui::MyChoice* choice, const SharedPtr<Setting>&
     choice->select_by_data(comp->get_int4());
 }
 
-CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
+CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, cell_strings(), id_timer, ethernet_poll)
 {
     for (int i = 0; i < 5; ++i)
         choices[i] = new Tev::Gui::MyChoice(this, i == 0 ? id_enable : i == 4 ? id_timeout : id_start_time + i - 1);
     texts[0] = new Tev::Gui::MyTextCtrl(this, id_apn);
     texts[1] = new Tev::Gui::MyTextCtrl(this, id_url);
-    for (int i = 2; i < 5; ++i)
-        texts[i] = new Tev::Gui::MyTextCtrl(this, id_state + i - 2, wxString(), wxDefaultPosition, wxDefaultSize,
-                                            wxTE_READONLY);
-    texts[5] = new Tev::Gui::MyTextCtrl(this, id_network, wxString(), wxDefaultPosition, wxDefaultSize,
-                                        wxTE_MULTILINE | wxTE_READONLY);
+    // The network text last: the poll gate asks about it.
+    texts[2] = add_status_text(id_state, state, 0);
+    texts[3] = add_status_text(id_strength, strength, 0);
+    texts[4] = add_status_text(id_quality, quality, 0);
+    texts[5] = add_status_text(id_network, network, wxTE_MULTILINE);
 
     auto make_grid = [] {
         auto* grid = new wxFlexGridSizer(2, 10, 5);
@@ -48,7 +43,7 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         return grid;
     };
     auto add_row = [this](wxFlexGridSizer* grid, uint4 label, wxWindow* control) {
-        grid->Add(new wxStaticText(this, wxID_ANY, cell_text(label)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxEXPAND);
     };
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -58,14 +53,14 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     add_row(top, cell_enable, choices[0]);
     add_row(top, cell_apn, texts[0]);
     left->Add(top, 0, wxEXPAND | wxBOTTOM, 10);
-    auto* schedule_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_schedule));
+    auto* schedule_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_schedule));
     auto* schedule_grid = make_grid();
     add_row(schedule_grid, cell_start_time, choices[1]);
     add_row(schedule_grid, cell_on_duration, choices[2]);
     add_row(schedule_grid, cell_repeat_cycle, choices[3]);
     schedule_box->Add(schedule_grid, 0, wxEXPAND | wxALL, 5);
     left->Add(schedule_box, 0, wxEXPAND | wxBOTTOM, 10);
-    auto* ping_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_ping));
+    auto* ping_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_ping));
     auto* ping_grid = make_grid();
     add_row(ping_grid, cell_url, texts[1]);
     add_row(ping_grid, cell_timeout, choices[4]);
@@ -74,14 +69,14 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     columns->Add(left, 1, wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, this, cell_text(cell_status));
+    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(cell_status));
     auto* status_grid = make_grid();
     add_row(status_grid, cell_state, texts[2]);
     add_row(status_grid, cell_signal_strength, texts[3]);
     add_row(status_grid, cell_signal_quality, texts[4]);
     status_box->Add(status_grid, 0, wxEXPAND | wxALL, 5);
     right->Add(status_box, 0, wxEXPAND | wxBOTTOM, 10);
-    right->Add(new wxStaticText(this, wxID_ANY, cell_text(cell_network_status)), 0, wxBOTTOM, 5);
+    right->Add(new wxStaticText(this, wxID_ANY, page_text(cell_network_status)), 0, wxBOTTOM, 5);
     right->Add(texts[5], 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -91,8 +86,6 @@ CellSubPanel::CellSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_apn);
     Bind(wxEVT_TEXT, &CellSubPanel::on_text, this, id_url);
 }
-
-wxString CellSubPanel::get_title() { return cell_text(cell_title); }
 
 Tev::Gui::MyChoice* CellSubPanel::get_choice(int id) const
 {
@@ -131,8 +124,9 @@ void CellSubPanel::refresh_from_settings()
     quality = get_setting(186);
     network = get_setting(190);
 
-    loading = true;
-    try {
+    {
+        loading = true;
+        wxON_BLOCK_EXIT_SET(loading, false);
         choices[0]->Enable(!enable.is_null());
         if (enable)
             fill_enum_choice_once(choices[0], enable, 0);
@@ -152,22 +146,10 @@ void CellSubPanel::refresh_from_settings()
         required_setting(state), required_setting(strength), required_setting(quality), required_setting(network);
         show_status();
         update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
     Layout();
 
     start_timer(get_refresh_interval());
-}
-
-void CellSubPanel::show_status()
-{
-    texts[2]->ChangeValue(component_text(*state));
-    texts[3]->ChangeValue(component_text(*strength));
-    texts[4]->ChangeValue(component_text(*quality));
-    texts[5]->ChangeValue(component_text(*network));
 }
 
 void CellSubPanel::update_enables()
@@ -249,23 +231,8 @@ void CellSubPanel::on_control_focus(wxCommandEvent& event)
     case id_repeat_cycle: show_component_description(schedule, uint4(event.GetId() - id_start_time)); break;
     case id_url: show_component_description(ping_url); break;
     case id_timeout: show_component_description(ping_timeout); break;
-    case id_state: show_component_description(state); break;
-    case id_strength: show_component_description(strength); break;
-    case id_quality: show_component_description(quality); break;
-    case id_network: show_component_description(network); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* CellSubPanel::get_status_window() const
-{
-    return texts[5];
-}
-
-void CellSubPanel::add_status_settings()
-{
-    for (const auto* setting : {&state, &strength, &quality, &network})
-        add_setting(*setting);
 }
 
 } // namespace DevKvu

@@ -45,17 +45,10 @@ public:
     explicit CellSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyChoice* get_choice(int id) const;
     Tev::Gui::MyTextCtrl* get_text(int id) const;
-
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !network.is_null(); }
-    void add_status_settings() override;
-    void show_status() override;
 
 private:
     void update_enables();
@@ -70,7 +63,6 @@ private:
         network;
     StrAsc apn_error;
     StrAsc url_error;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -22,8 +22,6 @@ namespace DevKvu {
 
 namespace {
 
-wxString text_of(uint4 id) { return make_wx_string(datalogger_strings().get_string(id)); }
-
 const SharedPtr<Setting>& required(const SharedPtr<Setting>& setting)
 {
     if (!setting)
@@ -33,7 +31,7 @@ const SharedPtr<Setting>& required(const SharedPtr<Setting>& setting)
 
 } // namespace
 
-DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(deployment, datalogger_strings())
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto grid = [](wxWindow*) {
@@ -41,8 +39,8 @@ DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(de
         made->AddGrowableCol(1);
         return made;
     };
-    auto row = [](wxWindow* parent, wxFlexGridSizer* into, uint4 label, wxWindow* control) {
-        into->Add(new wxStaticText(parent, wxID_ANY, text_of(label)), 0, wxALIGN_CENTER_VERTICAL);
+    auto row = [this](wxWindow* parent, wxFlexGridSizer* into, uint4 label, wxWindow* control) {
+        into->Add(new wxStaticText(parent, wxID_ANY, page_text(label)), 0, wxALIGN_CENTER_VERTICAL);
         into->Add(control, 1, wxEXPAND);
     };
 
@@ -58,7 +56,7 @@ DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(de
     row(this, identity, datalogger_pelgram_address, address);
     columns->Add(identity, 1, wxEXPAND | wxALL, 10);
 
-    auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, text_of(datalogger_security_box));
+    auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(datalogger_security_box));
     wxStaticBox* box = box_sizer->GetStaticBox();
     auto* security = grid(box);
     for (int i = 0; i < 3; ++i) {
@@ -108,8 +106,6 @@ Tev::Gui::MySpinCtrl* DataloggerSubPanel::get_spin(int id) const
         return codes[id - id_code_1];
     return nullptr;
 }
-
-wxString DataloggerSubPanel::get_title() { return text_of(datalogger_title); }
 
 void DataloggerSubPanel::refresh_from_settings()
 {

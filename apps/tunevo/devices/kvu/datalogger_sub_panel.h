@@ -32,7 +32,6 @@ public:
     explicit DataloggerSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyTextCtrl* get_text(int id) const;
@@ -62,7 +61,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> codes_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> key_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> password_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -241,7 +241,7 @@ void DlgAlignAntenna::update_orientation()
 
 // ---- the page ----
 
-GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment, goes_strings()), timer(this, id_timer)
 {
     using namespace Tev::Gui;
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -334,8 +334,6 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
 }
 
 GoesSubPanel::~GoesSubPanel() { timer.Stop(); }
-
-wxString GoesSubPanel::get_title() { return goes_text(1); }
 
 Tev::Gui::MySpinCtrl* GoesSubPanel::get_spin(int id) const
 {

@@ -113,7 +113,6 @@ public:
     ~GoesSubPanel() override;
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     poll_state get_poll_state() const;

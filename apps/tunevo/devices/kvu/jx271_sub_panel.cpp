@@ -19,16 +19,10 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString jx271_text(uint4 id) { return make_wx_string(jx271_strings().get_string(id)); }
-
-} // namespace
-
-Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment)
+Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment, jx271_strings())
 {
     using namespace Tev::Gui;
-    enabled = new MyCheckBox(this, id_enabled, jx271_text(8));
+    enabled = new MyCheckBox(this, id_enabled, page_text(8));
     model = new MyTextCtrl(this, id_model, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     network = new MySpinCtrl(this, id_network, 0, 32767, 0);
     hop = new MySpinCtrl(this, id_hop, 0, 9, 0);
@@ -44,7 +38,7 @@ Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment)
         {7, model}, {2, network}, {3, hop}, {4, protocol}, {5, power_mode}, {6, retry_level},
     };
     for (const auto& [label, control] : rows) {
-        grid->Add(new wxStaticText(this, wxID_ANY, jx271_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control);
     }
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -60,8 +54,6 @@ Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_CHOICE, &Jx271SubPanel::on_retry_level_choice, this, id_retry_level);
     Bind(wxEVT_COMMAND_SET_FOCUS, &Jx271SubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString Jx271SubPanel::get_title() { return jx271_text(1); }
 
 Tev::Gui::MyChoice* Jx271SubPanel::get_choice(int id) const
 {

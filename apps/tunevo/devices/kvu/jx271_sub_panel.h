@@ -33,7 +33,6 @@ public:
     explicit Jx271SubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyCheckBox* get_enabled() const { return enabled; }
@@ -73,7 +72,6 @@ private:
 
     Tev::SharedPtr<Tev::Tunevo::Setting> enabled_setting, model_setting, network_setting, hop_setting,
         protocol_setting, power_setting, retry_setting, table_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

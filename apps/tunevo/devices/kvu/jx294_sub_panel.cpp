@@ -17,8 +17,6 @@ namespace DevKvu {
 
 namespace {
 
-wxString jx294_text(uint4 id) { return make_wx_string(jx294_strings().get_string(id)); }
-
 wxString text_form(const Setting& setting)
 {
     StrAsc text;
@@ -28,20 +26,20 @@ wxString text_form(const Setting& setting)
 
 } // namespace
 
-Jx294SubPanel::Jx294SubPanel(Deployment* deployment) : SubPanelBase(deployment)
+Jx294SubPanel::Jx294SubPanel(Deployment* deployment) : SubPanelBase(deployment, jx294_strings())
 {
     using namespace Tev::Gui;
-    enabled = new MyCheckBox(this, id_enabled, jx294_text(2));
+    enabled = new MyCheckBox(this, id_enabled, page_text(2));
     serial = new MyTextCtrl(this, id_serial, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     versions = new MyTextCtrl(this, id_versions, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     mode = new MyChoice(this, id_mode);
-    mode->add_choice(jx294_text(7), Jx294Helpers::mode_master);
-    mode->add_choice(jx294_text(8), Jx294Helpers::mode_slave);
-    mode->add_choice(jx294_text(9), Jx294Helpers::mode_slave_repeater);
-    repeaters_used = new MyCheckBox(this, id_repeaters_used, jx294_text(10));
+    mode->add_choice(page_text(7), Jx294Helpers::mode_master);
+    mode->add_choice(page_text(8), Jx294Helpers::mode_slave);
+    mode->add_choice(page_text(9), Jx294Helpers::mode_slave_repeater);
+    repeaters_used = new MyCheckBox(this, id_repeaters_used, page_text(10));
     network = new MySpinCtrl(this, id_network, 0, 4095, 0);
     frequency = new MySpinCtrl(this, id_frequency, 0, 14, 0);
-    repeater_key = new MyCheckBox(this, id_repeater_key, jx294_text(13));
+    repeater_key = new MyCheckBox(this, id_repeater_key, page_text(13));
     power = new MySpinCtrl(this, id_power, 0, 10, 0);
     low_power = new MySpinCtrl(this, id_low_power, 0, 31, 0);
     receive_subnet = new MySpinCtrl(this, id_receive_subnet, 0, 15, 0);
@@ -49,7 +47,7 @@ Jx294SubPanel::Jx294SubPanel(Deployment* deployment) : SubPanelBase(deployment)
 
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->AddGrowableCol(1);
-    auto label = [this](uint4 id) { return new wxStaticText(this, wxID_ANY, jx294_text(id)); };
+    auto label = [this](uint4 id) { return new wxStaticText(this, wxID_ANY, page_text(id)); };
     // Controls in a row 10 pixels apart, a label 5 from its control.
     auto row = [&](uint4 first, std::initializer_list<wxWindow*> items) {
         grid->Add(label(first), 0, wxALIGN_CENTER_VERTICAL);
@@ -79,8 +77,6 @@ Jx294SubPanel::Jx294SubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &Jx294SubPanel::on_spin, this, id_enabled, id_transmit_subnet);
     Bind(wxEVT_COMMAND_SET_FOCUS, &Jx294SubPanel::on_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString Jx294SubPanel::get_title() { return jx294_text(1); }
 
 Tev::Gui::MySpinCtrl* Jx294SubPanel::get_spin(int id) const
 {

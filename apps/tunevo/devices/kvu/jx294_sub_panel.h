@@ -37,7 +37,6 @@ public:
     explicit Jx294SubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyCheckBox* get_enabled() const { return enabled; }
@@ -72,7 +71,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> enabled_setting, serial_setting, daughter_setting, module_setting,
         mode_setting, repeater_flag_setting, repeaters_used_setting, network_setting, frequency_setting,
         repeater_key_setting, power_setting, low_power_setting, receive_setting, transmit_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -33,8 +33,6 @@ namespace {
 // The logger's station name (the datalogger page's first identity setting).
 constexpr int4 station_name_setting = 2;
 
-wxString network_text(uint4 id) { return make_wx_string(network_strings().get_string(id)); }
-
 wxString network_component_text(const Setting& setting, uint4 index)
 {
     StrAsc text;
@@ -47,7 +45,7 @@ int4 service_of(int id) { return id - NetworkSubPanel::id_http; }
 
 } // namespace
 
-NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployment, network_strings())
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -56,9 +54,9 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
         if (service == service_https && device->get_network_service_index(service_https) < 0)
             continue;
         service_boxes[std::size_t(service)] =
-            new Tev::Gui::MyCheckBox(this, id_http + service, network_text(box_texts[service]));
+            new Tev::Gui::MyCheckBox(this, id_http + service, page_text(box_texts[service]));
     }
-    edit_button = new Tev::Gui::MyButton(this, id_edit_user_file, network_text(network_edit_user_file));
+    edit_button = new Tev::Gui::MyButton(this, id_edit_user_file, page_text(network_edit_user_file));
 
     auto* http_row = new wxBoxSizer(wxHORIZONTAL);
     http_row->Add(service_boxes[service_http], 0, wxALIGN_CENTER_VERTICAL);
@@ -82,7 +80,7 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     const std::pair<uint4, wxWindow*> ftp_fields[] = {
         {network_ftp_user, ftp_user}, {network_ftp_password, ftp_password}, {network_ftp_confirm, ftp_confirm}};
     for (const auto& [label, field] : ftp_fields) {
-        ftp_grid->Add(new wxStaticText(this, wxID_ANY, network_text(label)), 0,
+        ftp_grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0,
                       wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         ftp_grid->Add(field, 1, wxEXPAND);
     }
@@ -96,18 +94,18 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     left->Add(10, 10);
     auto* port_row = new wxBoxSizer(wxHORIZONTAL);
     port_spin = new Tev::Gui::MySpinCtrl(this, id_port, 1, 65535, 1);
-    port_row->Add(new wxStaticText(this, wxID_ANY, network_text(network_port)), 0, wxALIGN_CENTER_VERTICAL);
+    port_row->Add(new wxStaticText(this, wxID_ANY, page_text(network_port)), 0, wxALIGN_CENTER_VERTICAL);
     port_row->Add(5, 5);
     port_row->Add(port_spin);
     left->Add(port_row);
     columns->Add(left, 1, wxALL, 10);
 
-    auto* clients_box = new wxStaticBoxSizer(wxVERTICAL, this, network_text(network_clients));
+    auto* clients_box = new wxStaticBoxSizer(wxVERTICAL, this, page_text(network_clients));
     wxStaticBox* box = clients_box->GetStaticBox();
     auto* clients_grid = new wxFlexGridSizer(2, 10, 10);
     clients_grid->AddGrowableCol(0);
-    clients_grid->Add(new wxStaticText(box, wxID_ANY, network_text(network_address)));
-    clients_grid->Add(new wxStaticText(box, wxID_ANY, network_text(network_client_port)));
+    clients_grid->Add(new wxStaticText(box, wxID_ANY, page_text(network_address)));
+    clients_grid->Add(new wxStaticText(box, wxID_ANY, page_text(network_client_port)));
     for (std::size_t row = 0; row < rows; ++row) {
         client_addresses[row] = new Tev::Gui::MyTextCtrl(box, id_client_address + int(row));
         client_ports[row] = new Tev::Gui::MySpinCtrl(box, id_client_port + int(row), 1, 65535, default_client_port);
@@ -136,8 +134,6 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
     Bind(wxEVT_COMMAND_SET_FOCUS, &NetworkSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
     Bind(wxEVT_BUTTON, &NetworkSubPanel::on_edit_user_file, this, id_edit_user_file);
 }
-
-wxString NetworkSubPanel::get_title() { return network_text(network_title); }
 
 void NetworkSubPanel::refresh_from_settings()
 {
@@ -343,7 +339,7 @@ void NetworkSubPanel::on_edit_user_file(wxCommandEvent&)
 {
     DeviceHost& host = deployment->get_host();
     auto tell = [this](const wxString& text) {
-        wxMessageDialog box(this, text, network_text(network_edit_user_file), wxOK | wxICON_ERROR | wxCENTRE);
+        wxMessageDialog box(this, text, page_text(network_edit_user_file), wxOK | wxICON_ERROR | wxCENTRE);
         Tev::Gui::show_modal(box);
     };
     Server* server = host.get_server();

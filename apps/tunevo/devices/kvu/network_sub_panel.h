@@ -43,7 +43,6 @@ public:
     explicit NetworkSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     // The service's box (0 HTTP to 4 Ping); null for HTTPS on a model without it.
@@ -93,7 +92,6 @@ private:
     std::vector<NetworkSubPanelHelpers::client_row> kept_clients;
     StrAsc user_message;
     StrAsc password_message;
-    bool loading = false;
 };
 
 } // namespace DevKvu

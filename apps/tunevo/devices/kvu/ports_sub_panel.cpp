@@ -26,8 +26,6 @@ using PortsSubPanelHelpers::port_type;
 
 namespace {
 
-wxString port_text(uint4 id) { return make_wx_string(ports_strings().get_string(id)); }
-
 // Fills the choice from the setting's first component, which must be an
 // enumeration of that kind (std::bad_cast otherwise).
 void fill_choice(Tev::Gui::MyChoice& choice, const Setting& setting, uint4 component_type)
@@ -44,12 +42,12 @@ bool switched_on(const port_type& port)
 
 } // namespace
 
-PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment, ports_strings())
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     auto row = [&](uint4 label, wxWindow* control) {
-        grid->Add(new wxStaticText(this, wxID_ANY, port_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxEXPAND);
     };
     port_choice = new Tev::Gui::MyChoice(this, id_port);
@@ -66,12 +64,12 @@ PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     row(ports_verify_interval, verify);
     columns->Add(grid, 0, wxALL, 10);
 
-    auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, port_text(ports_neighbours));
+    auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(ports_neighbours));
     wxStaticBox* box = box_sizer->GetStaticBox();
     range_list = new Tev::Gui::MyListCtrl(box, id_ranges, wxDefaultPosition, wxSize(-1, 150),
                                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    range_list->InsertColumn(0, port_text(ports_begin), wxLIST_FORMAT_LEFT, 100);
-    range_list->InsertColumn(1, port_text(ports_end), wxLIST_FORMAT_LEFT, 100);
+    range_list->InsertColumn(0, page_text(ports_begin), wxLIST_FORMAT_LEFT, 100);
+    range_list->InsertColumn(1, page_text(ports_end), wxLIST_FORMAT_LEFT, 100);
     box_sizer->Add(range_list, 1, wxEXPAND | wxALL, 5);
     auto* edit = new wxBoxSizer(wxHORIZONTAL);
     begin = new Tev::Gui::MySpinCtrl(box, id_begin, 1, 3999, 1);
@@ -80,8 +78,8 @@ PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     edit->Add(end, 0);
     box_sizer->Add(edit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    add_button = new Tev::Gui::MyButton(box, id_add, port_text(ports_add_range));
-    remove_button = new Tev::Gui::MyButton(box, id_remove, port_text(ports_remove_range));
+    add_button = new Tev::Gui::MyButton(box, id_add, page_text(ports_add_range));
+    remove_button = new Tev::Gui::MyButton(box, id_remove, page_text(ports_remove_range));
     buttons->Add(add_button, 0, wxRIGHT, 5);
     buttons->Add(remove_button, 0);
     box_sizer->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -100,8 +98,6 @@ PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_BUTTON, &PortsSubPanel::on_remove_range, this, id_remove);
     Bind(wxEVT_COMMAND_SET_FOCUS, &PortsSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString PortsSubPanel::get_title() { return port_text(ports_title); }
 
 Tev::Gui::MySpinCtrl* PortsSubPanel::get_spin(int id) const
 {
@@ -164,7 +160,7 @@ void PortsSubPanel::load_port(std::size_t index)
             // A baud rate of another kind leaves the choice empty.
         }
     } else {
-        baud_choice->add_choice(port_text(port.desc.is_sdc ? ports_sdc_baud_rate : ports_not_available));
+        baud_choice->add_choice(page_text(port.desc.is_sdc ? ports_sdc_baud_rate : ports_not_available));
         baud_choice->Disable();
     }
     auto interval = [on](Tev::Gui::MySpinCtrl* spin, const SharedPtr<Setting>& setting) {
@@ -355,7 +351,7 @@ void PortsSubPanel::on_range_selected(wxListEvent& event)
             end->set_value(range.last);
         }
     }
-    add_button->SetLabel(port_text(ports_change_range));
+    add_button->SetLabel(page_text(ports_change_range));
 }
 
 void PortsSubPanel::on_range_deselected(wxListEvent&) { selected_range = -1; }
@@ -367,7 +363,7 @@ void PortsSubPanel::on_range_text(wxCommandEvent&)
     add_button->Enable(state.add_enabled);
     remove_button->Enable(state.remove_enabled);
     if (state.add_enabled)
-        add_button->SetLabel(port_text(state.add_is_change ? ports_change_range : ports_add_range));
+        add_button->SetLabel(page_text(state.add_is_change ? ports_change_range : ports_add_range));
 }
 
 void PortsSubPanel::on_add_range(wxCommandEvent&)
@@ -379,7 +375,7 @@ void PortsSubPanel::on_add_range(wxCommandEvent&)
     // A change that would join other rows goes only with the user's consent.
     if (edit.needs_consent()) {
         wxMessageDialog question(this, make_wx_string(PortsSubPanelHelpers::join_question(edit)),
-                                 port_text(ports_join_caption), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+                                 page_text(ports_join_caption), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
         if (Tev::Gui::show_modal(question) != wxID_YES)
             return;
     }
@@ -398,7 +394,7 @@ void PortsSubPanel::on_remove_range(wxCommandEvent&)
     remove_button->Disable();
     add_button->Enable();
     add_button->SetFocus();
-    add_button->SetLabel(port_text(ports_add_range));
+    add_button->SetLabel(page_text(ports_add_range));
 }
 
 void PortsSubPanel::on_control_focus(wxCommandEvent& event)

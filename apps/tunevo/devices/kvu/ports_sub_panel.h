@@ -59,7 +59,6 @@ public:
     explicit PortsSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     void load_port(std::size_t index);
@@ -109,7 +108,6 @@ private:
 
     std::deque<port_handle> ports;
     Tev::RangeList ranges;
-    bool loading = false;
     int4 selected_range = -1;
 };
 

@@ -18,13 +18,7 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString ppp_text(uint4 id) { return make_wx_string(ppp_strings().get_string(id)); }
-
-} // namespace
-
-PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
+PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, ppp_strings(), id_timer, ethernet_poll)
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
@@ -41,15 +35,14 @@ PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id
         {ppp_dial_string, dial_string, true}, {ppp_dial_response, dial_response, true},
     };
     for (const auto& [label, control, expands] : rows) {
-        grid->Add(new wxStaticText(this, wxID_ANY, ppp_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, expands ? wxEXPAND : 0);
     }
     columns->Add(grid, 1, wxEXPAND | wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(this, wxID_ANY, ppp_text(ppp_status)), 0, wxBOTTOM, 5);
-    status = new Tev::Gui::MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY);
+    right->Add(new wxStaticText(this, wxID_ANY, page_text(ppp_status)), 0, wxBOTTOM, 5);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     right->Add(status, 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -62,8 +55,6 @@ PppSubPanel::PppSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id
     Bind(wxEVT_TEXT, &PppSubPanel::on_dial_string_text, this, id_dial_string);
     Bind(wxEVT_TEXT, &PppSubPanel::on_dial_response_text, this, id_dial_response);
 }
-
-wxString PppSubPanel::get_title() { return ppp_text(ppp_title); }
 
 Tev::Gui::MyTextCtrl* PppSubPanel::get_text_field(int id) const
 {
@@ -128,11 +119,6 @@ void PppSubPanel::refresh_from_settings()
     }
     loading = false;
     update_enables();
-}
-
-void PppSubPanel::show_status()
-{
-    status->ChangeValue(component_text(*status_setting));
 }
 
 void PppSubPanel::update_enables()
@@ -208,11 +194,6 @@ void PppSubPanel::on_control_focus(wxCommandEvent& event)
     const int4 index = component_of(event.GetId());
     if (index >= 0 && ppp_setting)
         show_component_description(ppp_setting, uint4(index));
-}
-
-const wxWindow* PppSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

@@ -35,19 +35,12 @@ public:
     explicit PppSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyChoice* get_config() const { return config; }
     Tev::Gui::MyIpAddressCtrl* get_ip_address() const { return ip_address; }
     Tev::Gui::MyTextCtrl* get_text_field(int id) const;
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
-
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
 
 private:
     void update_enables();
@@ -73,7 +66,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> ppp_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
     PppSubPanelHelpers::ppp_errors errors;
-    bool loading = false;
 };
 
 } // namespace DevKvu

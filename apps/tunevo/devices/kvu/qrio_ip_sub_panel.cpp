@@ -8,34 +8,29 @@
 
 #include <sstream>
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 using Tev::SharedPtr;
-using Tev::Gui::make_wx_string;
 using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString qrio_text(uint4 id) { return make_wx_string(qrio_ip_strings().get_string(id)); }
-
-} // namespace
-
-QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, qrio_ip_poll)
+QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment)
+    : StatusSubPanel(deployment, qrio_ip_strings(), id_timer, qrio_ip_poll)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* boxes = new wxFlexGridSizer(2, 10, 10);
     for (int n = 0; n < 2; ++n) {
         const int base = n == 0 ? id_enabled_1 : id_enabled_2;
-        wxString title = qrio_text(qrio_interface);
+        wxString title = page_text(qrio_interface);
         title.Replace("%1%", wxString::Format("%d", n + 1));
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
         auto* grid = new wxFlexGridSizer(2, 10, 5);
         Interface& port = ports[n];
-        port.enabled = new Tev::Gui::MyCheckBox(box->GetStaticBox(), base, qrio_text(qrio_enabled));
+        port.enabled = new Tev::Gui::MyCheckBox(box->GetStaticBox(), base, page_text(qrio_enabled));
         port.address = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 1);
         port.mask = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 2);
         port.gateway = new Tev::Gui::MyIpAddressCtrl(box->GetStaticBox(), base + 3);
@@ -44,7 +39,7 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
         const std::pair<uint4, wxWindow*> rows[] = {
             {qrio_ip_address, port.address}, {qrio_subnet_mask, port.mask}, {qrio_gateway, port.gateway}};
         for (const auto& [label, control] : rows) {
-            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, qrio_text(label)), 0,
+            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, page_text(label)), 0,
                       wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
             grid->Add(control);
         }
@@ -52,8 +47,7 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
         boxes->Add(box, 0, wxALL, 10);
     }
     column->Add(boxes, 0);
-    status = new Tev::Gui::MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     column->Add(status, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(column);
 
@@ -64,46 +58,34 @@ QrioIpSubPanel::QrioIpSubPanel(Deployment* deployment) : StatusSubPanel(deployme
     Bind(wxEVT_TEXT, &QrioIpSubPanel::on_address_text, this, id_address_2, id_gateway_2);
 }
 
-wxString QrioIpSubPanel::get_title() { return qrio_text(qrio_title); }
-
 void QrioIpSubPanel::refresh_from_settings()
 {
     using namespace QrioIpSubPanelHelpers;
     const uint4 refresh_interval = get_refresh_interval();
 
     loading = true;
-    try {
-        enable_setting = get_setting(enable_flags);
-        status_setting = get_setting(status_ids[0]);
-        if (!status_setting)
-            status_setting = get_setting(status_ids[1]);
-        required_setting(status_setting);
-        show_status();
-        for (int n = 0; n < 2; ++n) {
-            Interface& port = ports[n];
-            if (enable_setting)
-                port.enabled->SetValue(enable_setting->get_comp_int4(uint4(n + 1)) != 0);
-            port.address_setting = get_setting(interfaces[n].address);
-            port.mask_setting = get_setting(interfaces[n].mask);
-            port.gateway_setting = get_setting(interfaces[n].gateway);
-            if (port.address_setting) {
-                port.address->ChangeValue(readable_component_text(*port.address_setting));
-                port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
-                port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
-            }
+    wxON_BLOCK_EXIT_SET(loading, false);
+    enable_setting = get_setting(enable_flags);
+    status_setting = get_setting(status_ids[0]);
+    if (!status_setting)
+        status_setting = get_setting(status_ids[1]);
+    required_setting(status_setting);
+    show_status();
+    for (int n = 0; n < 2; ++n) {
+        Interface& port = ports[n];
+        if (enable_setting)
+            port.enabled->SetValue(enable_setting->get_comp_int4(uint4(n + 1)) != 0);
+        port.address_setting = get_setting(interfaces[n].address);
+        port.mask_setting = get_setting(interfaces[n].mask);
+        port.gateway_setting = get_setting(interfaces[n].gateway);
+        if (port.address_setting) {
+            port.address->ChangeValue(readable_component_text(*port.address_setting));
+            port.mask->ChangeValue(readable_component_text(*required_setting(port.mask_setting)));
+            port.gateway->ChangeValue(readable_component_text(*required_setting(port.gateway_setting)));
         }
-        start_timer(refresh_interval);
-        update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
-}
-
-void QrioIpSubPanel::show_status()
-{
-    status->ChangeValue(component_text(*status_setting));
+    start_timer(refresh_interval);
+    update_enables();
 }
 
 void QrioIpSubPanel::update_enables()
@@ -166,10 +148,8 @@ void QrioIpSubPanel::on_control_focus(wxCommandEvent& event)
     if (!deployment->is_loaded())
         return;
     const int id = event.GetId();
-    if (id == id_status) {
-        show_component_description(status_setting);
+    if (show_status_description(id))
         return;
-    }
     if (id < id_enabled_1 || id > id_gateway_2)
         return;
     const int n = id >= id_enabled_2 ? 1 : 0;
@@ -181,11 +161,6 @@ void QrioIpSubPanel::on_control_focus(wxCommandEvent& event)
     case 2: show_component_description(port.mask_setting); break;
     default: show_component_description(port.gateway_setting); break;
     }
-}
-
-const wxWindow* QrioIpSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

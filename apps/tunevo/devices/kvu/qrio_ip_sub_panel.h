@@ -37,7 +37,6 @@ public:
     explicit QrioIpSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     // Interface 0 or 1.
@@ -46,12 +45,6 @@ public:
     Tev::Gui::MyIpAddressCtrl* get_mask(int n) const { return ports[n].mask; }
     Tev::Gui::MyIpAddressCtrl* get_gateway(int n) const { return ports[n].gateway; }
     Tev::Gui::MyTextCtrl* get_status() const { return status; }
-
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
 
 private:
     struct Interface {
@@ -73,7 +66,6 @@ private:
     Tev::Gui::MyTextCtrl* status = nullptr;
     Tev::SharedPtr<Tev::Tunevo::Setting> enable_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

@@ -17,13 +17,17 @@
 
 namespace DevKvu {
 
-SubPanelBase::SubPanelBase(Deployment* deployment)
+SubPanelBase::SubPanelBase(Deployment* deployment, const Tev::LocalStringLoader& strings)
     : wxScrolled<wxPanel>(deployment->get_notebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxTAB_TRAVERSAL | wxNO_BORDER | wxVSCROLL | wxHSCROLL, wxS("panel")),
-      deployment(deployment), device(deployment->get_device())
+      deployment(deployment), device(deployment->get_device()), strings(strings)
 {
     SetScrollRate(10, 10);
 }
+
+wxString SubPanelBase::get_title() { return page_text(1); }
+
+wxString SubPanelBase::page_text(uint4 id) const { return Tev::Gui::make_wx_string(strings.get_string(id)); }
 
 void SubPanelBase::on_settings_changed(SubPanelBase*, std::vector<StrAsc>&) {}
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
+#include "foundation/local_strings.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/setting.h"
@@ -30,10 +31,12 @@ class KvuBase;
 // frame), so no control is cut off and the description keeps its share.
 class SubPanelBase : public wxScrolled<wxPanel> {
 public:
-    explicit SubPanelBase(Deployment* deployment);
+    // strings: the page's own string section.
+    SubPanelBase(Deployment* deployment, const Tev::LocalStringLoader& strings);
 
     virtual void refresh_from_settings() = 0;
-    virtual wxString get_title() = 0;
+    // Text 1 of the page's string section.
+    virtual wxString get_title();
     // After any change (changed: the page that made it, or none when the
     // notebook changed every setting): appends the page's messages (markup)
     // and applies its enable rules again.
@@ -41,6 +44,8 @@ public:
     // A handler of the page that throws is reported by the notebook.
     bool ProcessEvent(wxEvent& event) override;
 
+    // A text of the page's string section.
+    wxString page_text(uint4 id) const;
     Tev::SharedPtr<Tev::Tunevo::Setting> get_setting(int4 common_id);
     uint1 get_settings_minor_version();
     void show_description(const StrAsc& text, bool is_file);
@@ -58,6 +63,12 @@ protected:
 
     Deployment* deployment;
     KvuBase* device;
+    const Tev::LocalStringLoader& strings;
+    // Set while refresh_from_settings writes into the controls: every change
+    // handler returns at once while it is set, so loading reports no change.
+    // A status page clears it on leaving the filling however that ends
+    // (wxON_BLOCK_EXIT_SET), so a refresh that throws leaves no page deaf.
+    bool loading = false;
 };
 
 // The setting, which a page cannot do without: an empty one throws as an

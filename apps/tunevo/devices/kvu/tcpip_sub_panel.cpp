@@ -9,9 +9,9 @@
 
 #include <sstream>
 
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
 
 using Tev::SharedPtr;
 using Tev::Gui::make_wx_string;
@@ -19,13 +19,8 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
-
-} // namespace
-
-TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, ethernet_poll)
+TcpipSubPanel::TcpipSubPanel(Deployment* deployment)
+    : StatusSubPanel(deployment, tcpip_strings(), id_timer, ethernet_poll)
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -41,15 +36,14 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment
         {tcpip_gateway, gateway},
     };
     for (const auto& [label, control] : rows) {
-        grid->Add(new wxStaticText(this, wxID_ANY, tcpip_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control);
     }
     left->Add(grid, 0, wxBOTTOM, 10);
     columns->Add(left, 0, wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    info = new Tev::Gui::MyTextCtrl(this, id_info, wxString(), wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE | wxTE_READONLY);
+    info = add_status_text(id_info, information, wxTE_MULTILINE);
     right->Add(info, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     columns->Add(right, 1, wxEXPAND);
     SetSizer(columns);
@@ -60,8 +54,6 @@ TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : StatusSubPanel(deployment
     Bind(wxEVT_TEXT, &TcpipSubPanel::on_gateway_text, this, id_gateway);
     Bind(wxEVT_COMMAND_SET_FOCUS, &TcpipSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString TcpipSubPanel::get_title() { return tcpip_text(tcpip_title); }
 
 void TcpipSubPanel::refresh_from_settings()
 {
@@ -74,36 +66,26 @@ void TcpipSubPanel::refresh_from_settings()
     information = get_setting(115);
 
     loading = true;
-    try {
-        if (power) {
-            if (power_choice->GetCount() == 0) {
-                const auto& desc =
-                    dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*power->get_component(0)->get_desc());
-                for (const auto& item : desc.get_items())
-                    power_choice->add_choice(make_wx_string(item.name), int(item.value));
-            }
-            power_choice->select_by_data(power->get_comp_int4(0));
+    wxON_BLOCK_EXIT_SET(loading, false);
+    if (power) {
+        if (power_choice->GetCount() == 0) {
+            const auto& desc =
+                dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*power->get_component(0)->get_desc());
+            for (const auto& item : desc.get_items())
+                power_choice->add_choice(make_wx_string(item.name), int(item.value));
         }
-        power_choice->Enable(!power.is_null());
-
-        ip_address->ChangeValue(readable_component_text(*required_setting(address)));
-        subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
-        gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
-        required_setting(information);
-        show_status();
-
-        start_timer(refresh_interval);
-        update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
+        power_choice->select_by_data(power->get_comp_int4(0));
     }
-    loading = false;
-}
+    power_choice->Enable(!power.is_null());
 
-void TcpipSubPanel::show_status()
-{
-    info->ChangeValue(component_text(*information));
+    ip_address->ChangeValue(readable_component_text(*required_setting(address)));
+    subnet_mask->ChangeValue(readable_component_text(*required_setting(mask)));
+    gateway->ChangeValue(readable_component_text(*required_setting(gateway_setting)));
+    required_setting(information);
+    show_status();
+
+    start_timer(refresh_interval);
+    update_enables();
 }
 
 void TcpipSubPanel::update_enables()
@@ -168,14 +150,8 @@ void TcpipSubPanel::on_control_focus(wxCommandEvent& event)
     case id_ip_address: show_component_description(address); break;
     case id_subnet_mask: show_component_description(mask); break;
     case id_gateway: show_component_description(gateway_setting); break;
-    case id_info: show_component_description(information); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* TcpipSubPanel::get_status_window() const
-{
-    return info;
 }
 
 } // namespace DevKvu

@@ -31,7 +31,6 @@ public:
     explicit TcpipSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
 
@@ -40,12 +39,6 @@ public:
     Tev::Gui::MyIpAddressCtrl* get_subnet_mask() const { return subnet_mask; }
     Tev::Gui::MyIpAddressCtrl* get_gateway() const { return gateway; }
     Tev::Gui::MyTextCtrl* get_info() const { return info; }
-
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !information.is_null(); }
-    void add_status_settings() override { add_setting(information); }
-    void show_status() override;
 
 private:
     void update_enables();
@@ -68,7 +61,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> mask;
     Tev::SharedPtr<Tev::Tunevo::Setting> gateway_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> information;
-    bool loading = false;
 };
 
 } // namespace DevKvu

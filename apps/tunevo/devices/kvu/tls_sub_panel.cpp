@@ -26,8 +26,6 @@ namespace DevKvu {
 
 namespace {
 
-wxString tls_text(uint4 id) { return make_wx_string(tls_strings().get_string(id)); }
-
 const SharedPtr<Setting>& tls_required(const SharedPtr<Setting>& setting)
 {
     if (!setting || setting->size() == 0)
@@ -49,16 +47,16 @@ const Kind& kind_of(const SharedPtr<Setting>& setting)
 
 } // namespace
 
-TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
+TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment, tls_strings())
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
     grid->AddGrowableCol(1);
     auto label = [this, grid](uint4 text) {
-        grid->Add(new wxStaticText(this, wxID_ANY, tls_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     };
     auto status_label = [this](uint4 text) {
-        return new wxStaticText(this, wxID_ANY, tls_text(text), wxDefaultPosition, wxDefaultSize,
+        return new wxStaticText(this, wxID_ANY, page_text(text), wxDefaultPosition, wxDefaultSize,
                                 wxST_NO_AUTORESIZE);
     };
     auto button_row = [this, grid](Tev::Gui::MyButton* set, Tev::Gui::MyButton* clear, wxStaticText* shown) {
@@ -74,16 +72,16 @@ TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     max_connections = new Tev::Gui::MySpinCtrl(this, id_max_connections, 0, 100, 0);
     label(tls_max_connections);
     grid->Add(max_connections);
-    set_key = new Tev::Gui::MyButton(this, id_set_key, tls_text(tls_set_key));
-    clear_key = new Tev::Gui::MyButton(this, id_clear_key, tls_text(tls_clear_key));
+    set_key = new Tev::Gui::MyButton(this, id_set_key, page_text(tls_set_key));
+    clear_key = new Tev::Gui::MyButton(this, id_clear_key, page_text(tls_clear_key));
     key_label = status_label(tls_key_not_set);
     button_row(set_key, clear_key, key_label);
     key_password =
         new Tev::Gui::MyTextCtrl(this, id_key_password, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
     label(tls_key_password);
     grid->Add(key_password, 1, wxEXPAND);
-    set_certificate = new Tev::Gui::MyButton(this, id_set_certificate, tls_text(tls_set_certificate));
-    clear_certificate = new Tev::Gui::MyButton(this, id_clear_certificate, tls_text(tls_clear_certificate));
+    set_certificate = new Tev::Gui::MyButton(this, id_set_certificate, page_text(tls_set_certificate));
+    clear_certificate = new Tev::Gui::MyButton(this, id_clear_certificate, page_text(tls_clear_certificate));
     certificate_label = status_label(tls_certificate_not_set);
     button_row(set_certificate, clear_certificate, certificate_label);
     sftp_public_key = new Tev::Gui::MyTextCtrl(this, id_sftp_public_key, wxString(), wxDefaultPosition,
@@ -91,8 +89,8 @@ TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     label(tls_sftp_public_key);
     grid->Add(sftp_public_key, 1, wxEXPAND);
     grid->AddGrowableRow(5);
-    set_sftp_key = new Tev::Gui::MyButton(this, id_set_sftp_key, tls_text(tls_set_sftp_key));
-    clear_sftp_key = new Tev::Gui::MyButton(this, id_clear_sftp_key, tls_text(tls_clear_sftp_key));
+    set_sftp_key = new Tev::Gui::MyButton(this, id_set_sftp_key, page_text(tls_set_sftp_key));
+    clear_sftp_key = new Tev::Gui::MyButton(this, id_clear_sftp_key, page_text(tls_clear_sftp_key));
     sftp_label = status_label(tls_sftp_key_not_set);
     button_row(set_sftp_key, clear_sftp_key, sftp_label);
     page->Add(grid, 1, wxEXPAND | wxALL, 10);
@@ -109,8 +107,6 @@ TlsSubPanel::TlsSubPanel(Deployment* deployment) : SubPanelBase(deployment)
     Bind(wxEVT_TEXT, &TlsSubPanel::on_sftp_public_key_text, this, id_sftp_public_key);
     Bind(wxEVT_COMMAND_SET_FOCUS, &TlsSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
 }
-
-wxString TlsSubPanel::get_title() { return tls_text(tls_title); }
 
 Tev::Gui::MyButton* TlsSubPanel::get_button(int id) const
 {
@@ -168,7 +164,7 @@ void TlsSubPanel::refresh_from_settings()
         set_sftp_key->Enable();
         clear_sftp_key->Enable();
     } else {
-        sftp_label->SetLabel(tls_text(tls_sftp_key_not_set));
+        sftp_label->SetLabel(page_text(tls_sftp_key_not_set));
         set_sftp_key->Disable();
         clear_sftp_key->Disable();
     }
@@ -191,7 +187,7 @@ void TlsSubPanel::on_set_file(wxCommandEvent& event)
                                                : (id == id_set_certificate ? tls_will_send_certificate
                                                                            : tls_will_send_sftp_key);
     wxStaticText* shown = id == id_set_key ? key_label : (id == id_set_certificate ? certificate_label : sftp_label);
-    wxFileDialog dialog(this, tls_text(title), wxString(), wxString(), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, page_text(title), wxString(), wxString(), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dialog.Centre(wxBOTH);
     if (Tev::Gui::show_modal(dialog) != wxID_OK)
         return;
@@ -229,11 +225,11 @@ void TlsSubPanel::on_clear(wxCommandEvent& event)
         id == id_clear_key ? key_setting : (id == id_clear_certificate ? certificate_setting : sftp_key_setting);
     first_of(target).set_formatted(StrAsc(), false);
     if (id == id_clear_key)
-        key_label->SetLabel(tls_text(tls_key_not_set));
+        key_label->SetLabel(page_text(tls_key_not_set));
     else if (id == id_clear_certificate)
-        certificate_label->SetLabel(tls_text(tls_certificate_not_set));
+        certificate_label->SetLabel(page_text(tls_certificate_not_set));
     else
-        sftp_label->SetLabel(tls_text(tls_sftp_key_not_set));
+        sftp_label->SetLabel(page_text(tls_sftp_key_not_set));
     deployment->on_sub_panel_changed(this);
 }
 

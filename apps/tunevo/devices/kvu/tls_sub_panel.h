@@ -37,7 +37,6 @@ public:
     explicit TlsSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
 
     Tev::Gui::MyButton* get_button(int id) const;
     wxStaticText* get_key_label() const { return key_label; }
@@ -83,7 +82,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> certificate_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> sftp_public_setting;
     Tev::SharedPtr<Tev::Tunevo::Setting> sftp_key_setting;
-    bool loading = false;
 };
 
 } // namespace DevKvu

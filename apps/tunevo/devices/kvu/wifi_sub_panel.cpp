@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include <wx/msgdlg.h>
+#include <wx/scopeguard.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -24,13 +25,7 @@ using Tev::Tunevo::Setting;
 
 namespace DevKvu {
 
-namespace {
-
-wxString wifi_text(uint4 id) { return make_wx_string(wifi_strings().get_string(id)); }
-
-} // namespace
-
-WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, id_timer, wifi_poll)
+WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, wifi_strings(), id_timer, wifi_poll)
 {
     using namespace Tev::Gui;
     configuration = new MyChoice(this, id_configuration);
@@ -47,7 +42,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         return grid;
     };
     auto label = [this](wxFlexGridSizer* grid, uint4 text) {
-        grid->Add(new wxStaticText(this, wxID_ANY, wifi_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, page_text(text)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     };
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -73,7 +68,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     columns->Add(left, 1, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* enterprise = new wxStaticBoxSizer(wxVERTICAL, this, wifi_text(wifi_enterprise));
+    auto* enterprise = new wxStaticBoxSizer(wxVERTICAL, this, page_text(wifi_enterprise));
     auto* eap_grid = make_grid();
     eap_user = new MyTextCtrl(this, id_eap_user);
     eap_password = new MyPasswordCtrl(this, id_eap_password);
@@ -86,10 +81,9 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     eap_grid->Add(eap_method, 0);
     enterprise->Add(eap_grid, 0, wxEXPAND | wxALL, 5);
     right->Add(enterprise, 0, wxEXPAND | wxBOTTOM, 10);
-    right->Add(new wxStaticText(this, wxID_ANY, wifi_text(wifi_status)), 0);
+    right->Add(new wxStaticText(this, wxID_ANY, page_text(wifi_status)), 0);
     right->Add(3, 3);
-    status = new MyTextCtrl(this, id_status, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY);
+    status = add_status_text(id_status, status_setting, wxTE_MULTILINE);
     right->Add(status, 1, wxEXPAND);
     columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
     SetSizer(columns);
@@ -111,8 +105,6 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
         status_period_ms_for_tests != 0 ? status_period_ms_for_tests : WifiSubPanelHelpers::status_period_ms;
     timer.Start(int(period));
 }
-
-wxString WifiSubPanel::get_title() { return wifi_text(wifi_title); }
 
 Tev::Gui::MyChoice* WifiSubPanel::get_choice(int id) const
 {
@@ -171,8 +163,9 @@ void WifiSubPanel::refresh_from_settings()
     for (std::size_t i = 0; i < std::size(setting_ids); ++i)
         *held[i] = get_setting(setting_ids[i]);
 
-    loading = true;
-    try {
+    {
+        loading = true;
+        wxON_BLOCK_EXIT_SET(loading, false);
         fill_choice_from_enum(configuration, required_setting(configuration_setting));
         ssid->ChangeValue(component_text(*required_setting(ssid_setting)));
         password->get_text_part()->ChangeValue(component_text(*required_setting(password_setting)));
@@ -185,18 +178,8 @@ void WifiSubPanel::refresh_from_settings()
         required_setting(status_setting);
         show_status();
         update_enables();
-    } catch (...) {
-        loading = false;
-        throw;
     }
-    loading = false;
     Layout();
-}
-
-void WifiSubPanel::show_status()
-{
-    // Into a text control only: the logger's text is never markup here.
-    status->ChangeValue(component_text(*status_setting));
 }
 
 void WifiSubPanel::update_enables()
@@ -301,10 +284,10 @@ void WifiSubPanel::on_browse_ssid(wxCommandEvent&)
     std::unique_ptr<PanelSettingsEditor2::DlgTunevoSsid> picker;
     try {
         picker = std::make_unique<PanelSettingsEditor2::DlgTunevoSsid>(device->get_settings_manager(), component,
-                                                                       this, wxID_ANY, wifi_text(wifi_searching));
+                                                                       this, wxID_ANY, page_text(wifi_searching));
     } catch (const std::invalid_argument&) {
         // The device has no list of networks for the name to pick from.
-        wxMessageDialog none(this, wifi_text(wifi_no_network_list), wifi_text(wifi_title), wxOK | wxICON_INFORMATION);
+        wxMessageDialog none(this, page_text(wifi_no_network_list), page_text(wifi_title), wxOK | wxICON_INFORMATION);
         Tev::Gui::show_modal(none);
         return;
     }
@@ -329,20 +312,14 @@ void WifiSubPanel::on_control_focus(wxCommandEvent& event)
     case id_ssid:
     case id_browse: show_component_description(ssid_setting); break;
     case id_password: show_component_description(password_setting); break;
-    case id_status: show_component_description(status_setting); break;
     case id_eap_user: show_component_description(eap_user_setting); break;
     case id_eap_password: show_component_description(eap_password_setting); break;
     case id_eap_method: show_component_description(eap_method_setting); break;
     case id_ip_address: show_component_description(ip_setting); break;
     case id_subnet_mask: show_component_description(mask_setting); break;
     case id_gateway: show_component_description(gateway_setting); break;
-    default: break;
+    default: show_status_description(event.GetId()); break;
     }
-}
-
-const wxWindow* WifiSubPanel::get_status_window() const
-{
-    return status;
 }
 
 } // namespace DevKvu

@@ -51,7 +51,6 @@ public:
     explicit WifiSubPanel(Deployment* deployment);
 
     void refresh_from_settings() override;
-    wxString get_title() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
 
     Tev::Gui::MyChoice* get_choice(int id) const;
@@ -60,12 +59,6 @@ public:
     // The field's window as the page enables it.
     wxWindow* get_control(int id) const;
     wxButton* get_browse() const { return browse; }
-
-protected:
-    const wxWindow* get_status_window() const override;
-    bool has_status_setting() const override { return !status_setting.is_null(); }
-    void add_status_settings() override { add_setting(status_setting); }
-    void show_status() override;
 
 private:
     void update_enables();
@@ -101,7 +94,6 @@ private:
     Tev::SharedPtr<Tev::Tunevo::Setting> configuration_setting, ssid_setting, password_setting, status_setting,
         eap_user_setting, eap_password_setting, eap_method_setting, ip_setting, mask_setting, gateway_setting;
     WifiSubPanelHelpers::wifi_errors errors;
-    bool loading = false;
 };
 
 } // namespace DevKvu
