@@ -239,6 +239,7 @@ void CanvasBase::draw(wxDC& dc)
 void CanvasBase::draw_shapes(wxDC& dc)
 {
     dc.SetFont(GetFont());
+    painted_shapes.clear();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
         ShapeBase& shape = **it;
         if ((shape.layer() & layer_mask) == 0)
@@ -247,28 +248,50 @@ void CanvasBase::draw_shapes(wxDC& dc)
         // (an edit draws a few shapes' places, not the plan).
         if (!meets_paint_region(shape))
             continue;
+        painted_shapes.push_back(&shape);
         if (selected_shape == *it)
             shape.draw_selected(dc);
         else
             shape.draw(dc);
         shape.draw_label(dc);
     }
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (((*it)->layer() & layer_mask) != 0)
-            (*it)->draw_hot_port(dc);
+    // A hot port's mark lies within its shape's paint rectangles: only the
+    // shapes drawn above can show one here.
+    for (ShapeBase* shape : painted_shapes)
+        shape->draw_hot_port(dc);
+    painted_shapes.clear();
+}
+
+bool CanvasBase::meets_paint_rows(const wxRect& window) const
+{
+    const int left = window.x / paint_cell;
+    const int right = window.GetRight() / paint_cell;
+    for (int row = window.y / paint_cell; row <= window.GetBottom() / paint_cell; ++row) {
+        const std::pair<int, int>& span = paint_row_spans[std::size_t(row)];
+        if (span.first <= right && span.second >= left)
+            return true;
     }
+    return false;
 }
 
 bool CanvasBase::meets_paint_region(ShapeBase& shape)
 {
     if (!painting)
         return true;
+    const wxRect grid(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell);
+    if (std::optional<wxRect> bounds = shape.get_paint_bounds()) {
+        wxRect window = drawing_to_window(*bounds, zoom);
+        window.Inflate(1, 1);
+        window.Intersect(grid);
+        if (window.IsEmpty() || !meets_paint_rows(window))
+            return false;
+    }
     shape_rects.clear();
     shape.get_paint_rects(shape_rects);
     for (const wxRect& rect : shape_rects) {
         wxRect window = drawing_to_window(rect, zoom);
         window.Inflate(1, 1);
-        window.Intersect(wxRect(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell));
+        window.Intersect(grid);
         if (window.IsEmpty())
             continue;
         const int left = window.x / paint_cell;
@@ -680,6 +703,15 @@ void CanvasBase::on_paint(wxPaintEvent&)
         for (int row = rect.y / paint_cell; row <= rect.GetBottom() / paint_cell; ++row)
             for (int column = rect.x / paint_cell; column <= rect.GetRight() / paint_cell; ++column)
                 paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)] = true;
+    }
+    paint_row_spans.assign(std::size_t(paint_grid.y), {paint_grid.x, -1});
+    for (int row = 0; row < paint_grid.y; ++row) {
+        std::pair<int, int>& span = paint_row_spans[std::size_t(row)];
+        for (int column = 0; column < paint_grid.x; ++column)
+            if (paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)]) {
+                span.first = std::min(span.first, column);
+                span.second = column;
+            }
     }
     struct Painting {
         bool& flag;

@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Shapes {
@@ -220,6 +221,9 @@ private:
     // Whether the shape paints any of the part a paint draws (always
     // outside a paint: a printout, a test's rendering).
     bool meets_paint_region(ShapeBase& shape);
+    // Whether a rectangle in window pixels meets a row's drawn span (what
+    // the cells it meets may hold).
+    bool meets_paint_rows(const wxRect& window) const;
     void on_key(wxKeyEvent& event);
     void on_char(wxKeyEvent& event);
     void on_size(wxSizeEvent& event);
@@ -274,6 +278,10 @@ private:
     bool painting = false;
     wxSize paint_grid;
     std::vector<bool> paint_cells;
+    // Per row of cells, the first and last column drawn (first > last: none).
+    std::vector<std::pair<int, int>> paint_row_spans;
+    // The shapes of the layer mask a paint draws, for the hot port's pass.
+    std::vector<ShapeBase*> painted_shapes;
     std::vector<wxRect> paint_parts;
     std::vector<wxRect> shape_rects;
     wxFont measured_font;

@@ -21,6 +21,7 @@
 #include <wx/event.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -101,6 +102,10 @@ public:
     // these again, and a paint draws the shape only when they meet the part
     // drawn. Here the drawing rectangle grown by the grips and the pens.
     virtual void get_paint_rects(std::vector<wxRect>& out);
+    // A rectangle holding all of get_paint_rects, where the shape knows one
+    // for less than the rectangles cost; none here. A paint passes over a
+    // shape whose bounds miss the part it draws without asking for more.
+    virtual std::optional<wxRect> get_paint_bounds() { return std::nullopt; }
     // The rectangle in model units; with ports (lines excepted), each port
     // grows it by the grip size toward its side.
     virtual Rect get_model_rect(bool with_ports);
