@@ -101,6 +101,7 @@ CanvasBase::~CanvasBase()
 {
     tooltip_timer.Stop();
     selected_shape = ShapePtr();
+    bodies.clear();
     shapes.clear();
     // Shapes still held elsewhere must not reach back into a gone window.
     for (ShapeBase* shape : known_shapes)
@@ -156,10 +157,8 @@ void CanvasBase::before_draw(wxDC&) {}
 Rect CanvasBase::get_extent()
 {
     Rect extent;
-    for (const ShapePtr& shape : shapes) {
-        if (!shape->is_line())
-            extent.unite(shape->get_model_rect(true));
-    }
+    for (ShapeBase* shape : bodies)
+        extent.unite(shape->get_model_rect(true));
     if (background_image.IsOk())
         extent.unite(Rect{0, 0, static_cast<double>(background_image.GetWidth()),
                           static_cast<double>(background_image.GetHeight())});
@@ -347,6 +346,15 @@ void CanvasBase::sort_shapes()
     // std::list::sort is stable: equal orders keep the order they came in.
     shapes.sort(CanvasBaseHelpers::shape_order_less());
     unsorted = false;
+    list_bodies();
+}
+
+void CanvasBase::list_bodies()
+{
+    bodies.clear();
+    for (const ShapePtr& shape : shapes)
+        if (!shape->is_line())
+            bodies.push_back(shape.get());
 }
 
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
@@ -356,6 +364,8 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
     shape->added = ++shapes_added;
     if (defer_sort) {
         shapes.push_back(shape);
+        if (!shape->is_line())
+            bodies.push_back(shape.get());
         unsorted = true;
         return;
     }
@@ -369,7 +379,14 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
         auto place = shapes.end();
         while (place != shapes.begin() && (*std::prev(place))->get_draw_order() > order)
             --place;
+        const bool last = place == shapes.end();
         shapes.insert(place, shape);
+        if (!shape->is_line()) {
+            if (last)
+                bodies.push_back(shape.get());
+            else
+                list_bodies();
+        }
     }
     refresh_shape(*shape, false);
     if (!shape->is_line())
@@ -391,8 +408,12 @@ void CanvasBase::remove_shape(ShapeBase* shape)
     if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
     refresh_shape(*shape, false);
-    if (!shape->is_line())
+    if (!shape->is_line()) {
         refresh_dot(shape->get_position());
+        auto body = std::find(bodies.begin(), bodies.end(), shape);
+        if (body != bodies.end())
+            bodies.erase(body);
+    }
     shapes.erase(found);
 }
 
@@ -572,6 +593,7 @@ Point CanvasBase::get_min_position()
 void CanvasBase::clear_shapes()
 {
     painted_extent.reset();
+    bodies.clear();
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
     Refresh(false);

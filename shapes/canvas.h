@@ -217,6 +217,8 @@ private:
 
     void create_pad();
     void sort_shapes();
+    // The bodies again from the list, in its order.
+    void list_bodies();
     void on_paint(wxPaintEvent& event);
     // Whether the shape paints any of the part a paint draws (always
     // outside a paint: a printout, a test's rendering).
@@ -238,6 +240,9 @@ private:
     // In drawing units.
     wxRect drag_rect;
     ShapeList shapes;
+    // The shapes of the list that are not lines, in its order, which make
+    // the extent: a walk of these alone is what each paint's extent costs.
+    std::vector<ShapeBase*> bodies;
     // Shapes were added without a sort: the next add sorts the whole list.
     bool unsorted = false;
     int mode = mode_select;

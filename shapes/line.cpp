@@ -164,7 +164,7 @@ void LineBase::draw_label(wxDC& dc)
 {
     const wxRect box = label_box(start_point(), end_point());
     if (!drawable(dc, box).IsEmpty())
-        dc.DrawText(label, box.GetTopLeft());
+        draw_text(dc, label, box.GetTopLeft());
 }
 
 bool LineBase::hit_test(const wxPoint& point, bool) { return line_hit(point, start_point(), end_point()); }

@@ -53,6 +53,12 @@ wxRect drawable(wxDC& dc, const wxRect& rect);
 // Whether a line from a to b passes near the area drawn.
 bool drawable_segment(wxDC& dc, const wxPoint& a, const wxPoint& b);
 
+// Draws one line of text with its top left corner at the point, as
+// DrawText does. Through the context's graphics context where it has one:
+// the toolkit's DrawText measures every text it draws again, which a paint
+// of thousands of labels pays twice.
+void draw_text(wxDC& dc, const wxString& text, const wxPoint& at);
+
 class ShapeBase {
 public:
     struct Port {
@@ -214,11 +220,15 @@ public:
     bool shows_at(const wxPoint& point) override;
 
     // Stores the picture without refreshing.
-    void set_bitmap(const wxBitmap& picture) { this->picture = picture; }
+    void set_bitmap(const wxBitmap& picture);
     const wxBitmap& get_bitmap() const { return picture; }
 
-protected:
+private:
     wxBitmap picture;
+    // Whether the picture is valid, and its size: every paint and extent
+    // asks them of every station.
+    bool picture_ok = false;
+    wxSize picture_size;
 };
 
 } // namespace Shapes
