@@ -101,6 +101,7 @@ CanvasBase::~CanvasBase()
 {
     tooltip_timer.Stop();
     selected_shape = ShapePtr();
+    bodies.clear();
     shapes.clear();
     // Shapes still held elsewhere must not reach back into a gone window.
     for (ShapeBase* shape : known_shapes)
@@ -156,10 +157,8 @@ void CanvasBase::before_draw(wxDC&) {}
 Rect CanvasBase::get_extent()
 {
     Rect extent;
-    for (const ShapePtr& shape : shapes) {
-        if (!shape->is_line())
-            extent.unite(shape->get_model_rect(true));
-    }
+    for (ShapeBase* shape : bodies)
+        extent.unite(shape->get_model_rect(true));
     if (background_image.IsOk())
         extent.unite(Rect{0, 0, static_cast<double>(background_image.GetWidth()),
                           static_cast<double>(background_image.GetHeight())});
@@ -239,6 +238,7 @@ void CanvasBase::draw(wxDC& dc)
 void CanvasBase::draw_shapes(wxDC& dc)
 {
     dc.SetFont(GetFont());
+    painted_shapes.clear();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
         ShapeBase& shape = **it;
         if ((shape.layer() & layer_mask) == 0)
@@ -247,28 +247,50 @@ void CanvasBase::draw_shapes(wxDC& dc)
         // (an edit draws a few shapes' places, not the plan).
         if (!meets_paint_region(shape))
             continue;
+        painted_shapes.push_back(&shape);
         if (selected_shape == *it)
             shape.draw_selected(dc);
         else
             shape.draw(dc);
         shape.draw_label(dc);
     }
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (((*it)->layer() & layer_mask) != 0)
-            (*it)->draw_hot_port(dc);
+    // A hot port's mark lies within its shape's paint rectangles: only the
+    // shapes drawn above can show one here.
+    for (ShapeBase* shape : painted_shapes)
+        shape->draw_hot_port(dc);
+    painted_shapes.clear();
+}
+
+bool CanvasBase::meets_paint_rows(const wxRect& window) const
+{
+    const int left = window.x / paint_cell;
+    const int right = window.GetRight() / paint_cell;
+    for (int row = window.y / paint_cell; row <= window.GetBottom() / paint_cell; ++row) {
+        const std::pair<int, int>& span = paint_row_spans[std::size_t(row)];
+        if (span.first <= right && span.second >= left)
+            return true;
     }
+    return false;
 }
 
 bool CanvasBase::meets_paint_region(ShapeBase& shape)
 {
     if (!painting)
         return true;
+    const wxRect grid(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell);
+    if (std::optional<wxRect> bounds = shape.get_paint_bounds()) {
+        wxRect window = drawing_to_window(*bounds, zoom);
+        window.Inflate(1, 1);
+        window.Intersect(grid);
+        if (window.IsEmpty() || !meets_paint_rows(window))
+            return false;
+    }
     shape_rects.clear();
     shape.get_paint_rects(shape_rects);
     for (const wxRect& rect : shape_rects) {
         wxRect window = drawing_to_window(rect, zoom);
         window.Inflate(1, 1);
-        window.Intersect(wxRect(0, 0, paint_grid.x * paint_cell, paint_grid.y * paint_cell));
+        window.Intersect(grid);
         if (window.IsEmpty())
             continue;
         const int left = window.x / paint_cell;
@@ -324,6 +346,15 @@ void CanvasBase::sort_shapes()
     // std::list::sort is stable: equal orders keep the order they came in.
     shapes.sort(CanvasBaseHelpers::shape_order_less());
     unsorted = false;
+    list_bodies();
+}
+
+void CanvasBase::list_bodies()
+{
+    bodies.clear();
+    for (const ShapePtr& shape : shapes)
+        if (!shape->is_line())
+            bodies.push_back(shape.get());
 }
 
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
@@ -333,6 +364,8 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
     shape->added = ++shapes_added;
     if (defer_sort) {
         shapes.push_back(shape);
+        if (!shape->is_line())
+            bodies.push_back(shape.get());
         unsorted = true;
         return;
     }
@@ -346,7 +379,14 @@ void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
         auto place = shapes.end();
         while (place != shapes.begin() && (*std::prev(place))->get_draw_order() > order)
             --place;
+        const bool last = place == shapes.end();
         shapes.insert(place, shape);
+        if (!shape->is_line()) {
+            if (last)
+                bodies.push_back(shape.get());
+            else
+                list_bodies();
+        }
     }
     refresh_shape(*shape, false);
     if (!shape->is_line())
@@ -368,8 +408,12 @@ void CanvasBase::remove_shape(ShapeBase* shape)
     if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
     refresh_shape(*shape, false);
-    if (!shape->is_line())
+    if (!shape->is_line()) {
         refresh_dot(shape->get_position());
+        auto body = std::find(bodies.begin(), bodies.end(), shape);
+        if (body != bodies.end())
+            bodies.erase(body);
+    }
     shapes.erase(found);
 }
 
@@ -549,6 +593,7 @@ Point CanvasBase::get_min_position()
 void CanvasBase::clear_shapes()
 {
     painted_extent.reset();
+    bodies.clear();
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
     Refresh(false);
@@ -680,6 +725,15 @@ void CanvasBase::on_paint(wxPaintEvent&)
         for (int row = rect.y / paint_cell; row <= rect.GetBottom() / paint_cell; ++row)
             for (int column = rect.x / paint_cell; column <= rect.GetRight() / paint_cell; ++column)
                 paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)] = true;
+    }
+    paint_row_spans.assign(std::size_t(paint_grid.y), {paint_grid.x, -1});
+    for (int row = 0; row < paint_grid.y; ++row) {
+        std::pair<int, int>& span = paint_row_spans[std::size_t(row)];
+        for (int column = 0; column < paint_grid.x; ++column)
+            if (paint_cells[std::size_t(row) * std::size_t(paint_grid.x) + std::size_t(column)]) {
+                span.first = std::min(span.first, column);
+                span.second = column;
+            }
     }
     struct Painting {
         bool& flag;

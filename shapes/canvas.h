@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Shapes {
@@ -216,10 +217,15 @@ private:
 
     void create_pad();
     void sort_shapes();
+    // The bodies again from the list, in its order.
+    void list_bodies();
     void on_paint(wxPaintEvent& event);
     // Whether the shape paints any of the part a paint draws (always
     // outside a paint: a printout, a test's rendering).
     bool meets_paint_region(ShapeBase& shape);
+    // Whether a rectangle in window pixels meets a row's drawn span (what
+    // the cells it meets may hold).
+    bool meets_paint_rows(const wxRect& window) const;
     void on_key(wxKeyEvent& event);
     void on_char(wxKeyEvent& event);
     void on_size(wxSizeEvent& event);
@@ -234,6 +240,9 @@ private:
     // In drawing units.
     wxRect drag_rect;
     ShapeList shapes;
+    // The shapes of the list that are not lines, in its order, which make
+    // the extent: a walk of these alone is what each paint's extent costs.
+    std::vector<ShapeBase*> bodies;
     // Shapes were added without a sort: the next add sorts the whole list.
     bool unsorted = false;
     int mode = mode_select;
@@ -274,6 +283,10 @@ private:
     bool painting = false;
     wxSize paint_grid;
     std::vector<bool> paint_cells;
+    // Per row of cells, the first and last column drawn (first > last: none).
+    std::vector<std::pair<int, int>> paint_row_spans;
+    // The shapes of the layer mask a paint draws, for the hot port's pass.
+    std::vector<ShapeBase*> painted_shapes;
     std::vector<wxRect> paint_parts;
     std::vector<wxRect> shape_rects;
     wxFont measured_font;

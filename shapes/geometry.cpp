@@ -279,4 +279,16 @@ void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std
     }
 }
 
+wxRect segment_cover_bounds(const wxPoint& a, const wxPoint& b, int reach)
+{
+    // The pieces' ends lie on the segment, so their union is the box of the
+    // ends grown as each piece is.
+    const double grown = std::max(0, reach);
+    const int x = saturating_trunc(std::floor(std::min(a.x, b.x) - grown));
+    const int y = saturating_trunc(std::floor(std::min(a.y, b.y) - grown));
+    const double right = std::ceil(std::max(a.x, b.x) + grown) + 1;
+    const double bottom = std::ceil(std::max(a.y, b.y) + grown) + 1;
+    return wxRect(x, y, std::max(0, saturating_trunc(right - x)), std::max(0, saturating_trunc(bottom - y)));
+}
+
 } // namespace Shapes

@@ -149,5 +149,8 @@ std::optional<std::pair<double, double>> segment_span(const wxPoint& a, const wx
 // is drawn again in a band along itself, not in the rectangle of its ends.
 // Appended to out (a paint asks it of every line).
 void segment_cover(const wxPoint& a, const wxPoint& b, int reach, int piece, std::vector<wxRect>& out);
+// The rectangle that holds every rectangle segment_cover gives for a, b and
+// reach, whatever the piece.
+wxRect segment_cover_bounds(const wxPoint& a, const wxPoint& b, int reach);
 
 } // namespace Shapes

@@ -47,19 +47,35 @@ LineBase::~LineBase()
 
 void LineBase::get_paint_rects(std::vector<wxRect>& out)
 {
-    // The pen, the wider one of a selected line, and the end pictures,
-    // centred on the ends; pieces of 64 window pixels along the segment.
-    int reach = std::max(line_width, selection_width) / 2 + 2;
-    for (const wxImage* picture : {&start_picture, &end_picture})
-        if (picture->IsOk())
-            reach = std::max(reach, std::max(picture->GetWidth(), picture->GetHeight()) / 2 + 2);
+    // Pieces of 64 window pixels along the segment.
     const double zoom = canvas != nullptr ? canvas->get_zoom() : 1.0;
     const int piece = std::max(1, saturating_trunc(64 / zoom));
     const wxPoint p1 = start_point();
     const wxPoint p2 = end_point();
-    segment_cover(p1, p2, reach, piece, out);
+    segment_cover(p1, p2, paint_reach(), piece, out);
     if (label_width > 0 && label_height > 0)
         out.push_back(label_box(p1, p2));
+}
+
+std::optional<wxRect> LineBase::get_paint_bounds()
+{
+    const wxPoint p1 = start_point();
+    const wxPoint p2 = end_point();
+    wxRect bounds = segment_cover_bounds(p1, p2, paint_reach());
+    if (label_width > 0 && label_height > 0)
+        bounds.Union(label_box(p1, p2));
+    return bounds;
+}
+
+int LineBase::paint_reach() const
+{
+    // The pen, the wider one of a selected line, and the end pictures,
+    // centred on the ends.
+    int reach = std::max(line_width, selection_width) / 2 + 2;
+    for (const wxImage* picture : {&start_picture, &end_picture})
+        if (picture->IsOk())
+            reach = std::max(reach, std::max(picture->GetWidth(), picture->GetHeight()) / 2 + 2);
+    return reach;
 }
 
 wxRect LineBase::label_box(const wxPoint& p1, const wxPoint& p2) const
@@ -148,7 +164,7 @@ void LineBase::draw_label(wxDC& dc)
 {
     const wxRect box = label_box(start_point(), end_point());
     if (!drawable(dc, box).IsEmpty())
-        dc.DrawText(label, box.GetTopLeft());
+        draw_text(dc, label, box.GetTopLeft());
 }
 
 bool LineBase::hit_test(const wxPoint& point, bool) { return line_hit(point, start_point(), end_point()); }

@@ -31,6 +31,9 @@ public:
     // A band along the segment (shapes/geometry.h segment_cover) holding the
     // pen and the end pictures, and the label's box.
     void get_paint_rects(std::vector<wxRect>& out) override;
+    // The box of the band and the label: one shape's worth of work where
+    // the band's pieces are tens.
+    std::optional<wxRect> get_paint_bounds() override;
     virtual wxImage start_image();
     virtual wxImage end_image();
 
@@ -53,6 +56,8 @@ protected:
 
 private:
     void draw_segment(wxDC& dc, const wxColour& colour, int width);
+    // How far the pen and the end pictures reach from the segment.
+    int paint_reach() const;
     // Where the label stands between the ends, in drawing units.
     wxRect label_box(const wxPoint& p1, const wxPoint& p2) const;
 

@@ -3,6 +3,8 @@
 #include "shapes/artwork.h"
 #include "shapes/canvas.h"
 
+#include <wx/graphics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,19 @@ bool drawable_segment(wxDC& dc, const wxPoint& a, const wxPoint& b)
 {
     const DrawnArea area = drawn_area(dc);
     return segment_near(a, b, area.box, area.margin);
+}
+
+void draw_text(wxDC& dc, const wxString& text, const wxPoint& at)
+{
+    // The context draws a text without a background; several lines and a
+    // solid background take the toolkit's own way.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (context == nullptr || text.empty() || dc.GetBackgroundMode() != wxBRUSHSTYLE_TRANSPARENT ||
+        dc.GetLogicalFunction() != wxCOPY || text.find('\n') != wxString::npos) {
+        dc.DrawText(text, at);
+        return;
+    }
+    context->DrawText(text, at.x, at.y);
 }
 
 namespace {
@@ -146,7 +161,7 @@ void ShapeBase::draw_label(wxDC& dc)
         return wxColour(level, level, level);
     };
     dc.GradientFillLinear(part, grey_at(part.y), grey_at(static_cast<long long>(part.y) + part.height), wxSOUTH);
-    dc.DrawText(label, box.GetTopLeft());
+    draw_text(dc, label, box.GetTopLeft());
 }
 
 void ShapeBase::on_right_click(const wxPoint&) {}
@@ -464,11 +479,15 @@ bool BitmapShape::shows_at(const wxPoint& point)
     return wxRect(wxPoint(rect.x + (rect.width - picture.GetWidth()) / 2, rect.y), picture.GetSize()).Contains(point);
 }
 
-int BitmapShape::get_width()
+void BitmapShape::set_bitmap(const wxBitmap& new_picture)
 {
-    return picture.IsOk() ? std::max(label_width, picture.GetWidth()) : label_width;
+    picture = new_picture;
+    picture_ok = picture.IsOk();
+    picture_size = picture_ok ? picture.GetSize() : wxSize();
 }
 
-int BitmapShape::get_height() { return picture.IsOk() ? label_height + picture.GetHeight() + 3 : label_height; }
+int BitmapShape::get_width() { return picture_ok ? std::max(label_width, picture_size.x) : label_width; }
+
+int BitmapShape::get_height() { return picture_ok ? label_height + picture_size.y + 3 : label_height; }
 
 } // namespace Shapes

@@ -21,6 +21,7 @@
 #include <wx/event.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -51,6 +52,12 @@ DrawnArea drawn_area(wxDC& dc);
 wxRect drawable(wxDC& dc, const wxRect& rect);
 // Whether a line from a to b passes near the area drawn.
 bool drawable_segment(wxDC& dc, const wxPoint& a, const wxPoint& b);
+
+// Draws one line of text with its top left corner at the point, as
+// DrawText does. Through the context's graphics context where it has one:
+// the toolkit's DrawText measures every text it draws again, which a paint
+// of thousands of labels pays twice.
+void draw_text(wxDC& dc, const wxString& text, const wxPoint& at);
 
 class ShapeBase {
 public:
@@ -101,6 +108,10 @@ public:
     // these again, and a paint draws the shape only when they meet the part
     // drawn. Here the drawing rectangle grown by the grips and the pens.
     virtual void get_paint_rects(std::vector<wxRect>& out);
+    // A rectangle holding all of get_paint_rects, where the shape knows one
+    // for less than the rectangles cost; none here. A paint passes over a
+    // shape whose bounds miss the part it draws without asking for more.
+    virtual std::optional<wxRect> get_paint_bounds() { return std::nullopt; }
     // The rectangle in model units; with ports (lines excepted), each port
     // grows it by the grip size toward its side.
     virtual Rect get_model_rect(bool with_ports);
@@ -209,11 +220,15 @@ public:
     bool shows_at(const wxPoint& point) override;
 
     // Stores the picture without refreshing.
-    void set_bitmap(const wxBitmap& picture) { this->picture = picture; }
+    void set_bitmap(const wxBitmap& picture);
     const wxBitmap& get_bitmap() const { return picture; }
 
-protected:
+private:
     wxBitmap picture;
+    // Whether the picture is valid, and its size: every paint and extent
+    // asks them of every station.
+    bool picture_ok = false;
+    wxSize picture_size;
 };
 
 } // namespace Shapes

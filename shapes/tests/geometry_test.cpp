@@ -369,11 +369,16 @@ TEST(Drawing, ABandOfPiecesCoversASegment)
                 EXPECT_TRUE(held) << c.name << ": " << px << "," << py;
             }
         }
-        if (cover.size() < 256)
+        if (cover.size() < 256) {
+            wxRect together;
             for (const wxRect& r : cover) {
                 EXPECT_LE(r.width, 64 + 2 * c.reach + 2) << c.name;
                 EXPECT_LE(r.height, 64 + 2 * c.reach + 2) << c.name;
+                together.Union(r);
             }
+            // A paint that finds the box off the part it draws skips the pieces.
+            EXPECT_EQ(segment_cover_bounds(c.a, c.b, c.reach), together) << c.name << ": the pieces' box";
+        }
     }
     std::vector<wxRect> band{wxRect(1, 2, 3, 4)};
     segment_cover({0, 0}, {1280, 960}, 5, 64, band);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace Shapes;
 using namespace Shapes::Testing;
 using Tev::SharedPtr;
@@ -86,4 +89,39 @@ TEST_F(LineTest, PicksAndSelectionColours)
     EXPECT_EQ(column(render(), wxColour(20, 20, 240)), 2) << "drawn at width 2";
     canvas->set_selection(line.get(), true);
     EXPECT_EQ(column(render(), wxColour(20, 240, 20)), 3) << "selected: the selection colour at width 3";
+}
+
+// A paint skips a line whose box misses the part it draws without cutting
+// its band: the box must hold every rectangle of it, label and end pictures
+// included, at any slope and zoom.
+TEST_F(LineTest, TheBoxHoldsEveryPaintRectangle)
+{
+    struct BoxCase {
+        const char* name;
+        Point end;
+        const char* label;
+        double zoom;
+    };
+    const BoxCase cases[] = {
+        {"level", {600, 100}, "", 1.0},
+        {"slanting backward, labelled", {-300, 500}, "a long label between the ends", 1.0},
+        {"upright, zoomed out", {100, 900}, "x", 0.25},
+        {"short, zoomed in, labelled wider than it", {130, 110}, "a long label between the ends", 3.0},
+    };
+    auto a = add_box(100, 100);
+    for (const BoxCase& c : cases) {
+        canvas->set_zoom(c.zoom);
+        auto b = add_box(c.end.x, c.end.y);
+        auto line = add_line(a, b, 1, 1);
+        line->set_label(wxString::FromUTF8(c.label));
+        line->load_end_images();
+        std::vector<wxRect> rects;
+        line->get_paint_rects(rects);
+        const std::optional<wxRect> box = line->get_paint_bounds();
+        ASSERT_TRUE(box.has_value()) << c.name;
+        for (const wxRect& r : rects)
+            EXPECT_TRUE(box->Contains(r)) << c.name << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        canvas->remove_shape(line.get());
+        canvas->remove_shape(b.get());
+    }
 }
