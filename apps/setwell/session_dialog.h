@@ -49,10 +49,6 @@ public:
     // for the user's attention (the desktop decides about the focus).
     void raise();
 
-    bool has_launcher() const { return toolbar != nullptr; }
-    bool is_connecting() const { return starter != nullptr; }
-    const StationStarter* get_starter() const { return starter.get(); }
-
     // StationStarter::Owner
     void on_station_failure(const StrAsc& text) override;
     void on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager) override;

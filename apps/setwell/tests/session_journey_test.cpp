@@ -397,7 +397,10 @@ TEST_F(SetwellJourney, ALogOnWithoutAnswerEndsWithItsMessage)
     EXPECT_TRUE(message_shows(*dialog, "Failed to connect to the server: the server did not answer the log-on in time"))
         << message_of(*dialog);
     save_screenshot(dialog, "logon-timed-out");
-    EXPECT_FALSE(dialog->get_starter()->is_logging_on());
+    // The log-on is over: the dialog offers to try again.
+    auto* try_again = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_RETRY));
+    ASSERT_NE(try_again, nullptr);
+    EXPECT_TRUE(pump_until([&] { return try_again->IsShownOnScreen(); }));
     dialog->Close();
     pump_until([&] { return app().get_sessions().empty(); });
     EXPECT_TRUE(app().get_sessions().empty()) << "a failed session closes without a question";
@@ -845,12 +848,13 @@ TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->has_launcher());
     EXPECT_TRUE(pump_until([&] { return !launcher.find("register setwell").empty(); }));
     // A connection that must not start before the launcher's word has
     // nothing to wait for: some time goes by.
     pump_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(dialog->is_connecting()) << "no server connection before the launcher accepts";
+    // No server connection before the launcher accepts: no word of one, no rows.
+    EXPECT_EQ(message_of(*dialog).find("Connecting to the server"), std::string::npos) << message_of(*dialog);
+    EXPECT_TRUE(editor_of(*dialog)->get_editors().empty());
     save_screenshot(dialog, "launcher-waiting");
 
     launcher_command("release Welcome");
