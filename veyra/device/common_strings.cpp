@@ -223,16 +223,7 @@ const Tev::LocalStringLoader& section(const char* name)
 
 void format_outcome_text(std::ostream& out, uint4 outcome, std::initializer_list<OutcomeText> texts)
 {
-    for (const OutcomeText& text : texts) {
-        if (text.outcome != outcome)
-            continue;
-        if (text.section == nullptr)
-            DeviceBase::format_failure(out, text.entry);
-        else
-            out << section(text.section).get_string(text.entry).c_str();
-        return;
-    }
-    DeviceBase::format_failure(out, ClientBase::object_failure_unknown);
+    Veyra::format_outcome_text(out, outcome, texts, {&section, &DeviceBase::format_failure});
 }
 
 const StrAsc& CommonStrings::get(uint4 id)

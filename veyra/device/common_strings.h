@@ -8,6 +8,7 @@
 #include "foundation/local_strings.h"
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
+#include "veyra/outcome_texts.h"
 
 #include <initializer_list>
 #include <ostream>
@@ -36,14 +37,10 @@ void supply_texts();
 // One of this module's sections, its texts supplied.
 const Tev::LocalStringLoader& section(const char* name);
 
-// Where the text of one outcome of a transaction comes from: an entry of one
-// of this module's sections, or (section null) the device base's text of an
-// object failure code.
-struct OutcomeText {
-    uint4 outcome;
-    const char* section;
-    uint4 entry;
-};
+// An outcome's text in a table (outcome_texts.h) of this module: an entry
+// of one of its sections, a text of its own, or (section null) the device
+// base's text of an object failure code.
+using Veyra::OutcomeText;
 
 // Writes the text the table gives the outcome; the unknown-failure text for
 // an outcome it does not list.

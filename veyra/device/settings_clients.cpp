@@ -214,12 +214,11 @@ void SettingsEnumerator::post_list_read(uint4 message_type, bool first)
 void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)
 {
     using C = SettingsEnumeratorClient;
-    static const uint4 base_codes[] = {ClientBase::failure_unknown, ClientBase::failure_session_broken,
-                                       ClientBase::failure_invalid_logon, ClientBase::failure_security};
-    if (failure == C::failure_invalid_device_name)
-        DeviceBase::format_failure(out, object_failure_not_found);
-    else
-        ClientBase::format_failure(out, failure < std::size(base_codes) ? base_codes[failure] : 0);
+    format_outcome_text(out, failure,
+                        {{C::failure_session, nullptr, object_failure_session},
+                         {C::failure_logon, nullptr, object_failure_logon},
+                         {C::failure_security, nullptr, object_failure_security},
+                         {C::failure_invalid_device_name, nullptr, object_failure_not_found}});
 }
 
 // ---------------------------------------------------------------- single setter
@@ -246,34 +245,16 @@ void SettingsSetter::add_setting(const SettingHandle& setting)
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)
 {
     using C = SettingsSetterClient;
-    switch (outcome) {
-    case C::outcome_success:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case C::outcome_some_errors:
-        out << "some setting errors";
-        return;
-    case C::outcome_network_locked:
-        out << "network locked";
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    // Two texts of its own, never in a string section.
+    format_outcome_text(out, outcome,
+                        {{C::outcome_success, section_common, CommonStrings::success},
+                         {C::outcome_some_errors, nullptr, 0, "some setting errors"},
+                         {C::outcome_invalid_logon, nullptr, object_failure_logon},
+                         {C::outcome_invalid_device_name, nullptr, object_failure_not_found},
+                         {C::outcome_session_failed, nullptr, object_failure_session},
+                         {C::outcome_security_blocked, nullptr, object_failure_security},
+                         {C::outcome_unsupported, nullptr, object_failure_unsupported},
+                         {C::outcome_network_locked, nullptr, 0, "network locked"}});
 }
 
 // ---------------------------------------------------------------- overrider
@@ -353,28 +334,13 @@ void SettingsOverrider::post_failure(uint4 failure)
 void SettingsOverrider::format_failure(std::ostream& out, uint4 failure)
 {
     using C = SettingsOverriderClient;
-    switch (failure) {
-    case C::failure_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::failure_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::failure_security:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::failure_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    case C::failure_session:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::failure_another_override:
-        out << section(section_settings_overrider).get_string(1).c_str();
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, failure,
+                        {{C::failure_logon, nullptr, object_failure_logon},
+                         {C::failure_invalid_device_name, nullptr, object_failure_not_found},
+                         {C::failure_security, nullptr, object_failure_security},
+                         {C::failure_unsupported, nullptr, object_failure_unsupported},
+                         {C::failure_session, nullptr, object_failure_session},
+                         {C::failure_another_override, section_settings_overrider, 1}});
 }
 
 } // namespace Veyra::Device

@@ -20,6 +20,7 @@
 // finishes the transaction first, so the client may start it again.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 #include "veyra/device/setter_transaction.h"
 #include "veyra/device/settings_lister.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Veyra::Device {
@@ -50,17 +52,13 @@ public:
     virtual void on_override_stopped(SettingsEnumerator*) {}
 };
 
-// The registered names of the enumerator's events.
-namespace SettingsEnumeratorHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_failure");
-constexpr uint4 event_setting_changed =
-    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_changed");
-constexpr uint4 event_setting_overridden =
-    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_overridden");
-constexpr uint4 event_override_stopped =
-    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
-} // namespace SettingsEnumeratorHelpers
+// The registered names of the enumerator's events: a lister's, and those of
+// overrides.
+struct SettingsEnumeratorHelpers : SettingsListerEvents<SettingsEnumeratorHelpers> {
+    static constexpr std::string_view class_name = "Veyra::Device::SettingsEnumerator";
+    static constexpr uint4 event_setting_overridden = Tev::register_event_type(class_name, "event_setting_overridden");
+    static constexpr uint4 event_override_stopped = Tev::register_event_type(class_name, "event_override_stopped");
+};
 
 class SettingsEnumerator : public SettingsLister<DeviceBase, SettingsEnumeratorClient> {
 public:

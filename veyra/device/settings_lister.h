@@ -1,8 +1,9 @@
 // What the settings enumerators of a device session and of the server's own
-// session share: the reports their clients take, and the factory that reads
-// the lists, which each start checks for.
+// session share: the reports their clients take, the events that carry them,
+// and the factory that reads the lists, which each start checks for.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
@@ -16,6 +17,18 @@ public:
     virtual void on_started(Enumerator*) {}
     virtual void on_failure(Enumerator* enumerator, uint4 failure) = 0;
     virtual void on_setting_changed(Enumerator*, const SettingHandle&) {}
+};
+
+// The ids of the events every settings lister posts, registered under the
+// lister's class's full name (Names::class_name): "...::event_started",
+// "...::event_failure" and "...::event_setting_changed". Names, a lister's
+// helpers, adds the ids of its other events.
+template <typename Names>
+struct SettingsListerEvents {
+    static constexpr uint4 event_started = Tev::register_event_type(Names::class_name, "event_started");
+    static constexpr uint4 event_failure = Tev::register_event_type(Names::class_name, "event_failure");
+    static constexpr uint4 event_setting_changed =
+        Tev::register_event_type(Names::class_name, "event_setting_changed");
 };
 
 template <typename Base, typename Client>

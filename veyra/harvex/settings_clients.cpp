@@ -1,6 +1,7 @@
 #include "veyra/harvex/settings_clients.h"
 
 #include "veyra/harvex/harvex_strings.h"
+#include "veyra/outcome_texts.h"
 #include "veyra/settings/setting_factories.h"
 
 #include <stdexcept>
@@ -110,31 +111,16 @@ void SettingsSetter::start(SettingsSetterClient* new_client, Tev::SharedPtr<Rout
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)
 {
     using C = SettingsSetterClient;
-    switch (outcome) {
-    case C::outcome_success:
-        out << section(section_settings_setter).get_string(1).c_str();
-        return;
-    case C::outcome_some_errors:
-        out << section(section_settings_setter).get_string(2).c_str();
-        return;
-    case C::outcome_network_locked:
-        out << section(section_settings_setter).get_string(3).c_str();
-        return;
-    case C::outcome_logon:
-        ClientBase::format_failure(out, ClientBase::failure_invalid_logon);
-        return;
-    case C::outcome_session:
-        ClientBase::format_failure(out, ClientBase::failure_session_broken);
-        return;
-    case C::outcome_security:
-        ClientBase::format_failure(out, ClientBase::failure_security);
-        return;
-    case C::outcome_unsupported:
-        ClientBase::format_failure(out, ClientBase::failure_unsupported);
-        return;
-    default:
-        ClientBase::format_failure(out, ClientBase::failure_unknown);
-    }
+    const char* const own = section_settings_setter;
+    format_outcome_text(out, outcome,
+                        {{C::outcome_success, own, 1},
+                         {C::outcome_some_errors, own, 2},
+                         {C::outcome_network_locked, own, 3},
+                         {C::outcome_logon, nullptr, ClientBase::failure_invalid_logon},
+                         {C::outcome_session, nullptr, ClientBase::failure_session_broken},
+                         {C::outcome_security, nullptr, ClientBase::failure_security},
+                         {C::outcome_unsupported, nullptr, ClientBase::failure_unsupported}},
+                        {&section, &ClientBase::format_failure});
 }
 
 } // namespace Veyra::Harvex

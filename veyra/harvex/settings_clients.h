@@ -11,12 +11,14 @@
 // one finishes the client first, so it may be started again from there.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/setter_transaction.h"
 #include "veyra/device/settings_lister.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace Veyra::Harvex {
@@ -36,13 +38,10 @@ public:
     };
 };
 
-// The registered names of the enumerator's events.
-namespace SettingsEnumeratorHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_failure");
-constexpr uint4 event_setting_changed =
-    Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_setting_changed");
-} // namespace SettingsEnumeratorHelpers
+// The registered names of the enumerator's events: a lister's.
+struct SettingsEnumeratorHelpers : SettingsListerEvents<SettingsEnumeratorHelpers> {
+    static constexpr std::string_view class_name = "Veyra::Harvex::SettingsEnumerator";
+};
 
 class SettingsEnumerator : public SettingsLister<ClientBase, SettingsEnumeratorClient> {
 public:

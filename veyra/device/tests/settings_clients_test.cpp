@@ -7,7 +7,7 @@
 #include "veyra/settings/device_record_settings.h"
 #include "veyra/settings/setting_factories.h"
 #include "veyra/settings/simple_settings.h"
-#include "veyra/tests/support/transaction_test.h"
+#include "veyra/tests/support/setter_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +28,9 @@ using Veyra::SettingHandle;
 using Veyra::SettingUInt2;
 using Veyra::SettingUInt4;
 using Veyra::Testing::Heard;
+using Veyra::Testing::refusal_of;
 using Veyra::Testing::ServerSetup;
+using Veyra::Testing::set_outcomes_of;
 using Veyra::Testing::u4_hex;
 
 namespace {
@@ -55,15 +56,8 @@ public:
     void on_override_stopped(SettingsEnumerator*) override { add("override stopped"); }
 };
 
-class SetterClient : public SettingSetterClient, public Heard {
-public:
-    void on_complete(SettingSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
-};
-
-class ListSetterClient : public SettingsSetterClient, public Heard {
-public:
-    void on_complete(SettingsSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
-};
+using SetterClient = Veyra::Testing::SetterHeard<SettingSetter, SettingSetterClient>;
+using ListSetterClient = Veyra::Testing::SetterHeard<SettingsSetter, SettingsSetterClient>;
 
 class OverriderClient : public SettingsOverriderClient, public Heard {
 public:
@@ -92,9 +86,10 @@ std::string text_of(void (*format)(std::ostream&, uint4), T code)
     return out.str();
 }
 
-class DeviceSettings : public Veyra::Testing::TransactionTest {
+class DeviceSettings : public Veyra::Testing::SetterTest {
 protected:
-    void SetUp() override { start_at("1.3.14.2"); }
+    void SetUp() override { start_fresh(); }
+    void start_fresh() override { start_at("1.3.14.2"); }
 
     void start_at(const char* version)
     {
@@ -105,10 +100,7 @@ protected:
                 "setting logger 10 ff", "setting logger 55 0102"});
     }
 
-    std::string held(uint4 id)
-    {
-        return front->command("get-setting logger " + std::to_string(id));
-    }
+    std::string held(uint4 id) override { return front->command("get-setting logger " + std::to_string(id)); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, DeviceSettings, ::testing::Values("tcp", "in_process"),
@@ -270,14 +262,7 @@ TEST_P(DeviceSettings, OverridesAreReportedAndTrackedUntilThePeriodEnds)
 
 TEST_P(DeviceSettings, SingleSetterOutcomes)
 {
-    struct Row {
-        const char* what;
-        std::vector<std::string> script;
-        SettingHandle setting;
-        uint4 outcome;
-        uint4 set_outcome;
-        std::string held;   // the device's value afterwards
-    } rows[] = {
+    std::vector<Veyra::Testing::SingleSetterRow> rows = {
         {"set", {}, SettingHandle(new SettingUInt4(3, 0x0A0B0C0D)), 1, Setting::outcome_set, "ok 0a0b0c0d"},
         {"read-only", {"setting logger 3 00000007 ro"}, SettingHandle(new SettingUInt4(3, 1)), 9,
          Setting::outcome_read_only, "ok 00000007"},
@@ -292,26 +277,8 @@ TEST_P(DeviceSettings, SingleSetterOutcomes)
         {"an answer without its result", {"fault 203 truncate 8"}, SettingHandle(new SettingUInt4(3, 1)), 0,
          Setting::outcome_read_only, ""},
     };
-    for (Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        start_at("1.3.14.2");
-        script(row.script);
-        row.setting->set_set_outcome(Setting::outcome_read_only);
-        SetterClient client;
-        SettingSetter setter;
-        setter.set_device_name(u"logger");
-        setter.set_setting(row.setting);
-        std::size_t before = log().size();
-        setter.start(&client, &owner);
-        ASSERT_TRUE(await_events(client.events, 1));
-        EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        EXPECT_EQ(row.setting->get_set_outcome(), row.set_outcome);
-        EXPECT_EQ(setter.get_transaction_state(), SettingSetter::tran_standby);
-        EXPECT_FALSE(await_bodies("in", 203, before).empty());
-        if (!row.held.empty()) {
-            EXPECT_EQ(held(row.setting->get_identifier()), row.held);
-        }
-    }
+    expect_single_setter_rows<SettingSetter, SettingSetterClient>(
+        rows, 203, Setting::outcome_read_only, [](SettingSetter& setter) { setter.set_device_name(u"logger"); });
 }
 
 TEST_P(DeviceSettings, ListSetterOutcomes)
@@ -344,10 +311,7 @@ TEST_P(DeviceSettings, ListSetterOutcomes)
         setter.start(&client, &owner);
         ASSERT_TRUE(await_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        std::vector<uint4> set_outcomes;
-        for (const SettingHandle& setting : setter.get_settings())
-            set_outcomes.push_back(setting->get_set_outcome());
-        EXPECT_EQ(set_outcomes, row.set_outcomes);
+        EXPECT_EQ(set_outcomes_of(setter), row.set_outcomes);
     }
     // Servers older than the enumeration's gate take the same set command.
     start_at("1.2.0.9");
@@ -403,37 +367,29 @@ TEST_P(DeviceSettings, AddingASettingOfAListedIdentifierReplacesItInPlace)
 
 TEST_P(DeviceSettings, StartsRefuseWhatTheyCannotUse)
 {
-    auto message_of = [](const std::function<void()>& start) {
-        try {
-            start();
-        } catch (const std::invalid_argument& e) {
-            return std::string(e.what());
-        }
-        return std::string("no exception");
-    };
     SettingsEnumerator enumerator;
     enumerator.set_device_name(u"logger");
-    EXPECT_EQ(message_of([&] { enumerator.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { enumerator.start(nullptr, &owner); }), "Invalid client pointer");
 
     SetterClient setter_client;
     SettingSetter setter;
     setter.set_device_name(u"logger");
-    EXPECT_EQ(message_of([&] { setter.start(&setter_client, &owner); }), "Invalid setting handle");
+    EXPECT_EQ(refusal_of([&] { setter.start(&setter_client, &owner); }), "Invalid setting handle");
     setter.set_setting(SettingHandle(new SettingUInt4(3)));
-    EXPECT_EQ(message_of([&] { setter.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { setter.start(nullptr, &owner); }), "Invalid client pointer");
 
     ListSetterClient list_client;
     SettingsSetter list;
     list.set_device_name(u"logger");
-    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "no settings specified");
+    EXPECT_EQ(refusal_of([&] { list.start(nullptr, &owner); }), "no settings specified");
     list.add_setting(SettingHandle(new SettingUInt4(3)));
     // A client that is not live is refused as every other start refuses it.
-    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { list.start(nullptr, &owner); }), "Invalid client pointer");
     EXPECT_EQ(list.get_transaction_state(), SettingsSetter::tran_standby);
 
     SettingsOverrider overrider;
     overrider.set_device_name(u"logger");
-    EXPECT_EQ(message_of([&] { overrider.start(nullptr, &owner); }), "invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { overrider.start(nullptr, &owner); }), "invalid client pointer");
 
     // Setters refuse changes once started.
     list.start(&list_client, &owner);

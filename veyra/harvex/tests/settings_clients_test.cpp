@@ -1,17 +1,16 @@
 // The server's own settings clients against the stand-in server, over TCP
 // and in process: the enumerator's first list and changes, the setters'
-// outcomes and set outcomes, and the starts' refusals.
+// outcomes and set outcomes, and the starts' refusals; and the event ids of
+// the settings clients of both sessions.
 #include "veyra/harvex/settings_clients.h"
 
+#include "veyra/device/settings_clients.h"
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
-#include "veyra/tests/support/transaction_test.h"
+#include "veyra/tests/support/setter_test.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,9 @@ using Veyra::SettingHandle;
 using Veyra::SettingUInt2;
 using Veyra::SettingUInt4;
 using Veyra::Testing::Heard;
+using Veyra::Testing::refusal_of;
 using Veyra::Testing::ServerSetup;
+using Veyra::Testing::set_outcomes_of;
 using Veyra::Testing::u4_hex;
 
 namespace {
@@ -40,15 +41,8 @@ public:
     }
 };
 
-class SetterClient : public SettingSetterClient, public Heard {
-public:
-    void on_complete(SettingSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
-};
-
-class ListSetterClient : public SettingsSetterClient, public Heard {
-public:
-    void on_complete(SettingsSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
-};
+using SetterClient = Veyra::Testing::SetterHeard<SettingSetter, SettingSetterClient>;
+using ListSetterClient = Veyra::Testing::SetterHeard<SettingsSetter, SettingsSetterClient>;
 
 SettingHandle log_control(uint4 id, uint4 count)
 {
@@ -58,9 +52,10 @@ SettingHandle log_control(uint4 id, uint4 count)
     return handle;
 }
 
-class ServerSettings : public Veyra::Testing::TransactionTest {
+class ServerSettings : public Veyra::Testing::SetterTest {
 protected:
     void SetUp() override { start_at(ServerSetup()); }
+    void start_fresh() override { start_at("1.3.14.2"); }
 
     void start_at(const ServerSetup& setup)
     {
@@ -74,13 +69,42 @@ protected:
         start_at(setup);
     }
 
-    std::string held(uint4 id) { return front->command("get-server-setting " + std::to_string(id)); }
+    std::string held(uint4 id) override { return front->command("get-server-setting " + std::to_string(id)); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, ServerSettings, ::testing::Values("tcp", "in_process"),
                          Veyra::Testing::front_name);
 
 } // namespace
+
+// The settings clients of both sessions: a lister's events registered under
+// its class's name, and the others as written.
+TEST(SettingsClientsEvents, AreTheCrcOfTheirNames)
+{
+    namespace Device = Veyra::Device;
+    Veyra::Testing::expect_zlib_crc32({
+        {SettingsEnumeratorHelpers::event_started, "Veyra::Harvex::SettingsEnumerator::event_started"},
+        {SettingsEnumeratorHelpers::event_failure, "Veyra::Harvex::SettingsEnumerator::event_failure"},
+        {SettingsEnumeratorHelpers::event_setting_changed, "Veyra::Harvex::SettingsEnumerator::event_setting_changed"},
+        {SettingSetter::event_complete, "Veyra::Harvex::SettingSetter::event_complete"},
+        {SettingsSetter::event_complete, "Veyra::Harvex::SettingsSetter::event_complete"},
+        {Device::SettingsEnumeratorHelpers::event_started, "Veyra::Device::SettingsEnumerator::event_started"},
+        {Device::SettingsEnumeratorHelpers::event_failure, "Veyra::Device::SettingsEnumerator::event_failure"},
+        {Device::SettingsEnumeratorHelpers::event_setting_changed,
+         "Veyra::Device::SettingsEnumerator::event_setting_changed"},
+        {Device::SettingsEnumeratorHelpers::event_setting_overridden,
+         "Veyra::Device::SettingsEnumerator::event_setting_overridden"},
+        {Device::SettingsEnumeratorHelpers::event_override_stopped,
+         "Veyra::Device::SettingsEnumerator::event_override_stopped"},
+        // Spelt as their peers know them.
+        {Device::SettingsOverriderHelpers::event_started, "Veyra::Device::SettingsOvcerridder::event_started"},
+        {Device::SettingsOverriderHelpers::event_failure, "Veyra::Device::SettingsOvcerridder::event_failure"},
+        {Device::SettingsOverriderHelpers::event_override_started,
+         "Veyra::Device::SettingsOverrider::event_override_started"},
+        {Device::SettingSetter::event_complete, "Veyra::Device::SettingSetter::event_complete"},
+        {Device::SettingsSetter::event_complete, "Veyra::Device::SettingsSetter::event_complete"},
+    });
+}
 
 TEST_P(ServerSettings, TheEnumeratorReportsTheFirstListThenStartedThenChanges)
 {
@@ -116,14 +140,7 @@ TEST_P(ServerSettings, TheEnumeratorReportsTheFirstListThenStartedThenChanges)
 
 TEST_P(ServerSettings, SingleSetterOutcomes)
 {
-    struct Row {
-        const char* what;
-        std::vector<std::string> script;
-        SettingHandle setting;
-        uint4 outcome;
-        uint4 set_outcome;
-        std::string held;
-    } rows[] = {
+    std::vector<Veyra::Testing::SingleSetterRow> rows = {
         {"set", {}, log_control(3, 9), 1, Setting::outcome_set, "ok ff0000000900124f80"},
         {"read-only", {"server-setting 10 00000001 ro"}, SettingHandle(new SettingUInt4(10, 5)), 8,
          Setting::outcome_read_only, "ok 00000001"},
@@ -137,25 +154,8 @@ TEST_P(ServerSettings, SingleSetterOutcomes)
         {"an answer without its result", {"fault 103 truncate 12"}, SettingHandle(new SettingUInt4(10, 5)), 0,
          Setting::outcome_locked, ""},
     };
-    for (Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        start_at("1.3.14.2");
-        script(row.script);
-        row.setting->set_set_outcome(Setting::outcome_locked);
-        SetterClient client;
-        SettingSetter setter;
-        setter.set_setting(row.setting);
-        std::size_t before = log().size();
-        setter.start(&client, &owner);
-        ASSERT_TRUE(await_events(client.events, 1));
-        EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        EXPECT_EQ(row.setting->get_set_outcome(), row.set_outcome);
-        EXPECT_EQ(setter.get_transaction_state(), SettingSetter::tran_standby);
-        ASSERT_FALSE(await_bodies("in", 103, before).empty());
-        if (!row.held.empty()) {
-            EXPECT_EQ(held(row.setting->get_identifier()), row.held);
-        }
-    }
+    expect_single_setter_rows<SettingSetter, SettingSetterClient>(rows, 103, Setting::outcome_locked,
+                                                                  [](SettingSetter&) {});
 }
 
 TEST_P(ServerSettings, MultiSetterOutcomesFollowTheResultsInOrder)
@@ -190,10 +190,7 @@ TEST_P(ServerSettings, MultiSetterOutcomesFollowTheResultsInOrder)
         script({"send " + std::to_string(setter.get_session_no()) + " 123 " + u4_hex(1) + row.answer});
         ASSERT_TRUE(await_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        std::vector<uint4> set_outcomes;
-        for (const SettingHandle& setting : setter.get_settings())
-            set_outcomes.push_back(setting->get_set_outcome());
-        EXPECT_EQ(set_outcomes, row.set_outcomes);
+        EXPECT_EQ(set_outcomes_of(setter), row.set_outcomes);
     }
 }
 
@@ -250,27 +247,19 @@ TEST_P(ServerSettings, OutcomeTexts)
 
 TEST_P(ServerSettings, StartsRefuseWhatTheyCannotUse)
 {
-    auto message_of = [](const std::function<void()>& start) {
-        try {
-            start();
-        } catch (const std::invalid_argument& e) {
-            return std::string(e.what());
-        }
-        return std::string("no exception");
-    };
     SettingsEnumerator enumerator;
-    EXPECT_EQ(message_of([&] { enumerator.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { enumerator.start(nullptr, &owner); }), "Invalid client pointer");
 
     SettingSetter setter;
-    EXPECT_EQ(message_of([&] { setter.start(nullptr, &owner); }), "Invalid seting object");
+    EXPECT_EQ(refusal_of([&] { setter.start(nullptr, &owner); }), "Invalid seting object");
     setter.set_setting(SettingHandle(new SettingUInt4(10)));
-    EXPECT_EQ(message_of([&] { setter.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { setter.start(nullptr, &owner); }), "Invalid client pointer");
 
     SettingsSetter list;
-    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "no settings specified");
+    EXPECT_EQ(refusal_of([&] { list.start(nullptr, &owner); }), "no settings specified");
     list.add_setting(SettingHandle(new SettingUInt4(10)));
     // A client that is not live is refused as every other start refuses it.
-    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(refusal_of([&] { list.start(nullptr, &owner); }), "Invalid client pointer");
     EXPECT_EQ(list.get_transaction_state(), SettingsSetter::tran_standby);
 
     ListSetterClient client;
@@ -323,22 +312,14 @@ TEST_P(ServerSettings, FailuresMapOntoEachClientsCodes)
 
 TEST_P(ServerSettings, ListSetterOnARouterOfItsOwnAndAClearedList)
 {
-    auto message_of = [](const std::function<void()>& start) {
-        try {
-            start();
-        } catch (const std::invalid_argument& e) {
-            return std::string(e.what());
-        }
-        return std::string("no exception");
-    };
     ListSetterClient client;
     SettingsSetter setter;
     setter.set_logon_name(u"Admin");
     setter.set_application_name(u"tests");
-    EXPECT_EQ(message_of([&] { setter.start(&client, new_router()); }), "no settings specified");
+    EXPECT_EQ(refusal_of([&] { setter.start(&client, new_router()); }), "no settings specified");
     setter.add_setting(SettingHandle(new SettingUInt4(10, 12)));
     // A client that is not live: nothing starts, and nothing is thrown.
-    EXPECT_EQ(message_of([&] { setter.start(nullptr, new_router()); }), "no exception");
+    EXPECT_EQ(refusal_of([&] { setter.start(nullptr, new_router()); }), "no exception");
     EXPECT_EQ(setter.get_transaction_state(), SettingsSetter::tran_standby);
     EXPECT_EQ(setter.get_state(), ClientBase::state_standby);
 
@@ -351,7 +332,7 @@ TEST_P(ServerSettings, ListSetterOnARouterOfItsOwnAndAClearedList)
 
     // Cleared, the list takes other settings and sends only those.
     setter.clear_settings();
-    EXPECT_EQ(message_of([&] { setter.start(&client, &owner); }), "no settings specified");
+    EXPECT_EQ(refusal_of([&] { setter.start(&client, &owner); }), "no settings specified");
     setter.add_setting(SettingHandle(new SettingUInt4(10, 13)));
     std::size_t before = log().size();
     setter.start(&client, &owner);
