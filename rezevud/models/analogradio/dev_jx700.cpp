@@ -23,6 +23,15 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The settings of the JX700M's description (device type 23) that the
+// summary writes.
+namespace Jx700Setting {
+inline constexpr uint2 radio_address = 1, qrio_port = 2, rs232_use = 3, rs232_baud_rate = 4;
+} // namespace Jx700Setting
+
+constexpr uint2 jx700_summary_type = 23;
+constexpr uint1 jx700_summary_version = 1;
+
 const LocalStringLoader::EnglishRow jx700_rows[] = {
     {2, "Radio Address:", nullptr},
     {3,
@@ -472,9 +481,10 @@ void DevJx700::describe_notes(Html::Tag& container)
 
 SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
 {
-    SummaryWriter writer(*this, 23, 1);
-    writer.add({1, 2, 3, 4});
-    writer.set_u16(1, 0, uint2(switch_id));
+    SummaryWriter writer(*this, jx700_summary_type, jx700_summary_version);
+    namespace V = Jx700Setting;
+    writer.add({V::radio_address, V::qrio_port, V::rs232_use, V::rs232_baud_rate});
+    writer.set_u16(V::radio_address, 0, uint2(switch_id));
     // Later matches win: the SDC ports over the ME port, in this order.
     struct QrioUse {
         std::size_t layer;
@@ -482,7 +492,7 @@ SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
     };
     for (QrioUse use : {QrioUse{4, 6}, QrioUse{5, 6}, QrioUse{0, 1}, QrioUse{1, 2}, QrioUse{2, 4}, QrioUse{3, 5}})
         if (has_partner(qrio[use.layer].get()))
-            writer.set_u16(2, 0, use.code);
+            writer.set_u16(V::qrio_port, 0, use.code);
     uint2 rs232_use = 2;
     if (has_partner(rs232.get()) && has_partner(rf_master.get()))
         rs232_use = 1;
@@ -490,8 +500,8 @@ SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
         rs232_use = 4;
     if (has_partner(digital.get()))
         rs232_use = handshake ? 3 : 2;
-    writer.set_u16(3, 0, rs232_use);
-    writer.set_u16(4, 0, jx700_baud_code(get_baud_rate()));
+    writer.set_u16(V::rs232_use, 0, rs232_use);
+    writer.set_u16(V::rs232_baud_rate, 0, jx700_baud_code(get_baud_rate()));
     return writer.get_summary();
 }
 

@@ -15,6 +15,20 @@
 
 namespace Tev::Rezevud {
 
+namespace {
+
+// The settings of device type 42's description that the summary writes.
+namespace Hz731Setting {
+inline constexpr uint2 pelgram_address = 38, baud_rate = 22;
+} // namespace Hz731Setting
+
+namespace V = Hz731Setting;
+
+constexpr uint2 hz731_summary_type = 42;
+constexpr uint1 hz731_summary_version = 0;
+
+} // namespace
+
 uint2 hz731_baud_code(uint4 baud_rate)
 {
     if (baud_rate >= 38400)
@@ -90,12 +104,12 @@ void DevHz731::make_network_map_settings(Xml::Element& device_element, DeviceBas
 
 SharedPtr<Tunevo::ConfigSummary> DevHz731::make_config_summary()
 {
-    SummaryWriter writer(*this, 42, 0);
-    writer.add(38);
-    writer.set_u16(38, 0, get_pelgram_address());
+    SummaryWriter writer(*this, hz731_summary_type, hz731_summary_version);
+    writer.add(V::pelgram_address);
+    writer.set_u16(V::pelgram_address, 0, get_pelgram_address());
     if (rs232_member->get_join_count() > 0) {
-        writer.add(22);
-        writer.set_u16(22, 0, hz731_baud_code(rs232_member->get_baud_rate()));
+        writer.add(V::baud_rate);
+        writer.set_u16(V::baud_rate, 0, hz731_baud_code(rs232_member->get_baud_rate()));
     }
     return writer.get_summary();
 }
