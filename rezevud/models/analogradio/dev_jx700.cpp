@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
@@ -461,13 +462,14 @@ SharedPtr<Xml::Element> DevJx700::make_network_map(const SharedPtr<Xml::Element>
         for (std::size_t me = 4; me < qrio.size(); ++me)
             if (has_partner(qrio[me].get()))
                 rate = std::to_string(qrio[me]->get_me_baud_rate());
-        add_map_setting(*settings, 70, rate);
-        add_map_setting(*settings, 14, std::to_string(stack.get_activity_interval()) + " 0 0");
+        add_map_setting(*settings, MapSetting::max_baud_rate, rate);
+        add_map_setting(*settings, MapSetting::low_level_poll_schedule,
+                        std::to_string(stack.get_activity_interval()) + " 0 0");
     } else {
-        add_map_setting(*settings, 12, std::to_string(switch_id));
-        add_map_setting(*settings, 79, std::to_string(server.get_pelgram_address_on(hop)));
+        add_map_setting(*settings, MapSetting::switch_id, std::to_string(switch_id));
+        add_map_setting(*settings, MapSetting::pelgram_computer_id, std::to_string(server.get_pelgram_address_on(hop)));
     }
-    add_map_setting(*settings, 90, notes);
+    add_map_setting(*settings, MapSetting::user_description, notes);
     return parent->add_child(element);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
@@ -219,12 +220,13 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 80, "true");
-    add_map_setting(*element, 90, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::block_mode_callback_enabled, "true");
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
-        add_map_setting(*element, 3, StrAsc(std::to_string(packet_size).c_str()));
+        add_map_setting(*element, MapSetting::max_packet_size, StrAsc(std::to_string(packet_size).c_str()));
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }

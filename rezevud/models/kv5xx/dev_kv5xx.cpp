@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
@@ -203,9 +204,10 @@ SharedPtr<Xml::Element> DevKv5xx::make_network_map(const SharedPtr<Xml::Element>
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_str(name, u"name");
     element->set_attr_uint4(map_device_type, u"type");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 80, "true");
-    add_map_setting(*element, 90, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::block_mode_callback_enabled, "true");
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
