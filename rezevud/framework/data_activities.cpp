@@ -3,6 +3,7 @@
 #include "gui/core/interval_text.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
@@ -68,15 +69,16 @@ SharedPtr<Xml::Element> settings_of(Xml::Element& element)
     return element.find_elem(u"settings", 0, true);
 }
 
-// Settings 36 on the enclosing port, and 10 on the device when asked; a
-// damaged map ends the work quietly with what was added standing.
+// The callback switch on the enclosing port, and hole collection on the
+// device when asked; a damaged map ends the work quietly with what was added
+// standing.
 void add_data_settings(Xml::Element& device_element, bool one_way)
 {
     try {
         if (Xml::Element* port = enclosing_port(device_element))
-            add_switch_setting(*port, 36);
+            add_switch_setting(*port, MapSetting::callback_enabled);
         if (one_way)
-            add_switch_setting(device_element, 10);
+            add_switch_setting(device_element, MapSetting::do_hole_collect);
     } catch (const std::exception&) {
     }
 }
@@ -282,7 +284,7 @@ void ActScheduledPoll::add_network_map_settings(Xml::Element& device_element) co
 {
     SharedPtr<Xml::Element> settings = settings_of(device_element);
     SharedPtr<Xml::Element> setting = settings->add_child(SharedPtr<Xml::Element>::make(StrUni(u"setting")));
-    setting->set_attr_uint4(5, u"id");
+    setting->set_attr_uint4(MapSetting::collect_schedule, u"id");
     std::string value = "true 19900101 " + std::to_string(normal_interval) + " " + std::to_string(primary_interval) +
                         " " + std::to_string(primary_count) + " " + std::to_string(secondary_interval);
     setting->set_cdata(StrUni(StrAsc(value.c_str()), true));

@@ -201,7 +201,7 @@ void HksBase::get_default_field_names(std::vector<StrAsc>& names, int4 config, S
     if (!catalog)
         return;
     try {
-        auto found = catalog->find_setting(uint2(20 + config));
+        auto found = catalog->find_setting(uint2(HksSetting::fields0 + config));
         if (found == catalog->get_settings().end())
             return;
         const Tunevo::SettingDesc& desc = **found;
@@ -392,13 +392,14 @@ void HksBase::on_station_changed()
 SharedPtr<Tunevo::ConfigSummary> HksBase::make_config_summary()
 {
     SharedPtr<Tunevo::ConfigSummary> summary(new Tunevo::ConfigSummary(library, tunevo_type, 0));
-    summary->add_setting(5)->set_comp_value(get_station_name(), 0, false);
-    summary->add_setting(6)->set_comp_value(sensor_member->get_base_address(), 0, false);
-    summary->add_setting(7)->set_comp_value(uint2(0), 0);
+    namespace V = HksSetting;
+    summary->add_setting(V::sensor_name)->set_comp_value(get_station_name(), 0, false);
+    summary->add_setting(V::base_station_address)->set_comp_value(sensor_member->get_base_address(), 0, false);
+    summary->add_setting(V::sensor_mode)->set_comp_value(uint2(0), 0);
     if (get_type_code() == configurable_type_code) {
-        summary->add_setting(8)->set_comp_value(uint2(measure_config & 0xff), 0);
-        summary->add_setting(9)->set_comp_value(uint2(exc_voltage & 0xff), 0);
-        summary->add_setting(10)->set_comp_value(exc_delay, 0);
+        summary->add_setting(V::measurement_configuration)->set_comp_value(uint2(measure_config & 0xff), 0);
+        summary->add_setting(V::excitation_voltage)->set_comp_value(uint2(exc_voltage & 0xff), 0);
+        summary->add_setting(V::excitation_delay)->set_comp_value(exc_delay, 0);
     }
     return summary;
 }
@@ -408,7 +409,7 @@ void HksBase::on_settings_read(const SharedPtr<Tunevo::ConfigSummary>& summary)
     if (!summary)
         return;
     for (const auto& setting : summary->get_settings()) {
-        if (setting->get_desc().get_identifier() != 3)
+        if (setting->get_desc().get_identifier() != HksSetting::radio_address)
             continue;
         StrAsc text;
         setting->format_component(text, 0);

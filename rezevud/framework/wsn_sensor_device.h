@@ -31,6 +31,17 @@ namespace Tev::Rezevud {
 
 inline constexpr const char* section_hks_base = "Tev::Rezevud::HksBase";
 
+// The settings of the sensors' descriptions (device types 34 to 36) that
+// their summaries write and read back.
+namespace HksSetting {
+inline constexpr uint2 radio_address = 3, sensor_name = 5, base_station_address = 6, sensor_mode = 7;
+// The configurable sensor's.
+inline constexpr uint2 measurement_configuration = 8, excitation_voltage = 9, excitation_delay = 10;
+// The default field names of measurement configuration n are setting
+// fields0 + n.
+inline constexpr uint2 fields0 = 20;
+} // namespace HksSetting
+
 // The sensors' section (the port's name and the sensor page's texts).
 const LocalStringLoader& hks_texts();
 

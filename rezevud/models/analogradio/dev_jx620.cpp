@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
@@ -345,11 +346,11 @@ SharedPtr<Xml::Element> DevJx620::make_network_map(const SharedPtr<Xml::Element>
             if (const ProtocolStack* qrio = port(wired); is_linked(qrio))
                 if (const auto* layer = dynamic_cast<const QrioStackMember*>(qrio->get_members().front().get()))
                     rate = StrAsc(decimal(uint4(layer->get_me_baud_rate())).c_str());
-        add_setting(*settings, 70, rate);
+        add_setting(*settings, MapSetting::max_baud_rate, rate);
     } else {
-        add_setting(*settings, 12, StrAsc(decimal(switch_id).c_str()));
+        add_setting(*settings, MapSetting::switch_id, StrAsc(decimal(switch_id).c_str()));
     }
-    add_setting(*settings, 90, notes);
+    add_setting(*settings, MapSetting::user_description, notes);
     return parent->add_child(element);
 }
 

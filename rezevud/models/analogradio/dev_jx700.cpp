@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
@@ -22,6 +23,15 @@
 namespace Tev::Rezevud {
 
 namespace {
+
+// The settings of the JX700M's description (device type 23) that the
+// summary writes.
+namespace Jx700Setting {
+inline constexpr uint2 radio_address = 1, qrio_port = 2, rs232_use = 3, rs232_baud_rate = 4;
+} // namespace Jx700Setting
+
+constexpr uint2 jx700_summary_type = 23;
+constexpr uint1 jx700_summary_version = 1;
 
 const LocalStringLoader::EnglishRow jx700_rows[] = {
     {2, "Radio Address:", nullptr},
@@ -452,13 +462,14 @@ SharedPtr<Xml::Element> DevJx700::make_network_map(const SharedPtr<Xml::Element>
         for (std::size_t me = 4; me < qrio.size(); ++me)
             if (has_partner(qrio[me].get()))
                 rate = std::to_string(qrio[me]->get_me_baud_rate());
-        add_map_setting(*settings, 70, rate);
-        add_map_setting(*settings, 14, std::to_string(stack.get_activity_interval()) + " 0 0");
+        add_map_setting(*settings, MapSetting::max_baud_rate, rate);
+        add_map_setting(*settings, MapSetting::low_level_poll_schedule,
+                        std::to_string(stack.get_activity_interval()) + " 0 0");
     } else {
-        add_map_setting(*settings, 12, std::to_string(switch_id));
-        add_map_setting(*settings, 79, std::to_string(server.get_pelgram_address_on(hop)));
+        add_map_setting(*settings, MapSetting::switch_id, std::to_string(switch_id));
+        add_map_setting(*settings, MapSetting::pelgram_computer_id, std::to_string(server.get_pelgram_address_on(hop)));
     }
-    add_map_setting(*settings, 90, notes);
+    add_map_setting(*settings, MapSetting::user_description, notes);
     return parent->add_child(element);
 }
 
@@ -472,9 +483,10 @@ void DevJx700::describe_notes(Html::Tag& container)
 
 SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
 {
-    SummaryWriter writer(*this, 23, 1);
-    writer.add({1, 2, 3, 4});
-    writer.set_u16(1, 0, uint2(switch_id));
+    SummaryWriter writer(*this, jx700_summary_type, jx700_summary_version);
+    namespace V = Jx700Setting;
+    writer.add({V::radio_address, V::qrio_port, V::rs232_use, V::rs232_baud_rate});
+    writer.set_u16(V::radio_address, 0, uint2(switch_id));
     // Later matches win: the SDC ports over the ME port, in this order.
     struct QrioUse {
         std::size_t layer;
@@ -482,7 +494,7 @@ SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
     };
     for (QrioUse use : {QrioUse{4, 6}, QrioUse{5, 6}, QrioUse{0, 1}, QrioUse{1, 2}, QrioUse{2, 4}, QrioUse{3, 5}})
         if (has_partner(qrio[use.layer].get()))
-            writer.set_u16(2, 0, use.code);
+            writer.set_u16(V::qrio_port, 0, use.code);
     uint2 rs232_use = 2;
     if (has_partner(rs232.get()) && has_partner(rf_master.get()))
         rs232_use = 1;
@@ -490,8 +502,8 @@ SharedPtr<Tunevo::ConfigSummary> DevJx700::make_config_summary()
         rs232_use = 4;
     if (has_partner(digital.get()))
         rs232_use = handshake ? 3 : 2;
-    writer.set_u16(3, 0, rs232_use);
-    writer.set_u16(4, 0, jx700_baud_code(get_baud_rate()));
+    writer.set_u16(V::rs232_use, 0, rs232_use);
+    writer.set_u16(V::rs232_baud_rate, 0, jx700_baud_code(get_baud_rate()));
     return writer.get_summary();
 }
 

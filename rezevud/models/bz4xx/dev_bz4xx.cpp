@@ -11,6 +11,18 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The settings of device type 22's description that the summary writes.
+namespace Bz4xxSetting {
+inline constexpr uint2 pelgram_address = 3, rs232_baud_rate = 13;
+// The spread-spectrum radio.
+inline constexpr uint2 hop_sequence = 8, net_address = 6, power_mode = 10, retry_level = 11;
+} // namespace Bz4xxSetting
+
+namespace V = Bz4xxSetting;
+
+constexpr uint2 bz4xx_summary_type = 22;
+constexpr uint1 bz4xx_summary_version = 0;
+
 SharedPtr<DeviceBase> make_bz4xx(uint4 type_code, uint4 id)
 {
     return SharedPtr<DeviceBase>(new DevBz4xx(type_code, id));
@@ -98,16 +110,16 @@ void DevBz4xx::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 
 SharedPtr<Tunevo::ConfigSummary> DevBz4xx::make_config_summary()
 {
-    SummaryWriter writer(*this, 22, 0);
-    writer.set_list(3, bz4xx_decimal(get_pelgram_address()));
+    SummaryWriter writer(*this, bz4xx_summary_type, bz4xx_summary_version);
+    writer.set_list(V::pelgram_address, bz4xx_decimal(get_pelgram_address()));
     if (rs232_member->get_join_count() > 0)
-        writer.set_list(13, bz4xx_decimal(rs232_member->get_baud_rate()));
+        writer.set_list(V::rs232_baud_rate, bz4xx_decimal(rs232_member->get_baud_rate()));
     if (radio_member && radio_member->get_join_count() > 0) {
-        writer.add({8, 6, 10, 11});
-        writer.set_list(8, bz4xx_decimal(radio_member->get_hop_sequence()));
-        writer.set_list(6, bz4xx_decimal(radio_member->get_net_address()));
-        writer.set_list(10, bz4xx_decimal(bz4xx_power_code(radio_member->get_power_mode())));
-        writer.set_list(11, bz4xx_decimal(bz4xx_retry_code(radio_member->get_retry_level())));
+        writer.add({V::hop_sequence, V::net_address, V::power_mode, V::retry_level});
+        writer.set_list(V::hop_sequence, bz4xx_decimal(radio_member->get_hop_sequence()));
+        writer.set_list(V::net_address, bz4xx_decimal(radio_member->get_net_address()));
+        writer.set_list(V::power_mode, bz4xx_decimal(bz4xx_power_code(radio_member->get_power_mode())));
+        writer.set_list(V::retry_level, bz4xx_decimal(bz4xx_retry_code(radio_member->get_retry_level())));
     }
     return writer.get_summary();
 }

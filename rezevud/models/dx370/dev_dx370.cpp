@@ -10,6 +10,16 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The settings of device type 13's description that the summary writes.
+namespace Dx370Setting {
+inline constexpr uint2 pelgram_address = 2, datalogger_address = 3;
+} // namespace Dx370Setting
+
+namespace V = Dx370Setting;
+
+constexpr uint2 dx370_summary_type = 13;
+constexpr uint1 dx370_summary_version = 1;
+
 SharedPtr<DeviceBase> make_dx370(uint4 type_code, uint4 id)
 {
     (void)type_code;
@@ -43,10 +53,10 @@ void DevDx370::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 
 SharedPtr<Tunevo::ConfigSummary> DevDx370::make_config_summary()
 {
-    SummaryWriter writer(*this, 13, 1);
-    writer.set_list(2, dx370_decimal(get_pelgram_address()));
+    SummaryWriter writer(*this, dx370_summary_type, dx370_summary_version);
+    writer.set_list(V::pelgram_address, dx370_decimal(get_pelgram_address()));
     if (rs232_member->get_join_count() > 0)
-        writer.set_list(3, dx370_decimal(pelgram_member->nearest_pelgram_address()));
+        writer.set_list(V::datalogger_address, dx370_decimal(pelgram_member->nearest_pelgram_address()));
     return writer.get_summary();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/range_list.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/station.h"
@@ -176,7 +177,7 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
             if (auto top = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_serial_port}, false))
                 return top;
         SharedPtr<Xml::Element> element = new_map_device(map_serial_port, name);
-        add_setting(*element, 15, port);
+        add_setting(*element, MapSetting::com_port_id, port);
         return add_to_map(*root, *root, element);
     }
     case tcp_client_port: {
@@ -192,7 +193,7 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
         if (auto found = find_in_map(*root, name, map_tcp_client))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_client, name);
-        add_setting(*element, 15, tcp->format_address(true, true).c_str());
+        add_setting(*element, MapSetting::com_port_id, tcp->format_address(true, true).c_str());
         return add_to_map(*root, *root, element);
     }
     case tcp_callback_port: {
@@ -203,9 +204,9 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
         if (auto found = find_in_map(*root, name, map_tcp_server))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_server, name);
-        add_setting(*element, 82, map_number(tcp->get_port()));
-        add_setting(*element, 79, map_number(get_pelgram_address(&stack)));
-        add_setting(*element, 110, keep_open_list(stack).c_str());
+        add_setting(*element, MapSetting::tcp_callback_port, map_number(tcp->get_port()));
+        add_setting(*element, MapSetting::pelgram_computer_id, map_number(get_pelgram_address(&stack)));
+        add_setting(*element, MapSetting::pelgram_tcp_maintained_nodes, keep_open_list(stack).c_str());
         return add_to_map(*root, *root, element);
     }
     default:
@@ -276,8 +277,8 @@ SharedPtr<Xml::Element> DevHarvex::pelgram_port_element(const SharedPtr<Xml::Ele
     if (!parent)
         throw SharedPtrException<Xml::Element>();
     SharedPtr<Xml::Element> element = new_map_device(port_type, name);
-    add_setting(*element, 79, map_number(address));
-    add_setting(*element, 71, map_number(own->get_beacon_interval(true) / 1000));
+    add_setting(*element, MapSetting::pelgram_computer_id, map_number(address));
+    add_setting(*element, MapSetting::pelgram_beacon_interval, map_number(own->get_beacon_interval(true) / 1000));
     const int4 type = own->get_type_id();
     if (type == serial_port || type == usb_port) {
         uint4 rate = 0;
@@ -285,13 +286,13 @@ SharedPtr<Xml::Element> DevHarvex::pelgram_port_element(const SharedPtr<Xml::Ele
             rate = serial->get_baud_rate();
         else if (const auto* usb = bottom_as<MyUsbPort>(*own))
             rate = uint4(usb->get_baud_rate());
-        add_setting(*element, 70, map_number(rate));
+        add_setting(*element, MapSetting::max_baud_rate, map_number(rate));
     }
     if (port_type == map_pelgram_port)
-        add_setting(*element, 72, via ? "true" : "false");
+        add_setting(*element, MapSetting::pelgram_is_dialed_link, via ? "true" : "false");
     if (type == tcp_callback_port || type == tcp_client_port)
         if (const auto* tcp = bottom_as<TcpStackMember>(*own))
-            add_setting(*element, 116, tcp->get_password().c_str());
+            add_setting(*element, MapSetting::tcp_password, tcp->get_password().c_str());
     if (own->is_constrained()) {
         std::vector<SharedPtr<PelgramLink>> neighbours;
         get_pelgram_neighbours(neighbours, true);
@@ -302,7 +303,7 @@ SharedPtr<Xml::Element> DevHarvex::pelgram_port_element(const SharedPtr<Xml::Ele
             const uint2 far_address = far_stack->get_device()->get_pelgram_address(far_stack);
             ranges.add_range(far_address, far_address);
         }
-        add_setting(*element, 93, address_list(ranges));
+        add_setting(*element, MapSetting::allowed_pelgram_neighbours, address_list(ranges));
     }
     return add_to_map(*root, *parent, element);
 }

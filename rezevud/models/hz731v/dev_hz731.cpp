@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/rs232_stack_member.h"
@@ -14,6 +15,20 @@
 #include <string>
 
 namespace Tev::Rezevud {
+
+namespace {
+
+// The settings of device type 42's description that the summary writes.
+namespace Hz731Setting {
+inline constexpr uint2 pelgram_address = 38, baud_rate = 22;
+} // namespace Hz731Setting
+
+namespace V = Hz731Setting;
+
+constexpr uint2 hz731_summary_type = 42;
+constexpr uint1 hz731_summary_version = 0;
+
+} // namespace
 
 uint2 hz731_baud_code(uint4 baud_rate)
 {
@@ -74,8 +89,9 @@ SharedPtr<Xml::Element> DevHz731::make_network_map(const SharedPtr<Xml::Element>
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_int4(map_device_type, u"type");
     element->set_attr_str(StrAsc(name.c_str()), u"name");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 90, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
@@ -85,17 +101,17 @@ void DevHz731::make_network_map_settings(Xml::Element& device_element, DeviceBas
     const bool polled = is_polled(*this, incoming_activities);
     DeviceBase::make_network_map_settings(device_element, partner);
     if (!polled)
-        add_map_setting(device_element, 5, disabled_collect_schedule);
+        add_map_setting(device_element, MapSetting::collect_schedule, disabled_collect_schedule);
 }
 
 SharedPtr<Tunevo::ConfigSummary> DevHz731::make_config_summary()
 {
-    SummaryWriter writer(*this, 42, 0);
-    writer.add(38);
-    writer.set_u16(38, 0, get_pelgram_address());
+    SummaryWriter writer(*this, hz731_summary_type, hz731_summary_version);
+    writer.add(V::pelgram_address);
+    writer.set_u16(V::pelgram_address, 0, get_pelgram_address());
     if (rs232_member->get_join_count() > 0) {
-        writer.add(22);
-        writer.set_u16(22, 0, hz731_baud_code(rs232_member->get_baud_rate()));
+        writer.add(V::baud_rate);
+        writer.set_u16(V::baud_rate, 0, hz731_baud_code(rs232_member->get_baud_rate()));
     }
     return writer.get_summary();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
@@ -24,6 +25,17 @@ namespace {
 
 namespace T = Kv36xPgType;
 namespace P = Kv36xPgPort;
+
+// The settings of the descriptions of device types 4, 5 and 6 (major
+// version 0) that the summary writes.
+namespace Kv36xPgSetting {
+inline constexpr uint2 pelgram_address = 1000;
+// A port's verify interval and neighbours: the ME port's, SDC7's, SDC8's and
+// the KV17X-PG's RS232 port's.
+inline constexpr uint2 hello2 = 4, hello17 = 5, hello18 = 6, hello130 = 7;
+} // namespace Kv36xPgSetting
+
+namespace V = Kv36xPgSetting;
 
 const uint4 kv36xpg_accepted[] = {activity_scheduled_poll, activity_set_variable, activity_get_variable,
                                   activity_callback};
@@ -68,10 +80,10 @@ struct Kv36xPgPortRow {
 };
 
 const Kv36xPgPortRow kv36xpg_ports[] = {
-    {P::rs232, "RS232", 50, 1, 38400, 8, "RS232", 7},
-    {P::sdc7, "SDC7", 50, 2, 115200, 17, "SDC7", 5},
-    {P::sdc8, "SDC8", 51, 4, 115200, 18, "SDC8", 6},
-    {P::me, "ME", 52, 0, 9600, 2, "ME 9600 Baud", 4},
+    {P::rs232, "RS232", 50, 1, 38400, 8, "RS232", V::hello130},
+    {P::sdc7, "SDC7", 50, 2, 115200, 17, "SDC7", V::hello17},
+    {P::sdc8, "SDC8", 51, 4, 115200, 18, "SDC8", V::hello18},
+    {P::me, "ME", 52, 0, 9600, 2, "ME 9600 Baud", V::hello2},
     {P::ym560, "YM560", 50, 6, 115200, 16, "YM560", 0},
 };
 
@@ -208,12 +220,13 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 80, "true");
-    add_map_setting(*element, 90, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::block_mode_callback_enabled, "true");
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
-        add_map_setting(*element, 3, StrAsc(std::to_string(packet_size).c_str()));
+        add_map_setting(*element, MapSetting::max_packet_size, StrAsc(std::to_string(packet_size).c_str()));
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
@@ -235,8 +248,8 @@ StrAsc DevKv36XPg::format_port_setting(const ProtocolStack& stack) const
 SharedPtr<Tunevo::ConfigSummary> DevKv36XPg::make_config_summary()
 {
     SummaryWriter writer(*this, get_summary_type(), 0);
-    writer.add(1000);
-    writer.set_list(1000, StrAsc(std::to_string(get_pelgram_address()).c_str()));
+    writer.add(V::pelgram_address);
+    writer.set_list(V::pelgram_address, StrAsc(std::to_string(get_pelgram_address()).c_str()));
     for (int4 type : {P::me, P::sdc7, P::sdc8, P::rs232}) {
         SharedPtr<ProtocolStack> stack = port(type);
         if (!stack || !kv36xpg_linked(*stack))

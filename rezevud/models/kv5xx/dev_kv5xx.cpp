@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
@@ -21,6 +22,18 @@ namespace {
 
 namespace T = Kv5xxType;
 namespace P = Kv5xxPort;
+
+// The settings of device type 7's description that the summary writes.
+namespace Kv5xxSetting {
+inline constexpr uint2 pelgram_address = 3, max_packet_size = 17;
+// The built-in radio.
+inline constexpr uint2 radio_network = 5, hop_sequence = 7, power_mode = 9, rf_protocol = 16;
+} // namespace Kv5xxSetting
+
+namespace V = Kv5xxSetting;
+
+constexpr uint2 kv5xx_summary_type = 7;
+constexpr uint1 kv5xx_summary_version = 0;
 
 const uint4 kv5xx_accepted[] = {activity_scheduled_poll, activity_set_variable, activity_get_variable,
                                 activity_one_way_data, 5};
@@ -191,31 +204,32 @@ SharedPtr<Xml::Element> DevKv5xx::make_network_map(const SharedPtr<Xml::Element>
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_str(name, u"name");
     element->set_attr_uint4(map_device_type, u"type");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 80, "true");
-    add_map_setting(*element, 90, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::block_mode_callback_enabled, "true");
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
 
 SharedPtr<Tunevo::ConfigSummary> DevKv5xx::make_config_summary()
 {
-    SummaryWriter writer(*this, 7, 0);
-    writer.add({3, 17});
+    SummaryWriter writer(*this, kv5xx_summary_type, kv5xx_summary_version);
+    writer.add({V::pelgram_address, V::max_packet_size});
     uint4 limit = 1000;
-    writer.set_list(3, StrAsc(std::to_string(get_pelgram_address()).c_str()));
+    writer.set_list(V::pelgram_address, StrAsc(std::to_string(get_pelgram_address()).c_str()));
     if (radio_member && has_partner(radio_member.get())) {
-        writer.add({5, 7, 9, 16});
-        writer.set_list(5, StrAsc(std::to_string(unsigned(radio_member->get_net_address())).c_str()));
-        writer.set_list(7, StrAsc(std::to_string(unsigned(radio_member->get_hop_sequence())).c_str()));
-        writer.set_list(9, kv5xx_radio_mode(radio_member->get_power_mode()));
-        writer.set_list(16, "2");
+        writer.add({V::radio_network, V::hop_sequence, V::power_mode, V::rf_protocol});
+        writer.set_list(V::radio_network, StrAsc(std::to_string(unsigned(radio_member->get_net_address())).c_str()));
+        writer.set_list(V::hop_sequence, StrAsc(std::to_string(unsigned(radio_member->get_hop_sequence())).c_str()));
+        writer.set_list(V::power_mode, kv5xx_radio_mode(radio_member->get_power_mode()));
+        writer.set_list(V::rf_protocol, "2");
         // Unset (no_value) never lowers it.
         limit = std::min(limit, radio_pelgram->get_max_packet_size());
     }
     if (has_partner(rs232_member.get()))
         limit = std::min(limit, rs232_pelgram->get_max_packet_size());
-    writer.set_u32(17, 0, limit);
+    writer.set_u32(V::max_packet_size, 0, limit);
     return writer.get_summary();
 }
 

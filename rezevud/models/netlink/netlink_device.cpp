@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
@@ -243,8 +244,8 @@ SharedPtr<Xml::Element> NetlinkDevice::map_element(const SharedPtr<Xml::Element>
         setting->set_attr_uint4(id, u"id");
         settings->add_child(setting);
     };
-    add_setting(55, StrAsc(netlink_number(get_pelgram_address(&stack)).c_str()));
-    add_setting(90, station != nullptr ? station->get_notes() : StrAsc());
+    add_setting(MapSetting::pelgram_node_identifier, StrAsc(netlink_number(get_pelgram_address(&stack)).c_str()));
+    add_setting(MapSetting::user_description, station != nullptr ? station->get_notes() : StrAsc());
     branch->add_child(element);
     // The export's open index of the map knows the element from now on.
     if (NetworkMapIndex* index = NetworkMapIndex::open_for(*root))

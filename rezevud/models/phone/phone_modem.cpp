@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
@@ -334,8 +335,8 @@ SharedPtr<Xml::Element> DevPhoneModem::make_network_map(const SharedPtr<Xml::Ele
         SharedPtr<Xml::Element> settings =
             element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
         if (get_type_code() == generic) {
-            add_setting(*settings, 25, use_custom ? map_name : modem_type);
-            add_setting(*settings, 90, notes);
+            add_setting(*settings, MapSetting::phone_modem_type, use_custom ? map_name : modem_type);
+            add_setting(*settings, MapSetting::user_description, notes);
             if (use_custom) {
                 SharedPtr<Xml::Element> list;
                 auto at = root->find_child(StrUni(u"custom-modem-types"));
@@ -373,8 +374,9 @@ SharedPtr<Xml::Element> DevPhoneModem::make_network_map(const SharedPtr<Xml::Ele
     element->set_attr_int4(map_remote_type, u"type");
     element->set_attr_str(map_name, u"name");
     SharedPtr<Xml::Element> settings = element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
-    add_setting(*settings, 24, StrAsc((std::string("1 {0 {") + number.c_str() + "}}").c_str()));
-    add_setting(*settings, 90, notes);
+    add_setting(*settings, MapSetting::dial_string_list,
+                StrAsc((std::string("1 {0 {") + number.c_str() + "}}").c_str()));
+    add_setting(*settings, MapSetting::user_description, notes);
     return parent->add_child(element);
 }
 

@@ -22,6 +22,18 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The settings of the camera's description (device type 11) that the
+// summary writes.
+namespace Pv820Setting {
+inline constexpr uint2 transmission_path = 2, rs232_baud_rate = 8, rs485_baud_rate = 7, sdc_address = 9;
+// The picture sent to a datalogger.
+inline constexpr uint2 destination_address = 4, transmit_compression = 11, auto_time_sync = 22;
+inline constexpr uint2 file_compression = 10, motorised_enclosure = 16, picture_start = 12, picture_end = 13,
+                       picture_interval = 14, time_embedded = 21, pictures_enabled = 19, picture_label = 20;
+} // namespace Pv820Setting
+
+namespace V = Pv820Setting;
+
 const LocalStringLoader::EnglishRow pv820_english[] = {
     {2, "Pelgram address:", nullptr},
     {3, "File compression:", nullptr},
@@ -271,38 +283,39 @@ SharedPtr<Tunevo::ConfigSummary> DevPv820::make_config_summary()
         if (const std::optional<uint4> code = pv820_baud_code(rate))
             set(id, decimal_of(*code));
     };
-    writer.add(2);
+    writer.add(V::transmission_path);
     if (rs232_member->get_join_count() > 0) {
-        set_code(8, rs232_member->get_baud_rate());
-        set(2, "2");
+        set_code(V::rs232_baud_rate, rs232_member->get_baud_rate());
+        set(V::transmission_path, "2");
     } else if (rs485_member->get_join_count() > 0) {
-        set_code(7, rs485_member->get_bus_baud_rate());
-        set(2, "1");
+        set_code(V::rs485_baud_rate, rs485_member->get_bus_baud_rate());
+        set(V::transmission_path, "1");
     } else if (sdc7_member->get_join_count() > 0) {
-        set(9, "7");
-        set(2, "0");
+        set(V::sdc_address, "7");
+        set(V::transmission_path, "0");
     } else if (sdc8_member->get_join_count() > 0) {
-        set(9, "8");
-        set(2, "0");
+        set(V::sdc_address, "8");
+        set(V::transmission_path, "0");
     }
     if (!send_activity) {
-        set(2, "3");
+        set(V::transmission_path, "3");
     } else {
         const auto& send = dynamic_cast<const MyActFileSend&>(*send_activity);
-        writer.add({11, 22, 4});
-        set(4, decimal_of(send.get_target()->get_pelgram_address()));
-        set(22, decimal_of(send.get_auto_time_synch()));
-        set(11, decimal_of(send.get_transmit_comp()));
+        writer.add({V::transmit_compression, V::auto_time_sync, V::destination_address});
+        set(V::destination_address, decimal_of(send.get_target()->get_pelgram_address()));
+        set(V::auto_time_sync, decimal_of(send.get_auto_time_synch()));
+        set(V::transmit_compression, decimal_of(send.get_transmit_comp()));
     }
-    writer.add({10, 16, 12, 13, 14, 21, 19, 20});
-    set(10, decimal_of(file_comp));
-    set(16, decimal_of(motorised_enclosure));
-    set(12, decimal_of(picture_start));
-    set(13, decimal_of(picture_end));
-    set(14, decimal_of(picture_interval));
-    set(21, decimal_of(watermark));
-    set(19, "1");
-    set(20, "");
+    writer.add({V::file_compression, V::motorised_enclosure, V::picture_start, V::picture_end,
+                V::picture_interval, V::time_embedded, V::pictures_enabled, V::picture_label});
+    set(V::file_compression, decimal_of(file_comp));
+    set(V::motorised_enclosure, decimal_of(motorised_enclosure));
+    set(V::picture_start, decimal_of(picture_start));
+    set(V::picture_end, decimal_of(picture_end));
+    set(V::picture_interval, decimal_of(picture_interval));
+    set(V::time_embedded, decimal_of(watermark));
+    set(V::pictures_enabled, "1");
+    set(V::picture_label, "");
     return writer.get_summary();
 }
 

@@ -19,6 +19,14 @@ namespace {
 
 namespace L330 = Lf330Stack;
 
+// The settings of device type 3's description that the summary writes.
+namespace Lf330Setting {
+inline constexpr uint2 qrio_mode = 2, rs232_baud_rate = 7;
+} // namespace Lf330Setting
+
+constexpr uint2 lf330_summary_type = 3;
+constexpr uint1 lf330_summary_version = 3;
+
 // Layer places in the order the ports first use them.
 enum : std::size_t { rs232_layer, pelgram_layer, ppp1, goes_layer, sdc7_layer, ppp2, sdc8_layer, ppp3, sdc10_layer,
                      ppp4, sdc11_layer, ppp5, layer_count };
@@ -163,17 +171,18 @@ void DevLf330::refresh_warnings()
 
 SharedPtr<Tunevo::ConfigSummary> DevLf330::make_config_summary()
 {
-    SummaryWriter writer(*this, 3, 3);
+    SummaryWriter writer(*this, lf330_summary_type, lf330_summary_version);
+    namespace V = Lf330Setting;
     uint2 address = 0;
     for (std::size_t i = 0; i < 4; ++i)
         if (carries_link(*layers[qrio_layers[i]])) {
             address = lf330_qrio_codes[i];
             break;
         }
-    writer.set_list(2, StrAsc(std::to_string(address).c_str()));
+    writer.set_list(V::qrio_mode, StrAsc(std::to_string(address).c_str()));
     const auto& line = dynamic_cast<const Rs232StackMember&>(*layers[rs232_layer]);
     if (carries_link(line))
-        writer.set_list(7, StrAsc(std::to_string(lf330_rate_code(line.get_baud_rate())).c_str()));
+        writer.set_list(V::rs232_baud_rate, StrAsc(std::to_string(lf330_rate_code(line.get_baud_rate())).c_str()));
     return writer.get_summary();
 }
 

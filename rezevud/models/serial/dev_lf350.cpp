@@ -16,6 +16,14 @@ namespace {
 
 namespace L350 = Lf350Stack;
 
+// The setting of device type 31's description that the summary writes.
+namespace Lf350Setting {
+inline constexpr uint2 qrio_address = 2;
+} // namespace Lf350Setting
+
+constexpr uint2 lf350_summary_type = 31;
+constexpr uint1 lf350_summary_version = 1;
+
 // Each port has a Pelgram layer of its own: link layers at even places,
 // their Pelgram layers after them.
 const PortRow lf350_rows[] = {
@@ -71,10 +79,10 @@ void DevLf350::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 
 SharedPtr<Tunevo::ConfigSummary> DevLf350::make_config_summary()
 {
-    SummaryWriter writer(*this, 31, 1);
+    SummaryWriter writer(*this, lf350_summary_type, lf350_summary_version);
     for (const QrioAddress& row : qrio_addresses)
         if (carries_link(link_layer_of(port(row.type_id)))) {
-            writer.set_u16(2, 0, row.address);
+            writer.set_u16(Lf350Setting::qrio_address, 0, row.address);
             break;
         }
     return writer.get_summary();

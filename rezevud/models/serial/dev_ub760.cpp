@@ -19,6 +19,15 @@ namespace {
 
 namespace U = Ub760Stack;
 
+// The settings of device type 1's description that the summary writes.
+namespace Ub760Setting {
+inline constexpr uint2 active_ports = 2, qrio_mode = 3, qrio_me_baud_rate = 16;
+inline constexpr uint2 protocol_configuration = 13, rs485_baud_rate = 12, rs232_baud_rate = 8;
+} // namespace Ub760Setting
+
+constexpr uint2 ub760_summary_type = 1;
+constexpr uint1 ub760_summary_version = 3;
+
 // Layer places: the RS-232 layer, the shared Pelgram layer, then each QR
 // I/O address's and the RS-485 bus's in port order.
 enum : std::size_t { ub_rs232_layer, ub_pelgram_layer, ub_sdc7_layer, ub_sdc8_layer, ub_me_layer, ub_master_layer, ub_rs485_layer,
@@ -168,7 +177,8 @@ void DevUb760::check_link(Html::Tag& warnings, const ProtocolStack& own, const P
 
 SharedPtr<Tunevo::ConfigSummary> DevUb760::make_config_summary()
 {
-    SummaryWriter writer(*this, 1, 3);
+    SummaryWriter writer(*this, ub760_summary_type, ub760_summary_version);
+    namespace V = Ub760Setting;
     const bool rs232 = carries_link(link_layer_of(port(U::rs232)));
     const bool rs485 = carries_link(link_layer_of(port(U::rs485)));
     const QrioCode* qrio_port = nullptr;
@@ -183,25 +193,25 @@ SharedPtr<Tunevo::ConfigSummary> DevUb760::make_config_summary()
         active = 0;
     else if (rs232 && rs485)
         active = 1;
-    writer.set_u16(2, 0, active);
+    writer.set_u16(V::active_ports, 0, active);
 
     bool me_port = false;
     if (qrio_port != nullptr) {
-        writer.set_u16(3, 0, qrio_port->code);
+        writer.set_u16(V::qrio_mode, 0, qrio_port->code);
         me_port = qrio_port->type_id == U::me || qrio_port->type_id == U::me_master;
         if (me_port) {
             const auto& layer = dynamic_cast<const QrioStackMember&>(link_layer_of(port(qrio_port->type_id)));
-            writer.set_u16(16, 0, ub760_me_rate_class(uint4(layer.get_me_baud_rate())));
+            writer.set_u16(V::qrio_me_baud_rate, 0, ub760_me_rate_class(uint4(layer.get_me_baud_rate())));
         }
     }
     if (rs485) {
-        writer.set_u16(13, 0, me_port ? 0 : 1);
+        writer.set_u16(V::protocol_configuration, 0, me_port ? 0 : 1);
         const auto& bus = dynamic_cast<const Rs485StackMember&>(link_layer_of(port(U::rs485)));
-        writer.set_u16(12, 0, ub760_line_rate_class(bus.get_bus_baud_rate()));
+        writer.set_u16(V::rs485_baud_rate, 0, ub760_line_rate_class(bus.get_bus_baud_rate()));
     }
     if (rs232) {
         const auto& line = dynamic_cast<const Rs232StackMember&>(link_layer_of(port(U::rs232)));
-        writer.set_u16(8, 0, ub760_line_rate_class(line.get_baud_rate()));
+        writer.set_u16(V::rs232_baud_rate, 0, ub760_line_rate_class(line.get_baud_rate()));
     }
     return writer.get_summary();
 }

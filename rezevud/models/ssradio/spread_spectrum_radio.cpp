@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
@@ -510,8 +511,8 @@ SharedPtr<Xml::Element> SpreadSpectrumRadio::make_network_map(const SharedPtr<Xm
         setting->set_attr_uint4(id, u"id");
         settings->add_child(setting);
     };
-    add_setting(55, StrAsc(address.c_str()));
-    add_setting(90, station != nullptr ? station->get_notes() : StrAsc());
+    add_setting(MapSetting::pelgram_node_identifier, StrAsc(address.c_str()));
+    add_setting(MapSetting::user_description, station != nullptr ? station->get_notes() : StrAsc());
     return branch->add_child(element);
 }
 

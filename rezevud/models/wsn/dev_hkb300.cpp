@@ -21,6 +21,15 @@ namespace Tev::Rezevud {
 
 namespace {
 
+// The settings of the base station's description (device type 33) that its
+// summary writes and reads back.
+namespace Hkb300Setting {
+inline constexpr uint2 radio_address = 3, standalone_mode = 5;
+} // namespace Hkb300Setting
+
+constexpr uint2 hkb300_summary_type = 33;
+constexpr uint1 hkb300_summary_version = 1;
+
 const LocalStringLoader::EnglishRow hkb300_rows[] = {
     {2, "Wireless Sensor", nullptr},
     {3,
@@ -226,8 +235,9 @@ void DevHkb300::on_wsn_changed()
 
 SharedPtr<Tunevo::ConfigSummary> DevHkb300::make_config_summary()
 {
-    SharedPtr<Tunevo::ConfigSummary> summary(new Tunevo::ConfigSummary(get_summary_library(), 33, 1));
-    summary->add_setting(5)->set_comp_value(uint2(0), 0);
+    SharedPtr<Tunevo::ConfigSummary> summary(
+        new Tunevo::ConfigSummary(get_summary_library(), hkb300_summary_type, hkb300_summary_version));
+    summary->add_setting(Hkb300Setting::standalone_mode)->set_comp_value(uint2(0), 0);
     return summary;
 }
 
@@ -236,7 +246,7 @@ void DevHkb300::on_settings_read(const SharedPtr<Tunevo::ConfigSummary>& summary
     if (!summary)
         return;
     for (const auto& setting : summary->get_settings()) {
-        if (setting->get_desc().get_identifier() != 3)
+        if (setting->get_desc().get_identifier() != Hkb300Setting::radio_address)
             continue;
         StrAsc text;
         setting->format_component(text, 0);

@@ -12,12 +12,12 @@ DevHks970::DevHks970(uint4 id) : HksBase(hks970_type_code, id, 36, 0, get_summar
 
 void DevHks970::list_measurement_configs(HksChoices& out) const
 {
-    list_enum_choices(8, out);
+    list_enum_choices(HksSetting::measurement_configuration, out);
 }
 
 void DevHks970::list_excitation_voltages(HksChoices& out) const
 {
-    list_enum_choices(9, out);
+    list_enum_choices(HksSetting::excitation_voltage, out);
 }
 
 } // namespace Tev::Rezevud

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/tunevo_todo_item.h"
@@ -369,9 +370,10 @@ SharedPtr<Xml::Element> DevZjm::make_network_map(const SharedPtr<Xml::Element>& 
     SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
     element->set_attr_int4(map_device_type, u"type");
     element->set_attr_str(StrAsc(name.c_str()), u"name");
-    add_map_setting(*element, 55, StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 90, get_station()->get_notes());
-    add_map_setting(*element, 6, StrAsc(std::to_string(get_security_code(1)).c_str()));
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(std::to_string(get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::user_description, get_station()->get_notes());
+    add_map_setting(*element, MapSetting::security_code, StrAsc(std::to_string(get_security_code(1)).c_str()));
     branch->add_child(element);
     NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
     if (index != nullptr)
@@ -397,7 +399,7 @@ void DevZjm::make_network_map_settings(Xml::Element& device_element, DeviceBase&
     const bool polled = is_polled(*this, incoming_activities);
     DeviceBase::make_network_map_settings(device_element, partner);
     if (!polled)
-        add_map_setting(device_element, 5, disabled_collect_schedule);
+        add_map_setting(device_element, MapSetting::collect_schedule, disabled_collect_schedule);
 }
 
 } // namespace Tev::Rezevud
