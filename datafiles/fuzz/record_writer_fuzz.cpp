@@ -44,10 +44,10 @@ private:
     std::size_t at = 0;
 };
 
-// Types with a value class first; then the ones without (8, 12, 15, 16, 26,
-// 27) and two that are no type at all.
-const uint4 types[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 11, 11, 13, 14, 17, 18, 19, 20,
-                       21, 22, 23, 24, 25, 28, 29, 30, 31, 32, 33, 8,  12, 15, 16, 26, 27, 0, 99};
+// Data type codes: those with a value class first; then the ones without
+// (8, 12, 15, 16, 26, 27) and two that are no type at all.
+const uint4 type_codes[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 11, 11, 13, 14, 17, 18, 19, 20,
+                            21, 22, 23, 24, 25, 28, 29, 30, 31, 32, 33, 8,  12, 15, 16, 26, 27, 0, 99};
 
 StrUni text(Bytes& in, bool wild, const char* prefix)
 {
@@ -67,7 +67,7 @@ RecordDescHandle make_desc(Bytes& in, bool wild)
     desc->program_sig = std::to_string(in.word() & 0xFFFF).c_str();
     unsigned fields = in.below(10);
     for (unsigned f = 0; f < fields; ++f) {
-        uint4 type = types[in.below(sizeof types / sizeof types[0])];
+        uint4 type = type_codes[in.below(sizeof type_codes / sizeof type_codes[0])];
         std::vector<uint4> subscripts;
         for (unsigned s = in.below(3); s > 0; --s)
             subscripts.push_back(1 + in.below(4));

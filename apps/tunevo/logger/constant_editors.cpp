@@ -1,6 +1,5 @@
 #include "apps/tunevo/logger/constant_editors.h"
 
-#include "apps/tunevo/logger/program_constants_panel.h"
 #include "foundation/local_strings.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
@@ -228,9 +227,9 @@ protected:
 
 } // namespace
 
-EditorBase::EditorBase(PanelProgramConstants& panel, const Tev::SharedPtr<Tev::Xml::Element>& element,
+EditorBase::EditorBase(EditorHost& host, const Tev::SharedPtr<Tev::Xml::Element>& element,
                        const Tev::SharedPtr<ProgramFile>& file, const constant_handle& constant)
-    : panel(panel), element(element), file(file), constant(constant), description(read_description(*element))
+    : host(host), element(element), file(file), constant(constant), description(read_description(*element))
 {
     expressions.read(*element);
     Bind(wxEVT_COMMAND_SET_FOCUS, &EditorBase::on_focus, this);
@@ -292,16 +291,16 @@ void EditorBase::mark(const StrAsc& message, bool now_invalid)
     }
     // A refusal is checked too, so that Apply goes off while it stands.
     if (constant->mark || invalid)
-        panel.check_all();
+        host.check_all();
 }
 
-void EditorBase::show_description() { panel.set_description(description.description, description.description_is_url); }
+void EditorBase::show_description() { host.set_description(description.description, description.description_is_url); }
 
-void EditorBase::update_enabled() { enable_control(expressions.enabled(panel.get_binder())); }
+void EditorBase::update_enabled() { enable_control(expressions.enabled(host.get_binder())); }
 
-bool EditorBase::validate(std::vector<StrAsc>& messages) { return expressions.validate(panel.get_binder(), messages); }
+bool EditorBase::validate(std::vector<StrAsc>& messages) { return expressions.validate(host.get_binder(), messages); }
 
-Tev::SharedPtr<EditorBase> make_editor(PanelProgramConstants& panel, const Tev::SharedPtr<Tev::Xml::Element>& element,
+Tev::SharedPtr<EditorBase> make_editor(EditorHost& host, const Tev::SharedPtr<Tev::Xml::Element>& element,
                                        const Tev::SharedPtr<ProgramFile>& file,
                                        const EditorBase::constant_handle& constant)
 {
@@ -309,15 +308,15 @@ Tev::SharedPtr<EditorBase> make_editor(PanelProgramConstants& panel, const Tev::
     if (element->has_attr(u"type"))
         element->get_attr_str(type, u"type");
     switch (constant_kind(type)) {
-    case ConstantKind::long_value: return Tev::SharedPtr<EditorBase>(new LongEditor(panel, element, file, constant));
-    case ConstantKind::bool_value: return Tev::SharedPtr<EditorBase>(new BoolEditor(panel, element, file, constant));
-    case ConstantKind::float_value: return Tev::SharedPtr<EditorBase>(new FloatEditor(panel, element, file, constant));
+    case ConstantKind::long_value: return Tev::SharedPtr<EditorBase>(new LongEditor(host, element, file, constant));
+    case ConstantKind::bool_value: return Tev::SharedPtr<EditorBase>(new BoolEditor(host, element, file, constant));
+    case ConstantKind::float_value: return Tev::SharedPtr<EditorBase>(new FloatEditor(host, element, file, constant));
     case ConstantKind::ip_address:
-        return Tev::SharedPtr<EditorBase>(new IpAddressEditor(panel, element, file, constant));
-    case ConstantKind::choice: return Tev::SharedPtr<EditorBase>(new ChoiceEditor(panel, element, file, constant));
+        return Tev::SharedPtr<EditorBase>(new IpAddressEditor(host, element, file, constant));
+    case ConstantKind::choice: return Tev::SharedPtr<EditorBase>(new ChoiceEditor(host, element, file, constant));
     case ConstantKind::string: break;
     }
-    return Tev::SharedPtr<EditorBase>(new StringEditor(panel, element, file, constant));
+    return Tev::SharedPtr<EditorBase>(new StringEditor(host, element, file, constant));
 }
 
 } // namespace PanelProgramConstantsHelpers

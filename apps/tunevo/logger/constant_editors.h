@@ -1,9 +1,10 @@
 // The editors of the program constants page, one per described constant:
-// each builds its row (label, status, control) on a page of the panel's
-// notebook, shows the constant's value, turns an accepted entry into value
-// text (constant_values.h), marks the constant changed and has the panel
-// check all constants. Editors sit on the panel's event-handler chain and
-// answer only the events of their own control.
+// each builds its row (label, status, control) on the notebook page it is
+// given, shows the constant's value, turns an accepted entry into value
+// text (constant_values.h), marks the constant changed and has its host
+// check all constants. Editors sit on the host's event-handler chain and
+// answer only the events of their own control; they know the page only as
+// an EditorHost.
 #pragma once
 
 #include "apps/tunevo/logger/constants_core/constant_expressions.h"
@@ -13,18 +14,30 @@
 
 #include <wx/event.h>
 
-class PanelProgramConstants;
 class wxSizer;
 class wxStaticText;
 class wxWindow;
 
 namespace PanelProgramConstantsHelpers {
 
+// What an editor needs of the page it sits on.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // Every editor updates and validates; called after an accepted change
+    // or a refusal.
+    virtual void check_all() = 0;
+    // Shows the focused constant's description (a text, or a location).
+    virtual void set_description(const StrAsc& text, bool is_url) = 0;
+    // The constants the page shows, for the enable and validation rules.
+    virtual const ConstantBinder& get_binder() const = 0;
+};
+
 class EditorBase : public wxEvtHandler, public CheckedEditor {
 public:
     using constant_handle = Tev::SharedPtr<Tev::Tavscript::Constant>;
 
-    EditorBase(PanelProgramConstants& panel, const Tev::SharedPtr<Tev::Xml::Element>& element,
+    EditorBase(EditorHost& host, const Tev::SharedPtr<Tev::Xml::Element>& element,
                const Tev::SharedPtr<ProgramFile>& file, const constant_handle& constant);
     ~EditorBase() override;
 
@@ -58,7 +71,7 @@ protected:
     // Whether the event comes from this editor's control; skipped otherwise.
     bool is_mine(wxEvent& event) const;
 
-    PanelProgramConstants& panel;
+    EditorHost& host;
     Tev::SharedPtr<Tev::Xml::Element> element;
     Tev::SharedPtr<ProgramFile> file;
     constant_handle constant;
@@ -73,7 +86,7 @@ private:
 };
 
 // The editor of the description's type.
-Tev::SharedPtr<EditorBase> make_editor(PanelProgramConstants& panel, const Tev::SharedPtr<Tev::Xml::Element>& element,
+Tev::SharedPtr<EditorBase> make_editor(EditorHost& host, const Tev::SharedPtr<Tev::Xml::Element>& element,
                                        const Tev::SharedPtr<ProgramFile>& file,
                                        const EditorBase::constant_handle& constant);
 

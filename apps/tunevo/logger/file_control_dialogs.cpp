@@ -87,13 +87,6 @@ void DlgFileControl::show_queue(const StrAsc& text, uint4 range, uint4 value, bo
         progress.finish(queue.has_failed() ? Tev::Gui::ProgressEnd::failed : Tev::Gui::ProgressEnd::succeeded);
 }
 
-void DlgFileControl::on_operation_finished(FileOperationBase* operation, bool succeeded)
-{
-    queue.on_operation_finished(operation, succeeded);
-}
-
-void DlgFileControl::on_operation_progress(FileOperationBase* operation) { queue.on_operation_progress(operation); }
-
 DlgConfirmOverwrite::DlgConfirmOverwrite(wxWindow* parent, const files_type& existing, const StrAsc& destination)
     : wxDialog(parent, wxID_ANY, fc_wx(fc_overwrite_title), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

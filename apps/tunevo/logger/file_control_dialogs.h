@@ -28,11 +28,9 @@ public:
     // operation runs abandons the rest.
     static int run(wxWindow* parent, const StrUni& device_name, const PanelFileControlHelpers::operation_list& operations);
 
+    // QueueView: the operations report to the queue, which runs the list and
+    // shows it here.
     void show_queue(const StrAsc& log, uint4 range, uint4 value, bool ended) override;
-    // The operations report to the queue, which runs the list; these are the
-    // dialog's entries to the same steps.
-    void on_operation_finished(PanelFileControlHelpers::FileOperationBase* operation, bool succeeded);
-    void on_operation_progress(PanelFileControlHelpers::FileOperationBase* operation);
 
     const PanelFileControlHelpers::FileOperationQueue& get_queue() const { return queue; }
     const Tev::Gui::ProgressModel& get_progress() const { return progress; }

@@ -22,7 +22,9 @@ class MyButton;
 class MyLinkedHtmlWindow;
 }
 
-class PanelProgramConstants : public wxPanel, public PanelProgramConstantsHelpers::ProgramFileOwner {
+class PanelProgramConstants : public wxPanel,
+                              public PanelProgramConstantsHelpers::ProgramFileOwner,
+                              public PanelProgramConstantsHelpers::EditorHost {
 public:
     enum { id_apply = 14599, id_cancel = 14600, id_notebook = 14601 };
 
@@ -42,15 +44,16 @@ public:
     Veyra::ClientBase* server_client() override;
     bool read_location(const StrAsc& location, StrBin& bytes) override;
 
-    // After an accepted change: every editor updates and validates, the
-    // report shows, Apply follows the verdict, the frame keeps this page
-    // alone and its Connect is disabled.
-    void check_all();
-    void set_description(const StrAsc& text, bool is_url);
+    // EditorHost. After an accepted change: every editor updates and
+    // validates, the report shows, Apply follows the verdict, the frame
+    // keeps this page alone and its Connect is disabled.
+    void check_all() override;
+    void set_description(const StrAsc& text, bool is_url) override;
+    const PanelProgramConstantsHelpers::ConstantBinder& get_binder() const override { return binder; }
+
     void render();
     // Gives the variable the value of the shown constant of that name.
     bool bind_variable(Tev::Expression::Variable& variable, const StrAsc& name) const;
-    const PanelProgramConstantsHelpers::ConstantBinder& get_binder() const { return binder; }
 
     // For tests.
     wxNotebook* get_notebook() const { return notebook; }

@@ -7,14 +7,9 @@
 
 #include "apps/tunevo/devices/kvu/core/advanced_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "gui/controls_fwd.h"
 
 #include <array>
-
-namespace Tev::Gui {
-class MyChoice;
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

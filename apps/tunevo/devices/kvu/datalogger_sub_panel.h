@@ -5,11 +5,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
-
-namespace Tev::Gui {
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
+#include "gui/controls_fwd.h"
 
 namespace DevKvu {
 

@@ -10,6 +10,7 @@
 
 #include "apps/tunevo/devices/device_host.h"
 #include "foundation/shared_ptr.h"
+#include "gui/controls_fwd.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -20,11 +21,6 @@
 #include <wx/utils.h>
 
 class wxNotebook;
-
-namespace Tev::Gui {
-class MyButton;
-class MyLinkedHtmlWindow;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

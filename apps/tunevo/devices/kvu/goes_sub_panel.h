@@ -7,21 +7,13 @@
 #include "apps/tunevo/devices/kvu/core/goes_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "gui/controls_fwd.h"
 #include "tunevo/clients/setting_poller.h"
 
 #include <memory>
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
-
-namespace Tev::Gui {
-class MyCheckBox;
-class MyChoice;
-class MyHtmlWindow;
-class MyHtmlWindowLinkEvent;
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

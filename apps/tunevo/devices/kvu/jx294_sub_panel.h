@@ -5,13 +5,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
-
-namespace Tev::Gui {
-class MyCheckBox;
-class MyChoice;
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
+#include "gui/controls_fwd.h"
 
 namespace DevKvu {
 

@@ -6,17 +6,11 @@
 
 #include "apps/tunevo/devices/kvu/core/network_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "gui/controls_fwd.h"
 
 #include <array>
 
 class wxStaticText;
-
-namespace Tev::Gui {
-class MyButton;
-class MyCheckBox;
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

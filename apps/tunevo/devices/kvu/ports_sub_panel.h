@@ -8,18 +8,12 @@
 #include "apps/tunevo/devices/kvu/core/ports_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
 #include "foundation/range_list.h"
+#include "gui/controls_fwd.h"
 
 #include <deque>
 
 class wxListEvent;
 class wxStaticText;
-
-namespace Tev::Gui {
-class MyButton;
-class MyChoice;
-class MyListCtrl;
-class MySpinCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

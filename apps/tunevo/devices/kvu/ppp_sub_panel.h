@@ -8,12 +8,7 @@
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/status_sub_panel.h"
-
-namespace Tev::Gui {
-class MyChoice;
-class MyIpAddressCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
+#include "gui/controls_fwd.h"
 
 namespace DevKvu {
 

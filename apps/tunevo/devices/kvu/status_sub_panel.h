@@ -15,15 +15,12 @@
 
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "gui/controls_fwd.h"
 #include "tunevo/clients/setting_poller.h"
 
 #include <vector>
 
 #include <wx/timer.h>
-
-namespace Tev::Gui {
-class MyTextCtrl;
-}
 
 namespace DevKvu {
 

@@ -9,6 +9,7 @@
 #include "foundation/local_strings.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "gui/controls_fwd.h"
 #include "tunevo/settings/setting.h"
 
 #include <optional>
@@ -16,11 +17,6 @@
 
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
-
-namespace Tev::Gui {
-class MyIpAddressCtrl;
-class MySpinCtrl;
-}
 
 namespace DevKvu {
 

@@ -6,12 +6,7 @@
 
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/status_sub_panel.h"
-
-namespace Tev::Gui {
-class MyChoice;
-class MyIpAddressCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
+#include "gui/controls_fwd.h"
 
 namespace DevKvu {
 
@@ -32,7 +27,6 @@ public:
 
     void refresh_from_settings() override;
     void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
-
 
     Tev::Gui::MyChoice* get_power() const { return power_choice; }
     Tev::Gui::MyIpAddressCtrl* get_ip_address() const { return ip_address; }

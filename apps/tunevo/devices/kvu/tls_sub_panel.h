@@ -6,14 +6,9 @@
 
 #include "apps/tunevo/devices/kvu/core/tls_rules.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "gui/controls_fwd.h"
 
 class wxStaticText;
-
-namespace Tev::Gui {
-class MyButton;
-class MySpinCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 

@@ -10,16 +10,10 @@
 #include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/status_sub_panel.h"
+#include "gui/controls_fwd.h"
 
 class wxButton;
 class wxTextCtrl;
-
-namespace Tev::Gui {
-class MyChoice;
-class MyIpAddressCtrl;
-class MyPasswordCtrl;
-class MyTextCtrl;
-} // namespace Tev::Gui
 
 namespace DevKvu {
 
