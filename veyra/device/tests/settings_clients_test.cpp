@@ -7,7 +7,7 @@
 #include "veyra/settings/device_record_settings.h"
 #include "veyra/settings/setting_factories.h"
 #include "veyra/settings/simple_settings.h"
-#include "veyra/tests/support/setter_test.h"
+#include "veyra/device/tests/setter_test.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "veyra/device/settings_clients.h"
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
-#include "veyra/tests/support/setter_test.h"
+#include "veyra/device/tests/setter_test.h"
 
 #include <gtest/gtest.h>
 
