@@ -18,7 +18,10 @@
 // port (36) 72, 71, 79 (the program's Pelgram address) and 130 (the
 // connection's Pelgram encryption key, only when it has one); datalogger
 // types 92, 91 and 58. The connection is a value the asker hands over whole;
-// the form without one takes the current model's stored connection. Before
+// the form without one takes the current model's stored connection.
+// start_path turns it into the path's plan at once (plan_path: per device
+// its code, name and settings); the engine's callbacks only take the next
+// planned device, and a path waiting for a new mapper keeps its plan. Before
 // the devices: five log-control settings of the server, and the previous
 // link's root devices deleted. Client outcomes are not looked at: failures
 // show when the requester's own clients use the link.
@@ -38,6 +41,7 @@
 #include "veyra/harvex/map_changes.h"
 #include "veyra/harvex/network_mapper.h"
 #include "veyra/harvex/settings_clients.h"
+#include "veyra/settings/setting.h"
 
 #include <vector>
 
@@ -52,6 +56,14 @@ struct PathConnection {
     StrAsc encryption_key;
     // The device type's encryption flag (an IP port's TLS).
     bool encrypted = false;
+};
+
+// One device of a path as it is planned: its map code, the name it gets and
+// the communication settings it is given once added.
+struct PathStep {
+    uint4 code = 0;
+    StrUni name;
+    std::vector<Veyra::SettingHandle> settings;
 };
 
 class Server : public Veyra::Win32::VeyralibLoader,
@@ -130,6 +142,14 @@ public:
     // The name the path gives a device: "logger" or "link_end" for the last
     // one (remaining 1), else "path_" and the counter.
     static StrUni device_name_for(uint4 code, std::size_t remaining, uint4 counter);
+    // The plan of a path of these codes (root first): each device's name
+    // and its settings, made from the connection and the program's own
+    // Pelgram address.
+    static std::vector<PathStep> plan_path(const std::vector<uint4>& codes, const PathConnection& connection,
+                                           uint2 own_pelgram_address);
+    // The settings a device of that code gets on the connection.
+    static std::vector<Veyra::SettingHandle> device_settings(uint4 code, const PathConnection& connection,
+                                                             uint2 own_pelgram_address);
 
     // Network mapper.
     void on_failure(Veyra::Harvex::NetworkMapper* mapper, uint4 failure) override;
@@ -147,11 +167,11 @@ public:
 private:
     // A new connection and router on the loaded library, and a mapper on it.
     void start_network_mapper(bool named);
+    // Runs the planned path from its start: at once on a logged-on mapper,
+    // else once the mapper has had its first notice.
+    void run_path();
     void set_server_log_settings();
     void add_next_device();
-    // The settings of the device just added, by its code, on the path's
-    // connection.
-    void add_device_settings(uint4 code, const PathConnection& connection);
 
     Tev::SharedPtr<AppConfig> config;
     ServerHost* host;
@@ -160,8 +180,8 @@ private:
     Tev::SharedPtr<Veyra::Harvex::BranchDeleter> branch_deleter;
     Tev::SharedPtr<Veyra::Device::SettingsSetter> device_settings_setter;
     Tev::SharedPtr<Veyra::Harvex::SettingsSetter> server_settings_setter;
-    std::vector<uint4> path;
-    PathConnection path_connection;
+    // The devices of the path still to add, front first.
+    std::vector<PathStep> path;
     bool path_pending = false;
     uint4 device_counter = 0;
     Tev::EventReceiver* completion_receiver = nullptr;
