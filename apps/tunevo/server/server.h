@@ -31,6 +31,7 @@
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/server/path_connection.h"
 #include "apps/tunevo/server/server_host.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
@@ -44,19 +45,6 @@
 #include "veyra/settings/setting.h"
 
 #include <vector>
-
-// The connection a path's port devices are given, as the frame holds it.
-struct PathConnection {
-    // The serial port's name, or for an IP connection the address.
-    StrAsc port;
-    uint4 baud_rate = AppConfig::default_baud_rate;
-    // Empty unless the connection is over IP.
-    StrAsc tcp_password;
-    // The Pelgram encryption key; empty: none is set.
-    StrAsc encryption_key;
-    // The device type's encryption flag (an IP port's TLS).
-    bool encrypted = false;
-};
 
 // One device of a path as it is planned: its map code, the name it gets and
 // the communication settings it is given once added.
@@ -81,7 +69,7 @@ public:
 
     // Map device-type codes the path treats specially.
     static constexpr uint4 serial_port_code = 11;
-    static constexpr uint4 ip_port_code = 23;
+    static constexpr uint4 ip_port_code = PathConnection::ip_port_code;
     static constexpr uint4 pelgram_port_code = 36;
 
     enum setup_state_type : uint4 {

@@ -920,6 +920,14 @@ PathConnection MyFrame::connection_value()
     return connection;
 }
 
+PathConnection MyFrame::path_connection(const std::vector<uint4>& codes)
+{
+    PathConnection connection = connection_value();
+    if (PathConnection::over_ip(codes) != uses_ip_connection())
+        connection.port = PathConnection::saved(*config, codes).port;
+    return connection;
+}
+
 uint2 MyFrame::get_pelgram_address() const
 {
     return specify_address->GetValue() ? static_cast<uint2>(address_spin->get_value()) : 0;

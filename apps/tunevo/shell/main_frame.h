@@ -160,6 +160,9 @@ public:
     // The connection the controls hold, as the server's path is given it:
     // what save_connection_settings stores for the next start.
     PathConnection connection_value();
+    // The same for a page's path: a path over the other kind of port than
+    // the selector shows takes the port saved for that kind.
+    PathConnection path_connection(const std::vector<uint4>& codes) override;
     void post_delete_pages(wxWindow* keep) override;
     void select_page(wxWindow* page);
     void disable_connection_controls() override;
