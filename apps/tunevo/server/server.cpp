@@ -6,7 +6,6 @@
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -40,8 +39,8 @@ bool gets_logger_settings(uint4 code)
 
 } // namespace
 
-Server::Server(const SharedPtr<AppConfig>& config, ServerHost* host, const StrAsc& library_file)
-    : VeyralibLoader(library_file), config(config), host(host)
+Server::Server(const SharedPtr<AppConfig>& config, const StrAsc& library_file)
+    : VeyralibLoader(library_file), config(config)
 {
     AppConfig& settings = *this->config;
     set_working_directory(settings.server_dir);
@@ -129,28 +128,6 @@ bool Server::holds_path() const
 {
     return !root_devices.empty() && network_mapper.get_rep() != nullptr &&
            network_mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
-}
-
-void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver)
-{
-    // An empty path sets no port: nothing stored is read for it.
-    start_path(codes, codes.empty() ? PathConnection() : stored_connection(codes), receiver);
-}
-
-PathConnection Server::stored_connection(const std::vector<uint4>& codes) const
-{
-    // Read only: the frame saved it.
-    const AppConfig& saved = *config;
-    PathConnection stored;
-    const bool ip = std::find(codes.begin(), codes.end(), ip_port_code) != codes.end();
-    stored.port = ip ? saved.get_ip_address() : saved.get_com_port();
-    stored.baud_rate = saved.get_baud_rate();
-    if (host) {
-        stored.tcp_password = host->get_tcp_password();
-        stored.encryption_key = host->get_encryption_key();
-        stored.encrypted = host->device_supports_encryption();
-    }
-    return stored;
 }
 
 void Server::start_path(const std::vector<uint4>& codes, const PathConnection& connection,

@@ -17,9 +17,9 @@
 // address), 116 (its TCP password) and 125 (its encryption flag); a Pelgram
 // port (36) 72, 71, 79 (the program's Pelgram address) and 130 (the
 // connection's Pelgram encryption key, only when it has one); datalogger
-// types 92, 91 and 58. The connection is a value the asker hands over whole;
-// the form without one takes the current model's stored connection.
-// start_path turns it into the path's plan at once (plan_path: per device
+// types 92, 91 and 58. The connection is a value the asker hands over whole
+// (the frame's controls, for a page through its DeviceHost); nothing of it
+// is read back from the configuration. start_path turns it into the path's plan at once (plan_path: per device
 // its code, name and settings); the engine's callbacks only take the next
 // planned device, and a path waiting for a new mapper keeps its plan. Before
 // the devices: five log-control settings of the server, and the previous
@@ -32,7 +32,6 @@
 
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/server/path_connection.h"
-#include "apps/tunevo/server/server_host.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -84,8 +83,8 @@ public:
     // sets it up and starts it, and starts the network mapper. Throws what
     // the loader and the connection throw, and the null-pointer exception of
     // AppConfig for an empty configuration; nothing is caught.
-    Server(const Tev::SharedPtr<AppConfig>& config, ServerHost* host,
-           const StrAsc& library_file = Veyra::Win32::VeyralibLoader::default_library_file());
+    explicit Server(const Tev::SharedPtr<AppConfig>& config,
+                    const StrAsc& library_file = Veyra::Win32::VeyralibLoader::default_library_file());
     ~Server() override;
 
     // The mapper every other server client starts on; empty after it failed
@@ -115,13 +114,6 @@ public:
     // hears nothing.
     void start_path(const std::vector<uint4>& codes, const PathConnection& connection,
                     Tev::EventReceiver* receiver);
-    // The same with the current model's stored connection and the host's
-    // typed values (stored_connection), for the pages that build a path on
-    // the connection the frame saved.
-    void start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver);
-    // The current model's stored port (its address when the codes hold an IP
-    // port) and rate, with the host's TCP password, key and encryption flag.
-    PathConnection stored_connection(const std::vector<uint4>& codes) const;
     // Closes the link of the device added last; nothing while a close runs.
     void close_link();
 
@@ -162,7 +154,6 @@ private:
     void add_next_device();
 
     Tev::SharedPtr<AppConfig> config;
-    ServerHost* host;
     Tev::SharedPtr<Veyra::Harvex::NetworkMapper> network_mapper;
     Tev::SharedPtr<Veyra::Harvex::DeviceAdder> device_adder;
     Tev::SharedPtr<Veyra::Harvex::BranchDeleter> branch_deleter;

@@ -175,7 +175,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     if (!library->get_read_errors().empty())
         (new FrameEvent(event_library_errors, this))->post();
 
-    server.bind(new Server(config, this,
+    server.bind(new Server(config,
                            services.engine_library.length() != 0 ? services.engine_library
                                                                  : Veyra::Win32::VeyralibLoader::default_library_file()));
     set_frame_icon();
@@ -1401,7 +1401,7 @@ void MyFrame::on_close_window(wxCloseEvent& event)
         if (server && server->holds_path()) {
             close_pending = true;
             server->close_link();
-            server->start_path({}, this);
+            server->start_path({}, {}, this);
             event.Veto();
             return;
         }
