@@ -1,11 +1,13 @@
 // What a device type asks of the window that shows its pages: the program
 // configuration, the baud-rate choice of the connection controls, whether
-// the connection goes over IP, and, for a session, the shared services
+// the connection goes over IP and the connection a page's path is given,
+// and, for a session, the shared services
 // (device library, timers, printer, the security code the user gave) and
 // the reports that end it. The main frame implements it; tests give their own.
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/server/path_connection.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -36,6 +38,11 @@ public:
     virtual std::vector<uint4> get_baud_rates() { return {}; }
     // Whether the port selector is set to an IP connection.
     virtual bool uses_ip_connection() = 0;
+    // The connection a page's path of these codes is handed to the server
+    // with, as the connection controls hold it: the port typed (the
+    // address when the codes hold an IP port), the rate chosen, the TCP
+    // password and Pelgram key typed, the type's encryption flag.
+    virtual PathConnection path_connection(const std::vector<uint4>& codes) = 0;
     // The serial port the connection controls name, and a new one put there
     // (without the selector's change event).
     virtual StrAsc get_serial_port() { return {}; }

@@ -279,14 +279,19 @@ void PanelOsSend::start_send()
     const std::vector<uint4> codes = {ip ? Tev::Tunevo::link_code_ip : Tev::Tunevo::link_code_serial};
     start_button->SetLabel("&Cancel");
     host.save_connection_settings();
-    if (send_baud_rate != 0 && config)
-        config->set_baud_rate(send_baud_rate, model);
+    PathConnection connection = host.path_connection(codes);
+    // The send's own rate, which the model remembers from now on.
+    if (send_baud_rate != 0) {
+        connection.baud_rate = send_baud_rate;
+        if (config)
+            config->set_baud_rate(send_baud_rate, model);
+    }
     link_failure = StrAsc();
     progress.restart();
     progress.set_done(0, 100);
     if (server == nullptr)
         throw Tev::SharedPtrException<Server>();
-    server->start_path(codes, this);
+    server->start_path(codes, connection, this);
     sending = true;
 }
 

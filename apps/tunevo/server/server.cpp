@@ -6,7 +6,6 @@
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -40,8 +39,8 @@ bool gets_logger_settings(uint4 code)
 
 } // namespace
 
-Server::Server(const SharedPtr<AppConfig>& config, ServerHost* host, const StrAsc& library_file)
-    : VeyralibLoader(library_file), config(config), host(host)
+Server::Server(const SharedPtr<AppConfig>& config, const StrAsc& library_file)
+    : VeyralibLoader(library_file), config(config)
 {
     AppConfig& settings = *this->config;
     set_working_directory(settings.server_dir);
@@ -109,7 +108,7 @@ void Server::on_notify(Veyra::Harvex::NetworkMapper*, uint4, uint4, bool, uint4 
     // path: it resumes here instead of waiting for good.
     if (count == 0 && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, path_connection, completion_receiver);
+        run_path();
     }
 }
 
@@ -119,7 +118,7 @@ void Server::on_device(Veyra::Harvex::NetworkMapper*, uint4, uint4, const StrUni
         root_devices.push_back(name);
     if (last && path_pending && !path.empty()) {
         path_pending = false;
-        start_path(path, path_connection, completion_receiver);
+        run_path();
     }
 }
 
@@ -131,28 +130,6 @@ bool Server::holds_path() const
            network_mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
 }
 
-void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver)
-{
-    // An empty path sets no port: nothing stored is read for it.
-    start_path(codes, codes.empty() ? PathConnection() : stored_connection(codes), receiver);
-}
-
-PathConnection Server::stored_connection(const std::vector<uint4>& codes) const
-{
-    // Read only: the frame saved it.
-    const AppConfig& saved = *config;
-    PathConnection stored;
-    const bool ip = std::find(codes.begin(), codes.end(), ip_port_code) != codes.end();
-    stored.port = ip ? saved.get_ip_address() : saved.get_com_port();
-    stored.baud_rate = saved.get_baud_rate();
-    if (host) {
-        stored.tcp_password = host->get_tcp_password();
-        stored.encryption_key = host->get_encryption_key();
-        stored.encrypted = host->device_supports_encryption();
-    }
-    return stored;
-}
-
 void Server::start_path(const std::vector<uint4>& codes, const PathConnection& connection,
                         Tev::EventReceiver* receiver)
 {
@@ -161,12 +138,25 @@ void Server::start_path(const std::vector<uint4>& codes, const PathConnection& c
         branch_deleter.clear();
         device_settings_setter.clear();
     }
-    if (&codes != &path)
-        path = codes;
-    if (&connection != &path_connection)
-        path_connection = connection;
-    device_counter = 0;
+    path = plan_path(codes, connection, config->own_pelgram_address);
     completion_receiver = receiver;
+    run_path();
+}
+
+std::vector<PathStep> Server::plan_path(const std::vector<uint4>& codes, const PathConnection& connection,
+                                        uint2 own_pelgram_address)
+{
+    std::vector<PathStep> plan;
+    plan.reserve(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        plan.push_back({codes[i], device_name_for(codes[i], codes.size() - i, static_cast<uint4>(i)),
+                        device_settings(codes[i], connection, own_pelgram_address)});
+    return plan;
+}
+
+void Server::run_path()
+{
+    device_counter = 0;
     if (!network_mapper.get_rep()) {
         path_pending = true;
         start_network_mapper(false);
@@ -234,8 +224,8 @@ void Server::add_next_device()
     }
     if (!device_adder.get_rep())
         device_adder.bind(new Veyra::Harvex::DeviceAdder);
-    code_being_added = path.front();
-    name_being_added = device_name_for(code_being_added, path.size(), device_counter);
+    code_being_added = path.front().code;
+    name_being_added = path.front().name;
     device_adder->set_device_name(name_being_added);
     device_adder->set_device_type(code_being_added);
     if (code_being_added == pelgram_port_code)
@@ -256,20 +246,22 @@ void Server::on_complete(Veyra::Harvex::DeviceAdder* adder, uint4)
     if (setup_state != setup_adding)
         return;
     last_device_name = adder->get_device_name();
-    uint4 code = path.front();
+    const PathStep added = std::move(path.front());
     path.erase(path.begin());
     device_settings_setter.bind(new Veyra::Device::SettingsSetter);
     device_settings_setter->set_device_name(last_device_name);
-    add_device_settings(code, path_connection);
+    for (const SettingHandle& setting : added.settings)
+        device_settings_setter->add_setting(setting);
     setup_state = setup_setting;
     device_settings_setter->start(this, &*network_mapper);
     ++device_counter;
 }
 
-void Server::add_device_settings(uint4 code, const PathConnection& connection)
+std::vector<SettingHandle> Server::device_settings(uint4 code, const PathConnection& connection,
+                                                  uint2 own_pelgram_address)
 {
-    Veyra::Device::SettingsSetter& setter = *device_settings_setter;
-    auto add = [&](Veyra::Setting* setting) { setter.add_setting(SettingHandle(setting)); };
+    std::vector<SettingHandle> settings;
+    auto add = [&](Veyra::Setting* setting) { settings.push_back(SettingHandle(setting)); };
     add(new Veyra::SettingUInt4(DeviceSetting::max_baud_rate, connection.baud_rate));
     if (gets_logger_settings(code)) {
         add(new Veyra::SettingBool(DeviceSetting::cache_tables_only_in_memory, true));
@@ -288,7 +280,7 @@ void Server::add_device_settings(uint4 code, const PathConnection& connection)
     case pelgram_port_code: {
         add(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
         add(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
-        add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, config->own_pelgram_address));
+        add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, own_pelgram_address));
         if (connection.encryption_key.length() != 0)
             add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
         break;
@@ -296,6 +288,7 @@ void Server::add_device_settings(uint4 code, const PathConnection& connection)
     default:
         break;
     }
+    return settings;
 }
 
 void Server::on_complete(Veyra::Device::SettingsSetter*, uint4)

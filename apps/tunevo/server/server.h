@@ -17,8 +17,11 @@
 // address), 116 (its TCP password) and 125 (its encryption flag); a Pelgram
 // port (36) 72, 71, 79 (the program's Pelgram address) and 130 (the
 // connection's Pelgram encryption key, only when it has one); datalogger
-// types 92, 91 and 58. The connection is a value the asker hands over whole;
-// the form without one takes the current model's stored connection. Before
+// types 92, 91 and 58. The connection is a value the asker hands over whole
+// (the frame's controls, for a page through its DeviceHost); nothing of it
+// is read back from the configuration. start_path turns it into the path's plan at once (plan_path: per device
+// its code, name and settings); the engine's callbacks only take the next
+// planned device, and a path waiting for a new mapper keeps its plan. Before
 // the devices: five log-control settings of the server, and the previous
 // link's root devices deleted. Client outcomes are not looked at: failures
 // show when the requester's own clients use the link.
@@ -28,7 +31,7 @@
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
-#include "apps/tunevo/server/server_host.h"
+#include "apps/tunevo/server/path_connection.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -38,20 +41,16 @@
 #include "veyra/harvex/map_changes.h"
 #include "veyra/harvex/network_mapper.h"
 #include "veyra/harvex/settings_clients.h"
+#include "veyra/settings/setting.h"
 
 #include <vector>
 
-// The connection a path's port devices are given, as the frame holds it.
-struct PathConnection {
-    // The serial port's name, or for an IP connection the address.
-    StrAsc port;
-    uint4 baud_rate = AppConfig::default_baud_rate;
-    // Empty unless the connection is over IP.
-    StrAsc tcp_password;
-    // The Pelgram encryption key; empty: none is set.
-    StrAsc encryption_key;
-    // The device type's encryption flag (an IP port's TLS).
-    bool encrypted = false;
+// One device of a path as it is planned: its map code, the name it gets and
+// the communication settings it is given once added.
+struct PathStep {
+    uint4 code = 0;
+    StrUni name;
+    std::vector<Veyra::SettingHandle> settings;
 };
 
 class Server : public Veyra::Win32::VeyralibLoader,
@@ -69,7 +68,7 @@ public:
 
     // Map device-type codes the path treats specially.
     static constexpr uint4 serial_port_code = 11;
-    static constexpr uint4 ip_port_code = 23;
+    static constexpr uint4 ip_port_code = PathConnection::ip_port_code;
     static constexpr uint4 pelgram_port_code = 36;
 
     enum setup_state_type : uint4 {
@@ -84,8 +83,8 @@ public:
     // sets it up and starts it, and starts the network mapper. Throws what
     // the loader and the connection throw, and the null-pointer exception of
     // AppConfig for an empty configuration; nothing is caught.
-    Server(const Tev::SharedPtr<AppConfig>& config, ServerHost* host,
-           const StrAsc& library_file = Veyra::Win32::VeyralibLoader::default_library_file());
+    explicit Server(const Tev::SharedPtr<AppConfig>& config,
+                    const StrAsc& library_file = Veyra::Win32::VeyralibLoader::default_library_file());
     ~Server() override;
 
     // The mapper every other server client starts on; empty after it failed
@@ -115,13 +114,6 @@ public:
     // hears nothing.
     void start_path(const std::vector<uint4>& codes, const PathConnection& connection,
                     Tev::EventReceiver* receiver);
-    // The same with the current model's stored connection and the host's
-    // typed values (stored_connection), for the pages that build a path on
-    // the connection the frame saved.
-    void start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver);
-    // The current model's stored port (its address when the codes hold an IP
-    // port) and rate, with the host's TCP password, key and encryption flag.
-    PathConnection stored_connection(const std::vector<uint4>& codes) const;
     // Closes the link of the device added last; nothing while a close runs.
     void close_link();
 
@@ -130,6 +122,14 @@ public:
     // The name the path gives a device: "logger" or "link_end" for the last
     // one (remaining 1), else "path_" and the counter.
     static StrUni device_name_for(uint4 code, std::size_t remaining, uint4 counter);
+    // The plan of a path of these codes (root first): each device's name
+    // and its settings, made from the connection and the program's own
+    // Pelgram address.
+    static std::vector<PathStep> plan_path(const std::vector<uint4>& codes, const PathConnection& connection,
+                                           uint2 own_pelgram_address);
+    // The settings a device of that code gets on the connection.
+    static std::vector<Veyra::SettingHandle> device_settings(uint4 code, const PathConnection& connection,
+                                                             uint2 own_pelgram_address);
 
     // Network mapper.
     void on_failure(Veyra::Harvex::NetworkMapper* mapper, uint4 failure) override;
@@ -147,21 +147,20 @@ public:
 private:
     // A new connection and router on the loaded library, and a mapper on it.
     void start_network_mapper(bool named);
+    // Runs the planned path from its start: at once on a logged-on mapper,
+    // else once the mapper has had its first notice.
+    void run_path();
     void set_server_log_settings();
     void add_next_device();
-    // The settings of the device just added, by its code, on the path's
-    // connection.
-    void add_device_settings(uint4 code, const PathConnection& connection);
 
     Tev::SharedPtr<AppConfig> config;
-    ServerHost* host;
     Tev::SharedPtr<Veyra::Harvex::NetworkMapper> network_mapper;
     Tev::SharedPtr<Veyra::Harvex::DeviceAdder> device_adder;
     Tev::SharedPtr<Veyra::Harvex::BranchDeleter> branch_deleter;
     Tev::SharedPtr<Veyra::Device::SettingsSetter> device_settings_setter;
     Tev::SharedPtr<Veyra::Harvex::SettingsSetter> server_settings_setter;
-    std::vector<uint4> path;
-    PathConnection path_connection;
+    // The devices of the path still to add, front first.
+    std::vector<PathStep> path;
     bool path_pending = false;
     uint4 device_counter = 0;
     Tev::EventReceiver* completion_receiver = nullptr;

@@ -273,7 +273,7 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
         Close(false);
         return;
     }
-    server->start_path({}, nullptr);
+    server->start_path({}, {}, nullptr);
     state = state_idle;
     show_connection_state();
     notebook->Enable();

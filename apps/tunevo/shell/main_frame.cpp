@@ -175,7 +175,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     if (!library->get_read_errors().empty())
         (new FrameEvent(event_library_errors, this))->post();
 
-    server.bind(new Server(config, this,
+    server.bind(new Server(config,
                            services.engine_library.length() != 0 ? services.engine_library
                                                                  : Veyra::Win32::VeyralibLoader::default_library_file()));
     set_frame_icon();
@@ -920,6 +920,14 @@ PathConnection MyFrame::connection_value()
     return connection;
 }
 
+PathConnection MyFrame::path_connection(const std::vector<uint4>& codes)
+{
+    PathConnection connection = connection_value();
+    if (PathConnection::over_ip(codes) != uses_ip_connection())
+        connection.port = PathConnection::saved(*config, codes).port;
+    return connection;
+}
+
 uint2 MyFrame::get_pelgram_address() const
 {
     return specify_address->GetValue() ? static_cast<uint2>(address_spin->get_value()) : 0;
@@ -1393,7 +1401,7 @@ void MyFrame::on_close_window(wxCloseEvent& event)
         if (server && server->holds_path()) {
             close_pending = true;
             server->close_link();
-            server->start_path({}, this);
+            server->start_path({}, {}, this);
             event.Veto();
             return;
         }

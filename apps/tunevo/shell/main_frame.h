@@ -2,8 +2,8 @@
 // palette with a search field, above the connection controls; on the right
 // the notebook with the chosen type's pages. It owns what lives as long as
 // the window: the in-process server, the device library, the HTML printer
-// and the launcher-toolbar link. Device types reach it as their DeviceHost,
-// the server as its ServerHost.
+// and the launcher-toolbar link. Device types reach it as their DeviceHost;
+// the server is handed each path's connection and asks nothing back.
 //
 // Connecting: Connect has the server build the path to the device, and
 // once it is there the device type opens its session and pages; the
@@ -22,7 +22,6 @@
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/device_host.h"
-#include "apps/tunevo/server/server_host.h"
 #include "apps/tunevo/shell/core/update_check.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "foundation/one_shot.h"
@@ -94,8 +93,7 @@ struct FrameServices {
 class MyFrame : public wxFrame,
                 public Tev::ToolbarCommunicatorClient,
                 public OneShotClient,
-                public DeviceHost,
-                public ServerHost {
+                public DeviceHost {
 public:
     static constexpr uint4 event_delete_pages = Tev::Event::register_type("MyFrame::event_delete_pages");
     static constexpr uint4 event_setup_device = Tev::Event::register_type("MyFrame::event_setup_device");
@@ -160,6 +158,9 @@ public:
     // The connection the controls hold, as the server's path is given it:
     // what save_connection_settings stores for the next start.
     PathConnection connection_value();
+    // The same for a page's path: a path over the other kind of port than
+    // the selector shows takes the port saved for that kind.
+    PathConnection path_connection(const std::vector<uint4>& codes) override;
     void post_delete_pages(wxWindow* keep) override;
     void select_page(wxWindow* page);
     void disable_connection_controls() override;
@@ -205,10 +206,12 @@ public:
     // The menu's title and item in the current language.
     void label_new_version_menu();
     wxString new_version_text() const;
-    // ServerHost
-    StrAsc get_tcp_password() override;
-    StrAsc get_encryption_key() override;
-    bool device_supports_encryption() override;
+    // What the connection value takes from the controls: the TCP password
+    // typed (IP mode only), the Pelgram key typed (a type with Pelgram
+    // encryption only), the type's encryption flag.
+    StrAsc get_tcp_password();
+    StrAsc get_encryption_key();
+    bool device_supports_encryption();
 
     // The launcher toolbar's requests.
     bool on_hide(Tev::ToolbarCommunicator* communicator) override;

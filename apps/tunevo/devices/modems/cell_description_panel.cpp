@@ -155,7 +155,8 @@ void description_panel::request_path()
         CallAfter([this] { stop(); });
         return;
     }
-    path_server()->start_path({Server::serial_port_code}, this);
+    const std::vector<uint4> codes = {Server::serial_port_code};
+    path_server()->start_path(codes, host.path_connection(codes), this);
 }
 
 void description_panel::start_emulation(uint4 rate)

@@ -90,11 +90,12 @@ protected:
     void start_path()
     {
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_EQ(engine.command("log on"), "ok");
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         const int before = receiver.created;
-        server->start_path(logger->get_link_codes(false), &receiver);
+        const std::vector<uint4> link = logger->get_link_codes(false);
+        server->start_path(link, host.path_connection(link), &receiver);
         ASSERT_TRUE(pump_until([&] { return receiver.created > before; }, std::chrono::seconds(30)));
     }
 
@@ -212,7 +213,6 @@ protected:
     std::unique_ptr<Gui::ProgramServices> services;
     SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
     ::DeviceTesting::FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     ::Tunevo::Testing::PathReceiver receiver;
     SharedPtr<Server> server;

@@ -129,7 +129,7 @@ void description_panel::start_path(const std::vector<uint4>& codes)
         });
         return;
     }
-    path_server()->start_path(codes, this);
+    path_server()->start_path(codes, host.path_connection(codes), this);
 }
 
 Veyra::ClientBase* description_panel::router_client()

@@ -196,7 +196,7 @@ protected:
     void start_server(const std::vector<std::string>& script = logger_files)
     {
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         ASSERT_EQ(engine.command("log on"), "ok");
         for (const std::string& line : script)
@@ -314,7 +314,6 @@ protected:
     TempDir work;
     std::unique_ptr<Gui::ProgramServices> services;
     ::DeviceTesting::FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     SharedPtr<Server> server;
     SharedPtr<Tev::Tunevo::LibraryManager> library;

@@ -63,7 +63,7 @@ protected:
     void start_server(const std::vector<std::string>& script)
     {
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         for (const std::string& line : script)
             ASSERT_EQ(engine.command(line), "ok") << line;
@@ -88,7 +88,6 @@ protected:
     Tev::Testing::TempDir work;
     std::unique_ptr<Tev::Gui::ProgramServices> services;
     ::DeviceTesting::FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     Tev::SharedPtr<Server> server;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;

@@ -131,20 +131,20 @@ TEST_F(InProcessServer, EachMissingExportStopsTheStartWithItsText)
         SCOPED_TRACE(c.missing);
         config->allow_sockets = c.allow_sockets;
         std::string text = thrown_by([&] {
-            Server lacking(config, &host, StrAsc(Tunevo::Testing::lacking_engine_library(c.missing).c_str()));
+            Server lacking(config, StrAsc(Tunevo::Testing::lacking_engine_library(c.missing).c_str()));
         });
         EXPECT_EQ(text.rfind(c.text, 0), 0u) << text;
     }
     // A library that is not there, a second server and no configuration.
-    EXPECT_EQ(thrown_by([&] { Server none(config, &host, "ruzarovo3_not_there.dll"); })
+    EXPECT_EQ(thrown_by([&] { Server none(config, "ruzarovo3_not_there.dll"); })
                   .rfind("VeyralibLoader: LoadLibrary failed to load DLL ruzarovo3_not_there.dll", 0),
               0u);
     start_server();
-    EXPECT_EQ(thrown_by([&] { Server second(config, &host, StrAsc(Tunevo::Testing::engine_library().c_str())); }),
+    EXPECT_EQ(thrown_by([&] { Server second(config, StrAsc(Tunevo::Testing::engine_library().c_str())); }),
               "VeyralibLoader should be a singleton");
     server.clear();
     EXPECT_EQ(thrown_by([&] {
-                  Server without(SharedPtr<AppConfig>(), &host, StrAsc(Tunevo::Testing::engine_library().c_str()));
+                  Server without(SharedPtr<AppConfig>(), StrAsc(Tunevo::Testing::engine_library().c_str()));
               }),
               "attempt to reference null pointer of type class AppConfig");
 }
@@ -167,20 +167,20 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
     struct PathCase {
         const char* name;
         std::vector<uint4> codes;
-        std::function<void(Tunevo::Testing::TestHost&)> host;
+        std::function<void(Tunevo::Testing::TypedValues&)> typed;
         std::string map;
         DeviceSettings settings;
     };
     const std::string rate = "ok 0000e100";   // the model's 57600
     const std::string port = "ok " + text_value_hex("ttyS7");
     const std::string address = "ok " + text_value_hex("127.0.0.1:6785");
-    auto no_host = [](Tunevo::Testing::TestHost&) {};
+    auto nothing_typed = [](Tunevo::Testing::TypedValues&) {};
     const PathCase cases[] = {
         // First: the engine keeps a device's settings by its name.
-        {"a datalogger code outside the settings' list", {1}, no_host, "logger/1/0", {{"logger", 92, ""}}},
+        {"a datalogger code outside the settings' list", {1}, nothing_typed, "logger/1/0", {{"logger", 92, ""}}},
         {"serial to a Pelgram logger, no key",
          {11, 36},
-         no_host,
+         nothing_typed,
          "path_0/11/0 link_end/36/1",
          {{"path_0", 70, rate},
           {"path_0", 15, port},
@@ -222,20 +222,20 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
           {"link_end", 125, "ok ff"}}},
         {"IP without encryption",
          {23},
-         no_host,
+         nothing_typed,
          "link_end/23/0",
          {{"link_end", 116, "ok " + text_value_hex("")}, {"link_end", 125, "ok 00"}}},
         {"three codes to a datalogger",
          {11, 36, 7},
-         no_host,
+         nothing_typed,
          "path_0/11/0 path_1/36/1 logger/7/2",
          {{"logger", 70, rate},
           {"logger", 92, "ok ff"},
           {"logger", 91, "ok 000ffff7"},
           {"logger", 58, "ok 00000001"},
           {"path_1", 92, ""}}},
-        {"a datalogger alone", {7}, no_host, "logger/7/0", {{"logger", 15, ""}}},
-        {"a serial port alone", {11}, no_host, "link_end/11/0", {{"link_end", 15, port}}},
+        {"a datalogger alone", {7}, nothing_typed, "logger/7/0", {{"logger", 15, ""}}},
+        {"a serial port alone", {11}, nothing_typed, "link_end/11/0", {{"link_end", 15, port}}},
     };
     make_config();
     config->set_com_port("ttyS7");
@@ -245,8 +245,8 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
     start_server();
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
-        host = Tunevo::Testing::TestHost();
-        c.host(host);
+        typed = Tunevo::Testing::TypedValues();
+        c.typed(typed);
         // Each path replaces the one before.
         ASSERT_TRUE(run_path(c.codes));
         EXPECT_EQ(map_devices(), c.map);
@@ -260,7 +260,7 @@ TEST_F(InProcessServer, BuildsEachPathWithItsSettings)
 }
 
 // A connection handed over reaches the port devices whole: nothing of it
-// comes from the stored connection or the host, which hold another.
+// comes from the configuration, which holds another.
 TEST_F(InProcessServer, APathTakesTheConnectionItIsGiven)
 {
     struct ConnectionCase {
@@ -304,10 +304,6 @@ TEST_F(InProcessServer, APathTakesTheConnectionItIsGiven)
     config->set_com_port("ttyS7");
     config->set_ip_address("127.0.0.1:6785");
     config->set_baud_rate(57600);
-    host.tcp_password = "stored-password";
-    host.pelgram_key = "stored-key";
-    host.pelgram_encryption = true;
-    host.encryption = true;
     start_server();
     for (const ConnectionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +360,7 @@ TEST_F(InProcessServer, ASecondPathAbandonsTheFirst)
 {
     start_server();
     PathReceiver first;
-    server->start_path({11, 36}, &first);
+    server->start_path({11, 36}, {}, &first);
     ASSERT_TRUE(run_path({23}));
     // A check that the abandoned path never ends: the server is given time to end it.
     pump_for(300);
@@ -379,7 +375,7 @@ TEST_F(InProcessServer, AReceiverGoneBeforeTheEndHearsNothing)
 {
     start_server();
     auto* gone = new PathReceiver;
-    server->start_path({11}, gone);
+    server->start_path({11}, {}, gone);
     delete gone;
     // The set-up still ends, and the next path works.
     ASSERT_TRUE(pump_until([&] { return server->get_setup_state() == Server::setup_idle; }, 30000));
@@ -437,7 +433,7 @@ TEST_F(InProcessServer, AfterTheMapperFailsTheNextPathMakesANewOne)
 
         // An empty path makes the mapper again but does not go on.
         int created = receiver.created;
-        server->start_path({}, &receiver);
+        server->start_path({}, {}, &receiver);
         EXPECT_TRUE(server->is_path_pending());
         ASSERT_NE(server->get_network_mapper().get_rep(), nullptr);
         // A check that the empty path does not go on: the server is given time to.
@@ -469,11 +465,11 @@ TEST_F(InProcessServer, APathAskedForWhileTheMapperLogsOnWaitsForIt)
 {
     make_config();
     ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-    server.bind(new Server(config, &host, StrAsc(Tunevo::Testing::engine_library().c_str())));
+    server.bind(new Server(config, StrAsc(Tunevo::Testing::engine_library().c_str())));
     ASSERT_NE(server->get_network_mapper().get_rep(), nullptr);
     ASSERT_NE(server->get_network_mapper()->get_transaction_state(), Veyra::Harvex::NetworkMapper::map_notified);
     int created = receiver.created;
-    server->start_path({11}, &receiver);
+    server->start_path({11}, {}, &receiver);
     EXPECT_TRUE(server->is_path_pending());
     ASSERT_TRUE(pump_until([&] { return receiver.created > created; }, 30000));
     EXPECT_NE(map_devices().find("link_end/11/"), std::string::npos) << map_devices();

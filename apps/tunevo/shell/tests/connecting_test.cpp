@@ -1277,7 +1277,8 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
     type_port(pty_path);
     frame->save_connection_settings();
     PathCreated created;
-    frame->get_server()->start_path(frame->get_current_type()->get_link_codes(false), &created);
+    const std::vector<uint4> codes = frame->get_current_type()->get_link_codes(false);
+    frame->get_server()->start_path(codes, frame->path_connection(codes), &created);
     ASSERT_TRUE(pump_until([&] { return created.count > 0; }, std::chrono::seconds(30)));
     ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
 

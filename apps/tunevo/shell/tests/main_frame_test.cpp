@@ -291,6 +291,20 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
         EXPECT_EQ(std::string(value.tcp_password.c_str()), "") << c.typed;
         EXPECT_EQ(value.baud_rate, 115200u) << c.typed;
     }
+    // A page's path over the kind of port the selector shows is given the
+    // same; over the other kind, the port saved for that kind.
+    struct PageCase {
+        std::vector<uint4> codes;
+        const char* given;
+    };
+    frame->get_port_selector()->set_port("/dev/ttyS3", false);
+    for (const PageCase& c : {PageCase{{11}, "/dev/ttyS3"}, PageCase{{11, 36}, "/dev/ttyS3"},
+                              PageCase{{23}, "192.168.4.20:6785"}, PageCase{{23, 36}, "192.168.4.20:6785"}}) {
+        const PathConnection value = frame->path_connection(c.codes);
+        EXPECT_EQ(std::string(value.port.c_str()), c.given) << c.codes.front() << " of " << c.codes.size();
+        EXPECT_EQ(std::string(value.tcp_password.c_str()), "") << c.codes.front() << " of " << c.codes.size();
+        EXPECT_EQ(value.baud_rate, 115200u) << c.codes.front() << " of " << c.codes.size();
+    }
     frame->get_port_selector()->set_port("", false);
 
     // The selector's own IP box moves the toggles with it (clicked once the

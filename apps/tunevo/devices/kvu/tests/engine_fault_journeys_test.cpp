@@ -110,7 +110,8 @@ protected:
         type->end_session();
         host.reports.clear();
         receiver.created = 0;
-        server->start_path(type->get_link_codes(false), &receiver);
+        const std::vector<uint4> link = type->get_link_codes(false);
+        server->start_path(link, host.path_connection(link), &receiver);
         ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
         open_session();
     }

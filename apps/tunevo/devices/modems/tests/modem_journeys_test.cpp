@@ -260,7 +260,7 @@ protected:
 
         host.config->set_com_port(StrAsc(modem_pty.c_str()));
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         host.server = server.get_rep();
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
     }

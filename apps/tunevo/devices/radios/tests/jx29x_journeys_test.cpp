@@ -434,7 +434,8 @@ TEST_F(Jx29xJourney, AfterADisconnectTheNextSessionStartsCleanAndDefaultsReadOnc
     ASSERT_TRUE(quiet());
     host.reports.clear();
     receiver.created = 0;
-    server->start_path(type->get_link_codes(false), &receiver);
+    const std::vector<uint4> link = type->get_link_codes(false);
+    server->start_path(link, host.path_connection(link), &receiver);
     ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
     type->create_session_panels(notebook, host, server, false, StrAsc());
     ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));

@@ -176,7 +176,7 @@ protected:
     void start_server()
     {
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         host.server = server.get_rep();
         ASSERT_EQ(engine.command("log on"), "ok");
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
@@ -186,7 +186,8 @@ protected:
     void build_path(bool over_ip)
     {
         receiver.created = 0;
-        server->start_path(type->get_link_codes(over_ip), &receiver);
+        const std::vector<uint4> link = type->get_link_codes(over_ip);
+        server->start_path(link, host.path_connection(link), &receiver);
         ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
     }
 
@@ -279,7 +280,6 @@ protected:
     std::unique_ptr<Gui::ProgramServices> services;
     SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
     ReportingHost host;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     ::Tunevo::Testing::PathReceiver receiver;
     SharedPtr<Server> server;

@@ -110,10 +110,11 @@ protected:
         type->set_description(*found);
 
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_EQ(engine.command("log on"), "ok");
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
-        server->start_path(type->get_link_codes(false), &receiver);
+        const std::vector<uint4> link = type->get_link_codes(false);
+        server->start_path(link, host.path_connection(link), &receiver);
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
         const std::string at = node();
         ASSERT_EQ(engine.command("pelgram node " + at + " 5 100 node5"), "ok");
@@ -161,7 +162,6 @@ protected:
     std::unique_ptr<Tev::Gui::ProgramServices> services;
     Tev::SharedPtr<Tev::VirtualTimerClock> clock{new Tev::VirtualTimerClock(1000)};
     FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     ::Tunevo::Testing::PathReceiver receiver;
     Tev::SharedPtr<Server> server;

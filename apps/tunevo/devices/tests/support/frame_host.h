@@ -44,6 +44,11 @@ public:
     }
     std::vector<uint4> get_baud_rates() override { return baud_rates; }
     bool uses_ip_connection() override { return over_ip; }
+    // As the main frame once it saved its controls; nothing typed.
+    PathConnection path_connection(const std::vector<uint4>& codes) override
+    {
+        return config ? PathConnection::saved(*config, codes) : PathConnection();
+    }
     StrAsc get_serial_port() override { return serial_port; }
     void set_serial_port(const StrAsc& port) override { serial_port = port; }
     wxWindow* get_window() override { return window; }

@@ -36,7 +36,7 @@ protected:
         host.config->set_baud_rate(9600);
         host.config->set_com_port(StrAsc("/dev/null"));
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         host.server = server.get_rep();
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         for (const std::string& line : script)

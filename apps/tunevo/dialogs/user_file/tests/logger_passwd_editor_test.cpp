@@ -117,7 +117,7 @@ protected:
     void start_server(const std::string* file_bytes)
     {
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         ASSERT_EQ(engine.command("device logger"), "ok");
         if (file_bytes != nullptr) {
@@ -191,7 +191,6 @@ protected:
     TempDir work;
     std::unique_ptr<Gui::ProgramServices> services;
     SharedPtr<AppConfig> config;
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     SharedPtr<Server> server;
     wxFrame* window = nullptr;

@@ -262,7 +262,7 @@ protected:
     {
         ManageOsPage::SetUp();
         ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        server.bind(new Server(host.config, StrAsc(::Tunevo::Testing::engine_library().c_str())));
         ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
         for (const char* line : {"device logger", "program logger 1 CPU:run.CR9 CPU:power.CR9 compiled",
                                  "file logger CPU:run.CR9 00", "file logger CPU:power.CR9 00"})
@@ -326,7 +326,6 @@ protected:
         return summary;
     }
 
-    ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     Tev::Testing::TempDir emulated;
     SharedPtr<Tev::Tunevo::EmulatedSession> session;

@@ -38,7 +38,8 @@ public:
     {
         auto started = Clock::now();
         int created = receiver.created;
-        server->start_path({Server::serial_port_code}, &receiver);
+        const std::vector<uint4> codes = {Server::serial_port_code};
+        server->start_path(codes, PathConnection::saved(*config, codes), &receiver);
         if (!pump_until([&] { return receiver.created > created; }, step_ms))
             return fail("the path was not made");
         auto* driver = new SessionDriver(server, server->get_last_device_name());

@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Links, ConfigurationRoad, ::testing::Values(DeviceLink:
 
 TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
 {
-    server->start_path({GetParam() == DeviceLink::pty ? Server::serial_port_code : Server::ip_port_code},
-                       &receiver);
+    const std::vector<uint4> codes = {GetParam() == DeviceLink::pty ? Server::serial_port_code
+                                                                     : Server::ip_port_code};
+    server->start_path(codes, PathConnection::saved(*config, codes), &receiver);
     ASSERT_TRUE(pump_until([&] { return receiver.created == 1; }, 30000));
     ASSERT_EQ(server->get_last_device_name(), StrUni(u"link_end"));
 

@@ -109,7 +109,7 @@ void ServerFixture::start_server()
     if (!config.get_rep())
         make_config();
     ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-    server.bind(new Server(config, &host, StrAsc(engine_library().c_str())));
+    server.bind(new Server(config, StrAsc(engine_library().c_str())));
     ASSERT_EQ(engine.command("log on"), "ok");
     ASSERT_TRUE(await_mapper());
 }
@@ -128,7 +128,7 @@ bool await_mapper(Server& server, uint4 timeout_ms)
 bool ServerFixture::run_path(const std::vector<uint4>& codes)
 {
     int before = receiver.created;
-    server->start_path(codes, &receiver);
+    server->start_path(codes, typed.connection(*config, codes), &receiver);
     return pump_until([&] { return receiver.created > before; }, 30000);
 }
 

@@ -1,6 +1,6 @@
 // The fixture of the tests that run Tunevo's in-process server on our
 // stand-in engine library: a configuration in a temporary working
-// directory, a host with the values typed in the connection controls, the
+// directory, the values typed in the connection controls, the
 // engine's test controls looked up by name (the tests share no code with
 // the stand-in), and helpers that read the engine's network map, device
 // and server settings and message log.
@@ -27,13 +27,19 @@ bool await_mapper(Server& server, uint4 timeout_ms = 30000);
 std::string engine_library();
 std::string lacking_engine_library(const std::string& export_name);
 
-// Answers as the main frame does: the key box only when the type supports
-// Pelgram encryption.
-class TestHost : public ServerHost {
-public:
-    StrAsc get_tcp_password() override { return tcp_password; }
-    StrAsc get_encryption_key() override { return pelgram_encryption ? pelgram_key : StrAsc(); }
-    bool device_supports_encryption() override { return encryption; }
+// The values typed in the main frame's connection controls, and the
+// connection the frame hands a path with them once it saved its controls:
+// the key only when the type supports Pelgram encryption, as the frame
+// answers.
+struct TypedValues {
+    PathConnection connection(const AppConfig& config, const std::vector<uint4>& codes) const
+    {
+        PathConnection connection = PathConnection::saved(config, codes);
+        connection.tcp_password = tcp_password;
+        connection.encryption_key = pelgram_encryption ? pelgram_key : StrAsc();
+        connection.encrypted = encryption;
+        return connection;
+    }
 
     StrAsc tcp_password;
     StrAsc pelgram_key;
@@ -83,7 +89,8 @@ protected:
     // message log on and its mapper ready.
     void start_server();
     bool await_mapper() { return ::Tunevo::Testing::await_mapper(*server); }
-    // Runs the path and pumps until its event came; false on time-out.
+    // Runs the path on the typed values and the configuration and pumps
+    // until its event came; false on time-out.
     bool run_path(const std::vector<uint4>& codes);
     // The same with the connection handed to the server.
     bool run_path(const std::vector<uint4>& codes, const PathConnection& connection);
@@ -99,7 +106,7 @@ protected:
 
     Tev::Testing::TempDir dir;
     EngineControls engine;
-    TestHost host;
+    TypedValues typed;
     Tev::SharedPtr<AppConfig> config;
     Tev::SharedPtr<Server> server;
     PathReceiver receiver;

@@ -105,7 +105,7 @@ bool RoadFixture::start_road(Tev::Testing::DeviceLink link)
         failure = "the stand-in engine took no options";
         return false;
     }
-    server.bind(new Server(config, &host, StrAsc(engine_library().c_str())));
+    server.bind(new Server(config, StrAsc(engine_library().c_str())));
     if (!await_mapper(*server)) {
         failure = "the server's network mapper did not log on";
         return false;

@@ -56,7 +56,6 @@ public:
     std::string failure;
     Tev::Testing::TempDir dir;
     EngineControls engine;
-    TestHost host;
     PathReceiver receiver;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
     Tev::SharedPtr<AppConfig> config;
