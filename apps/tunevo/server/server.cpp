@@ -261,28 +261,27 @@ std::vector<SettingHandle> Server::device_settings(uint4 code, const PathConnect
                                                   uint2 own_pelgram_address)
 {
     std::vector<SettingHandle> settings;
-    auto add = [&](Veyra::Setting* setting) { settings.push_back(SettingHandle(setting)); };
-    add(new Veyra::SettingUInt4(DeviceSetting::max_baud_rate, connection.baud_rate));
+    settings.emplace_back(new Veyra::SettingUInt4(DeviceSetting::max_baud_rate, connection.baud_rate));
     if (gets_logger_settings(code)) {
-        add(new Veyra::SettingBool(DeviceSetting::cache_tables_only_in_memory, true));
-        add(new Veyra::SettingUInt4(DeviceSetting::max_cache_table_size, cache_table_size));
-        add(new Veyra::SettingUInt4(DeviceSetting::default_data_file_output, 1));
+        settings.emplace_back(new Veyra::SettingBool(DeviceSetting::cache_tables_only_in_memory, true));
+        settings.emplace_back(new Veyra::SettingUInt4(DeviceSetting::max_cache_table_size, cache_table_size));
+        settings.emplace_back(new Veyra::SettingUInt4(DeviceSetting::default_data_file_output, 1));
     }
     switch (code) {
     case serial_port_code:
-        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
+        settings.emplace_back(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
         break;
     case ip_port_code:
-        add(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
-        add(new Veyra::SettingStrAsc(DeviceSetting::tcp_password, connection.tcp_password));
-        add(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, connection.encrypted));
+        settings.emplace_back(new Veyra::SettingStrAsc(DeviceSetting::com_port_id, connection.port));
+        settings.emplace_back(new Veyra::SettingStrAsc(DeviceSetting::tcp_password, connection.tcp_password));
+        settings.emplace_back(new Veyra::SettingBool(DeviceSetting::tls_client_enabled, connection.encrypted));
         break;
     case pelgram_port_code: {
-        add(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
-        add(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
-        add(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, own_pelgram_address));
+        settings.emplace_back(new Veyra::SettingBool(DeviceSetting::pelgram_is_dialed_link, false));
+        settings.emplace_back(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
+        settings.emplace_back(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, own_pelgram_address));
         if (connection.encryption_key.length() != 0)
-            add(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
+            settings.emplace_back(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
         break;
     }
     default:
