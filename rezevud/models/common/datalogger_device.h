@@ -73,6 +73,19 @@ struct DataloggerRow {
     DataloggerTextIds text_ids = {};
 };
 
+// What the datalogger models answer alike unless their row says otherwise:
+// the kinds they accept as a target (all but the callback), the data kinds
+// they make, the order in which they propose those to a peer, and the file
+// devices a file-send destination may name.
+inline constexpr uint4 datalogger_accepted_kinds[] = {
+    activity_scheduled_poll, activity_set_variable, activity_get_variable, activity_one_way_data, 5,
+    activity_file_send};
+inline constexpr uint4 datalogger_made_kinds[] = {activity_set_variable, activity_get_variable, activity_one_way_data,
+                                                  activity_callback};
+inline constexpr uint4 datalogger_proposal_order[] = {activity_callback, activity_set_variable, activity_get_variable,
+                                                      activity_one_way_data};
+inline constexpr const char* datalogger_file_devices[] = {"CPU", "USR", "CRD"};
+
 // The map's collection schedule that is switched off (setting 5).
 inline constexpr const char* disabled_collect_schedule = "false 19900101 300000 120000 3 300000";
 

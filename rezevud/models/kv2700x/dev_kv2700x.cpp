@@ -35,10 +35,6 @@ const LocalStringLoader::EnglishRow kv2700x_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kv2700x_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv2700x_made[] = {2, 3, 4, 6};
-const uint4 kv2700x_proposals[] = {6, 2, 3, 4};
-const char* const kv2700x_file_devices[] = {"CPU", "USR", "CRD"};
 // Devices on one RS-485 bus hear each other through the same port.
 const std::pair<int4, int4> kv2700x_relays[] = {
     {K::comc5_rs485, K::comc5_rs485},
@@ -60,11 +56,11 @@ const int4 kv2700x_branch_types[] = {
 // The section numbers the file-send texts 2, 3, 4, 6 and 7 (8 to 10 are
 // the cable note's).
 const DataloggerRow kv2700x_row{section_kv2700x,
-                                kv2700x_accepted,
-                                kv2700x_made,
-                                kv2700x_proposals,
+                                datalogger_accepted_kinds,
+                                datalogger_made_kinds,
+                                datalogger_proposal_order,
                                 false,
-                                kv2700x_file_devices,
+                                datalogger_file_devices,
                                 true,
                                 true,
                                 true,

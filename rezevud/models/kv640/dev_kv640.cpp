@@ -23,13 +23,10 @@ namespace {
 
 namespace K = Kv640Port;
 
-const uint4 kv640_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv640_made[] = {2, 3, 4, 6};
-const uint4 kv640_proposals[] = {6, 2, 3, 4};
 
 // No file devices of its own, no relays, type 66 in the server's map.
-const DataloggerRow kv640_row{section_kv640, kv640_accepted, kv640_made, kv640_proposals, false, {},
-                              true,          true,           true,       {},              66,    {}};
+const DataloggerRow kv640_row{section_kv640, datalogger_accepted_kinds, datalogger_made_kinds,
+                              datalogger_proposal_order, false, {}, true, true, true, {}, 66, {}};
 
 struct Kv640Client {
     int4 type_id;

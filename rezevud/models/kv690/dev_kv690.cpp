@@ -23,14 +23,11 @@ namespace {
 
 namespace K = Kv690Port;
 
-const uint4 kv690_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv690_made[] = {2, 3, 4, 6};
-const uint4 kv690_proposals[] = {6, 2, 3, 4};
 
 // An encryption key but no security codes, no file devices of its own, no
 // relays, type 66 in the server's map.
-const DataloggerRow kv690_row{section_kv690, kv690_accepted, kv690_made, kv690_proposals, false, {},
-                              true,          false,          true,       {},              66,    {}};
+const DataloggerRow kv690_row{section_kv690, datalogger_accepted_kinds, datalogger_made_kinds,
+                              datalogger_proposal_order, false, {}, true, false, true, {}, 66, {}};
 
 struct Kv690Client {
     int4 type_id;

@@ -40,10 +40,6 @@ const LocalStringLoader::EnglishRow kv9_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kv9_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv9_made[] = {2, 3, 4, 6};
-const uint4 kv9_proposals[] = {6, 2, 3, 4};
-const char* const kv9_file_devices[] = {"CPU", "USR", "CRD"};
 // Devices on one RS-485 bus or one JX294 network hear each other through
 // the same port.
 const std::pair<int4, int4> kv9_relays[] = {
@@ -55,8 +51,9 @@ const std::pair<int4, int4> kv9_relays[] = {
 // A repeater reached again gives the branch it was asked under.
 const int4 kv9_branch_types[] = {K::jx294_slave};
 
-const DataloggerRow kv9_row{section_kv9, kv9_accepted, kv9_made,  kv9_proposals, false, kv9_file_devices,
-                            true,        true,         true,      kv9_relays,    63,    kv9_branch_types};
+const DataloggerRow kv9_row{section_kv9, datalogger_accepted_kinds, datalogger_made_kinds,
+                            datalogger_proposal_order, false, datalogger_file_devices, true, true, true,
+                            kv9_relays, 63, kv9_branch_types};
 
 // The QR I/O modes of the SDC addresses, in the order of their rows.
 const int4 kv9_sdc_modes[] = {2, 4, 9, 11};

@@ -67,15 +67,11 @@ const LocalRow kvx700_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kvx700_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kvx700_made[] = {2, 3, 4, 6};
-const uint4 kvx700_proposals[] = {6, 2, 3, 4};
-const char* const kvx700_file_devices[] = {"CPU", "USR", "CRD"};
 
 DataloggerRow make_kvx700_row(uint4 map_type)
 {
-    return DataloggerRow{section_kvx700, kvx700_accepted, kvx700_made, kvx700_proposals, false,
-                         kvx700_file_devices, false, true, true, {}, map_type, {}};
+    return DataloggerRow{section_kvx700, datalogger_accepted_kinds, datalogger_made_kinds,
+                         datalogger_proposal_order, false, datalogger_file_devices, false, true, true, {}, map_type, {}};
 }
 
 // The server's device type of the map, by model.

@@ -120,9 +120,6 @@ const Torvex7Client torvex7_clients[] = {
     {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5},
 };
 
-const uint4 torvex7_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 torvex7_made[] = {2, 3, 4, 6};
-const uint4 torvex7_proposals[] = {6, 2, 3, 4};
 const char* const torvex7_file_devices[] = {"CPU", "USR", "SSD", "CRD"};
 // Devices on one RS-485 bus hear each other through the same port.
 const std::pair<int4, int4> torvex7_relays[] = {
@@ -147,10 +144,12 @@ const int4 torvex7_branch_types[] = {
     T::goes_comc3,  T::goes_comc5,     T::goes_comc7,
 };
 
-const DataloggerRow torvex7_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
-                                torvex7_file_devices, true, true, true, torvex7_relays, 71, torvex7_branch_types};
-const DataloggerRow torvex12_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
-                                 torvex7_file_devices, true, true, true, torvex7_relays, 73, torvex7_branch_types};
+const DataloggerRow torvex7_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
+                                datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
+                                torvex7_relays, 71, torvex7_branch_types};
+const DataloggerRow torvex12_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
+                                 datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
+                                 torvex7_relays, 73, torvex7_branch_types};
 
 bool torvex7_joined(const ProtocolStackMember& layer)
 {
