@@ -45,6 +45,30 @@ struct DataloggerTextIds {
 // section, added under the ids to the section unless it has its own.
 void add_datalogger_texts(const char* section, const DataloggerTextIds& ids = {});
 
+// The stack types through which an element already in the map gives the
+// branch it was asked under rather than the element found: those listed,
+// or every port of the device.
+class BranchPorts {
+public:
+    constexpr BranchPorts() = default;
+    template <std::size_t N>
+    constexpr BranchPorts(const int4 (&types)[N]) : types(types)
+    {
+    }
+    static constexpr BranchPorts every_port()
+    {
+        BranchPorts ports;
+        ports.every = true;
+        return ports;
+    }
+
+    bool contains(int4 type) const;
+
+private:
+    std::span<const int4> types;
+    bool every = false;
+};
+
 struct DataloggerRow {
     // The model's string section (texts 3 to 8).
     const char* section;
@@ -66,9 +90,7 @@ struct DataloggerRow {
     std::span<const std::pair<int4, int4>> relay_pairs;
     // The server's device type of the map element.
     uint4 map_type;
-    // Stack types through which an element already in the map gives the
-    // branch it was asked under rather than the element found.
-    std::span<const int4> found_gives_branch;
+    BranchPorts found_gives_branch;
     // Where the section keeps texts 3 to 8 when it numbers them otherwise.
     DataloggerTextIds text_ids = {};
 };

@@ -40,19 +40,6 @@ const std::pair<int4, int4> kv2700x_relays[] = {
     {K::comc5_rs485, K::comc5_rs485},
     {K::comc7_rs485, K::comc7_rs485},
 };
-// An element found in the map gives the branch it was asked under, through
-// every port.
-const int4 kv2700x_branch_types[] = {
-    K::usb,         K::sdc7,           K::sdc8,         K::sdc10,          K::sdc11,        K::me,
-    K::comc1,       K::comc3,          K::comc5,        K::comc5_rs485,    K::comc7,        K::comc7_rs485,
-    K::bridge1,     K::bridge2,        K::ethernet_client, K::ethernet_server, K::ppp_client, K::ppp_server,
-    K::bridge1_client, K::bridge1_server, K::bridge2_client, K::bridge2_server, K::ppp_sdc7, K::ppp_sdc8,
-    K::ppp_sdc10,   K::ppp_sdc11,      K::ppp_me,       K::ppp_comc1,      K::ppp_comc3,    K::ppp_comc5,
-    K::cpi,         K::ppp_cpi,        K::gx_sdc8,      K::gx_cpi,         K::gx_comc1,     K::gx_comc3,
-    K::gx_comc5,    K::gx_comc7,       K::gx800_client, K::goes_cpi,       K::goes_sdc8,    K::goes_sdc7,
-    K::goes_sdc10,  K::goes_sdc11,     K::goes_comc1,   K::goes_comc5,     K::goes_comc3,   K::goes_comc7,
-};
-
 // The section numbers the file-send texts 2, 3, 4, 6 and 7 (8 to 10 are
 // the cable note's).
 const DataloggerRow kv2700x_row{section_kv2700x,
@@ -66,7 +53,8 @@ const DataloggerRow kv2700x_row{section_kv2700x,
                                 true,
                                 kv2700x_relays,
                                 67,
-                                kv2700x_branch_types,
+                                // A device found in the map gives the branch it was asked under.
+                                BranchPorts::every_port(),
                                 {2, 3, 4, 6, 7}};
 
 // The QR I/O modes of the SDC connectors, in the order of their rows.

@@ -24,13 +24,11 @@ namespace P = Kv5xxPort;
 
 const uint4 kv5xx_accepted[] = {activity_scheduled_poll, activity_set_variable, activity_get_variable,
                                 activity_one_way_data, 5};
-// An entry found in the map gives the server's branch through either port.
-const int4 kv5xx_found_gives_branch[] = {P::rs232, P::radio};
-
 const DataloggerRow kv5xx_row = {
     "DevKV5xx", kv5xx_accepted, datalogger_made_kinds, datalogger_proposal_order, true, {}, false, false, false,
     {}, 43,
-    kv5xx_found_gives_branch,
+    // An entry found in the map gives the server's branch through either port.
+    BranchPorts::every_port(),
     // The section's 6 to 9 are its activities' help: the kit's texts stay
     // clear of them.
     DataloggerTextIds{103, 104, 105, 107, 108},

@@ -129,27 +129,13 @@ const std::pair<int4, int4> torvex7_relays[] = {
     {T::comc7_rs485, T::comc7_rs485},
 };
 
-// An element found in the map gives the branch it was asked under, through
-// every port and client.
-const int4 torvex7_branch_types[] = {
-    T::usb,         T::sdc7,           T::sdc8,        T::sdc10,          T::sdc11,          T::me,
-    T::comc1,       T::comc1_rs485,    T::comc3,       T::comc3_rs485,    T::comc5,          T::comc5_rs485,
-    T::comc7,       T::comc7_rs485,    T::bridge1,     T::bridge2,        T::ethernet_client, T::ethernet_server,
-    T::ppp_client,  T::ppp_server,     T::bridge1_client, T::bridge1_server, T::bridge2_client, T::bridge2_server,
-    T::ppp_sdc7,    T::ppp_sdc8,       T::ppp_sdc10,   T::ppp_sdc11,      T::ppp_me,         T::ppp_comc1,
-    T::ppp_comc3,   T::ppp_comc5,      T::ppp_comc7,   T::wifi_client,    T::wifi_server,    T::rs232a,
-    T::rs232b,      T::ppp_rs232a,     T::ppp_rs232b,  T::gx_rs232a,      T::gx_rs232b,      T::gx_sdc8,
-    T::gx_comc1,    T::gx_comc3,       T::gx_comc5,    T::gx_comc7,       T::gx800_client,   T::goes_sdc7,
-    T::goes_sdc8,   T::goes_sdc10,     T::goes_sdc11,  T::goes_rs232a,    T::goes_rs232b,    T::goes_comc1,
-    T::goes_comc3,  T::goes_comc5,     T::goes_comc7,
-};
-
+// A device found in the map gives the branch it was asked under.
 const DataloggerRow torvex7_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
                                 datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
-                                torvex7_relays, 71, torvex7_branch_types};
+                                torvex7_relays, 71, BranchPorts::every_port()};
 const DataloggerRow torvex12_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
                                  datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
-                                 torvex7_relays, 73, torvex7_branch_types};
+                                 torvex7_relays, 73, BranchPorts::every_port()};
 
 bool torvex7_joined(const ProtocolStackMember& layer)
 {
