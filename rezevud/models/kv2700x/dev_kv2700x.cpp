@@ -67,20 +67,10 @@ const ConnectorPorts kv2700x_sdcs[] = {
 };
 const ConnectorPorts kv2700x_cpi = {1, K::cpi, "CPI RS-232", 52, K::ppp_cpi, "PPP/CPI RS-232", 53, 1,
                                     K::goes_cpi, "GOES/RS-232", 50};
-// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
-const std::array<int4, 4> kv2700x_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
-const std::array<int4, 4> kv2700x_offered_sdcs[] = {
-    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-};
-const std::array<int4, 4> kv2700x_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
-
 // The ports the model opens with, and how a new link is offered them.
 const CurrentLoggerFront kv2700x_front{
     K::usb, 78, K::me, K::ppp_me, kv2700x_sdcs, kv2700x_sdc_modes, K::bridge1, K::bridge2, kv2700x_cpi,
-    kv2700x_offered_cpi, kv2700x_offered_sdcs, kv2700x_offered_me};
+    K::gx_sdc8, K::gx_cpi};
 
 // Their PPP ports are never offered.
 const std::array<int4, 4> kv2700x_offered_comcs[] = {

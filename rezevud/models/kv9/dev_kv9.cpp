@@ -83,20 +83,10 @@ const std::pair<int4, const char*> kv9_gx_comus[] = {
     {K::gx_comu9, "GX8xx/COMU9 RS-232"}, {K::gx_comu11, "GX8xx/COMU11 RS-232"},
 };
 
-// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
-const std::array<int4, 4> kv9_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
-const std::array<int4, 4> kv9_offered_sdcs[] = {
-    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-};
-const std::array<int4, 4> kv9_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
-
 // The ports the model opens with, and how a new link is offered them.
 const CurrentLoggerFront kv9_front{
     K::usb, 55, K::me, K::ppp_me, kv9_sdcs, kv9_sdc_modes, K::bridge1, K::bridge2, kv9_cpi,
-    kv9_offered_cpi, kv9_offered_sdcs, kv9_offered_me};
+    K::gx_sdc8, K::gx_cpi};
 
 const std::array<int4, 4> kv9_offered_comus[] = {
     {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
