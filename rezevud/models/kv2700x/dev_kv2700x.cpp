@@ -2,15 +2,10 @@
 
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
-#include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
-#include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 
 #include <array>
@@ -135,17 +130,14 @@ StrAsc kv2700x_cable_note(int4 partner_role)
     return cable_note_for_role(kv2700x_section(), kv2700x_link_check, partner_role);
 }
 
-DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv2700x_row)
+DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv2700x_row)
 {
     add_kv2700x_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     auto rs232 = [this] { return current_rs232_layer(this); };
     auto rs485 = [this] { return current_rs485_layer(this); };
     auto make_pelgram = [this] { return pelgram(); };
     const CurrentLoggerLayers front =
         add_current_logger_front(*this, kv2700x_front, make_pelgram, ppp_member, goes_member);
-    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
-    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     auto comc_members = add_connector_rows(
         *this, std::span(kv2700x_comcs).first(2), [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member,
@@ -165,42 +157,15 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id
     add_port(K::comc7_rs485, "COMC7 RS-485", 56, 13, {comc7_rs485, comc7_rs485_pelgram});
     add_port(K::goes_comc7, "GOES/COMC7", 55, 1, {comc7, goes_member});
 
-    ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member =
-        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
-    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
-    bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
-                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
-    bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
-                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
+    add_ethernet_and_ppp_servers(K::ethernet_server, K::ppp_server);
+    add_bridge_servers(K::bridge1_server, K::bridge2_server);
 
-    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
-    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
-    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_gx800_front("GX800 Series", kv2700x_front, front);
     add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_members[0], cell_member});
     add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_members[1], cell_member});
     add_port(K::gx_comc5, "GX8xx/COMC5 RS-232", 29, 1, {comc_members[2], cell_member});
     add_port(K::gx_comc7, "GX8xx/COMC7 RS-232", 30, 1, {comc7, cell_member});
 }
-
-SharedPtr<ProtocolStackMember> DevKv2700x::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv2700x>(this));
-}
-
-SharedPtr<ProtocolStack> DevKv2700x::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
-                                 std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-{
-    return add_own_port(*this, type_id, name, code_a, code_b, layers);
-}
-
-SharedPtr<ProtocolStack> DevKv2700x::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
 
 SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
 {
@@ -282,10 +247,7 @@ void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& s
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const
 {
-    // The name of the port the layer is in, before the interface's.
-    if (const ProtocolStack* stack = port_holding(*this, member))
-        return stack->get_name();
-    return DataloggerHost::get_tcp_member_name(member);
+    return port_or_interface_name(member);
 }
 
 } // namespace Tev::Rezevud

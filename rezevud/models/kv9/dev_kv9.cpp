@@ -2,18 +2,13 @@
 
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
-#include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/pelgram_network.h"
-#include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/wifi_interface.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 
@@ -161,10 +156,9 @@ StrAsc kv9_cable_note(int4 partner_role)
     return cable_note_for_role(kv9_section(), kv9_link_check, partner_role);
 }
 
-DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)
+DevKv9::DevKv9(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv9_row)
 {
     add_kv9_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     // Room for the whole port table and the client ports made later: a
     // plan of many KV9s grows no list port by port.
     stacks.reserve(72);
@@ -172,8 +166,6 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     auto rs485 = [this] { return current_rs485_layer(this); };
     auto make_pelgram = [this] { return pelgram(); };
     const CurrentLoggerLayers front = add_current_logger_front(*this, kv9_front, make_pelgram, ppp_member, goes_member);
-    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
-    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     const auto comc_layers = add_connector_rows(
         *this, kv9_comcs, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
@@ -182,16 +174,9 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     const auto comu_layers = add_connector_rows(
         *this, kv9_comus, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
 
-    ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member =
-        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
-    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
+    add_ethernet_and_ppp_servers(K::ethernet_server, K::ppp_server);
 
-    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
-    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
-    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_gx800_front("GX800 Series", kv9_front, front);
     add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_layers[0], cell_member});
     add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_layers[1], cell_member});
     for (std::size_t i = 0; i < 6; ++i)
@@ -214,28 +199,8 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
         add_port(K::jx27x, "JX271 Series", 24, 7, {jx27x_member, pelgram()});
     }
 
-    bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
-                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
-    bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
-                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
+    add_bridge_servers(K::bridge1_server, K::bridge2_server);
 }
-
-SharedPtr<ProtocolStackMember> DevKv9::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv9>(this));
-}
-
-SharedPtr<ProtocolStack> DevKv9::add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
-                                 std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-{
-    return add_own_port(*this, type_id, std::move(name), code_a, code_b, layers);
-}
-
-SharedPtr<ProtocolStack> DevKv9::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevKv9::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
 
 SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
 {
@@ -335,10 +300,7 @@ bool DevKv9::ppp_link_in_use() const
 
 StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const
 {
-    // The name of the port the layer is in, before the interface's.
-    if (const ProtocolStack* stack = port_holding(*this, member))
-        return stack->get_name();
-    return DataloggerHost::get_tcp_member_name(member);
+    return port_or_interface_name(member);
 }
 
 } // namespace Tev::Rezevud

@@ -3,7 +3,6 @@
 #include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
@@ -12,7 +11,6 @@
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/common/ppp_stack_member.h"
 
@@ -187,10 +185,9 @@ StrAsc torvex7_cable_note(int4 partner_role)
 }
 
 DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
-    : DataloggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row)
+    : CurrentLoggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row)
 {
     add_torvex7_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
 
     std::vector<SharedPtr<ProtocolStackMember>> layers(L::count);
     auto server = [this](const SharedPtr<IpInterface>& iface) {
@@ -233,15 +230,6 @@ DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
         layers[place] = pelgram();
     add_port_rows(*this, torvex7_ports, layers);
 }
-
-SharedPtr<ProtocolStackMember> DevTorvex7::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevTorvex7>(this));
-}
-
-SharedPtr<ProtocolStack> DevTorvex7::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevTorvex7::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
 
 const WifiInterface& DevTorvex7::wifi() const
 {

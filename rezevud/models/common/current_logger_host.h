@@ -1,0 +1,65 @@
+// The current dataloggers (KV9, KV2700X, TORVEX 7 and 12) as one kind of
+// host: an IP host with the family's operations that also keeps settings
+// for the device-configuration program and drives an attached GX800 modem.
+// Each has one PPP, one GOES and one GX800 layer for the whole device, and
+// the Ethernet, PPP, GX800 and two QR I/O bridge interfaces, each but the
+// modem's with a Pelgram/TCP server. A model adds its ports, in its own
+// order, and answers what differs.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "rezevud/framework/gx800_config_maker.h"
+#include "rezevud/framework/tunevo_device.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/port_table.h"
+
+#include <initializer_list>
+
+namespace Tev::Rezevud {
+
+class IpInterface;
+class TcpStackMember;
+
+class CurrentLoggerHost : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
+public:
+    // The port of the type, or null.
+    SharedPtr<ProtocolStack> port(int4 type_id) const;
+    ProtocolStackMember& ppp() const { return *ppp_member; }
+    ProtocolStackMember& goes() const { return *goes_member; }
+    ProtocolStackMember& cell() const { return *cell_member; }
+    const IpInterface& ethernet() const { return *ethernet_iface; }
+    const IpInterface& ppp_interface() const { return *ppp_iface; }
+    const IpInterface& cell_interface() const { return *cell_iface; }
+
+protected:
+    // With the device-configuration item in the device's to-do list.
+    CurrentLoggerHost(uint4 type_code, uint4 id, const DataloggerRow& row);
+
+    // A new Pelgram layer of the model's.
+    SharedPtr<ProtocolStackMember> pelgram();
+    SharedPtr<ProtocolStack> add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
+                                      std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
+    const ProtocolStackMember& bottom(int4 type_id) const;
+
+    // The Ethernet and PPP interfaces, each with its Pelgram/TCP server port.
+    void add_ethernet_and_ppp_servers(int4 ethernet_server, int4 ppp_server);
+    // The interfaces of the two QR I/O bridges, each with its Pelgram/TCP
+    // server port.
+    void add_bridge_servers(int4 bridge1_server, int4 bridge2_server);
+    // The GX800 layer and the modem's interface of that name, then the
+    // GX8xx ports of the front's SDC8 and CPI connectors.
+    void add_gx800_front(const char* interface_name, const CurrentLoggerFront& front,
+                         const CurrentLoggerLayers& layers);
+    // The name of the port the TCP layer is in, else its interface's.
+    StrAsc port_or_interface_name(const TcpStackMember& member) const;
+
+    SharedPtr<ProtocolStackMember> ppp_member, goes_member, cell_member;
+    SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, bridge1_server_member,
+        bridge2_server_member;
+    SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface;
+};
+
+} // namespace Tev::Rezevud
