@@ -1,5 +1,6 @@
 #include "rezevud/models/common/current_logger_host.h"
 
+#include "foundation/html.h"
 #include "rezevud/framework/gx800_interface.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/ppp_interface.h"
@@ -12,10 +13,22 @@
 
 namespace Tev::Rezevud {
 
-CurrentLoggerHost::CurrentLoggerHost(uint4 type_code, uint4 id, const DataloggerRow& row)
-    : DataloggerHost(type_code, id, row)
+CurrentLoggerHost::CurrentLoggerHost(uint4 type_code, uint4 id, const DataloggerRow& row,
+                                     const CurrentLoggerLinks& links)
+    : DataloggerHost(type_code, id, row), links(links)
 {
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+}
+
+void CurrentLoggerHost::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    if (!check_cable_link(warnings, own, partner, links.section(), links.link_check))
+        DataloggerHost::check_link(warnings, own, partner);
+}
+
+void CurrentLoggerHost::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
+{
+    write_setting_port_name(out, links.setting_port_names, stack);
 }
 
 SharedPtr<ProtocolStack> CurrentLoggerHost::port(int4 type_id) const { return own_port(*this, type_id); }

@@ -8,20 +8,32 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/local_strings.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "rezevud/framework/gx800_config_maker.h"
 #include "rezevud/framework/tunevo_device.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/port_table.h"
 
 #include <initializer_list>
+#include <ostream>
+#include <span>
 
 namespace Tev::Rezevud {
 
 class IpInterface;
 class TcpStackMember;
+
+// A model's link notes and the connector names its settings give its ports.
+struct CurrentLoggerLinks {
+    // The model's string section, its texts added on first use.
+    const LocalStringLoader& (*section)();
+    const CableLinkCheck& link_check;
+    std::span<const SettingPortName> setting_port_names;
+};
 
 class CurrentLoggerHost : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
 public:
@@ -34,9 +46,14 @@ public:
     const IpInterface& ppp_interface() const { return *ppp_iface; }
     const IpInterface& cell_interface() const { return *cell_iface; }
 
+    // The cable note on the model's cable ports, nothing on its quiet ones,
+    // the family's check on the others.
+    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
+    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
+
 protected:
     // With the device-configuration item in the device's to-do list.
-    CurrentLoggerHost(uint4 type_code, uint4 id, const DataloggerRow& row);
+    CurrentLoggerHost(uint4 type_code, uint4 id, const DataloggerRow& row, const CurrentLoggerLinks& links);
 
     // A new Pelgram layer of the model's.
     SharedPtr<ProtocolStackMember> pelgram();
@@ -60,6 +77,9 @@ protected:
     SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, bridge1_server_member,
         bridge2_server_member;
     SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface;
+
+private:
+    const CurrentLoggerLinks& links;
 };
 
 } // namespace Tev::Rezevud

@@ -1,6 +1,5 @@
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
@@ -117,6 +116,8 @@ const LocalStringLoader& kv2700x_section()
     return *find_device_text_section(section_kv2700x);
 }
 
+const CurrentLoggerLinks kv2700x_links{kv2700x_section, kv2700x_link_check, kv2700x_setting_port_names};
+
 } // namespace
 
 void add_kv2700x_texts()
@@ -130,7 +131,7 @@ StrAsc kv2700x_cable_note(int4 partner_role)
     return cable_note_for_role(kv2700x_section(), kv2700x_link_check, partner_role);
 }
 
-DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv2700x_row)
+DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv2700x_row, kv2700x_links)
 {
     add_kv2700x_texts();
     auto rs232 = [this] { return current_rs232_layer(this); };
@@ -209,24 +210,11 @@ void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
 }
 
-bool DevKv2700x::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
-{
-    (void)link;
-    (void)own_end;
-    return true;
-}
-
 bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
 {
     (void)partner;
     const int4 type = own.get_type_id();
     return type == K::cpi || type == K::ppp_cpi || type == K::gx_cpi;
-}
-
-void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, kv2700x_section(), kv2700x_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
 }
 
 bool DevKv2700x::is_ip_in_use() const
@@ -238,11 +226,6 @@ bool DevKv2700x::is_ip_in_use() const
 bool DevKv2700x::ppp_link_in_use() const
 {
     return kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
-}
-
-void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, kv2700x_setting_port_names, stack);
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const

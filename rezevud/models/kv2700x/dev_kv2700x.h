@@ -48,23 +48,17 @@ class DevKv2700x : public CurrentLoggerHost {
 public:
     DevKv2700x(uint4 type_code, uint4 id);
 
-
     // The client ports of types 21, 23, 25, 27 and 52 (transient); none else.
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
     // A link stored by an older plan on the second of two ports that shared
     // a type is found on that port again by its name.
     SharedPtr<ProtocolStack> find_stored_stack(int4 type_id, int4 id, const StrAsc& name) override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
-    bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The CPI connector's ports (44, 45, 47) take the cable note.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
-    // The names the device's settings give its SDC and COMC ports; 0 for
-    // any other port.
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // Whether the PPP or the GX800 layer is linked.
     bool ppp_link_in_use() const override;
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;

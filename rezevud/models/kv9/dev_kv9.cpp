@@ -1,6 +1,5 @@
 #include "rezevud/models/kv9/dev_kv9.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/radio_network_member.h"
@@ -120,6 +119,8 @@ const LocalStringLoader& kv9_section()
     return *find_device_text_section(section_kv9);
 }
 
+const CurrentLoggerLinks kv9_links{kv9_section, kv9_link_check, kv9_setting_port_names};
+
 // The radio kind of a JX27x variant's radio layer; 0 for a type without one.
 int4 jx27x_radio_kind(uint4 type_code)
 {
@@ -156,7 +157,7 @@ StrAsc kv9_cable_note(int4 partner_role)
     return cable_note_for_role(kv9_section(), kv9_link_check, partner_role);
 }
 
-DevKv9::DevKv9(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv9_row)
+DevKv9::DevKv9(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv9_row, kv9_links)
 {
     add_kv9_texts();
     // Room for the whole port table and the client ports made later: a
@@ -274,17 +275,6 @@ bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& par
     (void)partner;
     const int4 type = own.get_type_id();
     return type == K::cpi || type == K::ppp_cpi;
-}
-
-void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, kv9_section(), kv9_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
-}
-
-void DevKv9::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, kv9_setting_port_names, stack);
 }
 
 bool DevKv9::is_ip_in_use() const

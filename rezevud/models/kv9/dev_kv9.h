@@ -56,7 +56,6 @@ class DevKv9 : public CurrentLoggerHost {
 public:
     DevKv9(uint4 type_code, uint4 id);
 
-
     // The client ports of types 21, 23, 25, 27, 59 and, with Wi-Fi, 42
     // (transient); none else.
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
@@ -66,8 +65,6 @@ public:
     bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The CPI connector's ports 44 and 45 take the cable note.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP layer or the Wi-Fi server is linked.
     bool is_ip_in_use() const override;

@@ -1,6 +1,5 @@
 #include "rezevud/models/torvex7/dev_torvex7.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/gx800_interface.h"
 #include "rezevud/model/ppp_interface.h"
@@ -161,6 +160,8 @@ const LocalStringLoader& torvex7_section()
     return *find_device_text_section(section_torvex7);
 }
 
+const CurrentLoggerLinks torvex7_links{torvex7_section, torvex7_link_check, torvex7_setting_port_names};
+
 } // namespace
 
 uint2 torvex7_config_type(uint4 type_code)
@@ -185,7 +186,8 @@ StrAsc torvex7_cable_note(int4 partner_role)
 }
 
 DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
-    : CurrentLoggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row)
+    : CurrentLoggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row,
+                        torvex7_links)
 {
     add_torvex7_texts();
 
@@ -321,29 +323,11 @@ void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     }
 }
 
-bool DevTorvex7::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
-{
-    (void)link;
-    (void)own_end;
-    return true;
-}
-
 bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
 {
     (void)partner;
     const int4 type = own.get_type_id();
     return type >= T::rs232a && type <= T::gx_rs232b;
-}
-
-void DevTorvex7::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, torvex7_section(), torvex7_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
-}
-
-void DevTorvex7::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, torvex7_setting_port_names, stack);
 }
 
 bool DevTorvex7::is_ip_in_use() const

@@ -63,12 +63,9 @@ public:
     // else.
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
-    bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The ports on the RS-232A and RS-232B connectors (41 to 46) take the
     // cable note, whatever the partner.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // The TCP/IP properties apply while the Ethernet or Wi-Fi server, a
     // bridge, the PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
