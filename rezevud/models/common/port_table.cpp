@@ -119,7 +119,7 @@ void offer(std::vector<SharedPtr<ProtocolStack>>& out, const SharedPtr<ProtocolS
 
 bool has_partner(const ProtocolStackMember* layer)
 {
-    return layer != nullptr && layer->get_join_count() > 0;
+    return layer != nullptr && has_partner(*layer);
 }
 
 bool carrier_free(const ProtocolStackMember* layer)

@@ -131,6 +131,16 @@ inline bool is_free(const ProtocolStackMember& layer)
     return layer.get_join_count() < layer.get_max_joins();
 }
 
+// Whether a layer has a partner; a missing one has none.
+inline bool has_partner(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() > 0;
+}
+inline bool has_partner(const SharedPtr<ProtocolStackMember>& layer)
+{
+    return layer && has_partner(*layer);
+}
+
 // While the connector's layer is free: its main port, the GOES port while
 // the GOES layer is free, the PPP port while the GX8xx layer has no partner
 // and the PPP layer is free, the GX8xx port while the PPP layer has no

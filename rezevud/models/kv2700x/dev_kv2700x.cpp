@@ -91,11 +91,6 @@ const Kv2700xOldPort kv2700x_old_ports[] = {
     {K::goes_comc3, "GOES/COMC5", K::goes_comc5},
 };
 
-bool kv2700x_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
 const int4 kv2700x_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi};
@@ -200,13 +195,13 @@ void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
                {port(K::comc7), port(K::goes_comc7), nullptr, port(K::gx_comc7)}, port(K::comc7_rs485));
 
     offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
-    if (kv2700x_joined(*ppp_member))
+    if (has_partner(*ppp_member))
         offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
-    if (kv2700x_joined(*cell_member))
+    if (has_partner(*cell_member))
         out.push_back(make_stack(K::gx800_client));
-    if (kv2700x_joined(bottom(K::bridge1)))
+    if (has_partner(bottom(K::bridge1)))
         offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
-    if (kv2700x_joined(bottom(K::bridge2)))
+    if (has_partner(bottom(K::bridge2)))
         offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
 }
 
@@ -219,13 +214,13 @@ bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack&
 
 bool DevKv2700x::is_ip_in_use() const
 {
-    return kv2700x_joined(*ethernet_server_member) || kv2700x_joined(bottom(K::bridge1)) ||
-           kv2700x_joined(bottom(K::bridge2)) || kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(K::bridge1)) ||
+           has_partner(bottom(K::bridge2)) || has_partner(*ppp_member) || has_partner(*cell_member);
 }
 
 bool DevKv2700x::ppp_link_in_use() const
 {
-    return kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+    return has_partner(*ppp_member) || has_partner(*cell_member);
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const

@@ -43,11 +43,6 @@ const Kv690Client kv690_clients[] = {
     {K::builtin_cell_client, "Pelgram/TCP/Built-In Cell Client", 25, 5},
 };
 
-bool kv690_joined(const SharedPtr<ProtocolStackMember>& layer)
-{
-    return layer && layer->get_join_count() != 0;
-}
-
 } // namespace
 
 bool is_radio_variant(uint4 type_code)
@@ -198,7 +193,7 @@ void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         offer_serial(out, *com.rs232, carriers, {port(com.plain), port(com.goes), port(com.ppp), port(com.gx)});
         out.push_back(port(com.bus));
     }
-    if (kv690_joined(ppp_member)) {
+    if (has_partner(ppp_member)) {
         if (is_free(*ppp_server_member))
             out.push_back(port(K::ppp_server));
         out.push_back(make_stack(K::ppp_client));
@@ -211,7 +206,7 @@ void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(make_stack(K::wifi_client));
     if (builtin)
         out.push_back(make_stack(K::builtin_cell_client));
-    if (kv690_joined(cell_member))
+    if (has_partner(cell_member))
         out.push_back(make_stack(K::cell_client));
 }
 
@@ -239,12 +234,12 @@ void DevKv690::get_setting_port_name(std::ostream& out, const ProtocolStack& sta
 
 bool DevKv690::is_ip_in_use() const
 {
-    return kv690_joined(ppp_member) || (wifi_iface && kv690_joined(wifi_server_member));
+    return has_partner(ppp_member) || (wifi_iface && has_partner(wifi_server_member));
 }
 
 bool DevKv690::ppp_link_in_use() const
 {
-    return kv690_joined(ppp_member);
+    return has_partner(ppp_member);
 }
 
 } // namespace Tev::Rezevud

@@ -88,16 +88,6 @@ const std::array<int4, 4> kv9_offered_comus[] = {
     {K::comu9, K::goes_comu9, K::ppp_comu9, K::gx_comu9},    {K::comu11, K::goes_comu11, K::ppp_comu11, K::gx_comu11},
 };
 
-bool kv9_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
-bool kv9_joined(const SharedPtr<ProtocolStackMember>& layer)
-{
-    return layer && kv9_joined(*layer);
-}
-
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
 const int4 kv9_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi, K::goes_cpi};
@@ -229,21 +219,21 @@ void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     offer_serial_rows(out, *this, carriers, kv9_offered_comus);
 
     offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
-    if (kv9_joined(*ppp_member))
+    if (has_partner(*ppp_member))
         offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
-    if (kv9_joined(*cell_member))
+    if (has_partner(*cell_member))
         out.push_back(make_stack(K::gx800_client));
     if (wifi_server_member)
         offer_tcp_ports(out, *this, *wifi_server_member, K::wifi_server, K::wifi_client);
-    if (kv9_joined(bottom(K::bridge1)))
+    if (has_partner(bottom(K::bridge1)))
         offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
-    if (kv9_joined(bottom(K::bridge2)))
+    if (has_partner(bottom(K::bridge2)))
         offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
     if (jx294_master_member) {
         // One radio of the network's role in use, however many links it has.
-        if (kv9_joined(jx294_master_member))
+        if (has_partner(jx294_master_member))
             out.push_back(port(K::jx294_master));
-        else if (kv9_joined(jx294_slave_member))
+        else if (has_partner(jx294_slave_member))
             out.push_back(port(K::jx294_slave));
         else {
             out.push_back(port(K::jx294_master));
@@ -279,13 +269,13 @@ bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& par
 
 bool DevKv9::is_ip_in_use() const
 {
-    return kv9_joined(*ethernet_server_member) || kv9_joined(bottom(K::bridge1)) || kv9_joined(bottom(K::bridge2)) ||
-           kv9_joined(*ppp_member) || kv9_joined(wifi_server_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(K::bridge1)) || has_partner(bottom(K::bridge2)) ||
+           has_partner(*ppp_member) || has_partner(wifi_server_member);
 }
 
 bool DevKv9::ppp_link_in_use() const
 {
-    return kv9_joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const

@@ -122,11 +122,6 @@ const SettingPortName kvx700_setting_names[] = {
     {Kvx700Port::sdc10, "ComSDC10"}, {Kvx700Port::sdc11, "ComSDC11"},
 };
 
-bool joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
 } // namespace
 
 void add_kvx700_texts()
@@ -279,7 +274,7 @@ SharedPtr<ProtocolStack> DevKvx700::make_model_stack(int4 type_id, int4 id)
         const ProtocolStackMember& carrier = type_id == Kvx700Port::tcp_client_ppp   ? *ppp_member
                                              : type_id == Kvx700Port::bridge1_client ? *bridge1_member
                                                                                       : *bridge2_member;
-        if (!joined(carrier))
+        if (!has_partner(carrier))
             return {};
         const SharedPtr<IpInterface>& iface = type_id == Kvx700Port::tcp_client_ppp   ? ppp_iface
                                               : type_id == Kvx700Port::bridge1_client ? bridge1_iface
@@ -340,7 +335,7 @@ void DevKvx700::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(port(Kvx700Port::peripheral));
         out.push_back(port(Kvx700Port::peripheral_pelgram));
     }
-    if (joined(*ppp_member)) {
+    if (has_partner(*ppp_member)) {
         if (is_free(*ppp_server))
             out.push_back(port(Kvx700Port::tcp_server_ppp));
         out.push_back(make_stack(Kvx700Port::tcp_client_ppp));
@@ -349,12 +344,12 @@ void DevKvx700::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(port(Kvx700Port::bridge1));
     if (is_free(*bridge2_member))
         out.push_back(port(Kvx700Port::bridge2));
-    if (joined(*bridge1_member)) {
+    if (has_partner(*bridge1_member)) {
         if (is_free(*bridge1_server))
             out.push_back(port(Kvx700Port::bridge1_server));
         out.push_back(make_stack(Kvx700Port::bridge1_client));
     }
-    if (joined(*bridge2_member)) {
+    if (has_partner(*bridge2_member)) {
         if (is_free(*bridge2_server))
             out.push_back(port(Kvx700Port::bridge2_server));
         out.push_back(make_stack(Kvx700Port::bridge2_client));
@@ -402,7 +397,7 @@ void DevKvx700::check_link(Html::Tag& warnings, const ProtocolStack& own, const 
 
 bool DevKvx700::is_ip_in_use() const
 {
-    if (joined(*ppp_server))
+    if (has_partner(*ppp_server))
         return true;
     for (const auto& stack : get_stacks())
         if (stack->get_type_id() == Kvx700Port::tcp_client_ppp && stack->get_join_count() > 0)
@@ -412,7 +407,7 @@ bool DevKvx700::is_ip_in_use() const
 
 bool DevKvx700::ppp_link_in_use() const
 {
-    return joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 StrAsc DevKvx700::get_tcp_member_name(const TcpStackMember& member) const
@@ -474,7 +469,7 @@ bool DevKvx700::validate_file_name(const StrAsc& file_name, StrAsc& message) con
         if (!known) {
             valid = false;
             reason = 25;
-        } else if (drive.compare("CRD", false) == 0 && !(expansion_member && joined(*expansion_member))) {
+        } else if (drive.compare("CRD", false) == 0 && !(expansion_member && has_partner(*expansion_member))) {
             valid = false;
             reason = 26;
         } else if (colon + 1 == file_name.length()) {

@@ -13,10 +13,11 @@
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/common/ppp_stack_member.h"
 
+#include <array>
 #include <mutex>
 #include <ostream>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -101,21 +102,18 @@ const PortRow torvex7_ports[] = {
     {T::gx_comc7, "GX8xx/COMC7 RS-232", 56, 1, {L::comc7, L::cell}},
 };
 
-struct Torvex7Client {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
+// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
+const std::array<int4, 4> torvex7_offered_rs232[] = {
+    {T::rs232a, T::goes_rs232a, T::ppp_rs232a, T::gx_rs232a},
+    {T::rs232b, T::goes_rs232b, T::ppp_rs232b, T::gx_rs232b},
 };
-
-const Torvex7Client torvex7_clients[] = {
-    {T::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
-    {T::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
-    {T::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18},
-    {T::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
-    {T::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
-    {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5},
+const std::array<int4, 4> torvex7_offered_sdcs[] = {
+    {T::sdc7, T::goes_sdc7, T::ppp_sdc7, 0},
+    {T::sdc8, T::goes_sdc8, T::ppp_sdc8, T::gx_sdc8},
+    {T::sdc10, T::goes_sdc10, T::ppp_sdc10, 0},
+    {T::sdc11, T::goes_sdc11, T::ppp_sdc11, 0},
 };
+const std::array<int4, 4> torvex7_offered_me[] = {{T::me, 0, T::ppp_me, 0}};
 
 const char* const torvex7_file_devices[] = {"CPU", "USR", "SSD", "CRD"};
 // Devices on one RS-485 bus hear each other through the same port.
@@ -133,11 +131,6 @@ const DataloggerRow torvex7_row{section_torvex7, datalogger_accepted_kinds, data
 const DataloggerRow torvex12_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
                                  datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
                                  torvex7_relays, 73, BranchPorts::every_port()};
-
-bool torvex7_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
 
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
@@ -243,24 +236,15 @@ const WifiInterface& DevTorvex7::wifi() const
 
 SharedPtr<ProtocolStack> DevTorvex7::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Torvex7Client& client : torvex7_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == T::ethernet_client  ? ethernet_iface
-                                              : type_id == T::ppp_client     ? ppp_iface
-                                              : type_id == T::wifi_client    ? wifi_iface
-                                              : type_id == T::bridge1_client ? bridge1_iface
-                                              : type_id == T::bridge2_client ? bridge2_iface
-                                                                              : cell_iface;
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    const TcpClientPort clients[] = {
+        {T::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
+        {T::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
+        {T::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
+        {T::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
+        {T::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
+        {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
 }
 
 void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
@@ -268,22 +252,11 @@ void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
     const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial(out, bottom(T::rs232a), carriers,
-                 {port(T::rs232a), port(T::goes_rs232a), port(T::ppp_rs232a), port(T::gx_rs232a)});
-    offer_serial(out, bottom(T::rs232b), carriers,
-                 {port(T::rs232b), port(T::goes_rs232b), port(T::ppp_rs232b), port(T::gx_rs232b)});
+    offer_serial_rows(out, *this, carriers, torvex7_offered_rs232);
     if (is_free(bottom(T::usb)))
         out.push_back(port(T::usb));
-    const int4 sdcs[][4] = {
-        {T::sdc7, T::goes_sdc7, T::ppp_sdc7, 0},
-        {T::sdc8, T::goes_sdc8, T::ppp_sdc8, T::gx_sdc8},
-        {T::sdc10, T::goes_sdc10, T::ppp_sdc10, 0},
-        {T::sdc11, T::goes_sdc11, T::ppp_sdc11, 0},
-    };
-    for (const auto& sdc : sdcs)
-        offer_serial(out, bottom(sdc[0]), carriers,
-                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
-    offer_serial(out, bottom(T::me), without_goes, {port(T::me), nullptr, port(T::ppp_me), nullptr});
+    offer_serial_rows(out, *this, carriers, torvex7_offered_sdcs);
+    offer_serial_rows(out, *this, without_goes, torvex7_offered_me);
     for (int4 bridge : {T::bridge1, T::bridge2})
         if (is_free(bottom(bridge)))
             out.push_back(port(bridge));
@@ -297,30 +270,16 @@ void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         offer_pair(out, bottom(comc[0]), bottom(comc[4]), carriers,
                    {port(comc[0]), port(comc[1]), port(comc[2]), port(comc[3])}, port(comc[4]));
 
-    if (is_free(*ethernet_server_member))
-        out.push_back(port(T::ethernet_server));
-    out.push_back(make_stack(T::ethernet_client));
-    if (torvex7_joined(*ppp_member)) {
-        if (is_free(*ppp_server_member))
-            out.push_back(port(T::ppp_server));
-        out.push_back(make_stack(T::ppp_client));
-    }
-    if (torvex7_joined(*cell_member))
+    offer_tcp_ports(out, *this, *ethernet_server_member, T::ethernet_server, T::ethernet_client);
+    if (has_partner(*ppp_member))
+        offer_tcp_ports(out, *this, *ppp_server_member, T::ppp_server, T::ppp_client);
+    if (has_partner(*cell_member))
         out.push_back(make_stack(T::gx800_client));
-    if (is_free(*wifi_server_member))
-        out.push_back(port(T::wifi_server));
-    out.push_back(make_stack(T::wifi_client));
-    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
-        {T::bridge1, &bridge1_server_member, T::bridge1_server, T::bridge1_client},
-        {T::bridge2, &bridge2_server_member, T::bridge2_server, T::bridge2_client},
-    };
-    for (const auto& [bridge, server, server_port, client] : bridges) {
-        if (!torvex7_joined(bottom(bridge)))
-            continue;
-        if (is_free(**server))
-            out.push_back(port(server_port));
-        out.push_back(make_stack(client));
-    }
+    offer_tcp_ports(out, *this, *wifi_server_member, T::wifi_server, T::wifi_client);
+    if (has_partner(bottom(T::bridge1)))
+        offer_tcp_ports(out, *this, *bridge1_server_member, T::bridge1_server, T::bridge1_client);
+    if (has_partner(bottom(T::bridge2)))
+        offer_tcp_ports(out, *this, *bridge2_server_member, T::bridge2_server, T::bridge2_client);
 }
 
 bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
@@ -332,14 +291,14 @@ bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack&
 
 bool DevTorvex7::is_ip_in_use() const
 {
-    return torvex7_joined(*ethernet_server_member) || torvex7_joined(bottom(T::bridge1)) ||
-           torvex7_joined(bottom(T::bridge2)) || torvex7_joined(*ppp_member) || torvex7_joined(*cell_member) ||
-           torvex7_joined(*wifi_server_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(T::bridge1)) ||
+           has_partner(bottom(T::bridge2)) || has_partner(*ppp_member) || has_partner(*cell_member) ||
+           has_partner(*wifi_server_member);
 }
 
 bool DevTorvex7::ppp_link_in_use() const
 {
-    return torvex7_joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 } // namespace Tev::Rezevud
