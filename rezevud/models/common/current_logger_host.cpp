@@ -74,6 +74,19 @@ void CurrentLoggerHost::add_gx800_front(const char* interface_name, const Curren
     add_port(front.gx_cpi, "GX8xx/RS-232", 26, 1, {layers.cpi, cell_member});
 }
 
+SharedPtr<ProtocolStack> CurrentLoggerHost::make_client(int4 type_id, int4 id, const CurrentLoggerClients& clients)
+{
+    const TcpClientPort rows[] = {
+        {clients.ethernet, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
+        {clients.ppp, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
+        {clients.wifi, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
+        {clients.bridge1, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
+        {clients.bridge2, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
+        {clients.gx800, clients.gx800_name, 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, rows, type_id, id, [this] { return pelgram(); });
+}
+
 StrAsc CurrentLoggerHost::port_or_interface_name(const TcpStackMember& member) const
 {
     if (const ProtocolStack* stack = port_holding(*this, member))

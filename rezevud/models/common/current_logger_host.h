@@ -2,9 +2,10 @@
 // host: an IP host with the family's operations that also keeps settings
 // for the device-configuration program and drives an attached GX800 modem.
 // Each has one PPP, one GOES and one GX800 layer for the whole device, and
-// the Ethernet, PPP, GX800 and two QR I/O bridge interfaces, each but the
-// modem's with a Pelgram/TCP server. A model adds its ports, in its own
-// order, and answers what differs.
+// the Ethernet, PPP, GX800, two QR I/O bridge and (on some) Wi-Fi
+// interfaces, each but the modem's with a Pelgram/TCP server, and makes
+// its client ports on demand. A model adds its ports, in its own order,
+// and answers what differs.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -33,6 +34,18 @@ struct CurrentLoggerLinks {
     const LocalStringLoader& (*section)();
     const CableLinkCheck& link_check;
     std::span<const SettingPortName> setting_port_names;
+};
+
+// The port types of a model's Pelgram/TCP clients (0: none of that kind)
+// and the name of its client over the GX800 modem.
+struct CurrentLoggerClients {
+    int4 ethernet;
+    int4 ppp;
+    int4 wifi;
+    int4 bridge1;
+    int4 bridge2;
+    int4 gx800;
+    const char* gx800_name;
 };
 
 class CurrentLoggerHost : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
@@ -70,13 +83,17 @@ protected:
     // GX8xx ports of the front's SDC8 and CPI connectors.
     void add_gx800_front(const char* interface_name, const CurrentLoggerFront& front,
                          const CurrentLoggerLayers& layers);
+    // A new client port of the type on its interface (transient); null for
+    // a type not among the clients or a model without the interface.
+    SharedPtr<ProtocolStack> make_client(int4 type_id, int4 id, const CurrentLoggerClients& clients);
     // The name of the port the TCP layer is in, else its interface's.
     StrAsc port_or_interface_name(const TcpStackMember& member) const;
 
     SharedPtr<ProtocolStackMember> ppp_member, goes_member, cell_member;
     SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, bridge1_server_member,
-        bridge2_server_member;
-    SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface;
+        bridge2_server_member, wifi_server_member;
+    // Wi-Fi's stay null on a model or variant without it.
+    SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface, wifi_iface;
 
 private:
     const CurrentLoggerLinks& links;

@@ -113,6 +113,11 @@ const LocalStringLoader& kv2700x_section()
 
 const CurrentLoggerLinks kv2700x_links{kv2700x_section, kv2700x_link_check, kv2700x_setting_port_names};
 
+// Its Pelgram/TCP clients (no Wi-Fi); the GX800 modem's is named its own way.
+const CurrentLoggerClients kv2700x_clients{
+    K::ethernet_client, K::ppp_client, 0, K::bridge1_client, K::bridge2_client, K::gx800_client,
+    "Pelgram/TCP/GX800 Series Client"};
+
 } // namespace
 
 void add_kv2700x_texts()
@@ -165,14 +170,7 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code,
 
 SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
 {
-    const TcpClientPort clients[] = {
-        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
-        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
-        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
-        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
-        {K::gx800_client, "Pelgram/TCP/GX800 Series Client", 25, 5, &cell_iface},
-    };
-    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
+    return make_client(type_id, id, kv2700x_clients);
 }
 
 SharedPtr<ProtocolStack> DevKv2700x::find_stored_stack(int4 type_id, int4 id, const StrAsc& name)

@@ -111,6 +111,11 @@ const LocalStringLoader& kv9_section()
 
 const CurrentLoggerLinks kv9_links{kv9_section, kv9_link_check, kv9_setting_port_names};
 
+// Its Pelgram/TCP clients; the GX800 modem's is named its own way.
+const CurrentLoggerClients kv9_clients{
+    K::ethernet_client, K::ppp_client, K::wifi_client, K::bridge1_client, K::bridge2_client, K::gx800_client,
+    "Pelgram/TCP/GX800 Client"};
+
 // The radio kind of a JX27x variant's radio layer; 0 for a type without one.
 int4 jx27x_radio_kind(uint4 type_code)
 {
@@ -195,15 +200,7 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv9
 
 SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
 {
-    const TcpClientPort clients[] = {
-        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
-        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
-        {K::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
-        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
-        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
-        {K::gx800_client, "Pelgram/TCP/GX800 Client", 25, 5, &cell_iface},
-    };
-    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
+    return make_client(type_id, id, kv9_clients);
 }
 
 void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)

@@ -77,8 +77,7 @@ public:
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
 
 private:
-    SharedPtr<ProtocolStackMember> wifi_server_member, jx294_master_member, jx294_slave_member, jx27x_member;
-    SharedPtr<IpInterface> wifi_iface;
+    SharedPtr<ProtocolStackMember> jx294_master_member, jx294_slave_member, jx27x_member;
 };
 
 } // namespace Tev::Rezevud

@@ -155,6 +155,11 @@ const LocalStringLoader& torvex7_section()
 
 const CurrentLoggerLinks torvex7_links{torvex7_section, torvex7_link_check, torvex7_setting_port_names};
 
+// Its Pelgram/TCP clients; the GX800 modem's is named its own way.
+const CurrentLoggerClients torvex7_clients{
+    T::ethernet_client, T::ppp_client, T::wifi_client, T::bridge1_client, T::bridge2_client, T::gx800_client,
+    "Pelgram/TCP/GX8xx"};
+
 } // namespace
 
 uint2 torvex7_config_type(uint4 type_code)
@@ -236,15 +241,7 @@ const WifiInterface& DevTorvex7::wifi() const
 
 SharedPtr<ProtocolStack> DevTorvex7::make_model_stack(int4 type_id, int4 id)
 {
-    const TcpClientPort clients[] = {
-        {T::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
-        {T::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
-        {T::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
-        {T::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
-        {T::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
-        {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5, &cell_iface},
-    };
-    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
+    return make_client(type_id, id, torvex7_clients);
 }
 
 void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)

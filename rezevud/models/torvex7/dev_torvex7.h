@@ -73,10 +73,6 @@ public:
 
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
-
-private:
-    SharedPtr<ProtocolStackMember> wifi_server_member;
-    SharedPtr<IpInterface> wifi_iface;
 };
 
 } // namespace Tev::Rezevud
