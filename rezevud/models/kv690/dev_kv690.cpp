@@ -29,20 +29,6 @@ namespace K = Kv690Port;
 const DataloggerRow kv690_row{section_kv690, datalogger_accepted_kinds, datalogger_made_kinds,
                               datalogger_proposal_order, false, {}, true, false, true, {}, 66, {}};
 
-struct Kv690Client {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
-};
-
-const Kv690Client kv690_clients[] = {
-    {K::ppp_client, "Pelgram/TCP/PPP Client", 25, 5},
-    {K::wifi_client, "Pelgram/TCP/Wi-Fi Client", 26, 18},
-    {K::cell_client, "Pelgram/TCP/Cell Client", 25, 5},
-    {K::builtin_cell_client, "Pelgram/TCP/Built-In Cell Client", 25, 5},
-};
-
 } // namespace
 
 bool is_radio_variant(uint4 type_code)
@@ -148,23 +134,14 @@ SharedPtr<ProtocolStack> DevKv690::port(int4 type_id) const { return own_port(*t
 
 SharedPtr<ProtocolStack> DevKv690::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Kv690Client& client : kv690_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == K::ppp_client    ? ppp_iface
-                                              : type_id == K::wifi_client ? wifi_iface
-                                                                          : cell_iface;
-        if (!iface)
-            return {};
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    // Both cell clients run on the modem's interface.
+    const TcpClientPort clients[] = {
+        {K::ppp_client, "Pelgram/TCP/PPP Client", 25, 5, &ppp_iface},
+        {K::wifi_client, "Pelgram/TCP/Wi-Fi Client", 26, 18, &wifi_iface},
+        {K::cell_client, "Pelgram/TCP/Cell Client", 25, 5, &cell_iface},
+        {K::builtin_cell_client, "Pelgram/TCP/Built-In Cell Client", 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
 }
 
 void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)

@@ -71,7 +71,8 @@ const LocalRow kvx700_texts[] = {
 DataloggerRow make_kvx700_row(uint4 map_type)
 {
     return DataloggerRow{section_kvx700, datalogger_accepted_kinds, datalogger_made_kinds,
-                         datalogger_proposal_order, false, datalogger_file_devices, false, true, true, {}, map_type, {}};
+                         datalogger_proposal_order, false, datalogger_file_devices, false, true, true, {}, map_type,
+                         {}};
 }
 
 // The server's device type of the map, by model.
