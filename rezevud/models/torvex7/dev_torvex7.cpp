@@ -190,7 +190,7 @@ DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
     add_torvex7_texts();
 
     std::vector<SharedPtr<ProtocolStackMember>> layers(L::count);
-    auto server = [this](const SharedPtr<IpInterface>& iface) {
+    auto server = [](const SharedPtr<IpInterface>& iface) {
         return SharedPtr<ProtocolStackMember>(
             new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
     };
