@@ -85,6 +85,11 @@ StrAsc datalogger_text(const DataloggerRow& row, uint4 id)
     return section_of(row).get_string(own);
 }
 
+bool BranchPorts::contains(int4 type) const
+{
+    return every || std::find(types.begin(), types.end(), type) != types.end();
+}
+
 bool validate_datalogger_file_name(const DataloggerRow& row, const StrAsc& file_name, StrAsc& message)
 {
     message.clear();
@@ -567,8 +572,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     const StrAsc name = network_map_name(*this);
     if (SharedPtr<Xml::Element> found = find_device_element(*root, name, row.map_type)) {
         const int4 type = stack.get_type_id();
-        if (std::find(row.found_gives_branch.begin(), row.found_gives_branch.end(), type) !=
-            row.found_gives_branch.end())
+        if (row.found_gives_branch.contains(type))
             return branch;
         return found;
     }

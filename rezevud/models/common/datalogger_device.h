@@ -45,6 +45,30 @@ struct DataloggerTextIds {
 // section, added under the ids to the section unless it has its own.
 void add_datalogger_texts(const char* section, const DataloggerTextIds& ids = {});
 
+// The stack types through which an element already in the map gives the
+// branch it was asked under rather than the element found: those listed,
+// or every port of the device.
+class BranchPorts {
+public:
+    constexpr BranchPorts() = default;
+    template <std::size_t N>
+    constexpr BranchPorts(const int4 (&types)[N]) : types(types)
+    {
+    }
+    static constexpr BranchPorts every_port()
+    {
+        BranchPorts ports;
+        ports.every = true;
+        return ports;
+    }
+
+    bool contains(int4 type) const;
+
+private:
+    std::span<const int4> types;
+    bool every = false;
+};
+
 struct DataloggerRow {
     // The model's string section (texts 3 to 8).
     const char* section;
@@ -66,12 +90,23 @@ struct DataloggerRow {
     std::span<const std::pair<int4, int4>> relay_pairs;
     // The server's device type of the map element.
     uint4 map_type;
-    // Stack types through which an element already in the map gives the
-    // branch it was asked under rather than the element found.
-    std::span<const int4> found_gives_branch;
+    BranchPorts found_gives_branch;
     // Where the section keeps texts 3 to 8 when it numbers them otherwise.
     DataloggerTextIds text_ids = {};
 };
+
+// What the datalogger models answer alike unless their row says otherwise:
+// the kinds they accept as a target (all but the callback), the data kinds
+// they make, the order in which they propose those to a peer, and the file
+// devices a file-send destination may name.
+inline constexpr uint4 datalogger_accepted_kinds[] = {
+    activity_scheduled_poll, activity_set_variable, activity_get_variable, activity_one_way_data, 5,
+    activity_file_send};
+inline constexpr uint4 datalogger_made_kinds[] = {activity_set_variable, activity_get_variable, activity_one_way_data,
+                                                  activity_callback};
+inline constexpr uint4 datalogger_proposal_order[] = {activity_callback, activity_set_variable, activity_get_variable,
+                                                      activity_one_way_data};
+inline constexpr const char* datalogger_file_devices[] = {"CPU", "USR", "CRD"};
 
 // The map's collection schedule that is switched off (setting 5).
 inline constexpr const char* disabled_collect_schedule = "false 19900101 300000 120000 3 300000";

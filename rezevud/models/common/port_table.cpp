@@ -119,7 +119,7 @@ void offer(std::vector<SharedPtr<ProtocolStack>>& out, const SharedPtr<ProtocolS
 
 bool has_partner(const ProtocolStackMember* layer)
 {
-    return layer != nullptr && layer->get_join_count() > 0;
+    return layer != nullptr && has_partner(*layer);
 }
 
 bool carrier_free(const ProtocolStackMember* layer)
@@ -196,14 +196,23 @@ CurrentLoggerLayers add_current_logger_front(DeviceBase& device, const CurrentLo
 void offer_current_logger_front(std::vector<SharedPtr<ProtocolStack>>& out, const DeviceBase& device,
                                 const CurrentLoggerFront& front, const SerialCarriers& carriers)
 {
+    auto offered = [](const ConnectorPorts& row, int4 gx) {
+        return std::array<int4, 4>{row.plain, row.goes, row.ppp, gx};
+    };
+    const std::array<int4, 4> cpi[] = {offered(front.cpi, front.gx_cpi)};
+    std::vector<std::array<int4, 4>> sdcs;
+    for (std::size_t i = 0; i < front.sdcs.size(); ++i)
+        sdcs.push_back(offered(front.sdcs[i], i == 1 ? front.gx_sdc8 : 0));
+    const std::array<int4, 4> me[] = {{front.me, 0, front.ppp_me, 0}};
+
     const SerialCarriers without_goes{nullptr, carriers.ppp, carriers.cell};
-    offer_serial_rows(out, device, carriers, front.offered_cpi);
+    offer_serial_rows(out, device, carriers, cpi);
     if (is_free(own_port_bottom(device, front.usb)))
         out.push_back(own_port(device, front.usb));
-    offer_serial_rows(out, device, carriers, front.offered_sdcs);
+    offer_serial_rows(out, device, carriers, sdcs);
     // "PPP/ME" takes the PPP layer as every PPP port does: only while it has
     // room and the GX800 modem is not linked.
-    offer_serial_rows(out, device, without_goes, front.offered_me);
+    offer_serial_rows(out, device, without_goes, me);
     for (int4 bridge : {front.bridge1, front.bridge2})
         if (is_free(own_port_bottom(device, bridge)))
             out.push_back(own_port(device, bridge));

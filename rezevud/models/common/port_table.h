@@ -131,6 +131,16 @@ inline bool is_free(const ProtocolStackMember& layer)
     return layer.get_join_count() < layer.get_max_joins();
 }
 
+// Whether a layer has a partner; a missing one has none.
+inline bool has_partner(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() > 0;
+}
+inline bool has_partner(const SharedPtr<ProtocolStackMember>& layer)
+{
+    return layer && has_partner(*layer);
+}
+
 // While the connector's layer is free: its main port, the GOES port while
 // the GOES layer is free, the PPP port while the GX8xx layer has no partner
 // and the PPP layer is free, the GX8xx port while the PPP layer has no
@@ -162,7 +172,8 @@ void offer_tcp_ports(std::vector<SharedPtr<ProtocolStack>>& out, DeviceBase& dev
 // port, the SDC connectors, the two QR I/O bridges and the CPI connector,
 // the device's PPP and GOES layers made on the way; a new link is offered
 // the CPI connector's ports, USB, the SDC connectors', the ME's (never
-// GOES) and the free bridges, in that order.
+// GOES) and the free bridges, in that order, each connector with its
+// GX8xx port where it has one (CPI and SDC8, the second SDC row).
 struct CurrentLoggerFront {
     int4 usb;
     // The USB layer's device-configuration type.
@@ -175,11 +186,8 @@ struct CurrentLoggerFront {
     int4 bridge1;
     int4 bridge2;
     const ConnectorPorts& cpi;
-    // Main, GOES, PPP and GX8xx port types of the rows offered
-    // (offer_serial_rows).
-    std::span<const std::array<int4, 4>> offered_cpi;
-    std::span<const std::array<int4, 4>> offered_sdcs;
-    std::span<const std::array<int4, 4>> offered_me;
+    int4 gx_sdc8;
+    int4 gx_cpi;
 };
 
 // The connectors' layers of the front ports, which later ports share.

@@ -1,16 +1,10 @@
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
-#include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
-#include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 
 #include <array>
@@ -35,42 +29,26 @@ const LocalStringLoader::EnglishRow kv2700x_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kv2700x_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv2700x_made[] = {2, 3, 4, 6};
-const uint4 kv2700x_proposals[] = {6, 2, 3, 4};
-const char* const kv2700x_file_devices[] = {"CPU", "USR", "CRD"};
 // Devices on one RS-485 bus hear each other through the same port.
 const std::pair<int4, int4> kv2700x_relays[] = {
     {K::comc5_rs485, K::comc5_rs485},
     {K::comc7_rs485, K::comc7_rs485},
 };
-// An element found in the map gives the branch it was asked under, through
-// every port.
-const int4 kv2700x_branch_types[] = {
-    K::usb,         K::sdc7,           K::sdc8,         K::sdc10,          K::sdc11,        K::me,
-    K::comc1,       K::comc3,          K::comc5,        K::comc5_rs485,    K::comc7,        K::comc7_rs485,
-    K::bridge1,     K::bridge2,        K::ethernet_client, K::ethernet_server, K::ppp_client, K::ppp_server,
-    K::bridge1_client, K::bridge1_server, K::bridge2_client, K::bridge2_server, K::ppp_sdc7, K::ppp_sdc8,
-    K::ppp_sdc10,   K::ppp_sdc11,      K::ppp_me,       K::ppp_comc1,      K::ppp_comc3,    K::ppp_comc5,
-    K::cpi,         K::ppp_cpi,        K::gx_sdc8,      K::gx_cpi,         K::gx_comc1,     K::gx_comc3,
-    K::gx_comc5,    K::gx_comc7,       K::gx800_client, K::goes_cpi,       K::goes_sdc8,    K::goes_sdc7,
-    K::goes_sdc10,  K::goes_sdc11,     K::goes_comc1,   K::goes_comc5,     K::goes_comc3,   K::goes_comc7,
-};
-
 // The section numbers the file-send texts 2, 3, 4, 6 and 7 (8 to 10 are
 // the cable note's).
 const DataloggerRow kv2700x_row{section_kv2700x,
-                                kv2700x_accepted,
-                                kv2700x_made,
-                                kv2700x_proposals,
+                                datalogger_accepted_kinds,
+                                datalogger_made_kinds,
+                                datalogger_proposal_order,
                                 false,
-                                kv2700x_file_devices,
+                                datalogger_file_devices,
                                 true,
                                 true,
                                 true,
                                 kv2700x_relays,
                                 67,
-                                kv2700x_branch_types,
+                                // A device found in the map gives the branch it was asked under.
+                                BranchPorts::every_port(),
                                 {2, 3, 4, 6, 7}};
 
 // The QR I/O modes of the SDC connectors, in the order of their rows.
@@ -83,20 +61,10 @@ const ConnectorPorts kv2700x_sdcs[] = {
 };
 const ConnectorPorts kv2700x_cpi = {1, K::cpi, "CPI RS-232", 52, K::ppp_cpi, "PPP/CPI RS-232", 53, 1,
                                     K::goes_cpi, "GOES/RS-232", 50};
-// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
-const std::array<int4, 4> kv2700x_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
-const std::array<int4, 4> kv2700x_offered_sdcs[] = {
-    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-};
-const std::array<int4, 4> kv2700x_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
-
 // The ports the model opens with, and how a new link is offered them.
 const CurrentLoggerFront kv2700x_front{
     K::usb, 78, K::me, K::ppp_me, kv2700x_sdcs, kv2700x_sdc_modes, K::bridge1, K::bridge2, kv2700x_cpi,
-    kv2700x_offered_cpi, kv2700x_offered_sdcs, kv2700x_offered_me};
+    K::gx_sdc8, K::gx_cpi};
 
 // Their PPP ports are never offered.
 const std::array<int4, 4> kv2700x_offered_comcs[] = {
@@ -123,11 +91,6 @@ const Kv2700xOldPort kv2700x_old_ports[] = {
     {K::goes_comc3, "GOES/COMC5", K::goes_comc5},
 };
 
-bool kv2700x_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
 const int4 kv2700x_cable_ports[] = {K::cpi, K::ppp_cpi, K::gx_cpi};
@@ -148,6 +111,13 @@ const LocalStringLoader& kv2700x_section()
     return *find_device_text_section(section_kv2700x);
 }
 
+const CurrentLoggerLinks kv2700x_links{kv2700x_section, kv2700x_link_check, kv2700x_setting_port_names};
+
+// Its Pelgram/TCP clients (no Wi-Fi); the GX800 modem's is named its own way.
+const CurrentLoggerClients kv2700x_clients{
+    K::ethernet_client, K::ppp_client, 0, K::bridge1_client, K::bridge2_client, K::gx800_client,
+    "Pelgram/TCP/GX800 Series Client"};
+
 } // namespace
 
 void add_kv2700x_texts()
@@ -161,17 +131,14 @@ StrAsc kv2700x_cable_note(int4 partner_role)
     return cable_note_for_role(kv2700x_section(), kv2700x_link_check, partner_role);
 }
 
-DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv2700x_row)
+DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv2700x_row, kv2700x_links)
 {
     add_kv2700x_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     auto rs232 = [this] { return current_rs232_layer(this); };
     auto rs485 = [this] { return current_rs485_layer(this); };
     auto make_pelgram = [this] { return pelgram(); };
     const CurrentLoggerLayers front =
         add_current_logger_front(*this, kv2700x_front, make_pelgram, ppp_member, goes_member);
-    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
-    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     auto comc_members = add_connector_rows(
         *this, std::span(kv2700x_comcs).first(2), [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member,
@@ -191,53 +158,19 @@ DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id
     add_port(K::comc7_rs485, "COMC7 RS-485", 56, 13, {comc7_rs485, comc7_rs485_pelgram});
     add_port(K::goes_comc7, "GOES/COMC7", 55, 1, {comc7, goes_member});
 
-    ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member =
-        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
-    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
-    bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
-                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
-    bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
-                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
+    add_ethernet_and_ppp_servers(K::ethernet_server, K::ppp_server);
+    add_bridge_servers(K::bridge1_server, K::bridge2_server);
 
-    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
-    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
-    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_gx800_front("GX800 Series", kv2700x_front, front);
     add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_members[0], cell_member});
     add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_members[1], cell_member});
     add_port(K::gx_comc5, "GX8xx/COMC5 RS-232", 29, 1, {comc_members[2], cell_member});
     add_port(K::gx_comc7, "GX8xx/COMC7 RS-232", 30, 1, {comc7, cell_member});
 }
 
-SharedPtr<ProtocolStackMember> DevKv2700x::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv2700x>(this));
-}
-
-SharedPtr<ProtocolStack> DevKv2700x::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
-                                 std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-{
-    return add_own_port(*this, type_id, name, code_a, code_b, layers);
-}
-
-SharedPtr<ProtocolStack> DevKv2700x::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
-
 SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
 {
-    const TcpClientPort clients[] = {
-        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
-        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
-        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
-        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
-        {K::gx800_client, "Pelgram/TCP/GX800 Series Client", 25, 5, &cell_iface},
-    };
-    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
+    return make_client(type_id, id, kv2700x_clients);
 }
 
 SharedPtr<ProtocolStack> DevKv2700x::find_stored_stack(int4 type_id, int4 id, const StrAsc& name)
@@ -260,21 +193,14 @@ void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
                {port(K::comc7), port(K::goes_comc7), nullptr, port(K::gx_comc7)}, port(K::comc7_rs485));
 
     offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
-    if (kv2700x_joined(*ppp_member))
+    if (has_partner(*ppp_member))
         offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
-    if (kv2700x_joined(*cell_member))
+    if (has_partner(*cell_member))
         out.push_back(make_stack(K::gx800_client));
-    if (kv2700x_joined(bottom(K::bridge1)))
+    if (has_partner(bottom(K::bridge1)))
         offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
-    if (kv2700x_joined(bottom(K::bridge2)))
+    if (has_partner(bottom(K::bridge2)))
         offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
-}
-
-bool DevKv2700x::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
-{
-    (void)link;
-    (void)own_end;
-    return true;
 }
 
 bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
@@ -284,34 +210,20 @@ bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack&
     return type == K::cpi || type == K::ppp_cpi || type == K::gx_cpi;
 }
 
-void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, kv2700x_section(), kv2700x_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
-}
-
 bool DevKv2700x::is_ip_in_use() const
 {
-    return kv2700x_joined(*ethernet_server_member) || kv2700x_joined(bottom(K::bridge1)) ||
-           kv2700x_joined(bottom(K::bridge2)) || kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(K::bridge1)) ||
+           has_partner(bottom(K::bridge2)) || has_partner(*ppp_member) || has_partner(*cell_member);
 }
 
 bool DevKv2700x::ppp_link_in_use() const
 {
-    return kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
-}
-
-void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, kv2700x_setting_port_names, stack);
+    return has_partner(*ppp_member) || has_partner(*cell_member);
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const
 {
-    // The name of the port the layer is in, before the interface's.
-    if (const ProtocolStack* stack = port_holding(*this, member))
-        return stack->get_name();
-    return DataloggerHost::get_tcp_member_name(member);
+    return port_or_interface_name(member);
 }
 
 } // namespace Tev::Rezevud

@@ -8,16 +8,12 @@
 // family operations of the kit that also drives an attached GX800 modem.
 #pragma once
 
-#include "rezevud/framework/gx800_config_maker.h"
-#include "rezevud/framework/tunevo_device.h"
 #include "rezevud/model/protocol_stack.h"
-#include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/current_logger_host.h"
 
 #include <vector>
 
 namespace Tev::Rezevud {
-
-class PPPInterface;
 
 inline constexpr uint4 kv2700x_type_code = 97;
 // The description its summaries are made from.
@@ -48,15 +44,9 @@ void add_kv2700x_texts();
 // RS-232 role needs (1: the male end, else the female one).
 StrAsc kv2700x_cable_note(int4 partner_role);
 
-class DevKv2700x : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
+class DevKv2700x : public CurrentLoggerHost {
 public:
     DevKv2700x(uint4 type_code, uint4 id);
-
-    // The port of the type, or null.
-    SharedPtr<ProtocolStack> port(int4 type_id) const;
-    ProtocolStackMember& ppp() const { return *ppp_member; }
-    ProtocolStackMember& goes() const { return *goes_member; }
-    ProtocolStackMember& cell() const { return *cell_member; }
 
     // The client ports of types 21, 23, 25, 27 and 52 (transient); none else.
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
@@ -64,33 +54,17 @@ public:
     // a type is found on that port again by its name.
     SharedPtr<ProtocolStack> find_stored_stack(int4 type_id, int4 id, const StrAsc& name) override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
-    bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The CPI connector's ports (44, 45, 47) take the cable note.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
-    // The names the device's settings give its SDC and COMC ports; 0 for
-    // any other port.
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // Whether the PPP or the GX800 layer is linked.
     bool ppp_link_in_use() const override;
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
-
-private:
-    SharedPtr<ProtocolStack> add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
-                                      std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
-    SharedPtr<ProtocolStackMember> pelgram();
-    const ProtocolStackMember& bottom(int4 type_id) const;
-
-    SharedPtr<ProtocolStackMember> ppp_member, goes_member, cell_member;
-    SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, bridge1_server_member,
-        bridge2_server_member;
-    SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface;
 };
 
 } // namespace Tev::Rezevud

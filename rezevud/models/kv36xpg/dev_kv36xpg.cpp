@@ -39,8 +39,6 @@ namespace V = Kv36xPgSetting;
 
 const uint4 kv36xpg_accepted[] = {activity_scheduled_poll, activity_set_variable, activity_get_variable,
                                   activity_callback};
-const uint4 kv36xpg_made[] = {activity_set_variable, activity_get_variable, activity_one_way_data,
-                              activity_callback};
 const uint4 kv36xpg_proposed[] = {activity_set_variable, activity_get_variable, activity_one_way_data,
                                   activity_callback};
 
@@ -48,8 +46,8 @@ DataloggerRow kv36xpg_row(uint4 map_type)
 {
     // The section's 4 to 7 are its activities' help: the kit's texts stay
     // clear of them.
-    return {"KV36X-PG", kv36xpg_accepted, kv36xpg_made, kv36xpg_proposed, true, {}, false, false, true, {},
-            map_type, {}, DataloggerTextIds{103, 104, 105, 107, 108}};
+    return {"KV36X-PG", kv36xpg_accepted, datalogger_made_kinds, kv36xpg_proposed, true, {}, false, false, true,
+            {}, map_type, {}, DataloggerTextIds{103, 104, 105, 107, 108}};
 }
 
 const DataloggerRow kv36x_row = kv36xpg_row(40);

@@ -37,16 +37,11 @@ constexpr uint1 kv5xx_summary_version = 0;
 
 const uint4 kv5xx_accepted[] = {activity_scheduled_poll, activity_set_variable, activity_get_variable,
                                 activity_one_way_data, 5};
-const uint4 kv5xx_made[] = {activity_set_variable, activity_get_variable, activity_one_way_data,
-                            activity_callback};
-const uint4 kv5xx_proposed[] = {activity_callback, activity_set_variable, activity_get_variable,
-                                activity_one_way_data};
-// An entry found in the map gives the server's branch through either port.
-const int4 kv5xx_found_gives_branch[] = {P::rs232, P::radio};
-
 const DataloggerRow kv5xx_row = {
-    "DevKV5xx", kv5xx_accepted, kv5xx_made, kv5xx_proposed, true, {}, false, false, false, {}, 43,
-    kv5xx_found_gives_branch,
+    "DevKV5xx", kv5xx_accepted, datalogger_made_kinds, datalogger_proposal_order, true, {}, false, false, false,
+    {}, 43,
+    // An entry found in the map gives the server's branch through either port.
+    BranchPorts::every_port(),
     // The section's 6 to 9 are its activities' help: the kit's texts stay
     // clear of them.
     DataloggerTextIds{103, 104, 105, 107, 108},

@@ -23,13 +23,10 @@ namespace {
 
 namespace K = Kv640Port;
 
-const uint4 kv640_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv640_made[] = {2, 3, 4, 6};
-const uint4 kv640_proposals[] = {6, 2, 3, 4};
 
 // No file devices of its own, no relays, type 66 in the server's map.
-const DataloggerRow kv640_row{section_kv640, kv640_accepted, kv640_made, kv640_proposals, false, {},
-                              true,          true,           true,       {},              66,    {}};
+const DataloggerRow kv640_row{section_kv640, datalogger_accepted_kinds, datalogger_made_kinds,
+                              datalogger_proposal_order, false, {}, true, true, true, {}, 66, {}};
 
 struct Kv640Client {
     int4 type_id;
@@ -46,16 +43,6 @@ const Kv640Client kv640_clients[] = {
     {K::cell_client, "Pelgram/TCP/CELL Client", 27, 5, true},
     {K::builtin_cell_client, "Pelgram/TCP/Built-in Cell", 28, 5, false},
 };
-
-bool kv640_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
-bool kv640_joined(const SharedPtr<ProtocolStackMember>& layer)
-{
-    return layer && kv640_joined(*layer);
-}
 
 } // namespace
 
@@ -197,11 +184,11 @@ void DevKv640::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(port(K::usb));
     offer_serial(out, *comc1_member, carriers,
                  {port(K::comc1), port(K::goes_comc1), port(K::ppp_comc1), port(K::gx_comc1)});
-    if (!builtin && kv640_joined(*cell_member))
+    if (!builtin && has_partner(*cell_member))
         out.push_back(make_stack(K::cell_client));
     if (builtin)
         out.push_back(make_stack(K::builtin_cell_client));
-    if (!builtin && kv640_joined(*ppp_member)) {
+    if (!builtin && has_partner(*ppp_member)) {
         if (is_free(*ppp_server_member))
             out.push_back(port(K::ppp_server));
         out.push_back(make_stack(K::ppp_client));
@@ -235,13 +222,13 @@ void DevKv640::get_setting_port_name(std::ostream& out, const ProtocolStack& sta
 
 bool DevKv640::is_ip_in_use() const
 {
-    return kv640_joined(*ppp_member) || kv640_joined(ethernet_server_member) ||
-           (wifi_iface && kv640_joined(wifi_server_member));
+    return has_partner(*ppp_member) || has_partner(ethernet_server_member) ||
+           (wifi_iface && has_partner(wifi_server_member));
 }
 
 bool DevKv640::ppp_link_in_use() const
 {
-    return kv640_joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 } // namespace Tev::Rezevud

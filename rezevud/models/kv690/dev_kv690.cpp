@@ -23,33 +23,11 @@ namespace {
 
 namespace K = Kv690Port;
 
-const uint4 kv690_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv690_made[] = {2, 3, 4, 6};
-const uint4 kv690_proposals[] = {6, 2, 3, 4};
 
 // An encryption key but no security codes, no file devices of its own, no
 // relays, type 66 in the server's map.
-const DataloggerRow kv690_row{section_kv690, kv690_accepted, kv690_made, kv690_proposals, false, {},
-                              true,          false,          true,       {},              66,    {}};
-
-struct Kv690Client {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
-};
-
-const Kv690Client kv690_clients[] = {
-    {K::ppp_client, "Pelgram/TCP/PPP Client", 25, 5},
-    {K::wifi_client, "Pelgram/TCP/Wi-Fi Client", 26, 18},
-    {K::cell_client, "Pelgram/TCP/Cell Client", 25, 5},
-    {K::builtin_cell_client, "Pelgram/TCP/Built-In Cell Client", 25, 5},
-};
-
-bool kv690_joined(const SharedPtr<ProtocolStackMember>& layer)
-{
-    return layer && layer->get_join_count() != 0;
-}
+const DataloggerRow kv690_row{section_kv690, datalogger_accepted_kinds, datalogger_made_kinds,
+                              datalogger_proposal_order, false, {}, true, false, true, {}, 66, {}};
 
 } // namespace
 
@@ -156,23 +134,14 @@ SharedPtr<ProtocolStack> DevKv690::port(int4 type_id) const { return own_port(*t
 
 SharedPtr<ProtocolStack> DevKv690::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Kv690Client& client : kv690_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == K::ppp_client    ? ppp_iface
-                                              : type_id == K::wifi_client ? wifi_iface
-                                                                          : cell_iface;
-        if (!iface)
-            return {};
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    // Both cell clients run on the modem's interface.
+    const TcpClientPort clients[] = {
+        {K::ppp_client, "Pelgram/TCP/PPP Client", 25, 5, &ppp_iface},
+        {K::wifi_client, "Pelgram/TCP/Wi-Fi Client", 26, 18, &wifi_iface},
+        {K::cell_client, "Pelgram/TCP/Cell Client", 25, 5, &cell_iface},
+        {K::builtin_cell_client, "Pelgram/TCP/Built-In Cell Client", 25, 5, &cell_iface},
+    };
+    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
 }
 
 void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
@@ -201,7 +170,7 @@ void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         offer_serial(out, *com.rs232, carriers, {port(com.plain), port(com.goes), port(com.ppp), port(com.gx)});
         out.push_back(port(com.bus));
     }
-    if (kv690_joined(ppp_member)) {
+    if (has_partner(ppp_member)) {
         if (is_free(*ppp_server_member))
             out.push_back(port(K::ppp_server));
         out.push_back(make_stack(K::ppp_client));
@@ -214,7 +183,7 @@ void DevKv690::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(make_stack(K::wifi_client));
     if (builtin)
         out.push_back(make_stack(K::builtin_cell_client));
-    if (kv690_joined(cell_member))
+    if (has_partner(cell_member))
         out.push_back(make_stack(K::cell_client));
 }
 
@@ -242,12 +211,12 @@ void DevKv690::get_setting_port_name(std::ostream& out, const ProtocolStack& sta
 
 bool DevKv690::is_ip_in_use() const
 {
-    return kv690_joined(ppp_member) || (wifi_iface && kv690_joined(wifi_server_member));
+    return has_partner(ppp_member) || (wifi_iface && has_partner(wifi_server_member));
 }
 
 bool DevKv690::ppp_link_in_use() const
 {
-    return kv690_joined(ppp_member);
+    return has_partner(ppp_member);
 }
 
 } // namespace Tev::Rezevud

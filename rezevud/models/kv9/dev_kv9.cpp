@@ -1,19 +1,13 @@
 #include "rezevud/models/kv9/dev_kv9.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
-#include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/pelgram_network.h"
-#include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/wifi_interface.h"
 #include "rezevud/models/common/family_lookups.h"
-#include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 
@@ -40,10 +34,6 @@ const LocalStringLoader::EnglishRow kv9_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kv9_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kv9_made[] = {2, 3, 4, 6};
-const uint4 kv9_proposals[] = {6, 2, 3, 4};
-const char* const kv9_file_devices[] = {"CPU", "USR", "CRD"};
 // Devices on one RS-485 bus or one JX294 network hear each other through
 // the same port.
 const std::pair<int4, int4> kv9_relays[] = {
@@ -55,8 +45,9 @@ const std::pair<int4, int4> kv9_relays[] = {
 // A repeater reached again gives the branch it was asked under.
 const int4 kv9_branch_types[] = {K::jx294_slave};
 
-const DataloggerRow kv9_row{section_kv9, kv9_accepted, kv9_made,  kv9_proposals, false, kv9_file_devices,
-                            true,        true,         true,      kv9_relays,    63,    kv9_branch_types};
+const DataloggerRow kv9_row{section_kv9, datalogger_accepted_kinds, datalogger_made_kinds,
+                            datalogger_proposal_order, false, datalogger_file_devices, true, true, true,
+                            kv9_relays, 63, kv9_branch_types};
 
 // The QR I/O modes of the SDC addresses, in the order of their rows.
 const int4 kv9_sdc_modes[] = {2, 4, 9, 11};
@@ -86,36 +77,16 @@ const std::pair<int4, const char*> kv9_gx_comus[] = {
     {K::gx_comu9, "GX8xx/COMU9 RS-232"}, {K::gx_comu11, "GX8xx/COMU11 RS-232"},
 };
 
-// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
-const std::array<int4, 4> kv9_offered_cpi[] = {{K::cpi, K::goes_cpi, K::ppp_cpi, K::gx_cpi}};
-const std::array<int4, 4> kv9_offered_sdcs[] = {
-    {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
-    {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
-    {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
-    {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
-};
-const std::array<int4, 4> kv9_offered_me[] = {{K::me, 0, K::ppp_me, 0}};
-
 // The ports the model opens with, and how a new link is offered them.
 const CurrentLoggerFront kv9_front{
     K::usb, 55, K::me, K::ppp_me, kv9_sdcs, kv9_sdc_modes, K::bridge1, K::bridge2, kv9_cpi,
-    kv9_offered_cpi, kv9_offered_sdcs, kv9_offered_me};
+    K::gx_sdc8, K::gx_cpi};
 
 const std::array<int4, 4> kv9_offered_comus[] = {
     {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
     {K::comu5, K::goes_comu5, K::ppp_comu5, K::gx_comu5},    {K::comu7, K::goes_comu7, K::ppp_comu7, K::gx_comu7},
     {K::comu9, K::goes_comu9, K::ppp_comu9, K::gx_comu9},    {K::comu11, K::goes_comu11, K::ppp_comu11, K::gx_comu11},
 };
-
-bool kv9_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
-
-bool kv9_joined(const SharedPtr<ProtocolStackMember>& layer)
-{
-    return layer && kv9_joined(*layer);
-}
 
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
@@ -137,6 +108,13 @@ const LocalStringLoader& kv9_section()
     add_kv9_texts();
     return *find_device_text_section(section_kv9);
 }
+
+const CurrentLoggerLinks kv9_links{kv9_section, kv9_link_check, kv9_setting_port_names};
+
+// Its Pelgram/TCP clients; the GX800 modem's is named its own way.
+const CurrentLoggerClients kv9_clients{
+    K::ethernet_client, K::ppp_client, K::wifi_client, K::bridge1_client, K::bridge2_client, K::gx800_client,
+    "Pelgram/TCP/GX800 Client"};
 
 // The radio kind of a JX27x variant's radio layer; 0 for a type without one.
 int4 jx27x_radio_kind(uint4 type_code)
@@ -174,10 +152,9 @@ StrAsc kv9_cable_note(int4 partner_role)
     return cable_note_for_role(kv9_section(), kv9_link_check, partner_role);
 }
 
-DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)
+DevKv9::DevKv9(uint4 type_code, uint4 id) : CurrentLoggerHost(type_code, id, kv9_row, kv9_links)
 {
     add_kv9_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
     // Room for the whole port table and the client ports made later: a
     // plan of many KV9s grows no list port by port.
     stacks.reserve(72);
@@ -185,8 +162,6 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     auto rs485 = [this] { return current_rs485_layer(this); };
     auto make_pelgram = [this] { return pelgram(); };
     const CurrentLoggerLayers front = add_current_logger_front(*this, kv9_front, make_pelgram, ppp_member, goes_member);
-    const std::vector<SharedPtr<ProtocolStackMember>>& sdc_layers = front.sdcs;
-    const SharedPtr<ProtocolStackMember>& cpi = front.cpi;
 
     const auto comc_layers = add_connector_rows(
         *this, kv9_comcs, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
@@ -195,16 +170,9 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
     const auto comu_layers = add_connector_rows(
         *this, kv9_comus, [&](std::size_t) { return rs232(); }, make_pelgram, ppp_member, goes_member);
 
-    ethernet_iface = add_interface("Ethernet");
-    ethernet_server_member =
-        add_server_port(*this, ethernet_iface, K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, pelgram());
-    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
-    ppp_server_member = add_server_port(*this, ppp_iface, K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, pelgram());
+    add_ethernet_and_ppp_servers(K::ethernet_server, K::ppp_server);
 
-    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
-    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
-    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc_layers[1], cell_member});
-    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_gx800_front("GX800 Series", kv9_front, front);
     add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_layers[0], cell_member});
     add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_layers[1], cell_member});
     for (std::size_t i = 0; i < 6; ++i)
@@ -227,40 +195,12 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
         add_port(K::jx27x, "JX271 Series", 24, 7, {jx27x_member, pelgram()});
     }
 
-    bridge1_iface = add_interface("QR I/O Bridge #1");
-    bridge1_server_member = add_server_port(*this, bridge1_iface, K::bridge1_server,
-                                            "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, pelgram());
-    bridge2_iface = add_interface("QR I/O Bridge #2");
-    bridge2_server_member = add_server_port(*this, bridge2_iface, K::bridge2_server,
-                                            "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, pelgram());
+    add_bridge_servers(K::bridge1_server, K::bridge2_server);
 }
-
-SharedPtr<ProtocolStackMember> DevKv9::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv9>(this));
-}
-
-SharedPtr<ProtocolStack> DevKv9::add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
-                                 std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-{
-    return add_own_port(*this, type_id, std::move(name), code_a, code_b, layers);
-}
-
-SharedPtr<ProtocolStack> DevKv9::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevKv9::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
 
 SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
 {
-    const TcpClientPort clients[] = {
-        {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3, &ethernet_iface},
-        {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5, &ppp_iface},
-        {K::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18, &wifi_iface},
-        {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2, &bridge1_iface},
-        {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2, &bridge2_iface},
-        {K::gx800_client, "Pelgram/TCP/GX800 Client", 25, 5, &cell_iface},
-    };
-    return make_client_port(*this, clients, type_id, id, [this] { return pelgram(); });
+    return make_client(type_id, id, kv9_clients);
 }
 
 void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
@@ -276,21 +216,21 @@ void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     offer_serial_rows(out, *this, carriers, kv9_offered_comus);
 
     offer_tcp_ports(out, *this, *ethernet_server_member, K::ethernet_server, K::ethernet_client);
-    if (kv9_joined(*ppp_member))
+    if (has_partner(*ppp_member))
         offer_tcp_ports(out, *this, *ppp_server_member, K::ppp_server, K::ppp_client);
-    if (kv9_joined(*cell_member))
+    if (has_partner(*cell_member))
         out.push_back(make_stack(K::gx800_client));
     if (wifi_server_member)
         offer_tcp_ports(out, *this, *wifi_server_member, K::wifi_server, K::wifi_client);
-    if (kv9_joined(bottom(K::bridge1)))
+    if (has_partner(bottom(K::bridge1)))
         offer_tcp_ports(out, *this, *bridge1_server_member, K::bridge1_server, K::bridge1_client);
-    if (kv9_joined(bottom(K::bridge2)))
+    if (has_partner(bottom(K::bridge2)))
         offer_tcp_ports(out, *this, *bridge2_server_member, K::bridge2_server, K::bridge2_client);
     if (jx294_master_member) {
         // One radio of the network's role in use, however many links it has.
-        if (kv9_joined(jx294_master_member))
+        if (has_partner(jx294_master_member))
             out.push_back(port(K::jx294_master));
-        else if (kv9_joined(jx294_slave_member))
+        else if (has_partner(jx294_slave_member))
             out.push_back(port(K::jx294_slave));
         else {
             out.push_back(port(K::jx294_master));
@@ -324,34 +264,20 @@ bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& par
     return type == K::cpi || type == K::ppp_cpi;
 }
 
-void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, kv9_section(), kv9_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
-}
-
-void DevKv9::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, kv9_setting_port_names, stack);
-}
-
 bool DevKv9::is_ip_in_use() const
 {
-    return kv9_joined(*ethernet_server_member) || kv9_joined(bottom(K::bridge1)) || kv9_joined(bottom(K::bridge2)) ||
-           kv9_joined(*ppp_member) || kv9_joined(wifi_server_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(K::bridge1)) || has_partner(bottom(K::bridge2)) ||
+           has_partner(*ppp_member) || has_partner(wifi_server_member);
 }
 
 bool DevKv9::ppp_link_in_use() const
 {
-    return kv9_joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const
 {
-    // The name of the port the layer is in, before the interface's.
-    if (const ProtocolStack* stack = port_holding(*this, member))
-        return stack->get_name();
-    return DataloggerHost::get_tcp_member_name(member);
+    return port_or_interface_name(member);
 }
 
 } // namespace Tev::Rezevud

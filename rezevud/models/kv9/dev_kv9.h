@@ -10,10 +10,8 @@
 // type code.
 #pragma once
 
-#include "rezevud/framework/gx800_config_maker.h"
-#include "rezevud/framework/tunevo_device.h"
 #include "rezevud/model/protocol_stack.h"
-#include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/current_logger_host.h"
 
 #include <vector>
 
@@ -54,15 +52,9 @@ void add_kv9_texts();
 // RS-232 role needs (1: the male end, else the female one).
 StrAsc kv9_cable_note(int4 partner_role);
 
-class DevKv9 : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
+class DevKv9 : public CurrentLoggerHost {
 public:
     DevKv9(uint4 type_code, uint4 id);
-
-    // The port of the type, or null.
-    SharedPtr<ProtocolStack> port(int4 type_id) const;
-    ProtocolStackMember& ppp() const { return *ppp_member; }
-    ProtocolStackMember& goes() const { return *goes_member; }
-    ProtocolStackMember& cell() const { return *cell_member; }
 
     // The client ports of types 21, 23, 25, 27, 59 and, with Wi-Fi, 42
     // (transient); none else.
@@ -73,8 +65,6 @@ public:
     bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The CPI connector's ports 44 and 45 take the cable note.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP layer or the Wi-Fi server is linked.
     bool is_ip_in_use() const override;
@@ -87,15 +77,7 @@ public:
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
 
 private:
-    SharedPtr<ProtocolStack> add_port(int4 type_id, StrAsc name, int4 code_a, int4 code_b,
-                                      std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
-    SharedPtr<ProtocolStackMember> pelgram();
-    const ProtocolStackMember& bottom(int4 type_id) const;
-
-    SharedPtr<ProtocolStackMember> ppp_member, goes_member, cell_member;
-    SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, bridge1_server_member,
-        bridge2_server_member, wifi_server_member, jx294_master_member, jx294_slave_member, jx27x_member;
-    SharedPtr<IpInterface> ethernet_iface, ppp_iface, bridge1_iface, bridge2_iface, cell_iface, wifi_iface;
+    SharedPtr<ProtocolStackMember> jx294_master_member, jx294_slave_member, jx27x_member;
 };
 
 } // namespace Tev::Rezevud

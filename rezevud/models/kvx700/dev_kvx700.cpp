@@ -67,15 +67,12 @@ const LocalRow kvx700_texts[] = {
     {0, nullptr, nullptr},
 };
 
-const uint4 kvx700_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 kvx700_made[] = {2, 3, 4, 6};
-const uint4 kvx700_proposals[] = {6, 2, 3, 4};
-const char* const kvx700_file_devices[] = {"CPU", "USR", "CRD"};
 
 DataloggerRow make_kvx700_row(uint4 map_type)
 {
-    return DataloggerRow{section_kvx700, kvx700_accepted, kvx700_made, kvx700_proposals, false,
-                         kvx700_file_devices, false, true, true, {}, map_type, {}};
+    return DataloggerRow{section_kvx700, datalogger_accepted_kinds, datalogger_made_kinds,
+                         datalogger_proposal_order, false, datalogger_file_devices, false, true, true, {}, map_type,
+                         {}};
 }
 
 // The server's device type of the map, by model.
@@ -125,11 +122,6 @@ const SettingPortName kvx700_setting_names[] = {
     {Kvx700Port::sdc8, "ComSDC8"},   {Kvx700Port::me, "ComME"},       {Kvx700Port::ym560, "YM560"},
     {Kvx700Port::sdc10, "ComSDC10"}, {Kvx700Port::sdc11, "ComSDC11"},
 };
-
-bool joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
 
 } // namespace
 
@@ -283,7 +275,7 @@ SharedPtr<ProtocolStack> DevKvx700::make_model_stack(int4 type_id, int4 id)
         const ProtocolStackMember& carrier = type_id == Kvx700Port::tcp_client_ppp   ? *ppp_member
                                              : type_id == Kvx700Port::bridge1_client ? *bridge1_member
                                                                                       : *bridge2_member;
-        if (!joined(carrier))
+        if (!has_partner(carrier))
             return {};
         const SharedPtr<IpInterface>& iface = type_id == Kvx700Port::tcp_client_ppp   ? ppp_iface
                                               : type_id == Kvx700Port::bridge1_client ? bridge1_iface
@@ -344,7 +336,7 @@ void DevKvx700::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(port(Kvx700Port::peripheral));
         out.push_back(port(Kvx700Port::peripheral_pelgram));
     }
-    if (joined(*ppp_member)) {
+    if (has_partner(*ppp_member)) {
         if (is_free(*ppp_server))
             out.push_back(port(Kvx700Port::tcp_server_ppp));
         out.push_back(make_stack(Kvx700Port::tcp_client_ppp));
@@ -353,12 +345,12 @@ void DevKvx700::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         out.push_back(port(Kvx700Port::bridge1));
     if (is_free(*bridge2_member))
         out.push_back(port(Kvx700Port::bridge2));
-    if (joined(*bridge1_member)) {
+    if (has_partner(*bridge1_member)) {
         if (is_free(*bridge1_server))
             out.push_back(port(Kvx700Port::bridge1_server));
         out.push_back(make_stack(Kvx700Port::bridge1_client));
     }
-    if (joined(*bridge2_member)) {
+    if (has_partner(*bridge2_member)) {
         if (is_free(*bridge2_server))
             out.push_back(port(Kvx700Port::bridge2_server));
         out.push_back(make_stack(Kvx700Port::bridge2_client));
@@ -406,7 +398,7 @@ void DevKvx700::check_link(Html::Tag& warnings, const ProtocolStack& own, const 
 
 bool DevKvx700::is_ip_in_use() const
 {
-    if (joined(*ppp_server))
+    if (has_partner(*ppp_server))
         return true;
     for (const auto& stack : get_stacks())
         if (stack->get_type_id() == Kvx700Port::tcp_client_ppp && stack->get_join_count() > 0)
@@ -416,7 +408,7 @@ bool DevKvx700::is_ip_in_use() const
 
 bool DevKvx700::ppp_link_in_use() const
 {
-    return joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 StrAsc DevKvx700::get_tcp_member_name(const TcpStackMember& member) const
@@ -478,7 +470,7 @@ bool DevKvx700::validate_file_name(const StrAsc& file_name, StrAsc& message) con
         if (!known) {
             valid = false;
             reason = 25;
-        } else if (drive.compare("CRD", false) == 0 && !(expansion_member && joined(*expansion_member))) {
+        } else if (drive.compare("CRD", false) == 0 && !(expansion_member && has_partner(*expansion_member))) {
             valid = false;
             reason = 26;
         } else if (colon + 1 == file_name.length()) {

@@ -1,9 +1,7 @@
 #include "rezevud/models/torvex7/dev_torvex7.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/gx800_interface.h"
-#include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
@@ -12,14 +10,14 @@
 #include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
-#include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
 #include "rezevud/models/common/ppp_stack_member.h"
 
+#include <array>
 #include <mutex>
 #include <ostream>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -104,25 +102,19 @@ const PortRow torvex7_ports[] = {
     {T::gx_comc7, "GX8xx/COMC7 RS-232", 56, 1, {L::comc7, L::cell}},
 };
 
-struct Torvex7Client {
-    int4 type_id;
-    const char* name;
-    int4 code_a;
-    int4 code_b;
+// The serial rows offered for a new link: main, GOES, PPP and GX8xx ports.
+const std::array<int4, 4> torvex7_offered_rs232[] = {
+    {T::rs232a, T::goes_rs232a, T::ppp_rs232a, T::gx_rs232a},
+    {T::rs232b, T::goes_rs232b, T::ppp_rs232b, T::gx_rs232b},
 };
-
-const Torvex7Client torvex7_clients[] = {
-    {T::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
-    {T::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
-    {T::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18},
-    {T::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
-    {T::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
-    {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5},
+const std::array<int4, 4> torvex7_offered_sdcs[] = {
+    {T::sdc7, T::goes_sdc7, T::ppp_sdc7, 0},
+    {T::sdc8, T::goes_sdc8, T::ppp_sdc8, T::gx_sdc8},
+    {T::sdc10, T::goes_sdc10, T::ppp_sdc10, 0},
+    {T::sdc11, T::goes_sdc11, T::ppp_sdc11, 0},
 };
+const std::array<int4, 4> torvex7_offered_me[] = {{T::me, 0, T::ppp_me, 0}};
 
-const uint4 torvex7_accepted[] = {1, 2, 3, 4, 5, 7};
-const uint4 torvex7_made[] = {2, 3, 4, 6};
-const uint4 torvex7_proposals[] = {6, 2, 3, 4};
 const char* const torvex7_file_devices[] = {"CPU", "USR", "SSD", "CRD"};
 // Devices on one RS-485 bus hear each other through the same port.
 const std::pair<int4, int4> torvex7_relays[] = {
@@ -132,30 +124,13 @@ const std::pair<int4, int4> torvex7_relays[] = {
     {T::comc7_rs485, T::comc7_rs485},
 };
 
-// An element found in the map gives the branch it was asked under, through
-// every port and client.
-const int4 torvex7_branch_types[] = {
-    T::usb,         T::sdc7,           T::sdc8,        T::sdc10,          T::sdc11,          T::me,
-    T::comc1,       T::comc1_rs485,    T::comc3,       T::comc3_rs485,    T::comc5,          T::comc5_rs485,
-    T::comc7,       T::comc7_rs485,    T::bridge1,     T::bridge2,        T::ethernet_client, T::ethernet_server,
-    T::ppp_client,  T::ppp_server,     T::bridge1_client, T::bridge1_server, T::bridge2_client, T::bridge2_server,
-    T::ppp_sdc7,    T::ppp_sdc8,       T::ppp_sdc10,   T::ppp_sdc11,      T::ppp_me,         T::ppp_comc1,
-    T::ppp_comc3,   T::ppp_comc5,      T::ppp_comc7,   T::wifi_client,    T::wifi_server,    T::rs232a,
-    T::rs232b,      T::ppp_rs232a,     T::ppp_rs232b,  T::gx_rs232a,      T::gx_rs232b,      T::gx_sdc8,
-    T::gx_comc1,    T::gx_comc3,       T::gx_comc5,    T::gx_comc7,       T::gx800_client,   T::goes_sdc7,
-    T::goes_sdc8,   T::goes_sdc10,     T::goes_sdc11,  T::goes_rs232a,    T::goes_rs232b,    T::goes_comc1,
-    T::goes_comc3,  T::goes_comc5,     T::goes_comc7,
-};
-
-const DataloggerRow torvex7_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
-                                torvex7_file_devices, true, true, true, torvex7_relays, 71, torvex7_branch_types};
-const DataloggerRow torvex12_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
-                                 torvex7_file_devices, true, true, true, torvex7_relays, 73, torvex7_branch_types};
-
-bool torvex7_joined(const ProtocolStackMember& layer)
-{
-    return layer.get_join_count() != 0;
-}
+// A device found in the map gives the branch it was asked under.
+const DataloggerRow torvex7_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
+                                datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
+                                torvex7_relays, 71, BranchPorts::every_port()};
+const DataloggerRow torvex12_row{section_torvex7, datalogger_accepted_kinds, datalogger_made_kinds,
+                                 datalogger_proposal_order, false, torvex7_file_devices, true, true, true,
+                                 torvex7_relays, 73, BranchPorts::every_port()};
 
 // The ports whose links need the cable note, and the client ports, which
 // need no check.
@@ -177,6 +152,13 @@ const LocalStringLoader& torvex7_section()
     add_torvex7_texts();
     return *find_device_text_section(section_torvex7);
 }
+
+const CurrentLoggerLinks torvex7_links{torvex7_section, torvex7_link_check, torvex7_setting_port_names};
+
+// Its Pelgram/TCP clients; the GX800 modem's is named its own way.
+const CurrentLoggerClients torvex7_clients{
+    T::ethernet_client, T::ppp_client, T::wifi_client, T::bridge1_client, T::bridge2_client, T::gx800_client,
+    "Pelgram/TCP/GX8xx"};
 
 } // namespace
 
@@ -202,13 +184,13 @@ StrAsc torvex7_cable_note(int4 partner_role)
 }
 
 DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
-    : DataloggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row)
+    : CurrentLoggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row,
+                        torvex7_links)
 {
     add_torvex7_texts();
-    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
 
     std::vector<SharedPtr<ProtocolStackMember>> layers(L::count);
-    auto server = [this](const SharedPtr<IpInterface>& iface) {
+    auto server = [](const SharedPtr<IpInterface>& iface) {
         return SharedPtr<ProtocolStackMember>(
             new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
     };
@@ -249,15 +231,6 @@ DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
     add_port_rows(*this, torvex7_ports, layers);
 }
 
-SharedPtr<ProtocolStackMember> DevTorvex7::pelgram()
-{
-    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevTorvex7>(this));
-}
-
-SharedPtr<ProtocolStack> DevTorvex7::port(int4 type_id) const { return own_port(*this, type_id); }
-
-const ProtocolStackMember& DevTorvex7::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
-
 const WifiInterface& DevTorvex7::wifi() const
 {
     const auto* wifi = dynamic_cast<const WifiInterface*>(wifi_iface.get_rep());
@@ -268,24 +241,7 @@ const WifiInterface& DevTorvex7::wifi() const
 
 SharedPtr<ProtocolStack> DevTorvex7::make_model_stack(int4 type_id, int4 id)
 {
-    for (const Torvex7Client& client : torvex7_clients) {
-        if (client.type_id != type_id)
-            continue;
-        const SharedPtr<IpInterface>& iface = type_id == T::ethernet_client  ? ethernet_iface
-                                              : type_id == T::ppp_client     ? ppp_iface
-                                              : type_id == T::wifi_client    ? wifi_iface
-                                              : type_id == T::bridge1_client ? bridge1_iface
-                                              : type_id == T::bridge2_client ? bridge2_iface
-                                                                              : cell_iface;
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
-                                                         port_interval, port_interval));
-        stack->add_member(SharedPtr<ProtocolStackMember>(
-            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
-        stack->add_member(pelgram());
-        stack->set_transient(true);
-        return stack;
-    }
-    return {};
+    return make_client(type_id, id, torvex7_clients);
 }
 
 void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
@@ -293,22 +249,11 @@ void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
     const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
 
-    offer_serial(out, bottom(T::rs232a), carriers,
-                 {port(T::rs232a), port(T::goes_rs232a), port(T::ppp_rs232a), port(T::gx_rs232a)});
-    offer_serial(out, bottom(T::rs232b), carriers,
-                 {port(T::rs232b), port(T::goes_rs232b), port(T::ppp_rs232b), port(T::gx_rs232b)});
+    offer_serial_rows(out, *this, carriers, torvex7_offered_rs232);
     if (is_free(bottom(T::usb)))
         out.push_back(port(T::usb));
-    const int4 sdcs[][4] = {
-        {T::sdc7, T::goes_sdc7, T::ppp_sdc7, 0},
-        {T::sdc8, T::goes_sdc8, T::ppp_sdc8, T::gx_sdc8},
-        {T::sdc10, T::goes_sdc10, T::ppp_sdc10, 0},
-        {T::sdc11, T::goes_sdc11, T::ppp_sdc11, 0},
-    };
-    for (const auto& sdc : sdcs)
-        offer_serial(out, bottom(sdc[0]), carriers,
-                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
-    offer_serial(out, bottom(T::me), without_goes, {port(T::me), nullptr, port(T::ppp_me), nullptr});
+    offer_serial_rows(out, *this, carriers, torvex7_offered_sdcs);
+    offer_serial_rows(out, *this, without_goes, torvex7_offered_me);
     for (int4 bridge : {T::bridge1, T::bridge2})
         if (is_free(bottom(bridge)))
             out.push_back(port(bridge));
@@ -322,37 +267,16 @@ void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
         offer_pair(out, bottom(comc[0]), bottom(comc[4]), carriers,
                    {port(comc[0]), port(comc[1]), port(comc[2]), port(comc[3])}, port(comc[4]));
 
-    if (is_free(*ethernet_server_member))
-        out.push_back(port(T::ethernet_server));
-    out.push_back(make_stack(T::ethernet_client));
-    if (torvex7_joined(*ppp_member)) {
-        if (is_free(*ppp_server_member))
-            out.push_back(port(T::ppp_server));
-        out.push_back(make_stack(T::ppp_client));
-    }
-    if (torvex7_joined(*cell_member))
+    offer_tcp_ports(out, *this, *ethernet_server_member, T::ethernet_server, T::ethernet_client);
+    if (has_partner(*ppp_member))
+        offer_tcp_ports(out, *this, *ppp_server_member, T::ppp_server, T::ppp_client);
+    if (has_partner(*cell_member))
         out.push_back(make_stack(T::gx800_client));
-    if (is_free(*wifi_server_member))
-        out.push_back(port(T::wifi_server));
-    out.push_back(make_stack(T::wifi_client));
-    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
-        {T::bridge1, &bridge1_server_member, T::bridge1_server, T::bridge1_client},
-        {T::bridge2, &bridge2_server_member, T::bridge2_server, T::bridge2_client},
-    };
-    for (const auto& [bridge, server, server_port, client] : bridges) {
-        if (!torvex7_joined(bottom(bridge)))
-            continue;
-        if (is_free(**server))
-            out.push_back(port(server_port));
-        out.push_back(make_stack(client));
-    }
-}
-
-bool DevTorvex7::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
-{
-    (void)link;
-    (void)own_end;
-    return true;
+    offer_tcp_ports(out, *this, *wifi_server_member, T::wifi_server, T::wifi_client);
+    if (has_partner(bottom(T::bridge1)))
+        offer_tcp_ports(out, *this, *bridge1_server_member, T::bridge1_server, T::bridge1_client);
+    if (has_partner(bottom(T::bridge2)))
+        offer_tcp_ports(out, *this, *bridge2_server_member, T::bridge2_server, T::bridge2_client);
 }
 
 bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
@@ -362,27 +286,16 @@ bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack&
     return type >= T::rs232a && type <= T::gx_rs232b;
 }
 
-void DevTorvex7::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
-{
-    if (!check_cable_link(warnings, own, partner, torvex7_section(), torvex7_link_check))
-        DataloggerHost::check_link(warnings, own, partner);
-}
-
-void DevTorvex7::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
-{
-    write_setting_port_name(out, torvex7_setting_port_names, stack);
-}
-
 bool DevTorvex7::is_ip_in_use() const
 {
-    return torvex7_joined(*ethernet_server_member) || torvex7_joined(bottom(T::bridge1)) ||
-           torvex7_joined(bottom(T::bridge2)) || torvex7_joined(*ppp_member) || torvex7_joined(*cell_member) ||
-           torvex7_joined(*wifi_server_member);
+    return has_partner(*ethernet_server_member) || has_partner(bottom(T::bridge1)) ||
+           has_partner(bottom(T::bridge2)) || has_partner(*ppp_member) || has_partner(*cell_member) ||
+           has_partner(*wifi_server_member);
 }
 
 bool DevTorvex7::ppp_link_in_use() const
 {
-    return torvex7_joined(*ppp_member);
+    return has_partner(*ppp_member);
 }
 
 } // namespace Tev::Rezevud

@@ -9,10 +9,8 @@
 // them to the device (76/94) and to the server (71/73).
 #pragma once
 
-#include "rezevud/framework/gx800_config_maker.h"
-#include "rezevud/framework/tunevo_device.h"
 #include "rezevud/model/protocol_stack.h"
-#include "rezevud/models/common/datalogger_device.h"
+#include "rezevud/models/common/current_logger_host.h"
 
 #include <vector>
 
@@ -55,30 +53,19 @@ void add_torvex7_texts();
 // the partner's RS-232 role needs (1: the male end, else the female one).
 StrAsc torvex7_cable_note(int4 partner_role);
 
-class DevTorvex7 : public DataloggerHost, public TunevoDevice, public Gx800ConfigMaker {
+class DevTorvex7 : public CurrentLoggerHost {
 public:
     DevTorvex7(uint4 type_code, uint4 id);
 
-    // The port of the type, or null.
-    SharedPtr<ProtocolStack> port(int4 type_id) const;
-    ProtocolStackMember& ppp() const { return *ppp_member; }
-    ProtocolStackMember& goes() const { return *goes_member; }
-    ProtocolStackMember& cell() const { return *cell_member; }
-    const IpInterface& ethernet() const { return *ethernet_iface; }
-    const IpInterface& ppp_interface() const { return *ppp_iface; }
-    const IpInterface& cell_interface() const { return *cell_iface; }
     const WifiInterface& wifi() const;
 
     // The client ports of types 21, 23, 25, 27, 39 and 52 (transient); none
     // else.
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
-    bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const override;
     // The ports on the RS-232A and RS-232B connectors (41 to 46) take the
     // cable note, whatever the partner.
     bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
-    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // The TCP/IP properties apply while the Ethernet or Wi-Fi server, a
     // bridge, the PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
@@ -86,15 +73,6 @@ public:
 
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
-
-private:
-    SharedPtr<ProtocolStackMember> pelgram();
-    const ProtocolStackMember& bottom(int4 type_id) const;
-
-    SharedPtr<ProtocolStackMember> ppp_member, goes_member, cell_member;
-    SharedPtr<ProtocolStackMember> ethernet_server_member, ppp_server_member, wifi_server_member,
-        bridge1_server_member, bridge2_server_member;
-    SharedPtr<IpInterface> ethernet_iface, ppp_iface, wifi_iface, bridge1_iface, bridge2_iface, cell_iface;
 };
 
 } // namespace Tev::Rezevud
