@@ -5,6 +5,7 @@
 #include "rezevud/framework/data_activities.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/ip_interface.h"
+#include "rezevud/framework/map_settings.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/protocol_stack.h"
@@ -579,14 +580,15 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     SharedPtr<Xml::Element> element = Xml::Element::make_with_attributes(u"device", 2);
     element->set_attr_uint4(row.map_type, u"type");
     element->set_attr_str(name, u"name");
-    add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));
-    add_map_setting(*element, 80, "true");
-    add_map_setting(*element, 90, this->get_station()->get_notes());
-    add_map_setting(*element, 130, this->get_pelgram_encryption_key());
-    add_map_setting(*element, 6, StrAsc(decimal(this->get_security_code(1)).c_str()));
+    add_map_setting(*element, MapSetting::pelgram_node_identifier,
+                    StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, MapSetting::block_mode_callback_enabled, "true");
+    add_map_setting(*element, MapSetting::user_description, this->get_station()->get_notes());
+    add_map_setting(*element, MapSetting::pelgram_encryption_key, this->get_pelgram_encryption_key());
+    add_map_setting(*element, MapSetting::security_code, StrAsc(decimal(this->get_security_code(1)).c_str()));
     const uint4 packet_size = stack.get_max_packet_size();
     if (packet_size != no_value)
-        add_map_setting(*element, 3, StrAsc(decimal(packet_size).c_str()));
+        add_map_setting(*element, MapSetting::max_packet_size, StrAsc(decimal(packet_size).c_str()));
     add_network_map_entry(*root, *branch, element, *this, server);
     return element;
 }
@@ -597,7 +599,7 @@ void DataloggerDevice<Base>::make_network_map_settings(Xml::Element& device_elem
     const bool polled = is_polled(*this, activities);
     DeviceBase::make_network_map_settings(device_element, partner);
     if (!polled)
-        add_map_setting(device_element, 5, disabled_collect_schedule);
+        add_map_setting(device_element, MapSetting::collect_schedule, disabled_collect_schedule);
 }
 
 template class DataloggerDevice<DeviceBase>;
