@@ -357,9 +357,21 @@ wxWindow* focused_within(wxWindow* w) { return Tev::Gui::toolkit_focus_within(w)
 
 bool UserInput::move(wxWindow* w, wxPoint at)
 {
-    long before = watch().count(w, wxEVT_MOTION);
-    simulator.MouseMove(to_screen(w, at));
-    return wait_for(w, wxEVT_MOTION, before);
+    // A window still being placed (a frame put where it was asked, a page
+    // laid out again) can go from under the pointer on its way: the pointer
+    // then follows it to where it is now.
+    const long before = watch().count(w, wxEVT_MOTION);
+    wxPoint target = to_screen(w, at);
+    simulator.MouseMove(target);
+    return pump_until([&] {
+        if (watch().count(w, wxEVT_MOTION) > before)
+            return true;
+        if (to_screen(w, at) != target) {
+            target = to_screen(w, at);
+            simulator.MouseMove(target);
+        }
+        return false;
+    });
 }
 
 bool UserInput::click(wxWindow* w, wxPoint at, int button)
