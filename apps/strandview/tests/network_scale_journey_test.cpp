@@ -80,10 +80,19 @@ protected:
         return canvas().find_node(4090) != nullptr;
     }
 
-    void open_menus()
+    // The frame's menus, each opened: the Pelgram Network menu is offered
+    // once the routers are listed, which a session (a retry too) begins
+    // again without.
+    void open_menus(bool routers_listed = true)
     {
+        constexpr std::size_t network_menu = 2;
+        EXPECT_TRUE(pump_until([&] { return frame->GetMenuBar()->IsEnabledTop(network_menu) == routers_listed; },
+                               std::chrono::seconds(20)));
         Tev::Testing::MenuOpener menus(frame);
-        EXPECT_EQ(menus.open_each([](std::size_t) {}).size(), 4u);
+        const std::vector<std::string> offered =
+            routers_listed ? std::vector<std::string>{"File", "View", "Pelgram Network", "Help"}
+                           : std::vector<std::string>{"File", "View", "Help"};
+        EXPECT_EQ(menus.open_each([](std::size_t) {}), offered);
     }
 
     // More nodes than the server's 256 sessions could watch at two a node
@@ -190,7 +199,8 @@ TEST_F(NetworkScale, WithoutAutomaticLogOnALostConnectionIsTriedAgainAsTheLogSay
             EXPECT_TRUE(logged("The connection to " + host + " was lost; it is tried again in 1 s",
                                std::chrono::milliseconds(20000)));
             Tev::Testing::save_screenshot(frame, "manual-log-on-lost");
-            open_menus();
+            // The retry a second later asks a stopped server: no routers.
+            open_menus(false);
             ASSERT_TRUE(server->signal(SIGCONT));
             passes_before = canvas().layout_passes();
             EXPECT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(20000)))
