@@ -495,6 +495,15 @@ void store_place(StrAsc& held, const StrAsc& value, bool& changed)
     changed = true;
 }
 
+// A text compared exactly (the texts' == ignores letter case).
+void store_exact(StrAsc& held, const StrAsc& value, bool& changed)
+{
+    if (held.compare(value, true) == 0)
+        return;
+    held = value;
+    changed = true;
+}
+
 template <typename T>
 void store_value(T& held, const T& value, bool& changed)
 {
@@ -519,7 +528,8 @@ void store_secret(StoredSecret& held, const StrAsc& value, bool& changed)
 
 void AppConfig::set_com_port(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).com_port, value, changed);
+    // A serial port is a device file here, whose name keeps its letter case.
+    store_exact(model_record(model).com_port, value, changed);
 }
 
 void AppConfig::set_ip_address(const StrAsc& value, const StrAsc& model)

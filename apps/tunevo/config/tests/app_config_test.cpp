@@ -412,7 +412,9 @@ TEST_F(Configuration, SettersStoreOnlyWhatTheirComparisonCallsAChange)
     Get get_order = [](AppConfig& c) { return std::to_string(c.get_files_order("KV2700")); };
 
     const Row rows[] = {
-        {"port, case only", com.first, com.second, "COM3", "com3", "COM3", false},
+        // A device file's name is not the same in another letter case.
+        {"port, case only", com.first, com.second, "/dev/ttyUSB0", "/dev/ttyusb0", "/dev/ttyusb0", true},
+        {"port, same", com.first, com.second, "/dev/ttyUSB0", "/dev/ttyUSB0", "/dev/ttyUSB0", false},
         {"port, new", com.first, com.second, "COM3", "COM4", "COM4", true},
         {"address, case only", ip.first, ip.second, "Logger.Example", "logger.example", "Logger.Example", false},
         {"program, new", prog.first, prog.second, "a.prg", "b.prg", "b.prg", true},
