@@ -21,8 +21,8 @@ namespace Tev {
 constexpr uint4 register_event_type(std::string_view class_name, std::string_view event)
 {
     std::array<char, 256> joined{};
-    std::string_view const separator = "::";
-    std::size_t const length = class_name.size() + separator.size() + event.size();
+    const std::string_view separator = "::";
+    const std::size_t length = class_name.size() + separator.size() + event.size();
     if (length > joined.size())
         throw std::length_error("event name too long");
     std::size_t at = 0;

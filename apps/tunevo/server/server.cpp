@@ -281,7 +281,8 @@ std::vector<SettingHandle> Server::device_settings(uint4 code, const PathConnect
         settings.emplace_back(new Veyra::SettingUInt2(DeviceSetting::pelgram_beacon_interval, pelgram_beacon_seconds));
         settings.emplace_back(new Veyra::SettingUInt2(DeviceSetting::pelgram_computer_id, own_pelgram_address));
         if (connection.encryption_key.length() != 0)
-            settings.emplace_back(new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
+            settings.emplace_back(
+                new Veyra::SettingStrAsc(DeviceSetting::pelgram_encryption_key, connection.encryption_key));
         break;
     }
     default:
