@@ -345,6 +345,9 @@ TEST_F(Panel, AScrollDrawsAWindowWhoseScrollBarsStandBesideItAboutOnce)
     // A window that does not scroll is left as it is.
     keep_scroll_bars_beside(panel);
     keep_scroll_bars_beside(nullptr);
+    // Its paint handler counts into this test's frame: it goes before the
+    // test does, or a paint while the fixture closes would find neither.
+    window->Destroy();
 }
 
 TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)
