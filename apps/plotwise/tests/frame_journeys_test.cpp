@@ -30,6 +30,7 @@
 #include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/models/phone/phone_modem.h"
@@ -1180,7 +1181,7 @@ Tev::SharedPtr<Tev::Rezevud::DeviceLink> canvas_plan_link(Tev::Rezevud::DeviceBa
 uint4 pictured_station_type()
 {
     for (const auto& [code, creator] : Tev::Rezevud::DeviceCreator::registry())
-        if (code < 1000 && creator->can_be_station() && creator->get_large_image().IsOk() && creator->create_device(1))
+        if (code < 1000 && creator->can_be_station() && creator->get_large_image().is_valid() && creator->create_device(1))
             return code;
     return 0;
 }
@@ -2206,9 +2207,9 @@ TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
         return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
                std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
     };
-    const wxImage question = get_stack_image(-1);
-    const wxImage serial = get_stack_image(1);
-    const wxImage radio = get_stack_image(7);
+    const wxImage question = Tev::Pictures::to_image(get_stack_image(-1));
+    const wxImage serial = Tev::Pictures::to_image(get_stack_image(1));
+    const wxImage radio = Tev::Pictures::to_image(get_stack_image(7));
     MyStationLink* phone = canvas->find_link_shape(*links[0]);
     MyStationLink* wireless = canvas->find_link_shape(*links[1]);
     ASSERT_NE(phone, nullptr);
