@@ -415,9 +415,9 @@ bool MyCanvas::move_station_port(Tev::Rezevud::Station& station, int4 id, int4 s
     return true;
 }
 
-void MyCanvas::set_background(const wxImage& picture)
+void MyCanvas::set_background(const Plotwise::BackgroundPicture& picture)
 {
-    set_background_picture(picture.IsOk() ? Plotwise::BackgroundPicture(picture) : Plotwise::BackgroundPicture());
+    set_background_picture(picture);
     Refresh(false);
 }
 
