@@ -14,7 +14,10 @@ Reports, one line each as "file:line: what":
   - a Linux-only system header in a module not marked "system";
   - a header of the toolkit (<wx/...>) in a module whose folder is a core/
     folder (its tests, fuzzing entry points and benchmarks too): the rules
-    there stay without windows;
+    there stay without windows; the includes are followed through the
+    headers of the tree, so a header of another module that needs the
+    toolkit is reported where a core file includes it, with the way it
+    reaches the toolkit;
   - a locale-dependent C number conversion in product code (strtod, atof,
     strtof and their kin, printf- or scanf-style %f/%g/%e/%a formats): number
     text goes through foundation/number_format.h instead;
@@ -205,6 +208,55 @@ def is_toolkit_header(name):
     return name.startswith("wx/")
 
 
+def resolve_include(top, path, name):
+    """The repository-relative path a quoted include names (beside the including file, else from the root);
+    None when neither is a file of the tree."""
+    for base in (os.path.dirname(path), ""):
+        candidate = os.path.normpath(os.path.join(base, name)).replace(os.sep, "/")
+        if os.path.isfile(os.path.join(top, candidate)):
+            return candidate
+    return None
+
+
+def includes_of(top, path):
+    """(line, kind, name) of each include of a file, comments left out."""
+    with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+        code = strip_comments(f.read(), keep_strings=True)
+    found = []
+    for number, line in enumerate(code.split("\n"), 1):
+        m = INCLUDE.match(line)
+        if m:
+            found.append((number, m.group(1), m.group(2)))
+    return found
+
+
+class ToolkitReach:
+    """Whether a file of the tree reaches a toolkit header through its includes, and how: the headers of the
+    way, ending in the toolkit's; each file is read once."""
+
+    def __init__(self, top):
+        self.top = top
+        self.ways = {}
+
+    def way(self, path):
+        if path in self.ways:
+            return self.ways[path]
+        self.ways[path] = None   # a file on the way to itself adds nothing
+        found = None
+        for _, kind, name in includes_of(self.top, path):
+            if is_toolkit_header(name):
+                found = [f"<{name}>"]
+                break
+            target = resolve_include(self.top, path, name) if kind == '"' else None
+            if target is not None:
+                further = self.way(target)
+                if further is not None:
+                    found = [target] + further
+                    break
+        self.ways[path] = found
+        return found
+
+
 def skipped_folder(root, name):
     path = os.path.join(root, name)
     return name.startswith(".") or os.path.exists(os.path.join(path, "CMakeCache.txt"))
@@ -214,6 +266,7 @@ def check(top):
     """The faults of the tree at top, as "path:line: what" lines."""
     modules = read_modules(os.path.join(top, "cmake", "modules.txt"))
     faults = []
+    reach_of_toolkit = ToolkitReach(top)
     for root, dirs, files in os.walk(top):
         dirs[:] = sorted(d for d in dirs if not skipped_folder(root, d))
         for name in sorted(files):
@@ -227,7 +280,7 @@ def check(top):
                 if folder is None:
                     faults.append(f"{path}:1: source file outside every module of cmake/modules.txt")
                 else:
-                    faults += check_file(top, path, modules[folder], modules)
+                    faults += check_file(top, path, modules[folder], modules, reach_of_toolkit)
     return faults + map_faults(top, modules)
 
 
@@ -267,29 +320,28 @@ def reach(module, modules, for_tests):
     return allowed
 
 
-def check_file(top, path, module, modules):
+def check_file(top, path, module, modules, reach_of_toolkit=None):
     faults = []
     with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
         text = f.read()
     test_code = module.tests_only or is_test_path(path, module.folder)
     allowed = reach(module, modules, test_code)
-    code = strip_comments(text, keep_strings=True)
-    for number, line in enumerate(code.split("\n"), 1):
-        m = INCLUDE.match(line)
-        if not m:
-            continue
-        kind, name = m.groups()
-        if is_core_module(module.folder) and is_toolkit_header(name):
+    core = is_core_module(module.folder)
+    reach_of_toolkit = reach_of_toolkit or ToolkitReach(top)
+    for number, kind, name in includes_of(top, path):
+        if core and is_toolkit_header(name):
             faults.append(f"{path}:{number}: the toolkit's <{name}> in {module.folder}, which stays without "
                           "the toolkit (move what needs it beside the module)")
             continue
-        target = None
-        if kind == '"':
-            for base in (os.path.dirname(path), ""):
-                candidate = os.path.normpath(os.path.join(base, name)).replace(os.sep, "/")
-                if os.path.isfile(os.path.join(top, candidate)):
-                    target = candidate
-                    break
+        target = resolve_include(top, path, name) if kind == '"' else None
+        # A header of another module that needs the toolkit, where the way leaves the core module (its own
+        # headers are reported where they include it).
+        if core and target is not None and module_of(target, modules) != module.folder:
+            way = reach_of_toolkit.way(target)
+            if way is not None:
+                faults.append(f"{path}:{number}: the toolkit reaches {module.folder}, which stays without the "
+                              f"toolkit, through {' -> '.join([target] + way)} (keep the toolkit's types out of "
+                              "that header)")
         if target is None:
             if "system" not in module.marks and is_linux_header(name):
                 faults.append(f"{path}:{number}: Linux-only header <{name}> above the platform layer")

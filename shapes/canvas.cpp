@@ -1,6 +1,7 @@
 #include "shapes/canvas.h"
 
 #include "gui/modal.h"
+#include "pictures/toolkit_images.h"
 #include "shapes/artwork.h"
 #include "shapes/line.h"
 #include "shapes/navigation.h"
@@ -12,6 +13,7 @@
 #include <wx/log.h>
 #include <wx/print.h>
 #include <wx/settings.h>
+#include <wx/wfstream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -644,9 +646,14 @@ void CanvasBase::set_background_file(const wxString& file_name)
     if (file_name.empty()) {
         background_image = wxImage();
     } else {
-        wxLogNull quiet;   // a file that cannot be read leaves no picture, silently
-        if (!background_image.LoadFile(file_name, wxBITMAP_TYPE_ANY))
-            background_image = wxImage();
+        // A file that cannot be read leaves no picture, silently; its bytes
+        // meet the picture reader under the program's bound.
+        wxLogNull quiet;
+        wxFFileInputStream in(file_name);
+        const Tev::Pictures::PictureRead read =
+            in.IsOk() ? Tev::Pictures::read_picture_stream(in, Tev::Pictures::picture_handler_bound())
+                      : Tev::Pictures::PictureRead();
+        background_image = read.is_read() ? Tev::Pictures::to_image(read.picture) : wxImage();
     }
     navigation->set_image(background_image);
     update_background();

@@ -11,6 +11,7 @@
 #include "gui/modal.h"
 #include "gui/quit_key.h"
 #include "gui/wx_string.h"
+#include "pictures/toolkit_images.h"
 
 #include <wx/artprov.h>
 #include <wx/frame.h>
@@ -55,7 +56,9 @@ const Tev::SharedPtr<AppConfig>& MyApp::get_config() const
 
 bool MyApp::on_init()
 {
-    wxInitAllImageHandlers();
+    // Every picture the toolkit decodes by itself (the pages' pictures)
+    // meets the picture reader, under the bound of icons.
+    Tev::Pictures::install_picture_handlers(Tev::Pictures::max_icon_pixels);
     wxArtProvider::Push(new Tev::Gui::TevArtProvider);
     register_strings();
     Tev::Gui::register_string_sections();

@@ -9,6 +9,7 @@
 #include "gui/modal.h"
 #include "gui/wx_string.h"
 #include "gui/window_placement.h"
+#include "pictures/toolkit_images.h"
 
 #include <wx/artprov.h>
 #include <wx/image.h>
@@ -45,7 +46,9 @@ MyApp::~MyApp()
 
 bool MyApp::on_init()
 {
-    wxInitAllImageHandlers();
+    // Every picture the toolkit decodes by itself (the pages' pictures)
+    // meets the picture reader, under the bound of icons.
+    Tev::Pictures::install_picture_handlers(Tev::Pictures::max_icon_pixels);
     wxArtProvider::Push(new Tev::Gui::TevArtProvider);
     register_strings();
     winsock.bind(new Tev::Win32::WinsockInitialisor);

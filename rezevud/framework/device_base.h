@@ -15,9 +15,8 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
+#include "pictures/core/picture.h"
 #include "rezevud/framework/property_owner.h"
-
-#include <wx/image.h>
 
 #include <cstddef>
 #include <deque>
@@ -353,10 +352,10 @@ public:
 
     // The type's picture, or its small form (the creator's shared images;
     // "Invalid device ID" when the type has no creator).
-    wxImage get_image(bool large) const;
-    // The picture of a link end on a port of the kind; empty for a kind
+    Tev::Pictures::Picture get_image(bool large) const;
+    // The picture of a link end on a port of the kind; none for a kind
     // without a picture of its own.
-    virtual wxImage make_connector_image(int4 kind) const;
+    virtual Tev::Pictures::Picture make_connector_image(int4 kind) const;
 
     // The device's part of its station's summary: describe_device, then
     // describe_activities, then describe_notes. Names the user gave go in

@@ -36,26 +36,26 @@ DeviceCreator::DeviceCreator(uint4 type_code, const StrAsc& model_name) : type_c
 {
 }
 
-wxImage DeviceCreator::get_large_image() const
+Tev::Pictures::Picture DeviceCreator::get_large_image() const
 {
     wait_for_small_pictures();
-    if (!large_image.IsOk())
+    if (!large_image.is_valid())
         large_image = get_image();
     return large_image;
 }
 
-wxImage DeviceCreator::get_small_image() const
+Tev::Pictures::Picture DeviceCreator::get_small_image() const
 {
     wait_for_small_pictures();
-    if (small_image.IsOk())
+    if (small_image.is_valid())
         return small_image;
-    wxImage large = get_large_image();
-    if (large.IsOk()) {
-        // A picture narrower than three pixels would scale to nothing, which
-        // the toolkit refuses: one pixel is the least.
-        int width = std::max(1, large.GetWidth() * 24 / 64);
-        int height = std::max(1, large.GetHeight() * 24 / 64);
-        small_image = large.Scale(width, height, wxIMAGE_QUALITY_HIGH);
+    const Tev::Pictures::Picture large = get_large_image();
+    if (large.is_valid()) {
+        // A picture narrower than three pixels would scale to nothing: one
+        // pixel is the least.
+        const uint4 width = std::max<uint4>(1, large.width() * 24 / 64);
+        const uint4 height = std::max<uint4>(1, large.height() * 24 / 64);
+        small_image = large.scaled(width, height);
     }
     return small_image;
 }

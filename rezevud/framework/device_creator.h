@@ -10,8 +10,7 @@
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
-
-#include <wx/image.h>
+#include "pictures/core/picture.h"
 
 #include <map>
 #include <memory>
@@ -41,8 +40,8 @@ public:
     virtual bool can_be_peripheral() const { return true; }
     virtual bool in_category(int4 category) const = 0;
     virtual StrAsc get_description() const = 0;
-    // The type's picture, decoded anew; an invalid image when there is none.
-    virtual wxImage get_image() const { return wxImage(); }
+    // The type's picture, decoded anew; no picture when there is none.
+    virtual Tev::Pictures::Picture get_image() const { return Tev::Pictures::Picture(); }
     // The in-memory file name the picture is published under ("kv2700.png");
     // empty: not published.
     virtual StrAsc get_image_file_name() const { return StrAsc(); }
@@ -51,11 +50,11 @@ public:
     virtual void add_memory_images() const {}
 
     // The picture, decoded on the first call that yields a valid one and
-    // shared from then on (an empty image until then).
-    wxImage get_large_image() const;
+    // shared from then on (no picture until then).
+    Tev::Pictures::Picture get_large_image() const;
     // The picture at 24/64 of its size (integer division, high quality),
     // made once from the large one; empty while that is.
-    wxImage get_small_image() const;
+    Tev::Pictures::Picture get_small_image() const;
 
     // Registers the creator under its type code; false (and the creator
     // dropped) when the code is taken: the first registration wins.
@@ -83,8 +82,8 @@ public:
 private:
     uint4 type_code;
     StrAsc model_name;
-    mutable wxImage large_image;
-    mutable wxImage small_image;
+    mutable Tev::Pictures::Picture large_image;
+    mutable Tev::Pictures::Picture small_image;
 };
 
 } // namespace Tev::Rezevud

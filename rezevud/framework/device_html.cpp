@@ -79,15 +79,15 @@ StrAsc device_with_address(const DeviceBase& device, uint2 address)
 
 } // namespace
 
-wxImage DeviceBase::get_image(bool large) const
+Tev::Pictures::Picture DeviceBase::get_image(bool large) const
 {
     const DeviceCreator& creator = DeviceCreator::find(type_code);
     return large ? creator.get_large_image() : creator.get_small_image();
 }
 
-wxImage DeviceBase::make_connector_image(int4 kind) const
+Tev::Pictures::Picture DeviceBase::make_connector_image(int4 kind) const
 {
-    return has_stack_picture(kind) ? get_stack_image(kind) : wxImage();
+    return has_stack_picture(kind) ? get_stack_image(kind) : Tev::Pictures::Picture();
 }
 
 void DeviceBase::describe(Html::Tag& container, int level)

@@ -1,11 +1,10 @@
 #include "rezevud/framework/device_pictures.h"
 
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_creator.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <atomic>
 #include <map>
@@ -77,16 +76,25 @@ const char* stack_picture_name(int4 kind)
     }
 }
 
-wxImage decode(const Pictures::EmbeddedPicture& embedded)
+// The question mark's rows as a picture: "#" black, the rest transparent.
+Tev::Pictures::Picture question_mark()
 {
-    ensure_image_handlers();
-    wxMemoryInputStream stream(embedded.data, embedded.size);
-    wxImage image;
-    // The handler's complaints about a damaged picture go nowhere: an
-    // invalid image is the answer, and the caller asks again later.
-    wxLogNull quiet;
-    image.LoadFile(stream, wxBITMAP_TYPE_ANY);
-    return image;
+    constexpr uint4 size = 24;
+    Tev::Pictures::Picture picture(size, size, true);
+    uint1* alpha = picture.change_alpha();
+    for (uint4 y = 0; y < size; ++y)
+        for (uint4 x = 0; x < size; ++x)
+            alpha[y * size + x] = question_mark_xpm[3 + y][x] == '#' ? 255 : 0;
+    return picture;
+}
+
+Tev::Pictures::Picture decode(const Pictures::EmbeddedPicture& embedded)
+{
+    // A damaged picture gives none, and the caller asks again later.
+    return Tev::Pictures::read_picture(
+               std::string_view(reinterpret_cast<const char*>(embedded.data), embedded.size),
+               Tev::Pictures::max_icon_pixels)
+        .picture;
 }
 
 std::set<std::string>& published_names()
@@ -170,9 +178,8 @@ SmallPictures& small_pictures()
 void prepare_small_pictures()
 {
     wait_for_small_pictures();
-    // The handlers' one-time set-up and the shared pictures' table are the
-    // caller's, not the thread's: the table, made first, also goes last.
-    ensure_image_handlers();
+    // The shared pictures' table is the caller's, not the thread's: made
+    // first, it also goes last.
     get_picture(std::string_view());
     std::vector<const DeviceCreator*> creators;
     for (const auto& [code, creator] : DeviceCreator::registry()) {
@@ -202,19 +209,13 @@ void wait_for_small_pictures()
 
 void publish_device_pictures_when_asked()
 {
-    ensure_image_handlers();
+    ensure_memory_files();
     // Beside a plain handler the program added: a miss there comes here.
     add_on_demand_handler();
 }
 
-void ensure_image_handlers()
+void ensure_memory_files()
 {
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr)
-        wxImage::AddHandler(new wxXPMHandler);
     // One handler serves every in-memory file; the program may have added it.
     static const bool memory_handler = [] {
         if (!wxFileSystem::HasHandlerForPath("memory:device-pictures"))
@@ -224,20 +225,20 @@ void ensure_image_handlers()
     (void)memory_handler;
 }
 
-wxImage get_picture(std::string_view name)
+Tev::Pictures::Picture get_picture(std::string_view name)
 {
     wait_for_small_pictures();
-    static std::map<std::string, wxImage, std::less<>> decoded;
+    static std::map<std::string, Tev::Pictures::Picture, std::less<>> decoded;
     auto found = decoded.find(name);
     if (found != decoded.end())
         return found->second;
     const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name);
     if (embedded == nullptr)
-        return wxImage();
-    wxImage image = decode(*embedded);
-    if (image.IsOk())
-        decoded.emplace(std::string(name), image);
-    return image;
+        return Tev::Pictures::Picture();
+    Tev::Pictures::Picture picture = decode(*embedded);
+    if (picture.is_valid())
+        decoded.emplace(std::string(name), picture);
+    return picture;
 }
 
 bool has_stack_picture(int4 kind)
@@ -245,35 +246,40 @@ bool has_stack_picture(int4 kind)
     return stack_picture_name(kind) != nullptr;
 }
 
-wxImage get_stack_image(int4 kind)
+Tev::Pictures::Picture get_stack_image(int4 kind)
 {
     wait_for_small_pictures();
-    ensure_image_handlers();
-    // Decoded once a kind: a link shape draws two for each link, and an
-    // image handed out shares its data until its holder changes it, which
-    // then makes its own copy.
-    static std::map<int4, wxImage> decoded;
+    // Decoded once a kind: a link shape draws two for each link, and a
+    // picture handed out shares its pixels until its holder changes it,
+    // which then makes its own copy.
+    static std::map<int4, Tev::Pictures::Picture> decoded;
     auto found = decoded.find(kind);
     if (found != decoded.end())
         return found->second;
-    wxImage image;
+    Tev::Pictures::Picture picture;
     if (const char* name = stack_picture_name(kind))
         if (const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name))
-            image = decode(*embedded);
-    if (!image.IsOk())
-        image = wxImage(question_mark_xpm);
-    decoded.emplace(kind, image);
-    return image;
+            picture = decode(*embedded);
+    if (!picture.is_valid())
+        picture = question_mark();
+    decoded.emplace(kind, picture);
+    return picture;
 }
 
-bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type)
+bool publish_memory_picture(const char* file_name, const Tev::Pictures::Picture& picture,
+                            Tev::Pictures::PictureKind kind)
 {
-    if (file_name == nullptr || *file_name == '\0' || !image.IsOk())
+    if (file_name == nullptr || *file_name == '\0' || !picture.is_valid())
         return false;
-    if (!published_names().insert(file_name).second)
+    if (published_names().count(file_name) != 0)
         return false;
-    ensure_image_handlers();
-    wxMemoryFSHandler::AddFile(wxString::FromUTF8(file_name), image, type);
+    const std::string bytes = Tev::Pictures::encode_image(Tev::Pictures::to_image(picture), kind);
+    if (bytes.empty())
+        return false;
+    published_names().insert(file_name);
+    ensure_memory_files();
+    wxMemoryFSHandler::AddFileWithMimeType(wxString::FromUTF8(file_name), bytes.data(), bytes.size(),
+                                           kind == Tev::Pictures::PictureKind::png ? "image/png" : "image/jpeg");
     return true;
 }
 
@@ -282,7 +288,7 @@ void publish_device_pictures()
     for (const auto& [code, creator] : DeviceCreator::registry()) {
         (void)code;
         publish_memory_picture(creator->get_image_file_name().c_str(), creator->get_large_image(),
-                               wxBITMAP_TYPE_PNG);
+                               Tev::Pictures::PictureKind::png);
         // Once per run, after the type's own picture.
         if (extras_published().insert(creator.get()).second)
             creator->add_memory_images();

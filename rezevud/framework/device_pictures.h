@@ -1,18 +1,19 @@
 // The pictures built into the planner: the device types' pictures, the
 // radio modem's jumper pictures and the port-kind pictures, embedded as
 // PNG images (made at build time from pictures/pictures.txt) and decoded
-// with the toolkit's image handlers, which need no display.
+// by the picture reader (pictures/core/picture_reader.h) into the model's
+// toolkit-free Picture.
 //
 // get_picture and get_stack_image decode a picture once and hand out the
-// shared image from then on (a holder that changes its image gets a copy of
-// its own, as the toolkit's images do). publish_device_pictures puts every device type's
+// shared picture from then on (a holder that changes its picture gets a
+// copy of its own). publish_device_pictures puts every device type's
 // picture into the toolkit's in-memory file system, once per name, so that
 // HTML texts can show them as "memory:<name>".
 #pragma once
 
 #include "foundation/int_types.h"
-
-#include <wx/image.h>
+#include "pictures/core/picture.h"
+#include "pictures/core/picture_reader.h"
 
 #include <cstddef>
 #include <string_view>
@@ -36,13 +37,13 @@ const EmbeddedPicture* find_embedded(std::string_view name);
 
 } // namespace Pictures
 
-// Adds the PNG, JPEG and XPM handlers and the in-memory file system's
-// handler, each once; everything here calls it before the first picture.
-void ensure_image_handlers();
+// Adds the in-memory file system's handler once (the program may have
+// added it); publishing calls it first.
+void ensure_memory_files();
 
-// The embedded picture decoded, shared after its first decoding; an empty
-// image for a name without one (asked again next time).
-wxImage get_picture(std::string_view name);
+// The embedded picture decoded, shared after its first decoding; no picture
+// for a name without one (asked again next time).
+Tev::Pictures::Picture get_picture(std::string_view name);
 
 // Makes every registered type's small picture (decoded and scaled, as the
 // palette shows it) on a thread of its own, for a program to start once its
@@ -50,8 +51,8 @@ wxImage get_picture(std::string_view name);
 // only shows them. The types are those registered by now. A picture asked
 // for on any other thread meanwhile (get_picture, get_stack_image and the
 // creators' pictures) waits for the thread to end first, so no picture is
-// ever made by two threads. The program waits for it before the toolkit
-// drops its image handlers (wait_for_small_pictures at its shut-down).
+// ever made by two threads. The program waits for it at its shut-down
+// (wait_for_small_pictures).
 void prepare_small_pictures();
 
 // Waits for prepare_small_pictures' thread when one runs; at once otherwise
@@ -60,7 +61,7 @@ void wait_for_small_pictures();
 
 // The picture of a port kind, or a question mark for a kind without one (14,
 // 0 and every kind above 18 among them).
-wxImage get_stack_image(int4 kind);
+Tev::Pictures::Picture get_stack_image(int4 kind);
 
 // Whether the port kind has a picture of its own.
 bool has_stack_picture(int4 kind);
@@ -77,8 +78,10 @@ void publish_device_pictures();
 // encoding them all takes longer than the rest of its start.
 void publish_device_pictures_when_asked();
 
-// Publishes an image as a file of the in-memory file system unless a file
-// of that name was published before; true when it was added now.
-bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type);
+// Publishes a picture as a file of the in-memory file system, encoded as
+// PNG or JPEG, unless a file of that name was published before; true when
+// it was added now.
+bool publish_memory_picture(const char* file_name, const Tev::Pictures::Picture& picture,
+                            Tev::Pictures::PictureKind kind);
 
 } // namespace Tev::Rezevud

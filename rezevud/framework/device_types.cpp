@@ -360,7 +360,7 @@ StrAsc DeviceTypeCreator::get_description() const
     return family_section(family.section).get_string(row.text_id);
 }
 
-wxImage DeviceTypeCreator::get_image() const
+Tev::Pictures::Picture DeviceTypeCreator::get_image() const
 {
     return get_picture(row.picture != nullptr ? row.picture : row.picture_file);
 }
@@ -372,9 +372,9 @@ void DeviceTypeCreator::add_memory_images() const
     for (const char* name : jumper_pictures) {
         StrAsc embedded = StrAsc(name) + ".png";
         StrAsc published = StrAsc(name) + ".jpg";
-        wxImage picture = get_picture(embedded.c_str());
-        if (picture.IsOk())
-            publish_memory_picture(published.c_str(), picture, wxBITMAP_TYPE_JPEG);
+        const Tev::Pictures::Picture picture = get_picture(embedded.c_str());
+        if (picture.is_valid())
+            publish_memory_picture(published.c_str(), picture, Tev::Pictures::PictureKind::jpeg);
     }
 }
 

@@ -78,7 +78,7 @@ public:
     bool can_be_peripheral() const override { return row.can_be_peripheral; }
     bool in_category(int4 category) const override;
     StrAsc get_description() const override;
-    wxImage get_image() const override;
+    Tev::Pictures::Picture get_image() const override;
     StrAsc get_image_file_name() const override { return row.picture_file; }
     void add_memory_images() const override;
 

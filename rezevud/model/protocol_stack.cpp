@@ -81,9 +81,9 @@ StrAsc ProtocolStack::get_station_name() const
     return device->get_station()->get_name();
 }
 
-wxImage ProtocolStack::get_connector_image() const
+Tev::Pictures::Picture ProtocolStack::get_connector_image() const
 {
-    return device != nullptr ? device->make_connector_image(connector) : wxImage();
+    return device != nullptr ? device->make_connector_image(connector) : Tev::Pictures::Picture();
 }
 
 void ProtocolStack::set_activity_interval(uint4 ms)

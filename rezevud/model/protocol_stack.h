@@ -14,9 +14,8 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
+#include "pictures/core/picture.h"
 #include "rezevud/framework/property_owner.h"
-
-#include <wx/image.h>
 
 #include <cstddef>
 #include <memory>
@@ -215,9 +214,9 @@ public:
     StrAsc get_device_name() const;
     StrAsc get_station_name() const;
     // The picture drawn at the link's end on the canvas: the device's
-    // make_connector_image for the stack's connector kind (an empty image
+    // make_connector_image for the stack's connector kind (no picture
     // for a stack without a device).
-    wxImage get_connector_image() const;
+    Tev::Pictures::Picture get_connector_image() const;
 
     // Stores a different value and marks the device changed (with to-do
     // notices); an equal value changes nothing.

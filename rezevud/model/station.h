@@ -100,9 +100,9 @@ public:
     // The picture of the station on the map: the main device's picture, or,
     // with peripherals, that picture at three quarters above a grid of the
     // peripherals' small pictures; magenta shows as transparent.
-    wxImage make_image() const;
-    // The main device's small picture (an empty image for an empty station).
-    wxImage get_image() const;
+    Tev::Pictures::Picture make_image() const;
+    // The main device's small picture (none for an empty station).
+    Tev::Pictures::Picture get_image() const;
     // The station's summary for the summary panel, into out; level is the
     // heading level of the station's name (station_summary.h).
     void describe(Html::Tag& out, int level) const;

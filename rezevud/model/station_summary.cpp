@@ -25,48 +25,21 @@ SharedPtr<Html::Tag> paragraph(const StrAsc& line)
     return SharedPtr<Html::Tag>(new Html::Text(line, "p"));
 }
 
-// Puts source onto target at (x, y), clipped: pixels with alpha are laid
-// over what is there by their alpha, as a drawing context draws them; a
-// mask is not looked at.
-void draw_onto(wxImage& target, const wxImage& source, int x, int y)
-{
-    const int width = source.GetWidth();
-    const int height = source.GetHeight();
-    const unsigned char* from = source.GetData();
-    const unsigned char* alpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
-    unsigned char* to = target.GetData();
-    for (int row = 0; row < height; ++row) {
-        int ty = y + row;
-        if (ty < 0 || ty >= target.GetHeight())
-            continue;
-        for (int column = 0; column < width; ++column) {
-            int tx = x + column;
-            if (tx < 0 || tx >= target.GetWidth())
-                continue;
-            const unsigned char* pixel = from + 3 * (row * width + column);
-            unsigned char* place = to + 3 * (ty * target.GetWidth() + tx);
-            unsigned a = alpha != nullptr ? alpha[row * width + column] : 255;
-            for (int c = 0; c < 3; ++c)
-                place[c] = static_cast<unsigned char>((pixel[c] * a + place[c] * (255 - a)) / 255);
-        }
-    }
-}
-
 // White in the middle fading to light grey at the corners.
-void fill_concentric(wxImage& image)
+void fill_concentric(Tev::Pictures::Picture& picture)
 {
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
+    const uint4 width = picture.width();
+    const uint4 height = picture.height();
     const double cx = width / 2.0;
     const double cy = height / 2.0;
     const double radius = std::max(1.0, std::sqrt(cx * cx + cy * cy));
-    unsigned char* data = image.GetData();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    uint1* data = picture.change_rgb();
+    for (uint4 y = 0; y < height; ++y)
+        for (uint4 x = 0; x < width; ++x) {
             double distance = std::sqrt((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy));
             double t = std::min(1.0, distance / radius);
-            auto level = static_cast<unsigned char>(std::lround(255 - (255 - 204) * t));
-            unsigned char* pixel = data + 3 * (y * width + x);
+            auto level = static_cast<uint1>(std::lround(255 - (255 - 204) * t));
+            uint1* pixel = data + 3 * (std::size_t(y) * width + x);
             pixel[0] = pixel[1] = pixel[2] = level;
         }
 }
@@ -113,48 +86,47 @@ PictureGrid station_picture_grid(int count)
 
 // ---- the station's picture and summary ------------------------------------
 
-wxImage Station::get_image() const
+Tev::Pictures::Picture Station::get_image() const
 {
     const DeviceBase* main = get_main_device();
-    return main != nullptr ? main->get_image(false) : wxImage();
+    return main != nullptr ? main->get_image(false) : Tev::Pictures::Picture();
 }
 
-wxImage Station::make_image() const
+Tev::Pictures::Picture Station::make_image() const
 {
     const DeviceBase* main = get_main_device();
     if (main == nullptr)
-        return wxImage();
-    wxImage picture = main->get_image(true);
-    if (devices.size() == 1 || !picture.IsOk())
+        return Tev::Pictures::Picture();
+    Tev::Pictures::Picture picture = main->get_image(true);
+    if (devices.size() == 1 || !picture.is_valid())
         return picture;
 
-    wxImage scaled = picture.Scale(std::max(1, picture.GetWidth() * 48 / 64),
-                                   std::max(1, picture.GetHeight() * 48 / 64), wxIMAGE_QUALITY_HIGH);
-    std::vector<wxImage> small;
+    const Tev::Pictures::Picture scaled =
+        picture.scaled(std::max<uint4>(1, picture.width() * 48 / 64), std::max<uint4>(1, picture.height() * 48 / 64));
+    std::vector<Tev::Pictures::Picture> small;
     int cell_width = 0;
     int cell_height = 0;
     for (std::size_t i = 1; i < devices.size(); ++i) {
-        wxImage one = devices[i]->get_image(false);
-        if (!one.IsOk())
+        Tev::Pictures::Picture one = devices[i]->get_image(false);
+        if (!one.is_valid())
             continue;
-        cell_width = std::max(cell_width, one.GetWidth());
-        cell_height = std::max(cell_height, one.GetHeight());
+        cell_width = std::max(cell_width, int(one.width()));
+        cell_height = std::max(cell_height, int(one.height()));
         small.push_back(one);
     }
     PictureGrid grid = station_picture_grid(int(small.size()));
-    int width = std::max(scaled.GetWidth(), (cell_width + 4) * grid.columns);
-    int height = scaled.GetHeight() + (cell_height + 4) * grid.rows;
+    int width = std::max(int(scaled.width()), (cell_width + 4) * grid.columns);
+    int height = int(scaled.height()) + (cell_height + 4) * grid.rows;
 
-    wxImage composite(width, height, false);
+    Tev::Pictures::Picture composite{uint4(width), uint4(height)};
     fill_concentric(composite);
-    draw_onto(composite, scaled, (width - scaled.GetWidth()) / 2, 2);
+    scaled.draw_onto(composite, (width - int(scaled.width())) / 2, 2);
     for (std::size_t i = 0; i < small.size(); ++i) {
         int column = int(i) % grid.columns;
         int row = int(i) / grid.columns;
-        draw_onto(composite, small[i], (cell_width + 2) * column + 2,
-                  scaled.GetHeight() + (cell_height + 2) * row + 2);
+        small[i].draw_onto(composite, (cell_width + 2) * column + 2, int(scaled.height()) + (cell_height + 2) * row + 2);
     }
-    composite.SetMaskColour(255, 0, 255);
+    composite.set_mask(Tev::Pictures::Colour{255, 0, 255});
     return composite;
 }
 

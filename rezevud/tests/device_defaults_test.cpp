@@ -208,21 +208,11 @@ TEST(Stations, FindDeviceCopySharesTheDeviceOrNamesTheBadId)
     }
 }
 
-bool same_pixels(const wxImage& a, const wxImage& b)
-{
-    if (a.IsOk() != b.IsOk())
-        return false;
-    if (!a.IsOk())
-        return true;
-    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
-           std::memcmp(a.GetData(), b.GetData(), std::size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
-}
-
 // A model whose ports of kind 7 draw the picture of kind 3.
 class OwnConnectors : public TestDevice {
 public:
     explicit OwnConnectors(uint4 id) : TestDevice(peripheral_type, id, TestTraits()) {}
-    wxImage make_connector_image(int4 kind) const override
+    Tev::Pictures::Picture make_connector_image(int4 kind) const override
     {
         return TestDevice::make_connector_image(kind == 7 ? 3 : kind);
     }
@@ -239,9 +229,9 @@ TEST(ProtocolStacks, TheConnectorImageIsTheDevicesPictureOfTheStacksKind)
         ASSERT_TRUE(device) << type;
         for (const auto& stack : device->get_stacks()) {
             SCOPED_TRACE(std::to_string(type) + " " + stack->get_name().c_str());
-            wxImage expected = device->make_connector_image(stack->get_connector());
-            EXPECT_TRUE(same_pixels(stack->get_connector_image(), expected));
-            EXPECT_TRUE(stack->get_connector_image().IsOk());
+            const Tev::Pictures::Picture expected = device->make_connector_image(stack->get_connector());
+            EXPECT_TRUE(stack->get_connector_image().same_pixels(expected));
+            EXPECT_TRUE(stack->get_connector_image().is_valid());
             ++ports;
         }
     }
@@ -251,12 +241,13 @@ TEST(ProtocolStacks, TheConnectorImageIsTheDevicesPictureOfTheStacksKind)
     for (int4 kind : {-1, 0, 1, 3, 7, 18, 19}) {
         SCOPED_TRACE(kind);
         ProtocolStack stack(1, 1, &device, "Port", 50, kind, 60000, 60000);
-        wxImage expected = has_stack_picture(kind == 7 ? 3 : kind) ? get_stack_image(kind == 7 ? 3 : kind) : wxImage();
-        EXPECT_TRUE(same_pixels(stack.get_connector_image(), expected));
-        EXPECT_EQ(stack.get_connector_image().IsOk(), kind >= 1 && kind <= 18);
+        const Tev::Pictures::Picture expected =
+            has_stack_picture(kind == 7 ? 3 : kind) ? get_stack_image(kind == 7 ? 3 : kind) : Tev::Pictures::Picture();
+        EXPECT_TRUE(stack.get_connector_image().same_pixels(expected));
+        EXPECT_EQ(stack.get_connector_image().is_valid(), kind >= 1 && kind <= 18);
     }
     ProtocolStack orphan(1, 1, nullptr, "Port", 50, 1, 60000, 60000);
-    EXPECT_FALSE(orphan.get_connector_image().IsOk()) << "a stack without a device has no picture";
+    EXPECT_FALSE(orphan.get_connector_image().is_valid()) << "a stack without a device has no picture";
 }
 
 } // namespace

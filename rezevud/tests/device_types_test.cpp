@@ -224,13 +224,13 @@ TEST_F(DeviceTypes, EveryTypeShowsABuiltInPictureOfSixtyFourPixels)
         if (code >= 1000)
             continue;
         SCOPED_TRACE(code);
-        wxImage large = creator->get_large_image();
-        ASSERT_TRUE(large.IsOk());
-        EXPECT_EQ(large.GetWidth(), 64);
-        EXPECT_EQ(large.GetHeight(), 64);
-        wxImage small = creator->get_small_image();
-        EXPECT_EQ(small.GetWidth(), 24);
-        EXPECT_EQ(small.GetHeight(), 24);
+        const Tev::Pictures::Picture large = creator->get_large_image();
+        ASSERT_TRUE(large.is_valid());
+        EXPECT_EQ(large.width(), 64u);
+        EXPECT_EQ(large.height(), 64u);
+        const Tev::Pictures::Picture small = creator->get_small_image();
+        EXPECT_EQ(small.width(), 24u);
+        EXPECT_EQ(small.height(), 24u);
         EXPECT_FALSE(creator->get_image_file_name().empty());
     }
 }
@@ -238,29 +238,29 @@ TEST_F(DeviceTypes, EveryTypeShowsABuiltInPictureOfSixtyFourPixels)
 TEST_F(DeviceTypes, APictureIsDecodedOnceAndSharedByItsTypes)
 {
     // Eight types show the plain KV640 picture; the ZJM5 family two pictures.
-    wxImage kv640 = DeviceCreator::find(76).get_large_image();
+    const Tev::Pictures::Picture kv640 = DeviceCreator::find(76).get_large_image();
     for (uint4 code : {84u, 85u, 86u, 87u, 92u, 118u, 119u})
-        EXPECT_TRUE(DeviceCreator::find(code).get_large_image().IsSameAs(kv640)) << code;
-    EXPECT_TRUE(DeviceCreator::find(94).get_large_image().IsSameAs(DeviceCreator::find(108).get_large_image()));
-    EXPECT_TRUE(DeviceCreator::find(68).get_large_image().IsSameAs(DeviceCreator::find(108).get_large_image()));
-    EXPECT_TRUE(DeviceCreator::find(105).get_large_image().IsSameAs(DeviceCreator::find(107).get_large_image()));
-    EXPECT_FALSE(DeviceCreator::find(105).get_large_image().IsSameAs(DeviceCreator::find(108).get_large_image()));
+        EXPECT_TRUE(DeviceCreator::find(code).get_large_image().shares_pixels(kv640)) << code;
+    EXPECT_TRUE(DeviceCreator::find(94).get_large_image().shares_pixels(DeviceCreator::find(108).get_large_image()));
+    EXPECT_TRUE(DeviceCreator::find(68).get_large_image().shares_pixels(DeviceCreator::find(108).get_large_image()));
+    EXPECT_TRUE(DeviceCreator::find(105).get_large_image().shares_pixels(DeviceCreator::find(107).get_large_image()));
+    EXPECT_FALSE(DeviceCreator::find(105).get_large_image().shares_pixels(DeviceCreator::find(108).get_large_image()));
     EXPECT_EQ(std::string(DeviceCreator::find(68).get_image_file_name().c_str()), "zjm5_jx294_68.png");
     // The small picture is made once too.
-    EXPECT_TRUE(DeviceCreator::find(1).get_small_image().IsSameAs(DeviceCreator::find(1).get_small_image()));
+    EXPECT_TRUE(DeviceCreator::find(1).get_small_image().shares_pixels(DeviceCreator::find(1).get_small_image()));
 }
 
 // A creator whose picture is whatever the test gives it, counting the asks.
 class PictureCreator : public DeviceCreator {
 public:
-    PictureCreator(uint4 code, wxImage picture) : DeviceCreator(code, "PIC"), picture(picture) {}
+    PictureCreator(uint4 code, Tev::Pictures::Picture picture) : DeviceCreator(code, "PIC"), picture(picture) {}
     mutable int asked = 0;
-    wxImage picture;
+    Tev::Pictures::Picture picture;
 
     SharedPtr<DeviceBase> create_device(uint4) const override { return SharedPtr<DeviceBase>(); }
     bool in_category(int4) const override { return false; }
     StrAsc get_description() const override { return StrAsc(); }
-    wxImage get_image() const override
+    Tev::Pictures::Picture get_image() const override
     {
         ++asked;
         return picture;
@@ -269,23 +269,23 @@ public:
 
 TEST(DevicePictures, AnInvalidPictureIsAskedForAgainAndSmallOnesScaleByTwentyFourSixtyFourths)
 {
-    PictureCreator missing(3001, wxImage());
-    EXPECT_FALSE(missing.get_large_image().IsOk());
-    EXPECT_FALSE(missing.get_small_image().IsOk());
-    EXPECT_FALSE(missing.get_large_image().IsOk());
+    PictureCreator missing(3001, Tev::Pictures::Picture());
+    EXPECT_FALSE(missing.get_large_image().is_valid());
+    EXPECT_FALSE(missing.get_small_image().is_valid());
+    EXPECT_FALSE(missing.get_large_image().is_valid());
     EXPECT_EQ(missing.asked, 3);
-    missing.picture = wxImage(100, 50);
-    wxImage small = missing.get_small_image();
+    missing.picture = Tev::Pictures::Picture(100, 50);
+    const Tev::Pictures::Picture small = missing.get_small_image();
     EXPECT_EQ(missing.asked, 4);
-    EXPECT_EQ(small.GetWidth(), 37);
-    EXPECT_EQ(small.GetHeight(), 18);
+    EXPECT_EQ(small.width(), 37u);
+    EXPECT_EQ(small.height(), 18u);
     missing.get_large_image();
     missing.get_small_image();
     EXPECT_EQ(missing.asked, 4) << "decoded once";
 
     // A picture too narrow to scale keeps one pixel rather than failing.
-    PictureCreator tiny(3002, wxImage(2, 2));
-    EXPECT_EQ(tiny.get_small_image().GetWidth(), 1);
+    PictureCreator tiny(3002, Tev::Pictures::Picture(2, 2));
+    EXPECT_EQ(tiny.get_small_image().width(), 1u);
 }
 
 // A creator whose picture takes a while to make, counting the asks of every
@@ -298,11 +298,11 @@ public:
     SharedPtr<DeviceBase> create_device(uint4) const override { return SharedPtr<DeviceBase>(); }
     bool in_category(int4) const override { return false; }
     StrAsc get_description() const override { return StrAsc(); }
-    wxImage get_image() const override
+    Tev::Pictures::Picture get_image() const override
     {
         ++asked;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return wxImage(64, 64);
+        return Tev::Pictures::Picture(64, 64);
     }
 };
 
@@ -313,20 +313,17 @@ TEST_F(DeviceTypes, SmallPicturesMadeAheadAreMadeOnceAndWaitedForByWhoeverAsks)
     prepare_small_pictures();
     // Asked at once, long before the thread is done: the asker waits for it
     // instead of making the picture a second time beside it.
-    wxImage small = slow->get_small_image();
+    const Tev::Pictures::Picture small = slow->get_small_image();
     EXPECT_EQ(slow->asked, 1);
-    EXPECT_EQ(small.GetWidth(), 24);
+    EXPECT_EQ(small.width(), 24u);
     for (const auto& [code, creator] : DeviceCreator::registry()) {
         if (code >= 1000)
             continue;
         SCOPED_TRACE(code);
-        wxImage made = creator->get_small_image();
-        EXPECT_EQ(made.GetWidth(), 24);
-        EXPECT_TRUE(made.IsSameAs(creator->get_small_image())) << "the thread's picture is the one kept";
-        const wxImage here = creator->get_large_image().Scale(24, 24, wxIMAGE_QUALITY_HIGH);
-        ASSERT_EQ(made.GetHeight(), 24);
-        EXPECT_TRUE(std::equal(made.GetData(), made.GetData() + 24 * 24 * 3, here.GetData()))
-            << "the same picture as made here";
+        const Tev::Pictures::Picture made = creator->get_small_image();
+        EXPECT_EQ(made.width(), 24u);
+        EXPECT_TRUE(made.shares_pixels(creator->get_small_image())) << "the thread's picture is the one kept";
+        EXPECT_TRUE(made.same_pixels(creator->get_large_image().scaled(24, 24))) << "the same picture as made here";
     }
     // Another start makes nothing again.
     prepare_small_pictures();
@@ -347,38 +344,38 @@ TEST(DevicePictures, PortKindsHaveTheirSizesAndTheRestAQuestionMark)
         {13, 30, 13, true}, {15, 24, 19, true}, {16, 24, 24, true}, {17, 30, 13, true}, {18, 32, 32, true},
         {0, 24, 24, false}, {14, 24, 24, false}, {19, 24, 24, false}, {-1, 24, 24, false},
     };
-    wxImage question = get_stack_image(14);
-    ASSERT_TRUE(question.IsOk());
-    EXPECT_TRUE(question.HasMask() || question.HasAlpha()) << "the question mark stands on a transparent ground";
+    const Tev::Pictures::Picture question = get_stack_image(14);
+    ASSERT_TRUE(question.is_valid());
+    EXPECT_TRUE(question.has_alpha()) << "the question mark stands on a transparent ground";
+    EXPECT_EQ(question.alpha_at(0, 0), 0);
+    EXPECT_EQ(question.alpha_at(9, 3), 255) << "its top stroke";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
-        wxImage picture = get_stack_image(row.kind);
-        ASSERT_TRUE(picture.IsOk());
-        EXPECT_EQ(picture.GetWidth(), row.width);
-        EXPECT_EQ(picture.GetHeight(), row.height);
+        Tev::Pictures::Picture picture = get_stack_image(row.kind);
+        ASSERT_TRUE(picture.is_valid());
+        EXPECT_EQ(int(picture.width()), row.width);
+        EXPECT_EQ(int(picture.height()), row.height);
         EXPECT_EQ(has_stack_picture(row.kind), row.own);
         // A holder that paints on its picture paints on its own copy.
-        const unsigned char red = get_stack_image(row.kind).GetRed(0, 0);
-        picture.SetRGB(0, 0, static_cast<unsigned char>(red ^ 0xff), 0, 0);
-        EXPECT_EQ(get_stack_image(row.kind).GetRed(0, 0), red) << "the next holder's picture is as decoded";
+        const unsigned char red = get_stack_image(row.kind).colour_at(0, 0).red;
+        picture.change_rgb()[0] = static_cast<unsigned char>(red ^ 0xff);
+        EXPECT_EQ(get_stack_image(row.kind).colour_at(0, 0).red, red) << "the next holder's picture is as decoded";
     }
     // Kinds that share a picture show the same pixels.
-    EXPECT_EQ(std::string((const char*)get_stack_image(5).GetData(), 24 * 24 * 3),
-              std::string((const char*)get_stack_image(12).GetData(), 24 * 24 * 3));
-    EXPECT_NE(std::string((const char*)get_stack_image(3).GetData(), 24 * 24 * 3),
-              std::string((const char*)get_stack_image(4).GetData(), 24 * 24 * 3));
+    EXPECT_TRUE(get_stack_image(5).same_pixels(get_stack_image(12)));
+    EXPECT_FALSE(get_stack_image(3).same_pixels(get_stack_image(4)));
 }
 
 TEST(DevicePictures, ConnectorPicturesOnlyForKindsWithAPictureOfTheirOwn)
 {
     auto device = Testing::make_test_device(Testing::peripheral_type, 1);
     for (int4 kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18}) {
-        wxImage picture = device->make_connector_image(kind);
-        ASSERT_TRUE(picture.IsOk()) << kind;
-        EXPECT_EQ(picture.GetWidth(), get_stack_image(kind).GetWidth()) << kind;
+        const Tev::Pictures::Picture picture = device->make_connector_image(kind);
+        ASSERT_TRUE(picture.is_valid()) << kind;
+        EXPECT_EQ(picture.width(), get_stack_image(kind).width()) << kind;
     }
     for (int4 kind : {0, 14, 19, 100})
-        EXPECT_FALSE(device->make_connector_image(kind).IsOk()) << kind;
+        EXPECT_FALSE(device->make_connector_image(kind).is_valid()) << kind;
 }
 
 bool memory_file_exists(const char* name)
@@ -388,39 +385,45 @@ bool memory_file_exists(const char* name)
     return file != nullptr;
 }
 
-wxImage memory_picture(const char* name, wxBitmapType type)
+// The published file as the picture reader reads it.
+Tev::Pictures::PictureRead memory_picture(const char* name)
 {
     wxFileSystem files;
     std::unique_ptr<wxFSFile> file(files.OpenFile(wxString("memory:") + name));
     if (!file)
-        return wxImage();
-    wxImage image;
-    image.LoadFile(*file->GetStream(), type);
-    return image;
+        return Tev::Pictures::PictureRead();
+    std::string bytes;
+    char buffer[4096];
+    while (file->GetStream()->Read(buffer, sizeof buffer).LastRead() > 0)
+        bytes.append(buffer, file->GetStream()->LastRead());
+    return Tev::Pictures::read_picture(bytes, Tev::Pictures::max_icon_pixels);
 }
 
 TEST_F(DeviceTypes, PicturesArePublishedOnceEachWithTheRadioModemsJumpers)
 {
-    ensure_image_handlers();
+    ensure_memory_files();
     // Publishing twice must not add a name twice: the toolkit would stop the
     // program with an error box.
     publish_device_pictures();
     publish_device_pictures();
     for (const char* name : {"kv2700.png", "kv640.png", "satellite.png", "zjm5.png", "zjm5_jx294_68.png"}) {
         SCOPED_TRACE(name);
-        wxImage published = memory_picture(name, wxBITMAP_TYPE_PNG);
-        ASSERT_TRUE(published.IsOk());
-        EXPECT_EQ(published.GetWidth(), 64);
+        const Tev::Pictures::PictureRead published = memory_picture(name);
+        ASSERT_TRUE(published.is_read());
+        EXPECT_EQ(published.kind, Tev::Pictures::PictureKind::png);
+        EXPECT_EQ(published.width, 64u);
     }
     for (const char* name : {"jx700m_left_jumper.jpg", "jx700m_middle_jumper.jpg", "jx700m_right_jumper.jpg"}) {
         SCOPED_TRACE(name);
-        wxImage published = memory_picture(name, wxBITMAP_TYPE_JPEG);
-        EXPECT_TRUE(published.IsOk());
+        const Tev::Pictures::PictureRead published = memory_picture(name);
+        EXPECT_TRUE(published.is_read());
+        EXPECT_EQ(published.kind, Tev::Pictures::PictureKind::jpeg);
     }
     EXPECT_FALSE(memory_file_exists("unknown.png"));
-    EXPECT_FALSE(publish_memory_picture("kv2700.png", wxImage(4, 4), wxBITMAP_TYPE_PNG));
-    EXPECT_FALSE(publish_memory_picture("", wxImage(4, 4), wxBITMAP_TYPE_PNG));
-    EXPECT_FALSE(publish_memory_picture("never.png", wxImage(), wxBITMAP_TYPE_PNG));
+    using Tev::Pictures::Picture;
+    EXPECT_FALSE(publish_memory_picture("kv2700.png", Picture(4, 4), Tev::Pictures::PictureKind::png));
+    EXPECT_FALSE(publish_memory_picture("", Picture(4, 4), Tev::Pictures::PictureKind::png));
+    EXPECT_FALSE(publish_memory_picture("never.png", Picture(), Tev::Pictures::PictureKind::png));
 }
 
 TEST(DevicePictures, EveryPictureTheTableNamesIsBuiltIn)

@@ -369,13 +369,18 @@ public:
     }
     bool in_category(int4) const override { return false; }
     StrAsc get_description() const override { return StrAsc(); }
-    wxImage get_image() const override
+    Tev::Pictures::Picture get_image() const override
     {
         if (width == 0)
-            return wxImage();   // a picture that does not decode
-        wxImage image(width, height);
-        image.SetRGB(wxRect(0, 0, width, height), red, green, blue);
-        return image;
+            return Tev::Pictures::Picture();   // a picture that does not decode
+        Tev::Pictures::Picture picture{uint4(width), uint4(height)};
+        uint1* rgb = picture.change_rgb();
+        for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) {
+            rgb[i * 3] = red;
+            rgb[i * 3 + 1] = green;
+            rgb[i * 3 + 2] = blue;
+        }
+        return picture;
     }
 
 private:
@@ -407,19 +412,19 @@ SharedPtr<Station> picture_station(Model& model, int peripherals)
     return station;
 }
 
-bool is_colour(const wxImage& image, int x, int y, unsigned char red, unsigned char blue)
+bool is_colour(const Tev::Pictures::Picture& picture, int x, int y, unsigned char red, unsigned char blue)
 {
-    return image.GetRed(x, y) == red && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == blue;
+    return picture.colour_at(uint4(x), uint4(y)) == Tev::Pictures::Colour{red, 0, blue};
 }
 
 TEST(StationPicture, OneDeviceShowsItsPictureUnchanged)
 {
     Model model;
     auto station = picture_station(model, 0);
-    wxImage picture = station->make_image();
-    EXPECT_TRUE(picture.IsSameAs(station->get_main_device()->get_image(true)));
-    EXPECT_TRUE(station->get_image().IsSameAs(station->get_main_device()->get_image(false)));
-    EXPECT_EQ(station->get_image().GetWidth(), 24);
+    const Tev::Pictures::Picture picture = station->make_image();
+    EXPECT_TRUE(picture.shares_pixels(station->get_main_device()->get_image(true)));
+    EXPECT_TRUE(station->get_image().shares_pixels(station->get_main_device()->get_image(false)));
+    EXPECT_EQ(station->get_image().width(), 24u);
 }
 
 TEST(StationPicture, PeripheralsStandInAGridBelowTheMainPictureAtThreeQuarters)
@@ -440,16 +445,13 @@ TEST(StationPicture, PeripheralsStandInAGridBelowTheMainPictureAtThreeQuarters)
 
         Model model;
         auto station = picture_station(model, row.peripherals);
-        wxImage picture = station->make_image();
-        ASSERT_TRUE(picture.IsOk());
-        EXPECT_EQ(picture.GetWidth(), std::max(48, 28 * row.columns));
-        EXPECT_EQ(picture.GetHeight(), 48 + 28 * row.rows);
-        EXPECT_TRUE(picture.HasMask());
-        EXPECT_EQ(picture.GetMaskRed(), 255);
-        EXPECT_EQ(picture.GetMaskGreen(), 0);
-        EXPECT_EQ(picture.GetMaskBlue(), 255);
+        const Tev::Pictures::Picture picture = station->make_image();
+        ASSERT_TRUE(picture.is_valid());
+        EXPECT_EQ(int(picture.width()), std::max(48, 28 * row.columns));
+        EXPECT_EQ(int(picture.height()), 48 + 28 * row.rows);
+        EXPECT_EQ(picture.mask(), (Tev::Pictures::Colour{255, 0, 255}));
         // The main picture, 48 pixels wide, centred at the top.
-        int left = (picture.GetWidth() - 48) / 2;
+        int left = (int(picture.width()) - 48) / 2;
         EXPECT_TRUE(is_colour(picture, left + 1, 3, 200, 0));
         EXPECT_TRUE(is_colour(picture, left + 46, 48, 200, 0));
         // Every peripheral in its cell, the last one too.
@@ -459,7 +461,7 @@ TEST(StationPicture, PeripheralsStandInAGridBelowTheMainPictureAtThreeQuarters)
             EXPECT_TRUE(is_colour(picture, x + 12, y + 12, 0, 200)) << "peripheral " << i;
         }
         // The ground is light, white towards the middle.
-        EXPECT_GE(picture.GetRed(0, picture.GetHeight() - 1), 204);
+        EXPECT_GE(picture.colour_at(0, picture.height() - 1).red, 204);
     }
 }
 
@@ -471,7 +473,7 @@ TEST(StationPicture, AMainDeviceWithoutAPictureGivesNone)
     broken.add_station(undecoded);
     undecoded->add_device(DeviceCreator::make_device(3103, broken.new_id()));
     undecoded->add_device(DeviceCreator::make_device(blue_type, broken.new_id()));
-    EXPECT_FALSE(undecoded->make_image().IsOk()) << "a main picture that does not decode is given as it is";
+    EXPECT_FALSE(undecoded->make_image().is_valid()) << "a main picture that does not decode is given as it is";
 
     Model lost;
     auto unknown = SharedPtr<Station>::make(lost.new_id());
@@ -480,8 +482,8 @@ TEST(StationPicture, AMainDeviceWithoutAPictureGivesNone)
     EXPECT_THROW(unknown->make_image(), std::invalid_argument) << "a type without a creator";
     Model other;
     auto empty = SharedPtr<Station>::make(other.new_id());
-    EXPECT_FALSE(empty->make_image().IsOk());
-    EXPECT_FALSE(empty->get_image().IsOk());
+    EXPECT_FALSE(empty->make_image().is_valid());
+    EXPECT_FALSE(empty->get_image().is_valid());
 }
 
 } // namespace

@@ -125,6 +125,22 @@ class Layering(unittest.TestCase):
           "apps/tool/core/a.h:1: the toolkit's <wx/string.h> in apps/tool/core",
           "apps/tool/core/tests/a_test.cpp:2: the toolkit's <wx/zipstrm.h> in apps/tool/core",
           "apps/tool/core/bench/a_bench.cpp:1: the toolkit's <wx/init.h> in apps/tool/core"]),
+        ("the toolkit reaches a core folder through another module's headers",
+         {"foundation/pictures.h": "#include <wx/image.h>\n",
+          "foundation/model.h": '#include "foundation/strings.h"\n#include "foundation/pictures.h"\n',
+          "foundation/loop_a.h": '#include "foundation/loop_b.h"\n',
+          "foundation/loop_b.h": '#include "foundation/loop_a.h"\n',
+          "apps/tool/core/rules.cpp": '#include "gui/core/rules.h"\n#include "foundation/loop_a.h"\n'
+                                      '#include "foundation/model.h"\n',
+          "apps/tool/core/own.h": '#include "foundation/model.h"\n',
+          "apps/tool/core/uses_own.cpp": '#include "apps/tool/core/own.h"\n',
+          "apps/tool/core/tests/a_test.cpp": '#include "foundation/pictures.h"\n',
+          "gui/core/b.h": '#include "foundation/pictures.h"\n',
+          "apps/tool/score/a.cpp": '#include "foundation/model.h"\n'},
+         ["apps/tool/core/rules.cpp:3: the toolkit reaches apps/tool/core",
+          "apps/tool/core/own.h:1: the toolkit reaches apps/tool/core",
+          "apps/tool/core/tests/a_test.cpp:1: the toolkit reaches apps/tool/core",
+          "gui/core/b.h:1: the toolkit reaches gui/core"]),
         ("an include inside a comment is not an include",
          {"foundation/a.cpp": '/*\n#include "transport/socket.h"\n*/\n// #include <unistd.h>\n'}, []),
         ("locale-dependent readers in product code",
@@ -163,6 +179,15 @@ class Layering(unittest.TestCase):
 
     def test_cases(self):
         check_cases(self, check_layering.check, self.CASES)
+
+    def test_the_way_to_the_toolkit_is_named(self):
+        top = make_tree(self, {"foundation/pictures.h": "#include <wx/image.h>\n",
+                               "foundation/model.h": '#include "pictures.h"\n',
+                               "gui/core/a.cpp": '\n#include "foundation/model.h"\n'})
+        self.assertEqual(check_layering.check(top),
+                         ["gui/core/a.cpp:2: the toolkit reaches gui/core, which stays without the toolkit, through "
+                          "foundation/model.h -> foundation/pictures.h -> <wx/image.h> (keep the toolkit's types out "
+                          "of that header)"])
 
     def test_list_errors(self):
         for case, modules, message in [

@@ -1,4 +1,5 @@
 // The main of GUI test programs that need no application class of their own.
+#include "pictures/toolkit_images.h"
 #include "testsupport/gui/gui_harness.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override
     {
-        wxInitAllImageHandlers();
+        // As the programs do at their start: the toolkit's decoders of
+        // picture files give way to the picture reader's.
+        Tev::Pictures::install_picture_handlers(Tev::Pictures::megapixels(100));
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include "foundation/trace.h"
 #include "gui/modal.h"
 #include "gui/wx_string.h"
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "gui/window_placement.h"
@@ -120,8 +121,9 @@ bool MyApp::before_services()
 
 bool MyApp::on_init()
 {
-    wxInitAllImageHandlers();
-    Plotwise::ensure_picture_handlers();
+    // Every picture the toolkit decodes by itself (pages, the clipboard)
+    // meets the picture reader, held to the background's bound.
+    Tev::Pictures::install_picture_handlers(Tev::Pictures::megapixels(Plotwise::default_max_background_megapixels));
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     // The palette's pictures are made meanwhile, while the toolkit loads
@@ -133,6 +135,7 @@ bool MyApp::on_init()
     winsock.bind(new Tev::Win32::WinsockInitialisor);
     try {
         config = Tev::SharedPtr<AppConfig>(new AppConfig());
+        Tev::Pictures::install_picture_handlers(Tev::Pictures::megapixels(config->max_background_megapixels));
         FrameServices services;
         services.config = config.get_rep();
         for (unsigned i = 1; i < command_line.argument_count(); ++i) {

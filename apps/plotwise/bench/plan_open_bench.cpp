@@ -99,7 +99,6 @@ int main(int argc, char** argv)
         Plotwise::register_program_texts();
         Plotwise::register_device_types();
         Plotwise::register_pages();
-        Plotwise::ensure_picture_handlers();
 
         std::map<std::size_t, std::string> files;
         for (std::size_t count : sizes) {

@@ -415,9 +415,9 @@ bool MyCanvas::move_station_port(Tev::Rezevud::Station& station, int4 id, int4 s
     return true;
 }
 
-void MyCanvas::set_background(const wxImage& picture)
+void MyCanvas::set_background(const Plotwise::BackgroundPicture& picture)
 {
-    set_background_picture(picture.IsOk() ? Plotwise::BackgroundPicture(picture) : Plotwise::BackgroundPicture());
+    set_background_picture(picture);
     Refresh(false);
 }
 
@@ -498,8 +498,10 @@ void MyCanvas::set_tool(int id)
             wxClientDC dc(this);
             const wxSize label = dc.GetTextExtent(
                 wxString::FromUTF8(model->make_unique_station_name(creator.get_model_name()).c_str()));
-            const wxImage picture = creator.get_large_image();
-            outline_size = uses_device_images() && picture.IsOk() ? picture.GetSize() : station_pin().GetSize();
+            const Tev::Pictures::Picture picture = creator.get_large_image();
+            outline_size = uses_device_images() && picture.is_valid()
+                               ? wxSize(int(picture.width()), int(picture.height()))
+                               : station_pin().GetSize();
             outline_size.x = std::max(outline_size.x, label.x);
             outline_size.y += label.y;
             outline_ok = creator.can_be_station();

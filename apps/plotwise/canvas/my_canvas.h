@@ -140,7 +140,7 @@ public:
     bool read_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 id2, int4& side1, int4& side2) override;
     void apply_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 side1, int4 id2, int4 side2) override;
     bool move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side) override;
-    void set_background(const wxImage& picture) override;
+    void set_background(const Plotwise::BackgroundPicture& picture) override;
     const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const override { return model; }
     bool is_loading() const { return loading; }
 

@@ -4,6 +4,7 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 
 #include "gui/modal.h"
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_pictures.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
@@ -72,7 +73,7 @@ void MyStationShape::refresh_picture(bool device_images)
 {
     // The picture's size moves the ports and the lines that end there.
     refresh_canvas(true);
-    wxImage own = device_images ? station->make_image() : wxImage();
+    const wxImage own = device_images ? Tev::Pictures::to_image(station->make_image()) : wxImage();
     set_bitmap(own.IsOk() ? wxBitmap(own) : view->station_pin());
     refresh_canvas(true);
 }
@@ -211,9 +212,15 @@ MyStationLink::Keys MyStationLink::take_keys(const Tev::Rezevud::DeviceLink& lin
 
 // The port kind the stack was built with (its connector), not its type id:
 // models number their ports' type ids in their own ways.
-wxImage MyStationLink::start_image() { return Tev::Rezevud::get_stack_image(link->get_first()->get_connector()); }
+wxImage MyStationLink::start_image()
+{
+    return Tev::Pictures::to_image(Tev::Rezevud::get_stack_image(link->get_first()->get_connector()));
+}
 
-wxImage MyStationLink::end_image() { return Tev::Rezevud::get_stack_image(link->get_second()->get_connector()); }
+wxImage MyStationLink::end_image()
+{
+    return Tev::Pictures::to_image(Tev::Rezevud::get_stack_image(link->get_second()->get_connector()));
+}
 
 void MyStationLink::describe(std::ostream& out) { out << Plotwise::link_tooltip(*link).c_str(); }
 

@@ -2,10 +2,11 @@
 
 namespace Command {
 
-ChangeBackgroundImage::ChangeBackgroundImage(CanvasPort* canvas, SharedPtr<Model> model, const wxImage& old_picture,
-                                             const wxImage& new_picture) :
-    PlanCommand("Change Background Image"), canvas(canvas), model(std::move(model)), old_picture(old_picture),
-    new_picture(new_picture)
+ChangeBackgroundImage::ChangeBackgroundImage(CanvasPort* canvas, SharedPtr<Model> model,
+                                             Plotwise::BackgroundPicture old_picture,
+                                             Plotwise::BackgroundPicture new_picture) :
+    PlanCommand("Change Background Image"), canvas(canvas), model(std::move(model)), old_picture(std::move(old_picture)),
+    new_picture(std::move(new_picture))
 {
 }
 
@@ -13,7 +14,7 @@ bool ChangeBackgroundImage::Do() { return show(new_picture); }
 
 bool ChangeBackgroundImage::Undo() { return show(old_picture); }
 
-bool ChangeBackgroundImage::show(const wxImage& picture)
+bool ChangeBackgroundImage::show(const Plotwise::BackgroundPicture& picture)
 {
     return attempt([&] {
         model->set_changed(true);

@@ -4,26 +4,25 @@
 
 #include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/commands/plan_commands.h"
-
-#include <wx/image.h>
+#include "apps/plotwise/files/plan_archive.h"
 
 namespace Command {
 
 // Its description is the fixed English "Change Background Image".
 class ChangeBackgroundImage : public PlanCommand {
 public:
-    ChangeBackgroundImage(CanvasPort* canvas, SharedPtr<Model> model, const wxImage& old_picture,
-                          const wxImage& new_picture);
+    ChangeBackgroundImage(CanvasPort* canvas, SharedPtr<Model> model, Plotwise::BackgroundPicture old_picture,
+                          Plotwise::BackgroundPicture new_picture);
     bool Do() override;
     bool Undo() override;
 
 private:
-    bool show(const wxImage& picture);
+    bool show(const Plotwise::BackgroundPicture& picture);
 
     CanvasPort* canvas;
     SharedPtr<Model> model;
-    wxImage old_picture;
-    wxImage new_picture;
+    Plotwise::BackgroundPicture old_picture;
+    Plotwise::BackgroundPicture new_picture;
 };
 
 // Fails when the canvas holds no shape of the station.

@@ -8,7 +8,9 @@
 
 #include "foundation/int_types.h"
 
-class wxImage;
+namespace Plotwise {
+class BackgroundPicture;
+} // namespace Plotwise
 
 namespace Tev::Rezevud {
 class DeviceLink;
@@ -36,8 +38,9 @@ public:
     // shape's attachment points in the station (marking the plan changed);
     // false when the canvas has no shape of the station.
     virtual bool move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side) = 0;
-    // Makes the picture the background (an empty one clears it) and repaints.
-    virtual void set_background(const wxImage& picture) = 0;
+    // Makes the picture the background (none clears it) and repaints; the
+    // plan stores it as it is (its bytes as given).
+    virtual void set_background(const Plotwise::BackgroundPicture& picture) = 0;
 };
 
 } // namespace Command

@@ -133,8 +133,9 @@ const Row frame_table[] = {
      "The picture in %1% is %2% by %3% pixels, more than the %4% megapixels a background may have. The background "
      "is unchanged.",
      "%1% is the file's path, %2% and %3% numbers of pixels, %4% a number"},
-    {frame_picture_undecodable, "The file %1% holds no picture this program can show. The background is unchanged.",
-     "%1% is the file's path"},
+    {frame_picture_undecodable,
+     "The file %1% holds no picture this program can show: %2%. The background is unchanged.",
+     "%1% is the file's path, %2% why (\"it is cut short or damaged, ...\")"},
     {frame_pasted_picture_too_large,
      "The picture on the clipboard is %1% by %2% pixels, more than the %3% megapixels a background may have. The "
      "background is unchanged.",
@@ -181,6 +182,13 @@ const Row frame_table[] = {
      "%1% is the plan's path"},
     {frame_overwrite, "&Overwrite", nullptr},
     {frame_save_as_instead, "Save &As...", nullptr},
+    {frame_plan_picture_not_shown,
+     "The background picture of this plan is not shown: %1%. Saving the plan keeps the picture in the file as it is; "
+     "Clear the Background Image drops it.",
+     "%1% is why (\"it is cut short or damaged, ...\")"},
+    {frame_pasted_picture_refused,
+     "The picture on the clipboard cannot be the background: %1%. The background is unchanged.",
+     "%1% is why (\"it is cut short or damaged, ...\")"},
     {0, nullptr, nullptr},
 };
 

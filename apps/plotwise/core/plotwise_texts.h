@@ -180,6 +180,9 @@ enum FrameText : uint4 {
     frame_changed_on_disk,
     frame_overwrite,
     frame_save_as_instead,
+    // Why a plan's picture, or the clipboard's, is not shown.
+    frame_plan_picture_not_shown,
+    frame_pasted_picture_refused,
 };
 
 } // namespace Plotwise

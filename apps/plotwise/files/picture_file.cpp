@@ -1,9 +1,6 @@
 #include "apps/plotwise/files/picture_file.h"
 
-#include "apps/plotwise/files/plan_archive.h"
-
-#include <wx/log.h>
-#include <wx/mstream.h>
+#include "pictures/toolkit_images.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,27 +8,28 @@
 
 namespace Plotwise {
 
-namespace {
-
-// The handler that decodes the kind the header showed: another handler
-// would not keep to the size that was checked.
-wxBitmapType handler_of(PictureKind kind)
+BackgroundRead read_background_bytes(std::string bytes, uint4 max_megapixels)
 {
-    switch (kind) {
-    case PictureKind::png: return wxBITMAP_TYPE_PNG;
-    case PictureKind::jpeg: return wxBITMAP_TYPE_JPEG;
-    case PictureKind::gif: return wxBITMAP_TYPE_GIF;
-    case PictureKind::bmp: return wxBITMAP_TYPE_BMP;
-    case PictureKind::tiff: return wxBITMAP_TYPE_TIFF;
+    BackgroundRead out;
+    out.picture = Tev::Pictures::read_picture(bytes, Tev::Pictures::megapixels(max_megapixels));
+    if (!out.picture.is_read()) {
+        out.outcome = BackgroundRead::Outcome::refused;
+        return out;
     }
-    return wxBITMAP_TYPE_INVALID;
+    out.outcome = BackgroundRead::Outcome::read;
+    const wxImage image = Tev::Pictures::to_image(out.picture.picture);
+    if (*out.picture.kind == Tev::Pictures::PictureKind::gif)
+        out.background = BackgroundPicture(image, Tev::Pictures::PictureKind::png);
+    else
+        out.background = BackgroundPicture(std::move(bytes), *out.picture.kind, image);
+    // The image holds the pixels now; the answer keeps the size and the kind.
+    out.picture.picture = Tev::Pictures::Picture();
+    return out;
 }
 
-} // namespace
-
-PictureRead read_picture_file(const StrAsc& path, uint4 max_megapixels)
+BackgroundRead read_background_file(const StrAsc& path, uint4 max_megapixels)
 {
-    PictureRead out;
+    BackgroundRead out;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path.c_str(), error))
         return out;
@@ -43,35 +41,13 @@ PictureRead read_picture_file(const StrAsc& path, uint4 max_megapixels)
     file.seekg(0, std::ios::beg);
     if (length < 0 || !file)
         return out;
-    if (std::size_t(length) > max_picture_file_bytes) {
-        out.outcome = PictureRead::Outcome::too_large;
+    // No picture file of a size a background may have is this long.
+    if (std::size_t(length) > Tev::Pictures::max_picture_file_bytes)
         return out;
-    }
     std::string bytes(std::size_t(length), '\0');
     if (length > 0 && !file.read(bytes.data(), length))
         return out;
-    const std::optional<PictureHeader> header = read_picture_header(bytes);
-    if (!header || header->size.width == 0 || header->size.height == 0) {
-        out.outcome = PictureRead::Outcome::undecodable;
-        return out;
-    }
-    out.size = header->size;
-    if (picture_too_large(*header, max_megapixels)) {
-        out.outcome = PictureRead::Outcome::too_large;
-        return out;
-    }
-    ensure_picture_handlers();
-    const wxBitmapType type = handler_of(header->kind);
-    wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    if (wxImage::FindHandler(type) == nullptr || !image.LoadFile(stream, type) || !image.IsOk()) {
-        out.outcome = PictureRead::Outcome::undecodable;
-        return out;
-    }
-    out.outcome = PictureRead::Outcome::read;
-    out.image = image;
-    return out;
+    return read_background_bytes(std::move(bytes), max_megapixels);
 }
 
 } // namespace Plotwise

@@ -2,10 +2,10 @@
 
 #include "foundation/inflate_budget.h"
 #include "platform/files.h"
+#include "pictures/toolkit_images.h"
 #include "platform/last_error.h"
 #include "rezevud/model/plan_xml.h"
 
-#include <wx/imagtiff.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
@@ -106,30 +106,15 @@ std::string read_entry(wxZipInputStream& in, const wxZipEntry& entry, const char
     return bytes;
 }
 
-// The picture of an entry: its header is read before anything is decoded,
-// and one that states more pixels than the limit is withheld. One whose
-// header does not read as the entry's kind would not decode either: the
-// plan has no picture then, as it always had.
-BackgroundPicture picture_of_entry(std::string bytes, bool jpeg, const PlanReadLimits& limits,
-                                   std::optional<PictureSize>& too_large)
+// The entry a picture of the kind is stored under.
+const char* entry_of_kind(Tev::Pictures::PictureKind kind)
 {
-    const wxBitmapType type = jpeg ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG;
-    too_large.reset();
-    const std::optional<PictureHeader> header = read_picture_header(bytes);
-    if (!header || header->kind != (jpeg ? PictureKind::jpeg : PictureKind::png) || header->size.width == 0 ||
-        header->size.height == 0)
-        return BackgroundPicture();
-    if (picture_too_large(*header, limits.picture_megapixels)) {
-        too_large = header->size;
-        return BackgroundPicture::withheld(std::move(bytes), type);
-    }
-    return BackgroundPicture(std::move(bytes), type);
+    return kind == Tev::Pictures::PictureKind::png ? png_entry : jpeg_entry;
 }
 
 template <typename Shape>
 PlanFileContent read_archive(wxInputStream& file, const PlanReadLimits& limits, Shape shape)
 {
-    ensure_picture_handlers();
     wxLogNull quiet;
     wxZipInputStream zip(file);
     Tev::InflateBudget budget(limits.total_bytes, limits.total_bytes);
@@ -150,7 +135,8 @@ PlanFileContent read_archive(wxInputStream& file, const PlanReadLimits& limits, 
             found = true;
         } else {
             // The later entry wins, whether or not it decodes.
-            content.background = picture_of_entry(std::move(bytes), name == jpeg_entry, limits, content.picture_too_large);
+            content.background = BackgroundPicture::of_entry(std::move(bytes), name,
+                                                             Tev::Pictures::megapixels(limits.picture_megapixels));
         }
     }
     if (!found) {
@@ -162,27 +148,50 @@ PlanFileContent read_archive(wxInputStream& file, const PlanReadLimits& limits, 
 
 } // namespace
 
-BackgroundPicture::BackgroundPicture(const wxImage& image)
+BackgroundPicture::BackgroundPicture(const wxImage& image, Tev::Pictures::PictureKind saved_as)
 {
     if (!image.IsOk())
         return;
     state = std::make_shared<State>();
     state->decoded = true;
     state->image = image;
+    state->saved_as = saved_as == Tev::Pictures::PictureKind::png ? saved_as : Tev::Pictures::PictureKind::jpeg;
+    state->entry = entry_of_kind(state->saved_as);
 }
 
-BackgroundPicture::BackgroundPicture(std::string bytes, wxBitmapType type) : state(std::make_shared<State>())
+BackgroundPicture::BackgroundPicture(std::string bytes, Tev::Pictures::PictureKind kind, const wxImage& image)
+    : BackgroundPicture(image, kind)
 {
+    if (!state)
+        return;
     state->bytes = std::move(bytes);
-    state->type = type;
 }
 
-BackgroundPicture BackgroundPicture::withheld(std::string bytes, wxBitmapType type)
+BackgroundPicture BackgroundPicture::of_entry(std::string bytes, std::string entry_name, uint8 max_pixels)
 {
-    BackgroundPicture picture(std::move(bytes), type);
-    picture.state->decoded = true;
-    picture.state->withheld = true;
+    BackgroundPicture picture;
+    picture.state = std::make_shared<State>();
+    State& state = *picture.state;
+    state.entry = std::move(entry_name);
+    state.max_pixels = max_pixels;
+    // The size first: a picture that states too many pixels, or none, is
+    // never decoded.
+    Tev::Pictures::PictureRead stated = Tev::Pictures::probe_picture(bytes);
+    if (stated.outcome == Tev::Pictures::PictureRead::Outcome::stated && stated.pixels() > max_pixels)
+        stated.outcome = Tev::Pictures::PictureRead::Outcome::too_large;
+    if (stated.outcome != Tev::Pictures::PictureRead::Outcome::stated) {
+        state.decoded = true;
+        state.withheld = true;
+        state.refusal = std::move(stated);
+    }
+    state.bytes = std::move(bytes);
     return picture;
+}
+
+const Tev::Pictures::PictureRead& BackgroundPicture::refusal() const
+{
+    static const Tev::Pictures::PictureRead none;
+    return state ? state->refusal : none;
 }
 
 const wxImage& BackgroundPicture::image() const
@@ -192,55 +201,34 @@ const wxImage& BackgroundPicture::image() const
         return none;
     if (!state->decoded) {
         state->decoded = true;
-        ensure_picture_handlers();
-        wxLogNull quiet;   // a picture that does not decode leaves the plan without one, as the reader always did
-        wxMemoryInputStream in(state->bytes.data(), state->bytes.size());
-        if (!state->image.LoadFile(in, state->type))
-            state->image = wxImage();
+        Tev::Pictures::PictureRead read = Tev::Pictures::read_picture(state->bytes, state->max_pixels);
+        if (read.is_read()) {
+            state->image = Tev::Pictures::to_image(read.picture);
+        } else {
+            // Damaged past its header: kept, and said why.
+            state->withheld = true;
+            state->refusal = std::move(read);
+        }
     }
     return state->image;
 }
 
 bool BackgroundPicture::write_entry(wxZipOutputStream& zip) const
 {
-    // A withheld picture goes back as it came, under its own entry's name.
-    if (is_withheld())
-        return zip.PutNextEntry(state->type == wxBITMAP_TYPE_PNG ? png_entry : jpeg_entry, wxDateTime::Now()) &&
+    if (!state)
+        return false;
+    // Bytes go back as they came, shown or not: encoding a JPEG again would
+    // lose quality on every save, and a picture not shown is the user's still.
+    if (state->withheld || !state->bytes.empty())
+        return zip.PutNextEntry(wxString::FromUTF8(state->entry), wxDateTime::Now()) &&
                zip.WriteAll(state->bytes.data(), state->bytes.size());
-    const wxImage& picture = image();
-    if (!picture.IsOk())
-        return false;
-    if (!zip.PutNextEntry(jpeg_entry, wxDateTime::Now()))
-        return false;
-    // A JPEG as it was read: encoding it again would lose quality on every save.
-    if (state->type == wxBITMAP_TYPE_JPEG)
-        return zip.WriteAll(state->bytes.data(), state->bytes.size());
-    ensure_picture_handlers();
-    wxLogNull quiet;
-    return picture.SaveFile(zip, wxBITMAP_TYPE_JPEG);
-}
-
-void ensure_picture_handlers()
-{
-    // Programs without the toolkit's start have not even the BMP handler.
-    if (wxImage::FindHandler(wxBITMAP_TYPE_BMP) == nullptr)
-        wxImage::AddHandler(new wxBMPHandler);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    // The background's file question offers GIF and TIFF files too.
-    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr)
-        wxImage::AddHandler(new wxGIFHandler);
-#if wxUSE_LIBTIFF
-    if (wxImage::FindHandler(wxBITMAP_TYPE_TIFF) == nullptr)
-        wxImage::AddHandler(new wxTIFFHandler);
-#endif
+    const std::string encoded = Tev::Pictures::encode_image(state->image, state->saved_as);
+    return !encoded.empty() && zip.PutNextEntry(wxString::FromUTF8(state->entry), wxDateTime::Now()) &&
+           zip.WriteAll(encoded.data(), encoded.size());
 }
 
 std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background)
 {
-    ensure_picture_handlers();
     store_view_state(model, view);
     std::ostringstream text;
     Tev::Rezevud::write_plan_xml(text, model);
@@ -254,7 +242,7 @@ std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view,
         // The entry's bytes go in as they are: a text stream would touch the line ends.
         if (!zip.PutNextEntry(model_entry, wxDateTime::Now()) || !zip.WriteAll(xml.data(), xml.size()))
             throw Tev::MsgExcept("The plan could not be written into the archive");
-        if ((background.is_withheld() || background.image().IsOk()) && !background.write_entry(zip))
+        if (!background.is_none() && !background.write_entry(zip))
             throw Tev::MsgExcept("The background picture could not be written into the archive");
         if (!zip.Close())
             throw Tev::MsgExcept("The plan archive could not be completed");

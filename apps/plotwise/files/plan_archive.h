@@ -12,19 +12,22 @@
 // (Tev::InflateBudget), never sized from its header.
 //
 // The picture is kept as the entry's bytes and decoded when first asked for
-// (the view's first drawing): a 4000 x 3000 JPEG takes most of a second to
-// decode, and reading a plan without showing it needs none of that. Its
-// header is read at once, so a picture that states more pixels than the
-// limit is never decoded: the plan opens without it, says so, and keeps
-// its bytes for the next save. A JPEG read that way is saved back as the
-// same bytes.
+// (the view's first drawing, or the frame right after opening): a 4000 x
+// 3000 JPEG takes most of a second to decode, and reading a plan without
+// showing it needs none of that. The decoding library is asked for the size
+// at once (pictures/core/picture_reader.h), so a picture that states more
+// pixels than the limit, or is of a kind not decoded here, is never
+// decoded. A plan never loses its picture: one not shown (too large, of
+// another kind, damaged) is withheld with the reason, and a save writes
+// every picture that came as bytes back as those bytes, under its entry's
+// own name.
 #pragma once
 
-#include "apps/plotwise/core/picture_header.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "foundation/exceptions.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "pictures/core/picture_reader.h"
 #include "rezevud/model/model.h"
 
 #include <wx/image.h>
@@ -40,42 +43,55 @@ class wxZipOutputStream;
 
 namespace Plotwise {
 
-// The background picture of a plan: none, a picture in memory, or the bytes
-// of a picture entry that are decoded on the first call of image(). Copies
-// share the picture, so it is decoded once whichever copy asks first.
+// The background picture of a plan: none, a picture in memory, or bytes (a
+// plan's entry, a picture file, the clipboard's picture) decoded on the
+// first call of image() unless given decoded. Copies share the picture, so
+// it is decoded once whichever copy asks first.
 class BackgroundPicture {
 public:
     BackgroundPicture() = default;
-    // A picture that is not valid counts as none.
-    explicit BackgroundPicture(const wxImage& image);
-    // The bytes of an entry read as JPEG or PNG.
-    BackgroundPicture(std::string bytes, wxBitmapType type);
-    // The bytes of an entry that are never decoded (a picture larger than
-    // may be shown): image() is not valid, and a save writes the bytes back
-    // under the entry's name.
-    static BackgroundPicture withheld(std::string bytes, wxBitmapType type);
+    // A picture without bytes of its own, saved encoded as JPEG (as the
+    // plan file has always stored one) or PNG (lossless, for a GIF's
+    // picture). An image that is not valid counts as none.
+    explicit BackgroundPicture(const wxImage& image, Tev::Pictures::PictureKind saved_as = Tev::Pictures::PictureKind::jpeg);
+    // Bytes of a PNG or a JPEG read whole already, kept as they are: a save
+    // stores them unchanged ("back-image.png" or "back-image.jpg").
+    BackgroundPicture(std::string bytes, Tev::Pictures::PictureKind kind, const wxImage& image);
+    // The bytes of a plan's picture entry: the library is asked for the size
+    // they state now; over max_pixels, of a kind not decoded here or with
+    // no size, they are withheld at once, otherwise decoded on the first
+    // image() and withheld then if the library cannot read them whole.
+    static BackgroundPicture of_entry(std::string bytes, std::string entry_name, uint8 max_pixels);
 
     // Nothing at all: no picture entry, or an image that was not valid.
     bool is_none() const { return !state; }
     // Whether image() has been called (or the picture came decoded, or is
-    // never decoded).
+    // withheld without decoding).
     bool is_decoded() const { return !state || state->decoded; }
+    // A picture held but not shown: image() is not valid, and a save writes
+    // its bytes back under its entry's name.
     bool is_withheld() const { return state && state->withheld; }
+    // Why a withheld picture is not shown (the reader's answer: too large,
+    // another kind, not a picture, damaged, with the stated size and the
+    // library's words).
+    const Tev::Pictures::PictureRead& refusal() const;
     // The picture, decoded on the first call, quietly; not valid when there
-    // is none, the bytes do not decode or the picture is withheld.
+    // is none or it is withheld.
     const wxImage& image() const;
-    // Writes the picture's entry into the archive: the entry's own bytes
-    // when it was read as a JPEG that decodes, or is withheld, the picture
-    // encoded as JPEG otherwise. False when there is no valid picture
-    // (nothing is written) or the stream fails.
+    // Writes the picture's entry into the archive: the bytes it came as
+    // (shown or withheld), or the picture encoded. False when there is no
+    // picture (nothing is written) or the stream fails.
     bool write_entry(wxZipOutputStream& zip) const;
 
 private:
     struct State {
-        std::string bytes;
-        wxBitmapType type = wxBITMAP_TYPE_INVALID;
+        std::string bytes;    // empty for a picture in memory
+        std::string entry;    // the name the bytes go back under
+        Tev::Pictures::PictureKind saved_as = Tev::Pictures::PictureKind::jpeg;
+        uint8 max_pixels = 0;
         bool decoded = false;
         bool withheld = false;
+        Tev::Pictures::PictureRead refusal;
         wxImage image;
     };
     std::shared_ptr<State> state;
@@ -104,10 +120,8 @@ void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewS
 
 struct PlanFileContent {
     Tev::SharedPtr<Tev::Rezevud::Model> model;
-    BackgroundPicture background;   // not decoded yet
-    // Set when the picture's header states more pixels than the limit: its
-    // size; the picture is withheld.
-    std::optional<PictureSize> picture_too_large;
+    // Not decoded yet, or withheld (its refusal says why).
+    BackgroundPicture background;
     uint4 dropped_activities = 0;
     std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
     std::vector<StrAsc> left_out_devices;     // as Tev::Rezevud::PlanRead's
@@ -131,9 +145,5 @@ struct PlanReadLimits {
 PlanFileContent read_plan_file(const StrAsc& path, const PlanReadLimits& limits = {});
 // The same over the archive's bytes.
 PlanFileContent read_plan_archive(const std::string& bytes, const PlanReadLimits& limits = {});
-
-// Registers the BMP, JPEG, PNG, GIF and TIFF picture handlers once (the
-// file readers and the writer do so themselves).
-void ensure_picture_handlers();
 
 } // namespace Plotwise

@@ -673,6 +673,9 @@ void MyFrame::open_model(const StrAsc& path)
         Plotwise::PlanStamp stamp = Plotwise::stamp_plan_file(path);
         Plotwise::PlanFileContent content =
             Plotwise::read_plan_file(path, Plotwise::PlanReadLimits{Plotwise::max_plan_bytes, config.max_background_megapixels});
+        // Decoded now rather than at the first drawing: a picture the
+        // library cannot read whole is said with the rest of the plan.
+        content.background.image();
         install_model(path, content.model, content.background);
         if (!marker->holds(path))
             marker = std::move(next);
@@ -684,12 +687,19 @@ void MyFrame::open_model(const StrAsc& path)
                                 wxOK | wxICON_WARNING);
             Tev::Gui::show_modal(box);
         };
-        if (content.picture_too_large)
-            warn(Plotwise::section("MyFrame").format(
-                Plotwise::frame_plan_picture_too_large,
-                {std::to_string(content.picture_too_large->width).c_str(),
-                 std::to_string(content.picture_too_large->height).c_str(),
-                 std::to_string(config.max_background_megapixels).c_str()}));
+        if (content.background.is_withheld()) {
+            const Tev::Pictures::PictureRead& refusal = content.background.refusal();
+            if (refusal.outcome == Tev::Pictures::PictureRead::Outcome::too_large)
+                warn(Plotwise::section("MyFrame").format(Plotwise::frame_plan_picture_too_large,
+                                                         {std::to_string(refusal.width).c_str(),
+                                                          std::to_string(refusal.height).c_str(),
+                                                          std::to_string(config.max_background_megapixels).c_str()}));
+            else
+                warn(Plotwise::section("MyFrame").format(
+                    Plotwise::frame_plan_picture_not_shown,
+                    {Tev::Pictures::refusal_text(refusal, Tev::Pictures::megapixels(config.max_background_megapixels))
+                         .c_str()}));
+        }
         if (!content.nameless_stations.empty()) {
             std::string ids;
             for (uint4 id : content.nameless_stations)
@@ -1250,12 +1260,13 @@ void MyFrame::tell_background(const StrAsc& sentence)
     Tev::Gui::show_modal(box);
 }
 
-void MyFrame::submit_background(const wxImage& picture)
+void MyFrame::submit_background(Plotwise::BackgroundPicture picture)
 {
     if (!model || canvas == nullptr)
         return;
-    const wxImage old_picture = canvas->get_background_picture().image();
-    if (!commands->submit_checked(new Command::ChangeBackgroundImage(canvas, model, old_picture, picture)))
+    Plotwise::BackgroundPicture old_picture = canvas->get_background_picture();
+    if (!commands->submit_checked(
+            new Command::ChangeBackgroundImage(canvas, model, std::move(old_picture), std::move(picture))))
         show_error(wxString::FromUTF8(Plotwise::product_name), wxString(), commands->get_refusal().c_str());
 }
 
@@ -1268,34 +1279,39 @@ void MyFrame::on_change_background(wxCommandEvent&)
             if (!services.choose_background_file(path))
                 path.clear();
         } else {
+            // BMP and TIFF are refused with a sentence: no well-kept library here reads them.
             path = Tev::Gui::counted_modal([] {
                 return wxFileSelector("Select A Background Image File", wxString(), wxString(), wxString(),
-                                      "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff|JPEG Files (*.jpg;*.jpeg)|"
-                                      "*.jpg;*.jpeg|GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|"
-                                      "*.bmp|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All Files (*.*)|*.*||");
+                                      "Supported Files|*.png;*.jpg;*.jpeg;*.gif|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+                                      "GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|All Files (*.*)|*.*||");
             });
         }
     }
     if (path.empty())
         return;
     const StrAsc file = Tev::Gui::make_str_asc(path);
-    const Plotwise::PictureRead read = Plotwise::read_picture_file(file, config.max_background_megapixels);
+    Plotwise::BackgroundRead read = Plotwise::read_background_file(file, config.max_background_megapixels);
     const auto& texts = Plotwise::section("MyFrame");
+    const Tev::Pictures::PictureRead& picture = read.picture;
     switch (read.outcome) {
-    case Plotwise::PictureRead::Outcome::read:
-        submit_background(read.image);
+    case Plotwise::BackgroundRead::Outcome::read:
+        submit_background(std::move(read.background));
         return;
-    case Plotwise::PictureRead::Outcome::unreadable:
+    case Plotwise::BackgroundRead::Outcome::unreadable:
         tell_background(texts.format(Plotwise::frame_picture_unreadable, {file.c_str()}));
         return;
-    case Plotwise::PictureRead::Outcome::too_large:
-        tell_background(texts.format(Plotwise::frame_picture_too_large,
-                                     {file.c_str(), std::to_string(read.size.width).c_str(),
-                                      std::to_string(read.size.height).c_str(),
-                                      std::to_string(config.max_background_megapixels).c_str()}));
-        return;
-    case Plotwise::PictureRead::Outcome::undecodable:
-        tell_background(texts.format(Plotwise::frame_picture_undecodable, {file.c_str()}));
+    case Plotwise::BackgroundRead::Outcome::refused:
+        if (picture.outcome == Tev::Pictures::PictureRead::Outcome::too_large)
+            tell_background(texts.format(Plotwise::frame_picture_too_large,
+                                         {file.c_str(), std::to_string(picture.width).c_str(),
+                                          std::to_string(picture.height).c_str(),
+                                          std::to_string(config.max_background_megapixels).c_str()}));
+        else
+            tell_background(texts.format(
+                Plotwise::frame_picture_undecodable,
+                {file.c_str(),
+                 Tev::Pictures::refusal_text(picture, Tev::Pictures::megapixels(config.max_background_megapixels))
+                     .c_str()}));
         return;
     }
 }
@@ -1320,32 +1336,40 @@ void MyFrame::on_update_paste_background(wxUpdateUIEvent& event) { event.Enable(
 
 void MyFrame::on_paste_background(wxCommandEvent&)
 {
-    wxBitmapDataObject data;
+    // The clipboard's picture as the PNG bytes it comes as, read by the
+    // picture reader like a file's, and kept as they are.
+    std::string bytes;
     bool got = false;
     if (wxTheClipboard->Open()) {
+        wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
         got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
+        if (got)
+            bytes.assign(static_cast<const char*>(data.GetData()), data.GetSize());
         wxTheClipboard->Close();
     }
     // A picture gone from the clipboard since the menu opened gives nothing.
-    const wxBitmap bitmap = data.GetBitmap();
-    if (!got || !bitmap.IsOk()) {
+    if (!got || bytes.empty()) {
         paste_possible = false;
         return;
     }
-    const Plotwise::PictureSize size{uint4(bitmap.GetWidth()), uint4(bitmap.GetHeight())};
-    if (Plotwise::picture_too_large(size, config.max_background_megapixels)) {
-        tell_background(Plotwise::section("MyFrame").format(
-            Plotwise::frame_pasted_picture_too_large,
-            {std::to_string(size.width).c_str(), std::to_string(size.height).c_str(),
-             std::to_string(config.max_background_megapixels).c_str()}));
+    Plotwise::BackgroundRead read = Plotwise::read_background_bytes(std::move(bytes), config.max_background_megapixels);
+    const Tev::Pictures::PictureRead& picture = read.picture;
+    if (read.outcome == Plotwise::BackgroundRead::Outcome::read) {
+        submit_background(std::move(read.background));
         return;
     }
-    const wxImage picture = bitmap.ConvertToImage();
-    if (picture.IsOk())
-        submit_background(picture);
+    const auto& texts = Plotwise::section("MyFrame");
+    if (picture.outcome == Tev::Pictures::PictureRead::Outcome::too_large)
+        tell_background(texts.format(Plotwise::frame_pasted_picture_too_large,
+                                     {std::to_string(picture.width).c_str(), std::to_string(picture.height).c_str(),
+                                      std::to_string(config.max_background_megapixels).c_str()}));
+    else
+        tell_background(texts.format(
+            Plotwise::frame_pasted_picture_refused,
+            {Tev::Pictures::refusal_text(picture, Tev::Pictures::megapixels(config.max_background_megapixels)).c_str()}));
 }
 
-void MyFrame::on_clear_background(wxCommandEvent&) { submit_background(wxImage()); }
+void MyFrame::on_clear_background(wxCommandEvent&) { submit_background(Plotwise::BackgroundPicture()); }
 
 void MyFrame::on_maximize(wxMaximizeEvent& event)
 {

@@ -311,7 +311,7 @@ private:
     // Asks the clipboard once (GTK runs a loop of its own to answer) and
     // keeps the answer for Paste's update-UI.
     void refresh_paste_possible();
-    void submit_background(const wxImage& picture);
+    void submit_background(Plotwise::BackgroundPicture picture);
     void tell_background(const StrAsc& sentence);
     bool paste_possible = false;
     bool maximize_layout_pending = false;

@@ -2,6 +2,7 @@
 
 #include "apps/plotwise/core/frame_rules.h"
 #include "gui/tool_palette.h"
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_types.h"
 
@@ -24,9 +25,9 @@ void fill_device_palette(Tev::Gui::ToolPalette::Palette& palette, const StrAsc& 
             if (!added)
                 added = palette.add_category(category.code, wxString::FromUTF8(category.name.c_str()), wxString(),
                                              category.code);
-            const wxImage small = creator->get_small_image();
+            const Tev::Pictures::Picture small = creator->get_small_image();
             added->add_tool(int(DeviceCreator::tool_of_type(creator->get_type_code())),
-                            small.IsOk() ? wxBitmap(small) : wxBitmap(24, 24),
+                            small.is_valid() ? wxBitmap(Tev::Pictures::to_image(small)) : wxBitmap(24, 24),
                             wxString::FromUTF8(creator->get_model_name().c_str()),
                             wxString::FromUTF8(creator->get_description().c_str()));
         }

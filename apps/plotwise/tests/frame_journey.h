@@ -9,6 +9,7 @@
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
+#include "pictures/toolkit_images.h"
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
@@ -43,7 +44,8 @@ protected:
         Plotwise::register_program_texts();
         Plotwise::register_device_types();
         Plotwise::register_pages();
-        Plotwise::ensure_picture_handlers();
+        // As the program does at its start.
+        Tev::Pictures::install_picture_handlers(Tev::Pictures::megapixels(Plotwise::default_max_background_megapixels));
     }
     void TearDown() override
     {

@@ -30,6 +30,7 @@
 #include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
+#include "pictures/toolkit_images.h"
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/models/phone/phone_modem.h"
@@ -334,9 +335,12 @@ TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
     EXPECT_FALSE(menu_enabled(wxID_SAVE));
     EXPECT_FALSE(menu_enabled(wxID_UNDO));
     EXPECT_FALSE(menu_enabled(wxID_REDO));
-    auto names = Tev::Testing::run_python("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).namelist())\n",
-                                          {target.string()});
-    EXPECT_EQ(names.out, "['model.xml', 'back-image.jpg']\n");
+    // The PNG goes back as the bytes it came as, under its own entry.
+    auto names = Tev::Testing::run_python("import sys, zipfile\n"
+                                          "a, b = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])\n"
+                                          "print(b.namelist(), a.read('back-image.png') == b.read('back-image.png'))\n",
+                                          {(dir / "png_background.plw").string(), target.string()});
+    EXPECT_EQ(names.out, "['model.xml', 'back-image.png'] True\n") << names.err;
     save_screenshot(frame, "saved-as");
 
     std::string saved = Tev::Rezevud::Testing::plan_text(*frame->get_model());
@@ -422,48 +426,59 @@ TEST_F(PlotwiseFrame, ThePanPadAndOverviewSwitchedOffStayOffAtTheNextStart)
     EXPECT_FALSE(config->show_nav_window);
 }
 
-// The picture waits for the view's first drawing; a JPEG is saved back as
-// the bytes it came as, and one that does not decode leaves the plan open
-// without a background (and without one in the saved file); one whose
-// header does not even state its size is never decoded.
-TEST_F(PlotwiseFrame, APictureIsDecodedWhenFirstDrawnAndSavedAsItCame)
+// The picture is decoded as the plan opens: one the library reads whole
+// shows; one it cannot read whole opens the plan without a background and
+// says why in a word; either way a save writes the picture back as the
+// bytes it came as.
+TEST_F(PlotwiseFrame, APictureIsDecodedAtOpenSaidWhenNotShownAndSavedAsItCame)
 {
     make_fixtures();
     start();
     const struct {
         const char* file;
+        const char* entry;
         bool shown;
-        bool pending;
     } cases[] = {
-        {"png_then_jpeg.plw", true, true},
-        {"corrupt_jpeg.plw", false, false},
-        {"corrupt_picture.plw", false, true},
+        {"png_then_jpeg.plw", "back-image.jpg", true},
+        {"stray_byte_jpeg.plw", "back-image.jpg", true},
+        {"cut_jpeg.plw", "back-image.jpg", false},
+        {"corrupt_jpeg.plw", "back-image.jpg", false},
+        {"corrupt_picture.plw", "back-image.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        frame->open_model(path(c.file));
+        wxString seen;
+        if (c.shown)
+            frame->open_model(path(c.file));
+        else
+            wxTEST_DIALOG(frame->open_model(path(c.file)), ExpectMessage(wxID_OK, &seen));
         EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / c.file).string() + "]");
+        EXPECT_EQ(seen.utf8_string().rfind("File Open Failure|The background picture of this plan is not shown: it is "
+                                           "cut short or damaged, so it cannot be read whole (the ",
+                                           0) == 0,
+                  !c.shown)
+            << seen.utf8_string();
         MyCanvas* canvas = frame->get_canvas();
-        EXPECT_EQ(canvas->is_background_pending(), c.pending) << "decoded before the view was drawn";
-        EXPECT_FALSE(canvas->get_background_image().IsOk());
-        canvas->Update();
-        EXPECT_TRUE(Tev::Testing::pump_until([&] { return !canvas->is_background_pending(); }));
+        EXPECT_FALSE(canvas->is_background_pending()) << "decoded as the plan opened";
+        settle_drawn();
         EXPECT_EQ(canvas->get_background_image().IsOk(), c.shown);
         EXPECT_EQ(canvas->get_background_bitmap().IsOk(), c.shown);
         EXPECT_FALSE(frame->get_model()->is_changed());
         save_screenshot(frame, std::string("picture-") + c.file);
+        {
+            Tev::Testing::MenuOpener menus(frame);
+            EXPECT_EQ(menus.open_each().size(), frame->GetMenuBar()->GetMenuCount());
+        }
 
         fs::path target = dir / (std::string("saved-") + c.file);
         answers.push_back(target.string());
         wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
         frame->ProcessWindowEvent(save_as);
         auto stored = Tev::Testing::run_python("import sys, zipfile\n"
-                                               "z = zipfile.ZipFile(sys.argv[1])\n"
-                                               "print(z.namelist())\n"
-                                               "print(z.read('back-image.jpg') == open(sys.argv[2], 'rb').read()"
-                                               " if 'back-image.jpg' in z.namelist() else '-')\n",
-                                               {target.string(), (dir / "green.jpg").string()});
-        EXPECT_EQ(stored.out, c.shown ? "['model.xml', 'back-image.jpg']\nTrue\n" : "['model.xml']\n-\n") << stored.err;
+                                               "a, b = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])\n"
+                                               "print(b.namelist(), a.read(sys.argv[3]) == b.read(sys.argv[3]))\n",
+                                               {(dir / c.file).string(), target.string(), c.entry});
+        EXPECT_EQ(stored.out, "['model.xml', '" + std::string(c.entry) + "'] True\n") << stored.err;
     }
 }
 
@@ -1180,7 +1195,7 @@ Tev::SharedPtr<Tev::Rezevud::DeviceLink> canvas_plan_link(Tev::Rezevud::DeviceBa
 uint4 pictured_station_type()
 {
     for (const auto& [code, creator] : Tev::Rezevud::DeviceCreator::registry())
-        if (code < 1000 && creator->can_be_station() && creator->get_large_image().IsOk() && creator->create_device(1))
+        if (code < 1000 && creator->can_be_station() && creator->get_large_image().is_valid() && creator->create_device(1))
             return code;
     return 0;
 }
@@ -2206,9 +2221,9 @@ TEST_F(PlotwiseCanvas, EachLinkEndShowsItsOwnPortsPicture)
         return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
                std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
     };
-    const wxImage question = get_stack_image(-1);
-    const wxImage serial = get_stack_image(1);
-    const wxImage radio = get_stack_image(7);
+    const wxImage question = Tev::Pictures::to_image(get_stack_image(-1));
+    const wxImage serial = Tev::Pictures::to_image(get_stack_image(1));
+    const wxImage radio = Tev::Pictures::to_image(get_stack_image(7));
     MyStationLink* phone = canvas->find_link_shape(*links[0]);
     MyStationLink* wireless = canvas->find_link_shape(*links[1]);
     ASSERT_NE(phone, nullptr);

@@ -23,6 +23,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/tool_palette.h"
+#include "pictures/core/tests/support/picture_bytes.h"
 #include "platform/registry.h"
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/tests/support/placing_devices.h"
@@ -690,11 +691,13 @@ TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
     save_screenshot(frame, "default-view");
 }
 
-// The background: a PNG chosen through the frame's file question shows and
-// marks the plan changed (an empty answer is a cancel), a bitmap on the
-// clipboard pastes, Paste is disabled with text alone there, Clear removes
-// the picture, two Undos bring the first back, and files it cannot show
-// are named in a message with the background left as it was.
+// The background: a PNG chosen through the frame's file question shows,
+// marks the plan changed and is stored as the bytes given (an empty answer
+// is a cancel), a bitmap on the clipboard pastes, Paste is disabled with
+// text alone there, Clear removes the picture, two Undos bring the first
+// back, and files it cannot show (hostile ones among them: the toolkit's
+// own decoder ended the program on the GIF without colours) are named in a
+// message with the background left as it was and the program up.
 TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHistory)
 {
     start();
@@ -709,6 +712,15 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
     EXPECT_TRUE(plan().is_changed());
     EXPECT_EQ(history.GetCurrentCommand()->GetName(), "Change Background Image");
     save_screenshot(frame, "changed");
+    // A save stores the picture as the file gave it.
+    Plotwise::write_plan_file(StrAsc((dir / "with-picture.plw").string().c_str()), plan(), Plotwise::ViewState{},
+                              canvas->get_background_picture());
+    auto stored = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                                           "print(z.namelist(), z.read('back-image.png') == open(sys.argv[2], 'rb').read())\n",
+                                           {(dir / "with-picture.plw").string(), (dir / "first.png").string()});
+    EXPECT_EQ(stored.out, "['model.xml', 'back-image.png'] True\n") << stored.err;
+    plan().set_changed(true);
     const auto steps = history.GetCommands().size();
     picture_answers.push_back(wxString());
     menu_command(ID_CHANGE_BACKGROUND);
@@ -764,15 +776,29 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
         std::ofstream((dir / name).string(), std::ios::binary) << bytes;
         return wxString::FromUTF8((dir / name).string());
     };
-    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x75\x30\x08\x02\0\0\0", 29);
+    namespace Made = Tev::Pictures::Testing;
     struct BadPicture {
         const char* what;
         wxString file;
         const char* said;
     } bad[] = {
-        {"not a picture", put("words.png", "these are words"), "holds no picture this program can show"},
-        {"cut short", put("cut.png", png.substr(0, png.size() / 3)), "holds no picture this program can show"},
-        {"huge", put("huge.png", huge + std::string(100, '\0')), "is 20000 by 30000 pixels, more than the 100 megapixels"},
+        {"not a picture", put("words.png", "these are words"),
+         "holds no picture this program can show: it is no PNG, JPEG or GIF picture"},
+        {"cut short", put("cut.png", png.substr(0, png.size() / 3)),
+         "holds no picture this program can show: it is cut short or damaged, so it cannot be read whole (the PNG "
+         "decoder says: "},
+        {"huge", put("huge.png", Made::png_stating(png, 20000, 30000)),
+         "is 20000 by 30000 pixels, more than the 100 megapixels"},
+        {"a GIF without colours", put("bare.gif", Made::gif_without_colours()),
+         "it is cut short or damaged, so it cannot be read whole (the GIF decoder says: "},
+        {"the GIF of 35 bytes", put("stray.gif", Made::gif_of_35_bytes()),
+         "it is cut short or damaged, so it cannot be read whole (the GIF decoder says: Wrong record type detected)"},
+        {"a GIF whose image states 20000 x 20000", put("large.gif", Made::gif_stating_20000()),
+         "is 20000 by 20000 pixels, more than the 100 megapixels"},
+        {"a JPEG cut at 20 kB", put("cut.jpg", Made::jpeg_bytes(400, 300, {98}).substr(0, 20000)),
+         "it is cut short or damaged, so it cannot be read whole (the JPEG decoder says: "},
+        {"a BMP", put("old.bmp", Made::bmp_bytes()),
+         "holds no picture this program can show: it is a BMP picture, which is not read here: save it as PNG or JPEG"},
         {"missing", wxString::FromUTF8((dir / "missing.png").string()), "cannot be read"},
     };
     const auto steps_before_bad = history.GetCommands().size();
@@ -785,7 +811,10 @@ TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHist
         EXPECT_NE(seen.utf8_string().find("The background is unchanged."), std::string::npos);
         EXPECT_EQ(history.GetCommands().size(), steps_before_bad);
         EXPECT_EQ(background().GetSize(), wxSize(120, 80));
+        EXPECT_TRUE(frame->IsShownOnScreen());
     }
+    settle_drawn();
+    save_screenshot(frame, "hostile-pictures-refused");
     // A lower limit refuses a picture the default takes.
     config->max_background_megapixels = 0;
     picture_answers.push_back(put("small.png", png));

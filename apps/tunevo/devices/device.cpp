@@ -10,10 +10,12 @@
 #include "apps/tunevo/osloaders/tunevo_loader.h"
 #include "gui/modal.h"
 #include "gui/wx_string.h"
+#include "pictures/toolkit_images.h"
 #include "platform/files.h"
 #include "tunevo/library/library_manager.h"
 
 #include <wx/image.h>
+#include <wx/wfstream.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -27,13 +29,18 @@ wxBitmap Device::get_bitmap() const
     StrAsc path = get_icon_file();
     if (path.length() == 0)
         return wxBitmap();
+    // The library's icon file meets the picture reader, under the bound of
+    // icons; one it refuses gives no bitmap, not a message box.
     wxImage image;
     {
-        // A file that does not load gives no bitmap, not a message box.
         wxLogNull quiet;
-        if (!image.LoadFile(wxString::FromUTF8(Tev::Platform::native_path(path.view())), wxBITMAP_TYPE_ANY) ||
-            !image.IsOk())
+        wxFFileInputStream file(wxString::FromUTF8(Tev::Platform::native_path(path.view())));
+        if (!file.IsOk())
             return wxBitmap();
+        const Tev::Pictures::PictureRead read = Tev::Pictures::read_picture_stream(file, Tev::Pictures::max_icon_pixels);
+        if (!read.is_read())
+            return wxBitmap();
+        image = Tev::Pictures::to_image(read.picture);
     }
     auto size = Tev::Tunevo::palette_icon_size(image.GetWidth(), image.GetHeight());
     if (size.width <= 0 || size.height <= 0)

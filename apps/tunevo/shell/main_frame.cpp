@@ -23,6 +23,7 @@
 #include "gui/tool_palette.h"
 #include "gui/window_placement.h"
 #include "gui/wx_string.h"
+#include "pictures/toolkit_images.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <wx/clipbrd.h>
@@ -292,19 +293,29 @@ void MyFrame::join_toolbar()
 
 void MyFrame::set_frame_icon()
 {
+    icon_problem.clear();
     if (config->customisation && config->customisation->has_attr(u"icon")) {
-        wxString location = make_wx_string(config->customisation->get_attr_str(u"icon"));
+        const std::string location = config->customisation->get_attr_str(u"icon").to_utf8().c_str();
         wxLogNull quiet;
         wxFileSystem files;
-        std::unique_ptr<wxFSFile> file(files.OpenFile(location));
-        if (file && file->GetStream() != nullptr) {
-            wxIconBundle bundle(*file->GetStream(), wxBITMAP_TYPE_ANY);
-            if (bundle.IsOk() && !bundle.IsEmpty()) {
-                SetIcons(bundle);
-                return;
-            }
+        std::unique_ptr<wxFSFile> file(files.OpenFile(wxString::FromUTF8(location)));
+        // The icon's bytes meet the picture reader, under the bound of icons.
+        Tev::Pictures::PictureRead read;
+        read.outcome = Tev::Pictures::PictureRead::Outcome::unreadable;
+        read.fault = "it cannot be opened";
+        if (file && file->GetStream() != nullptr)
+            read = Tev::Pictures::read_picture_stream(*file->GetStream(), Tev::Pictures::max_icon_pixels);
+        if (read.is_read()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(wxBitmap(Tev::Pictures::to_image(read.picture)));
+            wxIconBundle bundle;
+            bundle.AddIcon(icon);
+            SetIcons(bundle);
+            return;
         }
-        // A customisation icon that cannot be read leaves the program's own.
+        // A customisation icon that cannot be shown leaves the program's own, and says why.
+        icon_problem = "The customisation's icon \"" + location + "\" is not shown: " +
+                       Tev::Pictures::refusal_text(read, Tev::Pictures::max_icon_pixels) + ". Tunevo shows its own.";
     }
     wxIcon icon;
     icon.CopyFromBitmap(program_icon());

@@ -252,6 +252,10 @@ public:
     Server* get_server() const override { return server.get_rep(); }
     wxHtmlEasyPrinting* get_printer() const { return printer; }
     const std::vector<uint4>& get_languages() const { return languages; }
+    // Why the customisation's icon is not the frame's (empty when it is, or
+    // when there is none), for the program to say with the customisation's
+    // other problems.
+    const std::string& get_icon_problem() const { return icon_problem; }
     int get_state() const { return state; }
     const Tev::SharedPtr<Server>& get_server_ref() const { return server; }
     Tev::Gui::Connect::DlgLocalCommsFacilitator* get_facilitator() const { return facilitator; }
@@ -378,6 +382,7 @@ private:
     wxMenuBar* menu_bar = nullptr;
     wxMenu* language_menu = nullptr;
     std::vector<uint4> languages;
+    std::string icon_problem;
     Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;
     Tev::SharedPtr<Tev::Messaging::Router> toolbar_router;
     std::deque<StrUni> favourites;

@@ -1,7 +1,8 @@
 #include "apps/tunevo/shell/program_icon.h"
 
-#include <wx/image.h>
-#include <wx/mstream.h>
+#include "pictures/toolkit_images.h"
+
+#include <string_view>
 
 namespace {
 
@@ -47,7 +48,7 @@ const unsigned char icon_png[] = {
 
 wxBitmap program_icon()
 {
-    wxMemoryInputStream in(icon_png, sizeof icon_png);
-    wxImage image(in, wxBITMAP_TYPE_PNG);
-    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    const Tev::Pictures::PictureRead read = Tev::Pictures::read_picture(
+        std::string_view(reinterpret_cast<const char*>(icon_png), sizeof icon_png), Tev::Pictures::max_icon_pixels);
+    return read.is_read() ? wxBitmap(Tev::Pictures::to_image(read.picture)) : wxBitmap();
 }

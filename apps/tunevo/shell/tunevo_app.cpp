@@ -9,6 +9,7 @@
 #include "foundation/trace.h"
 #include "gui/modal.h"
 #include "gui/window_placement.h"
+#include "pictures/toolkit_images.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -45,8 +46,10 @@ bool MyApp::before_services()
 bool MyApp::on_init()
 {
     winsock.bind(new Tev::Win32::WinsockInitialisor);
+    // Every picture the toolkit decodes by itself (pages, icons) meets the
+    // picture reader, under the bound of icons.
+    Tev::Pictures::install_picture_handlers(Tev::Pictures::max_icon_pixels);
     if (options.has_workdir) {
-        wxInitAllImageHandlers();
         create_frame();
         return true;
     }
@@ -58,7 +61,6 @@ bool MyApp::on_init()
     excluder.bind(new Tev::Win32::AppExcluder(this, StrAsc(guard.c_str())));
     excluder->start();
     if (excluder->is_first_instance()) {
-        wxInitAllImageHandlers();
         create_frame();
         return true;
     }
@@ -95,6 +97,8 @@ void MyApp::create_frame()
     // cascade would put it.
     frame->show_placed();
     SetExitOnFrameDelete(true);
+    if (!frame->get_icon_problem().empty())
+        customisation.problems.push_back(frame->get_icon_problem());
 
     if (!customisation.problems.empty()) {
         wxString text;

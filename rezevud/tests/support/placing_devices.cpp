@@ -124,10 +124,15 @@ public:
         return category == 1 || (category == 9 && kind.type == placed_logger_type);
     }
     StrAsc get_description() const override { return kind.description; }
-    wxImage get_image() const override
+    Tev::Pictures::Picture get_image() const override
     {
-        wxImage picture(64, 64);
-        picture.SetRGB(wxRect(0, 0, 64, 64), kind.red, kind.green, kind.blue);
+        Tev::Pictures::Picture picture(64, 64);
+        uint1* rgb = picture.change_rgb();
+        for (std::size_t i = 0; i < 64 * 64; ++i) {
+            rgb[i * 3] = kind.red;
+            rgb[i * 3 + 1] = kind.green;
+            rgb[i * 3 + 2] = kind.blue;
+        }
         return picture;
     }
 

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -71,7 +75,7 @@ public:
         model.set_changed(true);
         return true;
     }
-    void set_background(const wxImage& picture) override { background = picture; }
+    void set_background(const Plotwise::BackgroundPicture& picture) override { background = picture; }
 
     int4 side_of(const Station& station, int4 id) const
     {
@@ -86,7 +90,7 @@ public:
 
     Model& model;
     std::map<std::pair<const Station*, int4>, int4> sides;
-    wxImage background;
+    Plotwise::BackgroundPicture background;
 };
 
 // The plan's text with the entries of its stations, links and activities in
@@ -364,20 +368,35 @@ TEST_F(PlanSteps, BackgroundChangedThenClearedComesBackAfterTwoUndos)
 {
     wxImage first(4, 3);
     first.SetRGB(0, 0, 200, 10, 10);
-    wxImage second(8, 8);
-    canvas.background = first;
-    auto* change = new Command::ChangeBackgroundImage(&canvas, model, first, second);
+    const Plotwise::BackgroundPicture given(std::string("the bytes as given"), Tev::Pictures::PictureKind::png, first);
+    const Plotwise::BackgroundPicture second{wxImage(8, 8)};
+    canvas.background = given;
+    auto* change = new Command::ChangeBackgroundImage(&canvas, model, given, second);
     EXPECT_EQ(change->GetName(), wxString("Change Background Image"));
     ASSERT_TRUE(processor.submit_checked(change));
-    ASSERT_TRUE(processor.submit_checked(new Command::ChangeBackgroundImage(&canvas, model, second, wxImage())));
-    EXPECT_FALSE(canvas.background.IsOk());
+    ASSERT_TRUE(processor.submit_checked(new Command::ChangeBackgroundImage(&canvas, model, second, {})));
+    EXPECT_TRUE(canvas.background.is_none());
     model->set_changed(false);
     ASSERT_TRUE(processor.Undo());
     ASSERT_TRUE(processor.Undo());
-    ASSERT_TRUE(canvas.background.IsOk());
-    EXPECT_EQ(canvas.background.GetWidth(), 4);
-    EXPECT_EQ(canvas.background.GetRed(0, 0), 200);
+    ASSERT_TRUE(canvas.background.image().IsOk());
+    EXPECT_EQ(canvas.background.image().GetWidth(), 4);
+    EXPECT_EQ(canvas.background.image().GetRed(0, 0), 200);
     EXPECT_TRUE(model->is_changed());
+    // The first picture comes back with the bytes it was given as, for the plan to store.
+    wxMemoryOutputStream out;
+    {
+        wxZipOutputStream zip(out);
+        ASSERT_TRUE(canvas.background.write_entry(zip));
+    }
+    wxMemoryInputStream in(out);
+    wxZipInputStream read(in);
+    std::unique_ptr<wxZipEntry> entry(read.GetNextEntry());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetName(), "back-image.png");
+    char stored[64] = {};
+    read.Read(stored, sizeof stored);
+    EXPECT_EQ(std::string(stored, read.LastRead()), "the bytes as given");
 }
 
 TEST_F(PlanSteps, MovingAPortNeedsTheStationsShape)
@@ -470,7 +489,8 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
         case 6:
             return new Command::MoveAttachmentPoint(&canvas, a, model, 3, canvas.side_of(*a, 3), made % 8);
         case 7:
-            return new Command::ChangeBackgroundImage(&canvas, model, canvas.background, wxImage(made, 2));
+            return new Command::ChangeBackgroundImage(&canvas, model, canvas.background,
+                                                      Plotwise::BackgroundPicture(wxImage(made, 2)));
         case 8:
             return a->get_devices().size() < 2 ? nullptr : new Command::DeleteDevice(a, a->get_devices().back()->get_id());
         case 9: {

@@ -65,7 +65,6 @@ int main(int argc, char** argv)
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     wxInitializer toolkit;
     Testing::register_test_types();
-    Plotwise::ensure_picture_handlers();
 
     Tev::Testing::TempDir dir;
     const std::string plan = (dir / "plan.plw").string();

@@ -1,119 +1,134 @@
-// Background pictures read from files: what the toolkit's encoders write
-// states its size in its header, and reading refuses pictures too large
-// (a GIF's frames together too), cut short, missing or not pictures at all,
-// before and instead of decoding them.
+// Background pictures a user gives: a file, or bytes (the clipboard's).
+// What the reader reads whole becomes a background kept as the bytes it
+// came as; what it refuses (too large before decoding, cut short, damaged,
+// of a kind not read here, no picture) says why, and what cannot be read
+// at all (missing, a folder) is unreadable.
 #include "apps/plotwise/files/picture_file.h"
 
-#include "apps/plotwise/files/plan_archive.h"
+#include "pictures/core/tests/support/picture_bytes.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/mstream.h>
+#include <wx/zipstrm.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
 
-using Plotwise::PictureKind;
-using Plotwise::PictureRead;
-using Plotwise::PictureSize;
+namespace Made = Tev::Pictures::Testing;
+using Plotwise::BackgroundRead;
+using Tev::Pictures::PictureRead;
 
-std::string encoded_picture(wxBitmapType type, int width, int height)
+// The entry a background writes, and its bytes.
+std::pair<std::string, std::string> stored_entry(const Plotwise::BackgroundPicture& background)
 {
-    Plotwise::ensure_picture_handlers();
-    wxImage picture(width, height);
-    picture.SetRGB(wxRect(0, 0, width, height), 10, 120, 200);
     wxMemoryOutputStream out;
-    EXPECT_TRUE(picture.SaveFile(out, type)) << "type " << int(type);
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
-std::string little(std::uint32_t value) { return {char(value & 0xff), char((value >> 8) & 0xff)}; }
-
-// A PNG header stating the size, with nothing after it.
-std::string png_header(uint4 width, uint4 height)
-{
-    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint4 value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((value >> shift) & 0xff);
-    bytes += std::string("\x08\x02\0\0\0", 5);
-    return bytes;
-}
-
-// A GIF of a small screen whose frames (each 6000 x 6000, one pixel of
-// data) come to more than the limit together.
-std::string gif_of_large_frames(int frames)
-{
-    std::string bytes = "GIF89a" + little(10) + little(10) + std::string("\x80\0\0", 3) + std::string(6, '\x7f');
-    for (int i = 0; i < frames; ++i)
-        bytes += "\x2c" + little(0) + little(0) + little(6000) + little(6000) + std::string("\0\x02\x02\x44\x01\0", 6);
-    return bytes + "\x3b";
-}
-
-TEST(PlotwisePictureFile, TheToolkitsPicturesStateTheirSize)
-{
-    const struct {
-        wxBitmapType type;
-        PictureKind kind;
-    } cases[] = {
-        {wxBITMAP_TYPE_PNG, PictureKind::png},   {wxBITMAP_TYPE_JPEG, PictureKind::jpeg},
-        {wxBITMAP_TYPE_BMP, PictureKind::bmp},   {wxBITMAP_TYPE_TIFF, PictureKind::tiff},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.type));
-        const auto header = Plotwise::read_picture_header(encoded_picture(c.type, 41, 31));
-        ASSERT_TRUE(header);
-        EXPECT_EQ(int(header->kind), int(c.kind));
-        EXPECT_EQ(header->size, (PictureSize{41, 31}));
+    {
+        wxZipOutputStream zip(out);
+        if (!background.write_entry(zip))
+            return {};
     }
+    wxMemoryInputStream in(out);
+    wxZipInputStream zip(in);
+    std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
+    if (!entry)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+        bytes.append(buffer, zip.LastRead());
+    return {entry->GetName().utf8_string(), bytes};
 }
 
-TEST(PlotwisePictureFile, ReadingRefusesWhatItCannotShowWithoutDecodingTooLargeOnes)
+TEST(PlotwisePictureFile, AFileReadWholeIsKeptAsGivenAndTheRestRefusedWithWhy)
 {
     Tev::Testing::TempDir dir;
     auto put = [&](const char* name, const std::string& bytes) {
         std::ofstream((dir / name).string(), std::ios::binary) << bytes;
         return StrAsc((dir / name).string().c_str());
     };
-    const std::string png = encoded_picture(wxBITMAP_TYPE_PNG, 40, 30);
-    struct ReadCase {
+    const std::string png = Made::png_bytes(40, 30);
+    const std::string jpeg = Made::jpeg_bytes(40, 30);
+    struct FileRow {
         const char* what;
         StrAsc path;
-        uint4 limit;
-        PictureRead::Outcome outcome;
-    } cases[] = {
-        {"a picture", put("fine.png", png), 100, PictureRead::Outcome::read},
-        {"a JPEG", put("fine.jpg", encoded_picture(wxBITMAP_TYPE_JPEG, 40, 30)), 100, PictureRead::Outcome::read},
-        {"a TIFF", put("fine.tif", encoded_picture(wxBITMAP_TYPE_TIFF, 40, 30)), 100, PictureRead::Outcome::read},
-        {"a PNG under another name", put("fine.bmp", png), 100, PictureRead::Outcome::read},
-        {"over the limit by its header", put("huge.png", png_header(20000, 30000) + std::string(64, '\0')), 100,
+        uint4 megapixels;
+        BackgroundRead::Outcome outcome;
+        PictureRead::Outcome refusal = PictureRead::Outcome::read;   // when refused
+        const char* entry = nullptr;    // when read: the entry a save stores it under
+        bool same_bytes = false;        // ... as the bytes given
+    } rows[] = {
+        {"a PNG", put("fine.png", png), 100, BackgroundRead::Outcome::read, PictureRead::Outcome::read, "back-image.png", true},
+        {"a JPEG", put("fine.jpg", jpeg), 100, BackgroundRead::Outcome::read, PictureRead::Outcome::read, "back-image.jpg", true},
+        {"a GIF (stored as the PNG of its picture)", put("fine.gif", Made::gif_bytes()), 100,
+         BackgroundRead::Outcome::read, PictureRead::Outcome::read, "back-image.png", false},
+        {"a PNG under another name", put("fine.bmp", png), 100, BackgroundRead::Outcome::read, PictureRead::Outcome::read, "back-image.png", true},
+        {"the JPEG with a stray byte between segments", put("stray.jpg", Made::jpeg_with_stray_byte(40, 30)), 100,
+         BackgroundRead::Outcome::read, PictureRead::Outcome::read, "back-image.jpg", true},
+        {"a PNG stating 65000 x 65000", put("huge.png", Made::png_stating(png, 65000, 65000)), 100,
+         BackgroundRead::Outcome::refused, PictureRead::Outcome::too_large},
+        {"the GIF of 35 bytes", put("stray.gif", Made::gif_of_35_bytes()), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::damaged},
+        {"a GIF stating 20000 x 20000", put("large.gif", Made::gif_stating_20000()), 100,
+         BackgroundRead::Outcome::refused, PictureRead::Outcome::too_large},
+        {"a GIF without colours", put("bare.gif", Made::gif_without_colours()), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::damaged},
+        {"a lower limit", put("small.png", Made::png_bytes(1100, 1000)), 1, BackgroundRead::Outcome::refused,
          PictureRead::Outcome::too_large},
-        {"a GIF whose frames together are over the limit", put("frames.gif", gif_of_large_frames(3)), 100,
-         PictureRead::Outcome::too_large},
-        {"a lower limit", put("small.png", encoded_picture(wxBITMAP_TYPE_PNG, 1100, 1000)), 1,
-         PictureRead::Outcome::too_large},
-        {"cut short", put("cut.png", png.substr(0, png.size() / 2)), 100, PictureRead::Outcome::undecodable},
-        {"a header and garbage", put("garbage.png", png_header(20, 30) + std::string(200, 'x')), 100,
-         PictureRead::Outcome::undecodable},
-        {"not a picture", put("text.png", "hello"), 100, PictureRead::Outcome::undecodable},
-        {"empty", put("empty.png", ""), 100, PictureRead::Outcome::undecodable},
-        {"missing", StrAsc((dir / "missing.png").string().c_str()), 100, PictureRead::Outcome::unreadable},
-        {"a folder", StrAsc(dir.str().c_str()), 100, PictureRead::Outcome::unreadable},
+        {"a JPEG cut short", put("cut.jpg", Made::jpeg_bytes(400, 300, {98}).substr(0, 20000)), 100,
+         BackgroundRead::Outcome::refused, PictureRead::Outcome::damaged},
+        {"a PNG cut short", put("cut.png", png.substr(0, png.size() / 2)), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::damaged},
+        {"a BMP", put("old.bmp", Made::bmp_bytes()), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::unsupported_kind},
+        {"a TIFF", put("scan.tif", Made::tiff_bytes()), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::unsupported_kind},
+        {"not a picture", put("text.png", "hello"), 100, BackgroundRead::Outcome::refused,
+         PictureRead::Outcome::not_a_picture},
+        {"empty", put("empty.png", ""), 100, BackgroundRead::Outcome::refused, PictureRead::Outcome::not_a_picture},
+        {"missing", StrAsc((dir / "missing.png").string().c_str()), 100, BackgroundRead::Outcome::unreadable},
+        {"a folder", StrAsc(dir.str().c_str()), 100, BackgroundRead::Outcome::unreadable},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const PictureRead read = Plotwise::read_picture_file(c.path, c.limit);
-        EXPECT_EQ(read.outcome, c.outcome);
-        EXPECT_EQ(read.image.IsOk(), c.outcome == PictureRead::Outcome::read);
+    for (const FileRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const BackgroundRead read = Plotwise::read_background_file(row.path, row.megapixels);
+        ASSERT_EQ(read.outcome, row.outcome);
+        if (read.outcome == BackgroundRead::Outcome::refused) {
+            EXPECT_EQ(read.picture.outcome, row.refusal) << read.picture.fault;
+            EXPECT_TRUE(read.background.is_none());
+            continue;
+        }
+        if (read.outcome != BackgroundRead::Outcome::read) {
+            EXPECT_TRUE(read.background.is_none());
+            continue;
+        }
+        EXPECT_TRUE(read.background.image().IsOk());
+        const auto [entry, bytes] = stored_entry(read.background);
+        EXPECT_EQ(entry, row.entry);
+        std::ifstream in(row.path.c_str(), std::ios::binary);
+        const std::string given{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes == given, row.same_bytes);
+        EXPECT_TRUE(Tev::Pictures::read_picture(bytes, Tev::Pictures::megapixels(1)).is_read());
     }
-    const PictureRead huge = Plotwise::read_picture_file(cases[4].path, 100);
-    EXPECT_EQ(huge.size, (PictureSize{20000, 30000})) << "named in the message";
-    EXPECT_EQ(Plotwise::read_picture_file(cases[0].path, 100).image.GetSize(), wxSize(40, 30));
+    const BackgroundRead huge = Plotwise::read_background_file(rows[5].path, 100);
+    EXPECT_EQ(huge.picture.width, 65000u) << "named in the message";
+    EXPECT_EQ(huge.picture.height, 65000u);
+    EXPECT_EQ(Plotwise::read_background_file(rows[0].path, 100).background.image().GetSize(), wxSize(40, 30));
+}
+
+TEST(PlotwisePictureFile, TheClipboardsBytesAreReadAsAFilesAre)
+{
+    const std::string png = Made::png_bytes(50, 40, {Made::PngColours::rgba});
+    const BackgroundRead read = Plotwise::read_background_bytes(png, 100);
+    ASSERT_EQ(read.outcome, BackgroundRead::Outcome::read);
+    EXPECT_TRUE(read.background.image().HasAlpha());
+    EXPECT_EQ(stored_entry(read.background).second, png);
+    EXPECT_EQ(Plotwise::read_background_bytes(png.substr(0, 80), 100).outcome, BackgroundRead::Outcome::refused);
+    EXPECT_EQ(Plotwise::read_background_bytes(png, 0).picture.outcome, PictureRead::Outcome::too_large);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Plan files: what the writer stores (checked with Python's zipfile, a
 // reader apart from ours), what every fixture made by Python reads as, a
 // round trip with a station and a picture, pictures decoded only when asked
-// for (never one too large) and saved back as they came, and saves that
-// fail.
+// for (never one too large), every picture a plan holds kept and saved back
+// as it came with the reason one is not shown, and saves that fail.
 #include "apps/plotwise/files/plan_archive.h"
 
 #include "foundation/exceptions.h"
+#include "pictures/core/tests/support/picture_bytes.h"
+#include "pictures/toolkit_images.h"
 #include "platform/files.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/hex.h"
@@ -19,6 +21,7 @@
 #include <wx/mstream.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,12 +70,14 @@ PythonView python_view(const fs::path& file)
 
 class PlanFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ensure_picture_handlers();
-        Tev::Rezevud::Testing::register_test_types();
-    }
+    void SetUp() override { Tev::Rezevud::Testing::register_test_types(); }
     StrAsc path(const std::string& name) const { return StrAsc((dir / name).string().c_str()); }
+    // The green JPEG the Python fixtures take.
+    void write_green_jpeg() const
+    {
+        std::ofstream((dir / "green.jpg").string(), std::ios::binary)
+            << Tev::Pictures::encode_image(filled(40, 30, 30, 200, 30), Tev::Pictures::PictureKind::jpeg);
+    }
     TempDir dir;
 };
 
@@ -131,7 +136,7 @@ TEST_F(PlanFiles, ARoundTripKeepsThePlanTheViewAndThePicture)
 // that wins.
 TEST_F(PlanFiles, FixturesMadeByPython)
 {
-    ASSERT_TRUE(filled(40, 30, 30, 200, 30).SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+    write_green_jpeg();
     auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
 
@@ -151,6 +156,8 @@ TEST_F(PlanFiles, FixturesMadeByPython)
         {"other_root.plw", nullptr, none},
         {"corrupt_picture.plw", nullptr, none},
         {"corrupt_jpeg.plw", nullptr, none},
+        {"stray_byte_jpeg.plw", nullptr, green},
+        {"cut_jpeg.plw", nullptr, none},
         {"huge_picture.plw", nullptr, none},
         {"upper_case_name.plw", "The input file did not contain a model: the archive holds no entry \"model.xml\"",
          none},
@@ -220,9 +227,11 @@ TEST_F(PlanFiles, FixturesMadeByPython)
     PlanFileContent huge = read_plan_file(path("huge_picture.plw"));
     EXPECT_TRUE(huge.background.is_withheld());
     EXPECT_FALSE(huge.background.image().IsOk());
-    EXPECT_EQ(huge.picture_too_large, (PictureSize{20000, 20000}));
+    EXPECT_EQ(huge.background.refusal().outcome, Tev::Pictures::PictureRead::Outcome::too_large);
+    EXPECT_EQ(huge.background.refusal().width, 20000u);
+    EXPECT_EQ(huge.background.refusal().height, 20000u);
     PlanFileContent small_limit = read_plan_file(path("png_background.plw"), PlanReadLimits{max_plan_bytes, 1});
-    EXPECT_FALSE(small_limit.picture_too_large) << "40 x 30 is within a megapixel";
+    EXPECT_FALSE(small_limit.background.is_withheld()) << "40 x 30 is within a megapixel";
     EXPECT_TRUE(small_limit.background.image().IsOk());
     // The cap holds for the entries together, the picture's bytes too.
     EXPECT_NO_THROW(read_plan_file(path("large_picture.plw"), PlanReadLimits{4u << 20}));
@@ -256,59 +265,96 @@ std::optional<std::string> python_entry(const fs::path& file, const char* name)
     return Tev::Testing::bytes_from_hex(lines[0]);
 }
 
-// Saving a plan that was read: a JPEG goes back as the bytes it came as
-// (encoding it again would lose quality on every save), a PNG becomes a
-// JPEG, a picture too large to show goes back as it came, and a picture
-// that does not decode is left out, as on opening.
-TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
+// Saving a plan that was read: its picture goes back as the bytes it came
+// as, under its entry's name, whether it is shown or not (encoding a JPEG
+// again would lose quality on every save; a picture not shown is the
+// user's still).
+TEST_F(PlanFiles, APictureReadIsSavedAsTheBytesItCameAs)
 {
-    ASSERT_TRUE(filled(40, 30, 30, 200, 30).SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+    write_green_jpeg();
     auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
-    const std::string green = read_file(dir / "green.jpg");
 
-    enum Saved { same_bytes, encoded_red, same_png, left_out };
     const struct {
         const char* file;
-        Saved saved;
+        const char* entry;   // the entry that won
+        bool shown;
     } cases[] = {
-        {"png_then_jpeg.plw", same_bytes},
-        {"png_background.plw", encoded_red},
-        {"huge_picture.plw", same_png},
-        {"corrupt_picture.plw", left_out},
-        {"corrupt_jpeg.plw", left_out},
+        {"png_then_jpeg.plw", jpeg_entry, true},      {"png_background.plw", png_entry, true},
+        {"huge_picture.plw", png_entry, false},       {"corrupt_picture.plw", png_entry, false},
+        {"corrupt_jpeg.plw", jpeg_entry, false},
+        {"stray_byte_jpeg.plw", jpeg_entry, true},    {"cut_jpeg.plw", jpeg_entry, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         PlanFileContent read = read_plan_file(path(c.file));
         ASSERT_TRUE(read.model);
+        EXPECT_EQ(read.background.image().IsOk(), c.shown);
+        EXPECT_EQ(read.background.is_withheld(), !c.shown);
         write_plan_file(path("saved.plw"), *read.model, ViewState{}, read.background);
-        std::optional<std::string> stored = python_entry(dir / "saved.plw", jpeg_entry);
-        std::optional<std::string> stored_png = python_entry(dir / "saved.plw", png_entry);
-        EXPECT_EQ(stored_png.has_value(), c.saved == same_png);
-        switch (c.saved) {
-        case same_png:
-            EXPECT_FALSE(stored);
-            ASSERT_TRUE(stored_png);
-            EXPECT_EQ(*stored_png, python_entry(dir / c.file, png_entry).value_or("")) << "the picture was changed";
-            break;
-        case same_bytes:
-            ASSERT_TRUE(stored);
-            EXPECT_TRUE(*stored == green) << "the JPEG was encoded again";
-            break;
-        case encoded_red: {
-            ASSERT_TRUE(stored);
-            EXPECT_EQ(stored->rfind("\xff\xd8", 0), 0u) << "not a JPEG";
-            PlanFileContent saved = read_plan_file(path("saved.plw"));
-            const wxImage& again = saved.background.image();
-            ASSERT_TRUE(again.IsOk());
-            EXPECT_GT(again.GetRed(5, 5), 150);
-            break;
+        EXPECT_EQ(python_view(dir / "saved.plw").names, (std::vector<std::string>{"model.xml", c.entry}));
+        EXPECT_EQ(python_entry(dir / "saved.plw", c.entry), python_entry(dir / c.file, c.entry))
+            << "the picture was changed";
+    }
+}
+
+// The pictures of the findings in a plan: each one the library reads whole
+// is shown, every other stays in the plan with the reason it is not shown
+// (known at reading for a size or a kind, at decoding for damage), and a
+// save writes each back byte for byte under its own entry.
+TEST_F(PlanFiles, APlanKeepsEveryPictureItHoldsAndSaysWhyOneIsNotShown)
+{
+    namespace Made = Tev::Pictures::Testing;
+    using Outcome = Tev::Pictures::PictureRead::Outcome;
+    const std::string minimal = "<plotwise last-id=\"3\" last-pelgram-address=\"2\"><stations /><links /><activities /></plotwise>";
+    const struct {
+        const char* what;
+        std::string picture;
+        const char* entry;
+        std::optional<Outcome> refused;   // nothing: shown
+        bool known_at_reading;
+        wxSize shown_size;
+    } rows[] = {
+        {"a JPEG with a stray byte between segments", Made::jpeg_with_stray_byte(40, 30), jpeg_entry, {}, false,
+         wxSize(40, 30)},
+        {"a JPEG with RST0 and TEM before its frame", Made::jpeg_with_markers_before_frame(40, 30), jpeg_entry, {}, false,
+         wxSize(40, 30)},
+        {"a GIF in the PNG entry", Made::gif_bytes(), png_entry, {}, false, wxSize(16, 16)},
+        {"a PNG stating 65000 x 65000", Made::png_stating(Made::png_bytes(40, 30), 65000, 65000), png_entry,
+         Outcome::too_large, true, {}},
+        {"a JPEG cut at 20 kB", Made::jpeg_bytes(400, 300, {98}).substr(0, 20000), jpeg_entry, Outcome::damaged, false,
+         {}},
+        {"the GIF of 35 bytes", Made::gif_of_35_bytes(), png_entry, Outcome::damaged, true, {}},
+        {"a GIF without colours", Made::gif_without_colours(), jpeg_entry, Outcome::damaged, false, {}},
+        {"a BMP", Made::bmp_bytes(), jpeg_entry, Outcome::unsupported_kind, true, {}},
+        {"no picture at all", "these are words", png_entry, Outcome::not_a_picture, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream((dir / "model.xml").string(), std::ios::binary) << minimal;
+        std::ofstream((dir / "picture").string(), std::ios::binary) << row.picture;
+        auto zipped = Tev::Testing::run_python("import sys, zipfile\n"
+                                               "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                               "    z.write(sys.argv[2], 'model.xml')\n"
+                                               "    z.write(sys.argv[3], sys.argv[4])\n",
+                                               {(dir / "plan.plw").string(), (dir / "model.xml").string(),
+                                                (dir / "picture").string(), row.entry});
+        ASSERT_EQ(zipped.exit_code, 0) << zipped.err;
+
+        PlanFileContent read = read_plan_file(path("plan.plw"));
+        EXPECT_EQ(read.background.is_withheld(), row.refused && row.known_at_reading);
+        const wxImage& picture = read.background.image();
+        EXPECT_EQ(picture.IsOk(), !row.refused);
+        if (row.refused) {
+            EXPECT_TRUE(read.background.is_withheld());
+            EXPECT_EQ(read.background.refusal().outcome, *row.refused) << read.background.refusal().fault;
+            EXPECT_FALSE(Tev::Pictures::refusal_text(read.background.refusal(), Tev::Pictures::megapixels(100)).empty());
+        } else {
+            EXPECT_EQ(picture.GetSize(), row.shown_size);
         }
-        case left_out:
-            EXPECT_FALSE(stored);
-            break;
-        }
+        write_plan_file(path("saved.plw"), *read.model, ViewState{}, read.background);
+        EXPECT_EQ(python_entry(dir / "saved.plw", row.entry), row.picture);
+        EXPECT_EQ(python_view(dir / "saved.plw").names, (std::vector<std::string>{"model.xml", row.entry}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/program_icon.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
 #include "foundation/registry_manager.h"
 #include "gui/app_base.h"
@@ -551,6 +552,46 @@ TEST_F(MainFrame, ACustomisationArchiveGivesTheFrameAndTheAboutBoxItsIcon)
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetSize(), wxSize(64, 64)) << "the box shows it at most 64 pixels square";
     EXPECT_EQ(centre_colour(picture), acme);
+}
+
+// An archive whose icon the picture reader refuses (the GIF without colours
+// ended Tunevo at start through the toolkit's own decoder): the frame keeps
+// the program's own icon, the About box its own picture, and the frame says
+// why for the start-up message.
+TEST_F(MainFrame, ACustomisationIconThatCannotBeShownLeavesTheProgramsOwnAndSaysWhy)
+{
+    auto made = run_process({python_program(), TEV_TEST_DIR "/peers/make_customisations.py", work.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const struct {
+        const char* archive;
+        const char* said;
+    } rows[] = {
+        {"icon_no_colours.zip", "The customisation's icon \"memory:bare.gif\" is not shown: it is cut short or "
+                                "damaged, so it cannot be read whole (the GIF decoder says: "},
+        {"icon_stray.zip", "The customisation's icon \"memory:stray.gif\" is not shown: it is cut short or damaged, "
+                           "so it cannot be read whole (the GIF decoder says: Wrong record type detected). Tunevo shows "
+                           "its own."},
+        {"icon_large.zip", "The customisation's icon \"memory:large.gif\" is not shown: it is 20000 by 20000 pixels, "
+                           "more than the 4 megapixels allowed. Tunevo shows its own."},
+        {"icon_bmp.zip", "The customisation's icon \"memory:old.bmp\" is not shown: it is a BMP picture, which is not "
+                         "read here: save it as PNG or JPEG. Tunevo shows its own."},
+        {"icon_missing.zip", "The customisation's icon \"memory:none.png\" is not shown: it cannot be opened. Tunevo "
+                             "shows its own."},
+    };
+    const wxSize own = program_icon().GetSize();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.archive);
+        config = make_config(journey_library);
+        auto report = apply_customisation(wxString::FromUTF8(work.str() + "/" + row.archive), *config);
+        ASSERT_TRUE(report.problems.empty());
+        show_frame();
+        EXPECT_EQ(frame->get_icon_problem().rfind(row.said, 0), 0u) << frame->get_icon_problem();
+        ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+        EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetSize(), own) << "the program's own icon";
+        quiet();
+        save_screenshot(frame, std::string("refused-icon-") + row.archive);
+        destroy_frame();
+    }
 }
 
 TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)

@@ -162,6 +162,27 @@ TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)
     program.signal(SIGKILL);
 }
 
+// Started with a customisation whose icon is the GIF without colours (the
+// toolkit's own decoder ended Tunevo at start on it): the program starts,
+// shows its own icon and says why in the start-up message.
+TEST_F(TunevoProgram, ACustomisationWithAHostileIconStartsAndSaysSo)
+{
+    auto made = run_process({python_program(), TEV_TEST_DIR "/peers/make_customisations.py", dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const std::string work = dir.str() + "/work/";
+    const std::string archive = dir.str() + "/icon_no_colours.zip";
+    auto run = std::async(std::launch::async,
+                          [work, archive] { return run_process({TEV_BOX_PROBE, "-w", work, "--customise=" + archive}); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    auto result = run.get();
+    EXPECT_EQ(result.exit_code, 0) << "signal " << result.signal << "\n" << result.out << result.err;
+    EXPECT_NE(result.out.find("box Tunevo: The customisation's icon \"memory:bare.gif\" is not shown: it is cut short "
+                              "or damaged, so it cannot be read whole (the GIF decoder says: "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("frame icons 1 "), std::string::npos) << result.out;
+}
+
 TEST_F(TunevoProgram, TheProcessEndsASecondAfterTheFrameWhenTheMainLoopDoesNot)
 {
     const std::string work = dir.str() + "/work/";

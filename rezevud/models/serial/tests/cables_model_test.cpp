@@ -110,7 +110,7 @@ TEST(Lf47Model, FourTypesOfOneCable)
         EXPECT_FALSE(creator.in_category(1));
         // The LF614 shows its own picture; the others the LF330's.
         EXPECT_STREQ(creator.get_row().picture, c.type == 46 ? nullptr : "lf330.png") << c.type;
-        EXPECT_TRUE(creator.get_image().IsOk()) << c.type;
+        EXPECT_TRUE(creator.get_image().is_valid()) << c.type;
     }
     // A code of none of the four builds the LF47B's cable.
     SerialPlan plan;

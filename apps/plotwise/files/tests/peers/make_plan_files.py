@@ -99,6 +99,12 @@ def main(folder):
     write(folder, 'other_root.plw', [('model.xml', OTHER_ROOT)])
     write(folder, 'corrupt_picture.plw', [('model.xml', MINIMAL), ('back-image.png', red[:40] + b'\x00' * 30)])
     write(folder, 'corrupt_jpeg.plw', [('model.xml', MINIMAL), ('back-image.jpg', b'\xff\xd8\xff' + b'\x00' * 60)])
+    # The JPEG with one stray byte after its first segment (decoders read it
+    # with a warning), and the JPEG cut in half.
+    first_segment_end = 4 + int.from_bytes(green[4:6], 'big')
+    write(folder, 'stray_byte_jpeg.plw',
+          [('model.xml', MINIMAL), ('back-image.jpg', green[:first_segment_end] + b'\x00' + green[first_segment_end:])])
+    write(folder, 'cut_jpeg.plw', [('model.xml', MINIMAL), ('back-image.jpg', green[:len(green) // 2])])
     write_huge_header(folder, 'huge_header.plw')
     # 1.2 MB of empty elements, a few KB packed: each costs hundreds of bytes once read.
     write(folder, 'tiny_elements.plw',
@@ -113,7 +119,8 @@ def main(folder):
     write(folder, 'large_picture.plw', [('model.xml', MINIMAL), ('back-image.png', b'\x00' * (3 << 20))])
     # A plan of a few hundred bytes whose picture states 20000 x 20000 pixels.
     huge = png(1, 1, (1, 2, 3))
-    huge = huge[:16] + struct.pack('>II', 20000, 20000) + huge[24:]
+    header = b'IHDR' + struct.pack('>II', 20000, 20000) + huge[24:29]
+    huge = huge[:12] + header + struct.pack('>I', zlib.crc32(header) & 0xffffffff) + huge[33:]
     write(folder, 'huge_picture.plw', [('model.xml', MINIMAL), ('back-image.png', huge)])
     write(folder, 'nameless_station.plw', [('model.xml', NAMELESS_STATION)])
     open(os.path.join(folder, 'empty.plw'), 'wb').close()

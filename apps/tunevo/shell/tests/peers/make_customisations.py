@@ -10,6 +10,12 @@
   lying.zip       an entry whose headers declare more bytes than it holds
   large.zip       an entry of 2 MiB of zeros (the tests set a smaller cap)
   many.zip        eight entries of 512 KiB of zeros, 4 MiB in all
+  icon_*.zip      control.xml naming an icon the picture reader refuses:
+                  no_colours (a GIF of 26 bytes without any colour table,
+                  which the toolkit's own decoder crashed on), stray (a GIF
+                  of 35 bytes: a stray byte before an image of 20000 x
+                  20000), large (that GIF without the stray byte), bmp (a
+                  BMP), missing (no such entry)
 """
 import io
 import struct
@@ -59,6 +65,25 @@ def lying():
     return bytes(data)
 
 
+def word(value):
+    return struct.pack("<H", value)
+
+
+def gif_without_colours():
+    return (b"GIF89a" + word(16) + word(16) + b"\0\0\0" + b"," + word(0) + word(0) + word(16) + word(16) + b"\0" +
+            b"\x02\x01\x44")
+
+
+def gif_of_20000(stray):
+    return (b"GIF89a" + word(16) + word(16) + b"\x80\0\0" + b"\0\0\0\xff\xff\xff" + (b"\0" if stray else b"") +
+            b"," + word(0) + word(0) + word(20000) + word(20000) + b"\0" + b"\x02\x02\x4c\x01;")
+
+
+def icon_archive(name, data):
+    control = f'<control title="Acme Configurator" icon="memory:{name}"><device model="KV2700"/></control>'
+    return archive([("control.xml", control)] + ([(name, data)] if data is not None else []))
+
+
 def main(folder):
     files = {
         "normal.zip": archive([("control.xml", CONTROL), ("acme.png", png(128, 128))]),
@@ -71,6 +96,11 @@ def main(folder):
         "large.zip": archive([("big.bin", b"\0" * (2 << 20)), ("after.txt", "after")]),
         "lying.zip": lying(),
         "many.zip": archive([(f"part{i}.bin", b"\0" * (512 << 10)) for i in range(8)]),
+        "icon_no_colours.zip": icon_archive("bare.gif", gif_without_colours()),
+        "icon_stray.zip": icon_archive("stray.gif", gif_of_20000(True)),
+        "icon_large.zip": icon_archive("large.gif", gif_of_20000(False)),
+        "icon_bmp.zip": icon_archive("old.bmp", b"BM" + b"\0" * 52),
+        "icon_missing.zip": icon_archive("none.png", None),
     }
     files["cut_short.zip"] = files["normal.zip"][:len(files["normal.zip"]) // 2]
     for name, data in files.items():
