@@ -9,6 +9,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/search_ctrl.h"
+#include "gui/toolkit_focus.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/pages.h"
 #include "gui/settings_editor/core/search_score.h"
@@ -118,6 +119,14 @@ SettingsEditor::~SettingsEditor()
     if (manager != nullptr)
         manager->remove_client(this);
     release_editors();
+}
+
+bool SettingsEditor::Enable(bool enable)
+{
+    const bool changed = wxPanel::Enable(enable);
+    if (changed && enable)
+        Tev::Gui::renew_tab_order(this);
+    return changed;
 }
 
 void SettingsEditor::set_sash_position(int4 position)

@@ -119,6 +119,11 @@ public:
                    wxHtmlEasyPrinting* printer);
     ~SettingsEditor() override;
 
+    // Back on after a wait, Tab goes through the rows again: what was
+    // opened or shut over the panel while it was off leaves its fields out
+    // of the toolkit's order otherwise (gui/toolkit_focus.h).
+    bool Enable(bool enable = true) override;
+
     void set_sash_position(int4 position);
     int4 get_sash_position() const;
     // Takes another manager (the held one is let go, with the rows built on

@@ -8,6 +8,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
+#include "gui/settings_editor/text_editors.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
@@ -258,6 +259,61 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos) << message_of(*dialog);
     save_screenshot(dialog, "committed");
     EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
+}
+
+// Once the station's settings are read again, after Apply or after Try
+// Again, the focus is in the first row, where its ring shows, and Tab goes
+// on to the next row (it once jumped to Factory Defaults, which a typed
+// blank then pressed: every value went back to its default).
+TEST_F(SetwellJourney, AfterApplyOrTryAgainTabGoesFromTheFirstRowToTheNext)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    PanelSettingsEditor2::SettingsEditor& editor = *editor_of(*dialog);
+    auto tab_from_the_first_row = [&](const std::string& state) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(pump_until([&] {
+            return editor.IsEnabled() && editor.get_editors().size() > 1 && editor.get_editors().front()->has_focus();
+        })) << "the first row has no focus";
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_EQ(Tev::Testing::focused_within(dialog), focus) << "the ring is not where the focus is";
+        save_screenshot(dialog, state + "-first-row");
+        ASSERT_TRUE(input.key(focus, WXK_TAB));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        EXPECT_TRUE(editor.get_editors()[1]->has_focus()) << "Tab left the rows";
+        auto* name = row<PanelSettingsEditor2::StringEditor>(*dialog, "Station Name");
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(wxWindow::FindFocus(), name->get_text());
+        // Tab selected the field's text: the blank takes its place.
+        ASSERT_TRUE(input.type(name->get_text(), " "));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        EXPECT_EQ(name->get_text()->GetValue(), wxS(" ")) << "the blank went elsewhere";
+        auto* address = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Pelgram Address");
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->get_spin()->get_value(), 9) << "the values were replaced";
+        save_screenshot(dialog, state + "-tab");
+    };
+
+    type_into(net->get_spin()->get_text(), "3");
+    wxButton* apply = editor.get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    ASSERT_TRUE(pump_until([&] { return apply->IsEnabled(); }));
+    {
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+    }
+    EXPECT_TRUE(message_shows(*dialog, "Settings committed successfully.")) << message_of(*dialog);
+    tab_from_the_first_row("applied");
+
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
+    // The blank is an edit the new session drops.
+    wxTEST_DIALOG(input.click(try_again, wxPoint(try_again->GetSize().x / 2, try_again->GetSize().y / 2)),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(await_rows(*dialog));
+    tab_from_the_first_row("tried-again");
 }
 
 // A station that does not answer (the server's tries at its first request

@@ -130,6 +130,14 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     ASSERT_TRUE(await_rows(*dialog));
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos);
     save_screenshot(dialog, "committed");
+    // The focus is in the first row, and Tab goes on to the next (it once
+    // left the rows for Cancel).
+    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    ASSERT_TRUE(pump_until([&] { return editor.get_editors().size() > 1 && editor.get_editors().front()->has_focus(); }))
+        << "the first row has no focus";
+    ASSERT_TRUE(input.key(wxWindow::FindFocus(), WXK_TAB));
+    EXPECT_TRUE(quiet());
+    EXPECT_TRUE(editor.get_editors()[1]->has_focus()) << "Tab left the rows";
 
     // Apply && Close: saved, not read again, and the dialog goes.
     change_net_address(*dialog, "2");
