@@ -653,6 +653,17 @@ bool SettingsEditor::cancel()
 
 void SettingsEditor::load_defaults()
 {
+    // Every value shown is replaced: a stray key on the button must not do
+    // it (No is the default).
+    {
+        wxMessageDialog question(this, editor_text(text_confirm_defaults), editor_text(text_confirm_defaults_title),
+                                 wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+        const bool was_polling = set_polling_enabled(false);
+        const int answer = Tev::Gui::show_modal(question);
+        set_polling_enabled(was_polling);
+        if (answer != wxID_YES)
+            return;
+    }
     reverting = true;
     make_busy(editor_strings().get_string(text_reverting));
     manager->start_revert();

@@ -171,6 +171,8 @@ public:
     // (the session goes on as it was).
     bool apply();
     bool cancel();
+    // Factory Defaults: once the user agrees, the device's defaults replace
+    // every value shown (not sent until Apply).
     void load_defaults();
     void refresh();
     void step_page(bool forward);

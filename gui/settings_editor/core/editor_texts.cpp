@@ -84,6 +84,12 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
     {text_length_limit, "holds at most %1% characters", "%1% is a number"},
     {text_allowed_range, "%1% is %2%", "%1% is a setting's name, %2% its limits (\"1 to 4094\")"},
+    {text_confirm_defaults_title, "Confirm Factory Defaults", nullptr},
+    {text_confirm_defaults,
+     "Load the factory default values of all settings from the device?\n"
+     "Every value shown is replaced, your changes with them. The device takes the defaults only when "
+     "you apply them.",
+     nullptr},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };

@@ -63,6 +63,8 @@ enum EditorText : uint4 {
     text_offline_saved = 69,
     text_length_limit = 70,
     text_allowed_range = 71,
+    text_confirm_defaults_title = 72,
+    text_confirm_defaults = 73,
 };
 
 // Built and registered on the first call (the program's start-up makes it).

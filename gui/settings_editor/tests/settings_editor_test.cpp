@@ -10,6 +10,7 @@
 #include "gui/search_ctrl.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/choose_file.h"
@@ -708,15 +709,43 @@ TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain
     Tev::Testing::save_screenshot(frame, "refreshed_at_once");
 }
 
-TEST_F(SettingsEditorSessions, FactoryDefaultsLoadWithoutAQuestionAndLeaveChangesToApply)
+// Factory Defaults asks before the device's defaults replace every value
+// shown (it once replaced them at a stray key): No leaves the rows and the
+// edits as they are, Yes loads the defaults, to be applied.
+TEST_F(SettingsEditorSessions, FactoryDefaultsAskFirstAndLeaveChangesToApply)
 {
     open();
     EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    type_into("Station Name", "Mine");
+    auto* defaults = editor->get_button(SettingsEditor::id_defaults);
+    ASSERT_TRUE(defaults->IsEnabled());
+    wxString asked;
+    wxTEST_DIALOG(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2)),
+                  PanelSettingsEditor2::Testing::OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      asked = box.GetTitle() + "|" + box.GetMessage();
+                      return wxID_NO;
+                  }));
+    EXPECT_EQ(make_str_asc(asked.BeforeFirst('|')), StrAsc("Confirm Factory Defaults"));
+    EXPECT_NE(make_str_asc(asked).find("Every value shown is replaced"), std::string::npos)
+        << make_str_asc(asked).c_str();
+    // A revert would come with the click's handling or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(shown_text("Station Name"), "Mine");
+    EXPECT_EQ(status_of("Station Name"), "*");
+    EXPECT_NE(help_text(), "Reverting to device defaults, please wait...");
+
     const int changes = owner_holder->changes;
     ASSERT_TRUE(focus_inside());
-    press('T', wxMOD_ALT);
-    ASSERT_TRUE(pump_until([&] { return help_text() == "Default setting values loaded."; })) << help_text();
+    bool loaded = false;
+    wxTEST_DIALOG(
+        {
+            press('T', wxMOD_ALT);
+            loaded = pump_until([&] { return help_text() == "Default setting values loaded."; });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(loaded) << help_text();
     EXPECT_TRUE(editor->IsEnabled());
+    EXPECT_NE(shown_text("Station Name"), "Mine");
     EXPECT_TRUE(manager->has_changes());
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_cancel)->IsEnabled());
@@ -804,7 +833,8 @@ TEST_F(SettingsEditorSessions, ACommandTheManagerRefusesIsShownNotFatal)
 
     auto* defaults = editor->get_button(SettingsEditor::id_defaults);
     ASSERT_TRUE(defaults->IsEnabled());
-    ASSERT_TRUE(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2)));
+    wxTEST_DIALOG(ASSERT_TRUE(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2))),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_TRUE(pump_until([&] { return help_text().find("invalid state") != std::string::npos; })) << help_text();
     EXPECT_TRUE(editor->IsEnabled());
     Tev::Testing::save_screenshot(frame, "refused_command");
