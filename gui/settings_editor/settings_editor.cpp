@@ -183,7 +183,7 @@ void SettingsEditor::show_description(const StrAsc& text, bool is_file)
 void SettingsEditor::on_value_changed(CompEditorBase*)
 {
     revalidate();
-    if (show_buttons) {
+    if (show_buttons && takes_commands()) {
         apply_button->Enable(can_apply());
         cancel_button->Enable();
         read_file_button->Enable();
@@ -191,9 +191,15 @@ void SettingsEditor::on_value_changed(CompEditorBase*)
     post_to_owner(new event_setting_changed(owner, this));
 }
 
+bool SettingsEditor::takes_commands() const
+{
+    return manager != nullptr && manager->get_state() == Tev::Tunevo::SettingsManager::state_ready;
+}
+
 bool SettingsEditor::can_apply()
 {
-    if (!manager->has_changes() || !messages.empty())
+    // A session that ended (failed, or given up) applies nothing more.
+    if (!takes_commands() || !manager->has_changes() || !messages.empty())
         return false;
     for (auto& editor : editors)
         if (editor->has_error())
@@ -558,6 +564,8 @@ void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
 
 void SettingsEditor::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
 {
+    // The session is over: no button may offer what it can no longer do.
+    enable_buttons(false, false, false, false, false);
     const uint4 code = static_cast<uint4>(failure);
     const StrAsc message = session_failure_message(code, manager->get_device_type(), manager->get_major_version());
     show_help_text(message);
@@ -568,6 +576,7 @@ void SettingsEditor::on_commit_failure(Tev::Tunevo::SettingsManager*, int4 outco
 {
     const StrAsc message = editor_strings().format(
         text_commit_failed, {Tev::Tunevo::SettingsManager::describe_outcome(outcome).c_str()});
+    enable_buttons(false, false, false, false, false);
     Enable();
     show_help_text(message);
     auto* ended = new SessionEndedEvent(owner, this, message, {}, false, false, 0);

@@ -223,6 +223,8 @@ private:
     void make_busy(const StrAsc& text);
     void wake_up();
     void enable_buttons(bool apply, bool cancel, bool defaults, bool read_file, bool summary);
+    // Whether the manager's session is there and idle, ready for a command.
+    bool takes_commands() const;
     void post_to_owner(Tev::Event* event);
     void on_button(wxCommandEvent& event);
     void on_accelerator(wxCommandEvent& event);

@@ -864,6 +864,19 @@ TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
     ASSERT_NE(net, nullptr) << "the edits went";
     EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("3"));
     save_screenshot(dialog, "stopped-waiting");
+    // The session is over: the editor offers none of its commands, and
+    // Alt+A asks nothing (Apply once stayed on and did nothing).
+    using Editor = PanelSettingsEditor2::SettingsEditor;
+    for (Editor::ControlId id : {Editor::id_apply, Editor::id_cancel, Editor::id_defaults, Editor::id_read_file})
+        EXPECT_FALSE(editor_of(*dialog)->get_button(id)->IsEnabled()) << id;
+    int asked = 0;
+    wxTEST_DIALOG(input.key(net->get_spin()->get_text(), 'A', wxMOD_ALT), WhenModal<wxDialog>([&](wxDialog&) {
+                      ++asked;
+                      return wxID_NO;
+                  }).Optional());
+    // A question would come with the key's handling or an event it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(asked, 0);
 
     // The edits go only when the user says so.
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));

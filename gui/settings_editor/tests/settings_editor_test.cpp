@@ -481,7 +481,8 @@ TEST_F(SettingsEditorJourneys, WithoutTheButtonRowThePanelStillEditsAndReports)
 } // namespace
 
 // The emulated device, which can stop answering the panel's own reads (the
-// automatic refresh) while it keeps serving the manager.
+// automatic refresh) while it keeps serving the manager, or lose its link
+// for every request.
 class FlakyDevice : public Tev::Tunevo::EmulatedSession {
 public:
     using EmulatedSession::EmulatedSession;
@@ -493,10 +494,15 @@ public:
             added->client->on_failure(added->request, 2);
             return;
         }
+        if (link_lost && added != nullptr) {
+            added->client->on_failure(added->request, Tev::Tunevo::TransactionClient::failure_link);
+            return;
+        }
         EmulatedSession::receive(event);
     }
     bool refuse_polls = false;
     int refused = 0;
+    bool link_lost = false;
 };
 
 class SettingsEditorSessions : public SettingsEditorJourneys {
@@ -817,24 +823,48 @@ TEST_F(SettingsEditorSessions, AFailedPollEndsTheSessionAndStopsPolling)
     EXPECT_EQ(owner_holder->ends.size(), 1u);
 }
 
-TEST_F(SettingsEditorSessions, ACommandTheManagerRefusesIsShownNotFatal)
+// A session that failed offers no command it can no longer carry out: the
+// buttons go off, an edit turns none back on, and their Alt keys do nothing
+// (they once stayed on, and Apply did nothing but say the manager's
+// refusal). F5, which has no button, meets the refusal, shown and not fatal.
+TEST_F(SettingsEditorSessions, AFailedSessionOffersNoCommandAndARefusalIsShownNotFatal)
 {
     open();
-    // The session failed; the owner has not acted yet, so Factory Defaults
-    // is still on, and the manager refuses it.
-    editor->on_failure(manager.get_rep(), SettingsManager::failure_invalid_security_code);
+    type_into("Station Name", "Before the failure");
+    ASSERT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    device->link_lost = true;
+    wxTEST_DIALOG(ASSERT_TRUE(editor->apply()), wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_YES));
     ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); })) << "the owner heard of no end";
-    ASSERT_EQ(owner_holder->ends.size(), 1u);
-    EXPECT_TRUE(owner_holder->ends[0].security_failure);
-    EXPECT_EQ(owner_holder->ends[0].failure, 4u);
-    EXPECT_EQ(help_text(), "Load Failed: \nAn invalid security code was supplied");
-    manager->start_cancel(false);
-    ASSERT_TRUE(pump_until([&] { return manager->get_state() == SettingsManager::state_idle; }));
+    EXPECT_NE(help_text().find("Commit failed"), std::string::npos) << help_text();
+    EXPECT_TRUE(editor->IsEnabled());
 
-    auto* defaults = editor->get_button(SettingsEditor::id_defaults);
-    ASSERT_TRUE(defaults->IsEnabled());
-    wxTEST_DIALOG(ASSERT_TRUE(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2))),
-                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    const struct {
+        SettingsEditor::ControlId button;
+        int key;
+    } commands[] = {
+        {SettingsEditor::id_apply, 'A'},     {SettingsEditor::id_cancel, 'C'},  {SettingsEditor::id_defaults, 'T'},
+        {SettingsEditor::id_read_file, 'R'}, {SettingsEditor::id_summary, 'S'},
+    };
+    type_into("Station Name", "After the failure");
+    ASSERT_TRUE(Tev::Testing::focus(row<StringEditor>("Station Name").get_text()));
+    for (const auto& command : commands) {
+        SCOPED_TRACE(std::string(1, char(command.key)));
+        EXPECT_FALSE(editor->get_button(command.button)->IsEnabled());
+        int asked = 0;
+        wxTEST_DIALOG(ASSERT_TRUE(input.key(editor, command.key, wxMOD_ALT)),
+                      PanelSettingsEditor2::Testing::OnModal<wxDialog>([&](wxDialog&) {
+                          ++asked;
+                          return wxID_CANCEL;
+                      }).Optional());
+        // A command would come with the key's handling or an event it left.
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(help_text().find("invalid state"), std::string::npos) << help_text();
+    }
+    EXPECT_EQ(owner_holder->ends.size(), 1u);
+    Tev::Testing::save_screenshot(frame, "failed_session");
+
+    press(WXK_F5);
     ASSERT_TRUE(pump_until([&] { return help_text().find("invalid state") != std::string::npos; })) << help_text();
     EXPECT_TRUE(editor->IsEnabled());
     Tev::Testing::save_screenshot(frame, "refused_command");
