@@ -23,6 +23,8 @@
 #include <wx/html/htmprint.h>
 #include <wx/menu.h>
 
+#include <csignal>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -239,4 +241,31 @@ TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)
     save_screenshot(dialog, "centred");
 }
 
+} // namespace
+
+namespace {
+TEST_F(NodeSettings, ScratchStall)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    change_net_address(*dialog, "3");
+    ASSERT_TRUE(server->signal(SIGSTOP));
+    {
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        press(*dialog, button_apply);
+    }
+    Tev::Testing::pump_for(std::chrono::milliseconds(2000));
+    std::cerr << "after apply: " << message_of(*dialog) << " pending=" << dialog->is_commit_pending()
+              << " apply on=" << dialog->get_button(button_apply)->IsEnabled() << " editor on=" << dialog->get_editor()->IsEnabled() << "\n";
+    save_screenshot(dialog, "scratch-stalled");
+    input.key(dialog, WXK_ESCAPE);
+    Tev::Testing::pump_for(std::chrono::milliseconds(1000));
+    std::cerr << "after escape: shown=" << dialog->IsShown() << " " << message_of(*dialog) << "\n";
+    ASSERT_TRUE(server->signal(SIGCONT));
+    Tev::Testing::pump_for(std::chrono::milliseconds(5000));
+    std::cerr << "after cont: dialog=" << (canvas().find_node(7)->get_settings_dialog() != nullptr) << " value "
+              << server_reply("pelgram tunevo-value 4094 7 6") << "\n";
+}
 } // namespace

@@ -90,6 +90,7 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
      "Every value shown is replaced, your changes with them. The device takes the defaults only when "
      "you apply them.",
      nullptr},
+    {text_stop_waiting, "&Stop Waiting", nullptr},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };

@@ -65,6 +65,7 @@ enum EditorText : uint4 {
     text_allowed_range = 71,
     text_confirm_defaults_title = 72,
     text_confirm_defaults = 73,
+    text_stop_waiting = 74,
 };
 
 // Built and registered on the first call (the program's start-up makes it).
