@@ -216,6 +216,9 @@ public:
     bool has_tab_names() const;
     bool is_loaded() const { return state > state_loading; }
     bool is_cancelling() const { return state == state_cancelling; }
+    // A request of the exchange runs: loading, committing, reverting or
+    // cancelling (a Wi-Fi scan leaves the manager ready).
+    bool is_busy() const { return state != state_idle && state != state_ready; }
     void set_changed() { changed = true; }
 
     static StrAsc describe_failure(int4 failure);
