@@ -72,7 +72,7 @@ void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
     if (status != nullptr) {
         status->SetForegroundColour(is_error ? wxColour(255, 0, 0)
                                              : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-        status->SetLabel(text.length() == 0 && unsaved ? wxString(wxS("*")) : make_wx_string(text));
+        status->SetLabel(make_wx_string(row_status_text(text, is_error, unsaved)));
     }
     if (changed)
         owner->set_polling_enabled(false);

@@ -146,6 +146,17 @@ StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum)
     return text;
 }
 
+StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved)
+{
+    if (!unsaved || is_error)
+        return text;
+    if (text.length() == 0)
+        return "*";
+    StrAsc shown("* ");
+    shown += text;
+    return shown;
+}
+
 StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors, const StrAsc& limits)
 {
     const auto& strings = editor_strings();

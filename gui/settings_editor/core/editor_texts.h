@@ -112,4 +112,10 @@ StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, boo
 // A component's limits as the refusal names them: "MIN to MAX".
 StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum);
 
+// What a row's status shows: the change mark "*" of a setting with unsaved
+// changes beside a note ("* holds at most 32 characters", "* will send
+// key.pem"), which never hides it; an error alone (the row is refused until
+// mended, whatever it changed).
+StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved);
+
 } // namespace PanelSettingsEditor2

@@ -1042,7 +1042,8 @@ TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
         EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         // What fits goes in, as in any limited field; the row is not emptied.
         EXPECT_EQ(field->GetValue(), entry.text.Left(32));
-        EXPECT_EQ(status_of("Station Name"), "holds at most 32 characters");
+        // The limit is said beside the change mark, which it once hid.
+        EXPECT_EQ(status_of("Station Name"), "* holds at most 32 characters");
         EXPECT_FALSE(name_row.has_error());
         Tev::Testing::save_screenshot(frame, std::string("text_limit_") + entry.what);
         // The next edit within the limit shows the change mark again.
@@ -1115,7 +1116,7 @@ TEST_F(SettingsEditorJourneys, ARowsFileDialogStartsInTheWorkingFolderThenInTheO
     wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &first));
     EXPECT_TRUE(std::filesystem::equivalent(first.folder.utf8_string(), work.path()))
         << "not the process's current folder: " << first.folder.utf8_string();
-    EXPECT_EQ(status_of("TLS Private Key"), "will send " + key);
+    EXPECT_EQ(status_of("TLS Private Key"), "* will send " + key);
     Tev::Testing::FileDialogSeen second;
     wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &second));
     EXPECT_TRUE(std::filesystem::equivalent(second.folder.utf8_string(), keys.path()))

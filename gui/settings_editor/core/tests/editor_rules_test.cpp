@@ -279,6 +279,30 @@ TEST(SettingsEditorTexts, RefusedInputBecomesARowStatus)
     EXPECT_THROW(input_error_text(std::make_exception_ptr(42), "Level"), int);
 }
 
+TEST(SettingsEditorTexts, TheChangeMarkStaysBesideANote)
+{
+    struct StatusCase {
+        const char* text;
+        bool is_error;
+        bool unsaved;
+        const char* shown;
+    };
+    const StatusCase cases[] = {
+        {"", false, false, ""},
+        {"", false, true, "*"},
+        {"holds at most 32 characters", false, false, "holds at most 32 characters"},
+        // The note once took the mark's place.
+        {"holds at most 32 characters", false, true, "* holds at most 32 characters"},
+        {"will send /home/me/key.pem", false, true, "* will send /home/me/key.pem"},
+        {"Pelgram Address is 1 to 4094", true, true, "Pelgram Address is 1 to 4094"},
+        {"Pelgram Address is 1 to 4094", true, false, "Pelgram Address is 1 to 4094"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.unsaved ? " (unsaved)" : "") + (c.is_error ? " (error)" : ""));
+        EXPECT_EQ(row_status_text(c.text, c.is_error, c.unsaved), c.shown);
+    }
+}
+
 TEST(SettingsEditorValues, FloatTextFollowsTheUserLocale)
 {
     Tev::Testing::LocaleGuard german("de_DE.UTF-8");
