@@ -1,5 +1,6 @@
 #include "gui/settings_editor/core/editor_texts.h"
 
+#include "foundation/html.h"
 #include "foundation/widget_strings.h"
 
 #include <stdexcept>
@@ -91,6 +92,7 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
      "you apply them.",
      nullptr},
     {text_stop_waiting, "&Stop Waiting", nullptr},
+    {text_no_description, "The device's description says nothing more about this setting.", nullptr},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };
@@ -144,6 +146,19 @@ StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum)
     text += " to ";
     text += maximum;
     return text;
+}
+
+StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits)
+{
+    const auto& strings = editor_strings();
+    const StrAsc said = limits.length() != 0 ? strings.format(text_allowed_range, {name.c_str(), limits.c_str()}) + "."
+                                             : strings.get_string(text_no_description);
+    StrAsc page("<html><body>\n<b>");
+    page += Tev::Html::escape(name, false);
+    page += "</b>\n<p>";
+    page += Tev::Html::escape(said, false);
+    page += "</p>\n</body></html>";
+    return page;
 }
 
 StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved)

@@ -66,6 +66,7 @@ enum EditorText : uint4 {
     text_confirm_defaults_title = 72,
     text_confirm_defaults = 73,
     text_stop_waiting = 74,
+    text_no_description = 75,
 };
 
 // Built and registered on the first call (the program's start-up makes it).
@@ -111,6 +112,13 @@ StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, boo
                         const StrAsc& limits = StrAsc());
 // A component's limits as the refusal names them: "MIN to MAX".
 StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum);
+
+// The help page of a row the device describes with nothing (no
+// description): the row's name as its heading, so that the page follows
+// the focus, then what the row takes ("Pelgram Address is 1 to 4094") when
+// its limits are known, else that nothing more is said. The name, the
+// device's, is escaped.
+StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits);
 
 // What a row's status shows: the change mark "*" of a setting with unsaved
 // changes beside a note ("* holds at most 32 characters", "* will send

@@ -624,6 +624,46 @@ TEST_F(SettingsEditorJourneys, AFocusedButtonExplainsItself)
     Tev::Testing::save_screenshot(frame, "button_help");
 }
 
+// Tab through the first page: the help pane shows each row's own page, a
+// row the device leaves undescribed too, with its name and what it takes
+// (the pane once kept the row before's help on the number rows).
+TEST_F(SettingsEditorJourneys, TheHelpFollowsTabOntoEveryRow)
+{
+    open();
+    auto focused_row = [&]() -> CompEditorBase* {
+        for (auto& each : editor->get_editors())
+            if (each->has_focus())
+                return each.get_rep();
+        return nullptr;
+    };
+    ASSERT_TRUE(pump_until([&] { return focused_row() != nullptr; })) << "the first row has no focus";
+    std::vector<std::string> reached;
+    CompEditorBase* last = nullptr;
+    for (std::size_t step = 0; step < 2 * editor->get_editors().size(); ++step) {
+        CompEditorBase* now = focused_row();
+        if (dynamic_cast<wxButton*>(wxWindow::FindFocus()) != nullptr)
+            break;   // on to the buttons
+        // A list's own inner part holds the focus without naming its row.
+        if (now != nullptr && now != last) {
+            last = now;
+            const std::string name = now->get_name().c_str();
+            reached.push_back(name);
+            SCOPED_TRACE(name);
+            const std::string page = make_str_asc(editor->get_help_page()).c_str();
+            EXPECT_NE(page.find("<b>" + name + "</b>"), std::string::npos) << page;
+        }
+        ASSERT_TRUE(input.key(wxWindow::FindFocus(), WXK_TAB));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+    }
+    ASSERT_NE(std::find(reached.begin(), reached.end(), "Record Count"), reached.end()) << "Tab passed it by";
+    auto& count = row<IntegerEditor>("Record Count");
+    count.set_focus();
+    ASSERT_TRUE(pump_until([&] { return count.has_focus(); }));
+    EXPECT_NE(make_str_asc(editor->get_help_page()).find("Record Count is 0 to 60000."), std::string::npos)
+        << make_str_asc(editor->get_help_page()).c_str();
+    Tev::Testing::save_screenshot(frame, "undescribed_row_help");
+}
+
 TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
 {
     open();

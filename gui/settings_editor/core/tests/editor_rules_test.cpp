@@ -279,6 +279,19 @@ TEST(SettingsEditorTexts, RefusedInputBecomesARowStatus)
     EXPECT_THROW(input_error_text(std::make_exception_ptr(42), "Level"), int);
 }
 
+TEST(SettingsEditorTexts, AnUndescribedRowHasAHelpPageOfItsOwn)
+{
+    const std::string limited = undescribed_row_help("Pelgram Address", "1 to 4094").c_str();
+    EXPECT_NE(limited.find("<b>Pelgram Address</b>"), std::string::npos) << limited;
+    EXPECT_NE(limited.find("Pelgram Address is 1 to 4094."), std::string::npos) << limited;
+    const std::string plain = undescribed_row_help("Net Address", "").c_str();
+    EXPECT_NE(plain.find("<b>Net Address</b>"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("says nothing more about this setting"), std::string::npos) << plain;
+    // The device's name is text, not markup.
+    const std::string named = undescribed_row_help("Gain <dB>", "").c_str();
+    EXPECT_NE(named.find("<b>Gain &lt;dB&gt;</b>"), std::string::npos) << named;
+}
+
 TEST(SettingsEditorTexts, TheChangeMarkStaysBesideANote)
 {
     struct StatusCase {
