@@ -818,8 +818,11 @@ void SettingsEditor::read_file()
         StrAsc chosen;
         {
             const bool was_polling = set_polling_enabled(false);
+            // The folder read from last, else the working folder when it is
+            // one here, else the documents folder.
             DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
-                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr, work_folder);
+                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr,
+                                     make_str_asc(Tev::Gui::question_folder(make_wx_string(work_folder))));
             browser.CentreOnParent(wxBOTH);
             const int result = Tev::Gui::show_modal(browser);
             set_polling_enabled(was_polling);
@@ -827,6 +830,7 @@ void SettingsEditor::read_file()
                 return;
             chosen = browser.get_selected_file();
         }
+        Tev::Gui::remember_question_file(make_wx_string(chosen));
         summary = read_summary_file(chosen, manager->get_library());
         summary->copy_to_manager(*manager, false);
         build_pages();
