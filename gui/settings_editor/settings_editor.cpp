@@ -831,8 +831,15 @@ void SettingsEditor::read_file()
             chosen = browser.get_selected_file();
         }
         Tev::Gui::remember_question_file(make_wx_string(chosen));
-        summary = read_summary_file(chosen, manager->get_library());
-        summary->copy_to_manager(*manager, false);
+        Tev::SharedPtr<Tev::Tunevo::ConfigSummary> read = read_summary_file(chosen, manager->get_library());
+        // Said with both models (the copy's own refusal names neither).
+        if (read->get_device_type() != manager->get_device_type())
+            throw std::invalid_argument(other_model_refusal(chosen, read->get_model_no(), read->get_device_type(),
+                                                            manager->get_model_no(false),
+                                                            manager->get_device_type())
+                                            .c_str());
+        read->copy_to_manager(*manager, false);
+        summary = read;
         build_pages();
         for (auto& editor : editors)
             editor->show_value();

@@ -396,7 +396,10 @@ TEST_F(SummaryJourneys, ASummaryOfAnotherDeviceIsRefusedWithAClearText)
                       }));
     }
     EXPECT_EQ(text_of(caption.BeforeFirst('|')), "Settings Application Error");
-    EXPECT_EQ(text_of(caption.AfterFirst('|')), "Invalid model number");
+    // Both models named (it once said only "Invalid model number").
+    EXPECT_EQ(text_of(caption.AfterFirst('|')),
+              "The summary file \"radio.xml\" holds the settings of model BZ410 Series, but this device is model SE100: a "
+              "summary is read only into a device of the model it was saved from.");
     EXPECT_EQ(station_name(), "Ridge");
 }
 
