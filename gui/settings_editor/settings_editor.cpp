@@ -155,10 +155,19 @@ void SettingsEditor::set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::Sett
 void SettingsEditor::show_message(const StrAsc& html)
 {
     show_help_text(html);
+    owner_message = true;
 }
 
 void SettingsEditor::show_description(const StrAsc& text, bool is_file)
 {
+    // The focus the panel gave its first row after a rebuild moves no user:
+    // an owner's word shown then (a commit's result) stays.
+    if (auto_focused != nullptr) {
+        const bool kept = owner_message && auto_focused->has_focus();
+        auto_focused = nullptr;
+        if (kept)
+            return;
+    }
     if (text.empty())
         return;
     if (is_file) {
@@ -235,6 +244,7 @@ bool SettingsEditor::set_polling_enabled(bool enabled)
 
 void SettingsEditor::show_help_page()
 {
+    owner_message = false;
     // Validation messages come from the device's description: escaped, so
     // only our own markup is markup.
     wxString page = make_wx_string(help_text);
@@ -255,12 +265,14 @@ void SettingsEditor::show_help_page()
 
 void SettingsEditor::show_help_text(const StrAsc& text)
 {
+    owner_message = false;
     help_page = make_wx_string(text);
     help->SetPage(help_page);
 }
 
 void SettingsEditor::show_error_text(const std::exception& error)
 {
+    owner_message = false;
     // An error's text may quote what a device or a file held.
     help_page = Tev::Gui::html_escape(make_wx_string(StrAsc(error.what())));
     help->SetPage(help_page);
@@ -326,6 +338,7 @@ void SettingsEditor::post_to_owner(Tev::Event* event)
 
 void SettingsEditor::release_editors()
 {
+    auto_focused = nullptr;
     for (auto it = editors.rbegin(); it != editors.rend(); ++it)
         RemoveEventHandler(it->get_rep());
     for (auto* page : pages)
@@ -480,6 +493,7 @@ void SettingsEditor::receive(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() != set_focus_event_id || !IsShown() || editors.empty())
         return;
+    auto_focused = editors.front().get_rep();
     show_row(*editors.front());
 }
 

@@ -275,6 +275,11 @@ private:
     wxWeakRef<wxWindow> busy_focus;
     StrAsc help_text;
     StrAsc help_folder;
+    // The pane shows the owner's word (show_message), not the panel's own.
+    bool owner_message = false;
+    // The row the panel itself gave the focus after a rebuild, until a
+    // description is asked for.
+    CompEditorBase* auto_focused = nullptr;
     wxString help_page;
     std::list<StrAsc> messages;
 };
