@@ -44,6 +44,8 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, true, app.get_config()->get_work_dir(),
                                                        app.get_printing());
+    // Other windows reach the station through the server too.
+    editor->set_read_again_on_return(true);
     // A session that failed has no editor buttons to end it with: this one
     // shows then.
     close_button = new wxButton(this, wxID_CLOSE);

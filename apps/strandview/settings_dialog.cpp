@@ -68,6 +68,8 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, false, tunevo_work_dir(),
                                                       canvas->get_frame()->get_printing());
+    // Other windows reach the node through the server too.
+    editor->set_read_again_on_return(true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 5);
     editor->SetMinSize(FromDIP(wxSize(400, 400)));

@@ -18,9 +18,11 @@
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
+#include "tunevo/settings/manager/validate_factory.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <wx/accel.h>
+#include <wx/toplevel.h>
 #include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -477,6 +479,10 @@ void SettingsEditor::on_schedule_expired(uint4 id)
 void SettingsEditor::on_poll_complete(int4 outcome)
 {
     polling = false;
+    if (checking_return) {
+        read_again_after_return(outcome);
+        return;
+    }
     if (outcome == outcome_success) {
         for (auto& editor : editors)
             if (editor->get_setting()->get_desc().get_auto_refresh())
@@ -551,6 +557,8 @@ void SettingsEditor::on_started(Tev::Tunevo::SettingsManager*)
     revalidate();
     help_text = StrAsc();
     show_help_page();
+    if (reading_again)
+        tell_read_again();
     if (show_buttons) {
         enable_buttons(false, false, manager->get_supports_defaults(), true, true);
         const auto& description = manager->get_description();
@@ -690,6 +698,91 @@ void SettingsEditor::load_defaults()
     reverting = true;
     make_busy(editor_strings().get_string(text_reverting));
     manager->start_revert();
+}
+
+void SettingsEditor::set_read_again_on_return(bool value)
+{
+    if (value && !read_again_on_return) {
+        if (wxWindow* top = wxGetTopLevelParent(this))
+            top->Bind(wxEVT_ACTIVATE, &SettingsEditor::on_window_activated, this);
+    }
+    read_again_on_return = value;
+}
+
+void SettingsEditor::on_window_activated(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!read_again_on_return)
+        return;
+    // A question of ours over the window takes it away and back: no return.
+    if (!event.GetActive()) {
+        if (!modal_dialog_holds_polls())
+            away = true;
+        return;
+    }
+    if (!away)
+        return;
+    away = false;
+    // The user's edits are never read over; nor does a read cross a request.
+    if (!takes_commands() || !IsEnabled() || polling || manager->has_changes() || manager->get_session() == nullptr)
+        return;
+    // Read into copies first, out of sight: the rows are read again (and
+    // the panel busy for it) only when the device holds other values.
+    returned_values.clear();
+    for (auto& setting : manager->get_settings()) {
+        returned_values.emplace_back(setting, setting->clone());
+        add_setting(returned_values.back().second);
+    }
+    polling = true;
+    checking_return = true;
+    checked_manager = manager.get_rep();
+    start(manager->get_session(), manager->get_security_code());
+}
+
+void SettingsEditor::read_again_after_return(int4 outcome)
+{
+    checking_return = false;
+    std::vector<std::pair<Tev::SharedPtr<Tev::Tunevo::Setting>, Tev::SharedPtr<Tev::Tunevo::Setting>>> read;
+    read.swap(returned_values);
+    // A check that failed says nothing: the session's own next request
+    // meets whatever went wrong.
+    if (outcome != outcome_success || manager.get_rep() != checked_manager)
+        return;
+    bool differs = false;
+    for (auto& [shown, device] : read)
+        differs = differs || Tev::Tunevo::plain_setting_text(*shown) != Tev::Tunevo::plain_setting_text(*device);
+    if (!differs || !takes_commands() || !IsEnabled() || manager->has_changes())
+        return;
+    values_before.clear();
+    for (auto& setting : manager->get_settings())
+        values_before[setting->get_desc().get_identifier()] = Tev::Tunevo::plain_setting_text(*setting);
+    help_text_before = help_text;
+    help_folder_before = help_folder;
+    reading_again = true;
+    refresh();
+    if (IsEnabled())
+        reading_again = false;   // refused: nothing is under way
+}
+
+void SettingsEditor::tell_read_again()
+{
+    reading_again = false;
+    std::vector<StrAsc> changed;
+    for (auto& setting : manager->get_settings()) {
+        auto before = values_before.find(setting->get_desc().get_identifier());
+        if (before == values_before.end() || before->second != Tev::Tunevo::plain_setting_text(*setting))
+            changed.push_back(setting->get_desc().get_name());
+    }
+    values_before.clear();
+    const StrAsc note = read_again_note(changed);
+    if (note.length() != 0) {
+        show_help_text(Tev::Gui::make_str_asc(Tev::Gui::html_escape(make_wx_string(note))));
+        return;
+    }
+    // Nothing changed: the help the user was reading comes back.
+    help_text = help_text_before;
+    help_folder = help_folder_before;
+    show_help_page();
 }
 
 void SettingsEditor::refresh()

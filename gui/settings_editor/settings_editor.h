@@ -17,9 +17,12 @@
 #include <wx/weakref.h>
 
 #include <list>
+#include <map>
+#include <utility>
 #include <vector>
 
 class wxBoxSizer;
+class wxActivateEvent;
 class wxButton;
 class wxHtmlEasyPrinting;
 class wxNotebook;
@@ -165,6 +168,12 @@ public:
     // Off line (a saved configuration edited without its device): Apply
     // asks no device's question and ends in the summary to save.
     void set_off_line(bool value) { off_line = value; }
+    // For a device other clients reach too (through a server): when the user
+    // comes back to the editor's window from another one, the settings are
+    // read again unless there are unsaved changes or a request runs, and
+    // what changed meanwhile is said. A direct link, which nobody else
+    // shares, leaves it off.
+    void set_read_again_on_return(bool value);
 
     // The user's commands (also what the buttons and keys run). apply: true
     // when the commit started. cancel: true when the user abandoned it
@@ -241,6 +250,14 @@ private:
     // Lets input reach the rows of the selected page only (see
     // SettingsPanel::set_reachable).
     void reach_selected_page();
+    // The window's activation: a return after the user was elsewhere reads
+    // the settings again (set_read_again_on_return).
+    void on_window_activated(wxActivateEvent& event);
+    // The copies read on a return came in: the rows are read again when
+    // the device holds other values.
+    void read_again_after_return(int4 outcome);
+    // After the read again: says what changed, or puts the help back.
+    void tell_read_again();
 
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
@@ -272,6 +289,19 @@ private:
     Tev::SharedPtr<Scheduler> scheduler;
     uint4 schedule_id = 0;
     bool polling = false;
+    bool read_again_on_return = false;
+    // The user went to another window (not to one of ours opened over this).
+    bool away = false;
+    // The values read on a return, beside the manager's settings they are
+    // copies of, while that read runs.
+    bool checking_return = false;
+    const Tev::Tunevo::SettingsManager* checked_manager = nullptr;   // compared only, never called
+    std::vector<std::pair<Tev::SharedPtr<Tev::Tunevo::Setting>, Tev::SharedPtr<Tev::Tunevo::Setting>>> returned_values;
+    // A read again on return is under way: the values and help it started from.
+    bool reading_again = false;
+    std::map<uint2, StrAsc> values_before;
+    StrAsc help_text_before;
+    StrAsc help_folder_before;
     wxWeakRef<wxWindow> busy_focus;
     StrAsc help_text;
     StrAsc help_folder;

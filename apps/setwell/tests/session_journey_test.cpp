@@ -19,6 +19,8 @@
 #include "testsupport/process.h"
 
 #include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/listbox.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -656,6 +658,42 @@ TEST_F(SetwellJourney, ALaterRequestForTheSameStationRaisesItsDialog)
     EXPECT_EQ(app().get_sessions().size(), 2u);
     EXPECT_EQ(dialog_of("Ridge"), first);
     EXPECT_TRUE(first->IsShown());
+}
+
+// Another window changed the station (here the stand-in's node itself):
+// back in the station's window, the settings are read again and the pane
+// says which changed (it once showed the old values until F5, with nothing
+// said). With an edit of the user's, nothing is read over it.
+TEST_F(SetwellJourney, BackFromAnotherWindowTheStationIsReadAgainAndTheChangeSaid)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxS("Another window"), wxPoint(700, 600), wxSize(300, 200));
+    auto* other_field = new wxTextCtrl(other, wxID_ANY);
+    other->Show();
+    auto go_away_and_back = [&] {
+        ASSERT_TRUE(Tev::Testing::focus(other_field));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    };
+    EXPECT_EQ(server_command("pelgram tunevo-set 4094 9 6 07"), "ok");
+    go_away_and_back();
+    EXPECT_TRUE(pump_until([&] { return net->get_spin()->get_text()->GetValue() == wxS("7"); }))
+        << "still the old value";
+    EXPECT_TRUE(message_shows(*dialog, "Net Address changed elsewhere")) << message_of(*dialog);
+    EXPECT_FALSE(editor_of(*dialog)->get_manager()->has_changes());
+    save_screenshot(dialog, "read-again");
+
+    type_into(net->get_spin()->get_text(), "3");
+    EXPECT_EQ(server_command("pelgram tunevo-set 4094 9 6 08"), "ok");
+    go_away_and_back();
+    // A read would come with the return's handling or what it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(net->get_spin()->get_text()->GetValue(), wxS("3")) << "the edit was read over";
+    EXPECT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
+    other->Destroy();
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
 }
 
 // Tab through the station's rows: each row it reaches is scrolled into

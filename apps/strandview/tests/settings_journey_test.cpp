@@ -311,6 +311,25 @@ TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
                            std::chrono::seconds(30)));
 }
 
+// Back from the graph after the node changed (as another window would
+// change it), the dialog reads the node again and says what changed.
+TEST_F(NodeSettings, BackFromTheGraphTheNodeIsReadAgain)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* net = row(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(server_reply("pelgram tunevo-set 4094 7 6 07"), "ok");
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    EXPECT_TRUE(quiet());
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    EXPECT_TRUE(pump_until([&] { return net->get_spin()->get_text()->GetValue() == wxS("7"); })) << "still the old value";
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Net Address changed elsewhere") != std::string::npos; }))
+        << message_of(*dialog);
+    save_screenshot(dialog, "read-again");
+}
+
 TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)
 {
     AppConfig& config = canvas().get_config();

@@ -93,6 +93,11 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
      nullptr},
     {text_stop_waiting, "&Stop Waiting", nullptr},
     {text_no_description, "The device's description says nothing more about this setting.", nullptr},
+    {text_read_again,
+     "Read again as you came back to this window: %1% changed elsewhere meanwhile (another window or program), "
+     "as the rows now show.",
+     "%1% is a list of setting names"},
+    {text_and_more, "%1% and %2% more", "%1% is a list of names, %2% a number"},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };
@@ -159,6 +164,22 @@ StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits)
     page += Tev::Html::escape(said, false);
     page += "</p>\n</body></html>";
     return page;
+}
+
+StrAsc read_again_note(const std::vector<StrAsc>& changed)
+{
+    if (changed.empty())
+        return StrAsc();
+    constexpr std::size_t named = 5;
+    StrAsc names;
+    for (std::size_t i = 0; i < changed.size() && i < named; ++i) {
+        if (i > 0)
+            names += ", ";
+        names += changed[i];
+    }
+    if (changed.size() > named)
+        names = editor_strings().format(text_and_more, {names.c_str(), std::to_string(changed.size() - named).c_str()});
+    return editor_strings().format(text_read_again, {names.c_str()});
 }
 
 StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved)

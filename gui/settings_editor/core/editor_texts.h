@@ -7,6 +7,7 @@
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <exception>
+#include <vector>
 
 namespace PanelSettingsEditor2 {
 
@@ -67,6 +68,8 @@ enum EditorText : uint4 {
     text_confirm_defaults = 73,
     text_stop_waiting = 74,
     text_no_description = 75,
+    text_read_again = 76,
+    text_and_more = 77,
 };
 
 // Built and registered on the first call (the program's start-up makes it).
@@ -119,6 +122,12 @@ StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum);
 // its limits are known, else that nothing more is said. The name, the
 // device's, is escaped.
 StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits);
+
+// What the help pane says when the settings, read again as the user came
+// back to the window, differ from those shown before: the names of the
+// settings that changed (the first five, then how many more), empty when
+// none did.
+StrAsc read_again_note(const std::vector<StrAsc>& changed);
 
 // What a row's status shows: the change mark "*" of a setting with unsaved
 // changes beside a note ("* holds at most 32 characters", "* will send

@@ -292,6 +292,34 @@ TEST(SettingsEditorTexts, AnUndescribedRowHasAHelpPageOfItsOwn)
     EXPECT_NE(named.find("<b>Gain &lt;dB&gt;</b>"), std::string::npos) << named;
 }
 
+TEST(SettingsEditorTexts, WhatChangedElsewhereIsNamed)
+{
+    auto names = [](std::initializer_list<const char*> list) {
+        std::vector<StrAsc> out;
+        for (const char* name : list)
+            out.push_back(name);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<StrAsc> changed;
+        const char* named;   // null: nothing said
+    } cases[] = {
+        {"nothing changed", {}, nullptr},
+        {"one", names({"Net Address"}), "Net Address changed elsewhere"},
+        {"five", names({"A", "B", "C", "D", "E"}), ": A, B, C, D, E changed"},
+        {"more than five", names({"A", "B", "C", "D", "E", "F", "G"}), ": A, B, C, D, E and 2 more changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string note = read_again_note(c.changed).c_str();
+        if (c.named == nullptr)
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.named), std::string::npos) << note;
+    }
+}
+
 TEST(SettingsEditorTexts, TheChangeMarkStaysBesideANote)
 {
     struct StatusCase {
