@@ -149,6 +149,7 @@ void SettingsEditor::set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::Sett
     if (manager != nullptr)
         manager->remove_client(this);
     release_editors();
+    reading_again = false;
     manager = new_manager;
     if (manager != nullptr)
         manager->add_client(this);
@@ -586,6 +587,7 @@ void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
 
 void SettingsEditor::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
 {
+    reading_again = false;
     // The session is over: no button may offer what it can no longer do.
     enable_buttons(false, false, false, false, false);
     const uint4 code = static_cast<uint4>(failure);
