@@ -62,15 +62,18 @@ void* print_settings(wxPrintData& data)
 
 } // namespace
 
-wxString question_folder()
+wxString question_folder() { return question_folder(wxString()); }
+
+wxString question_folder(const wxString& proposed)
 {
     std::string last;
     {
         std::lock_guard<std::mutex> guard(folder_lock);
         last = last_folder;
     }
-    return wxString::FromUTF8(
-        Gui::question_folder(last, wxStandardPaths::Get().GetDocumentsDir().utf8_string()).c_str());
+    return wxString::FromUTF8(Gui::question_folder(last, proposed.utf8_string(),
+                                                   wxStandardPaths::Get().GetDocumentsDir().utf8_string())
+                                  .c_str());
 }
 
 void remember_question_file(const wxString& path)

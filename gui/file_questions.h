@@ -14,6 +14,8 @@ namespace Tev::Gui {
 
 // The folder the next file question starts in.
 wxString question_folder();
+// The same when the caller proposes a folder (gui/core/file_question_rules.h).
+wxString question_folder(const wxString& proposed);
 // Remembers the folder of a file the user chose, saved or printed to (an
 // empty path changes nothing).
 void remember_question_file(const wxString& path);

@@ -2,6 +2,7 @@
 
 #include "platform/shared_library.h"
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -17,6 +18,17 @@ void collect_handles(wxWindow* w, std::map<void*, wxWindow*>& out)
     for (wxWindow* child : w->GetChildren())
         collect_handles(child, out);
 }
+
+#if defined(__WXGTK__)
+// The toolkit copies a window's chain at its next idle time once this is set.
+void mark_tab_order(wxWindow* w)
+{
+    w->m_dirtyTabOrder = true;
+    for (wxWindow* child : w->GetChildren())
+        if (!child->IsTopLevel())
+            mark_tab_order(child);
+}
+#endif
 
 } // namespace
 
@@ -37,6 +49,23 @@ wxWindow* toolkit_focus_within(wxWindow* w)
         if (auto found = windows.find(widget); found != windows.end())
             return found->second;
     return nullptr;
+}
+
+void renew_tab_order(wxWindow* w)
+{
+#if defined(__WXGTK__)
+    if (w == nullptr)
+        return;
+    mark_tab_order(w);
+    for (wxWindow* up = w; !up->IsTopLevel() && up->GetParent() != nullptr;) {
+        up = up->GetParent();
+        up->m_dirtyTabOrder = true;
+    }
+    wxWakeUpIdle();
+#else
+    // Other toolkits find the next control when Tab is pressed.
+    (void)w;
+#endif
 }
 
 } // namespace Tev::Gui

@@ -5,6 +5,7 @@
 #include "gui/html_window.h"
 #include "gui/modal.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/stop_waiting.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/wx_string.h"
 #include "transport/socket_address.h"
@@ -43,6 +44,8 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, true, app.get_config()->get_work_dir(),
                                                        app.get_printing());
+    // Other windows reach the station through the server too.
+    editor->set_read_again_on_return(true);
     // A session that failed has no editor buttons to end it with: this one
     // shows then.
     close_button = new wxButton(this, wxID_CLOSE);
@@ -51,10 +54,10 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     try_again_button->Hide();
     // While the editor waits for a server that does not answer, this ends
     // the wait.
-    stop_button = new wxButton(this, wxID_STOP, session_text(session_stop_waiting));
-    stop_button->Hide();
+    stop_offer = std::make_unique<PanelSettingsEditor2::StopWaitingButton>(
+        this, [this] { return is_waiting(); }, [this] { stop_waiting(); });
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(stop_button, 0, wxRIGHT, 10);
+    buttons->Add(stop_offer->get_button(), 0, wxRIGHT, 10);
     buttons->Add(try_again_button, 0, wxRIGHT, 10);
     buttons->Add(close_button, 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -98,18 +101,13 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { try_again(); }, wxID_RETRY);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stop_waiting(); }, wxID_STOP);
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        event.Skip();
-        follow_wait();
-    });
     // Escape closes the dialog as its close box does (asking first about
     // changes), wherever the focus is in it; while the dialog waits for the
     // server, it ends the wait.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-            if (stop_button->IsShown())
-                stop_waiting();
+            if (stop_offer->is_offered())
+                stop_offer->stop_now();
             else
                 Close();
             return;
@@ -118,8 +116,6 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     });
     logon_timer.SetOwner(this);
     Bind(wxEVT_TIMER, &DlgSession::on_logon_timer, this, logon_timer.GetId());
-    wait_timer.SetOwner(this);
-    Bind(wxEVT_TIMER, &DlgSession::on_wait_timer, this, wait_timer.GetId());
     Bind(wxEVT_SIZE, &DlgSession::on_size, this);
     Bind(wxEVT_MOVE, &DlgSession::on_move, this);
 
@@ -141,7 +137,6 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 DlgSession::~DlgSession()
 {
     logon_timer.Stop();
-    wait_timer.Stop();
     toolbar.clear();
     toolbar_router.clear();
     starter.reset();
@@ -189,42 +184,15 @@ bool DlgSession::is_waiting() const
                                close_button->IsShown(), closing || destroying);
 }
 
-void DlgSession::follow_wait()
-{
-    if (!is_waiting()) {
-        wait_timer.Stop();
-        if (stop_button->IsShown()) {
-            stop_button->Hide();
-            Layout();
-        }
-        return;
-    }
-    // A wait the server ends at once shows nothing.
-    if (!stop_button->IsShown() && !wait_timer.IsRunning())
-        wait_timer.StartOnce(stop_waiting_after_ms);
-}
-
-void DlgSession::on_wait_timer(wxTimerEvent&)
-{
-    if (!is_waiting() || stop_button->IsShown())
-        return;
-    stop_button->Show();
-    Layout();
-    // The editor's fields and buttons are off: the keys come here.
-    stop_button->SetFocus();
-}
-
 void DlgSession::stop_waiting()
 {
-    if (!stop_button->IsShown() || starter == nullptr)
+    if (starter == nullptr)
         return;
     auto manager = editor->get_manager();
     if (manager != nullptr && manager->has_changes())
         unsaved_edits = true;
     wait_ended = true;
     logon_timer.Stop();
-    wait_timer.Stop();
-    stop_button->Hide();
     // The link's end reaches every client on it: the failure comes back
     // through on_station_failure and the editor's own report.
     starter->give_up();
@@ -235,7 +203,6 @@ void DlgSession::stop_waiting()
 void DlgSession::show_close_button()
 {
     if (!close_button->IsShown()) {
-        stop_button->Hide();
         close_button->Show();
         try_again_button->Show();
         // Once the session failed, Enter in a field tries again.

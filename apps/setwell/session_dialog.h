@@ -29,6 +29,7 @@
 
 namespace PanelSettingsEditor2 {
 class SettingsEditor;
+class StopWaitingButton;
 }
 
 class wxButton;
@@ -87,12 +88,9 @@ private:
     bool agree_to_lose_edits();
     // Connects again after a failure, the edits' loss agreed first.
     void try_again();
-    // Whether the editor waits for the server (edit_questions.h).
+    // Whether the editor waits for the server (edit_questions.h): Stop
+    // Waiting is offered while it lasts.
     bool is_waiting() const;
-    // At idle time: a wait that lasts shows Stop Waiting (wait_timer), and
-    // its end hides it.
-    void follow_wait();
-    void on_wait_timer(wxTimerEvent& event);
     // Ends the wait: the link goes, the session fails, the edits stay shown.
     void stop_waiting();
 
@@ -118,9 +116,7 @@ private:
     static constexpr std::chrono::seconds placing_time{10};
     wxButton* close_button = nullptr;
     wxButton* try_again_button = nullptr;
-    wxButton* stop_button = nullptr;
-    wxTimer wait_timer;
-    static constexpr int stop_waiting_after_ms = 1000;
+    std::unique_ptr<PanelSettingsEditor2::StopWaitingButton> stop_offer;
     // The user stopped waiting: the failures that follow are that.
     bool wait_ended = false;
     // The user changed settings that have not been saved or discarded: a

@@ -9,6 +9,7 @@
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/html_window.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/stop_waiting.h"
 #include "gui/wx_string.h"
 #include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
@@ -67,6 +68,8 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, false, tunevo_work_dir(),
                                                       canvas->get_frame()->get_printing());
+    // Other windows reach the node through the server too.
+    editor->set_read_again_on_return(true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 5);
     editor->SetMinSize(FromDIP(wxSize(400, 400)));
@@ -82,6 +85,10 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
         grid->Add(buttons[i], 0, wxEXPAND);
     }
     sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 10);
+    // While a request goes unanswered, in the place of the buttons, which are off.
+    stop_offer = std::make_unique<PanelSettingsEditor2::StopWaitingButton>(
+        this, [this] { return is_waiting(); }, [this] { stop_waiting(); });
+    sizer->Add(stop_offer->get_button(), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 10);
     sizer->Add(10, 10);
     SetSizerAndFit(sizer);
     show_buttons();
@@ -124,8 +131,6 @@ void SettingsDialog::set_title()
 
 SettingsDialog::~SettingsDialog()
 {
-    if (close_timer != 0 && canvas->get_timer() != nullptr)
-        canvas->get_timer()->disarm(close_timer);
     store_placement();
     config->set_node_int(editor->get_sash_position(), address, "sash_pos");
     enumerator.clear();
@@ -161,9 +166,30 @@ wxButton* SettingsDialog::get_button(SettingsButton id) const
 
 void SettingsDialog::show_buttons()
 {
-    get_button(button_apply_close)->Enable(enabled.apply_close);
-    get_button(button_apply)->Enable(enabled.apply);
-    get_button(button_defaults)->Enable(enabled.defaults);
+    enabled.waiting = is_waiting();
+    for (int id = button_apply_close; id <= button_summary; ++id)
+        get_button(SettingsButton(id))->Enable(enabled.is_on(SettingsButton(id)));
+}
+
+bool SettingsDialog::is_waiting() const { return manager != nullptr && manager->is_busy(); }
+
+bool SettingsDialog::is_committing() const
+{
+    return manager != nullptr && manager->get_state() == Tev::Tunevo::SettingsManager::state_committing;
+}
+
+void SettingsDialog::stop_waiting()
+{
+    if (!is_waiting())
+        return;
+    stopped = true;
+    close_after_commit = false;
+    // The manager's reports of the end it makes follow at once.
+    manager->give_up();
+    show_buttons();
+    // The hidden button had the keys: Cancel, which now closes, is what is
+    // left to press (and F5 works from there).
+    get_button(button_cancel)->SetFocus();
 }
 
 void SettingsDialog::start_settings_manager()
@@ -171,6 +197,11 @@ void SettingsDialog::start_settings_manager()
     const auto& library = static_cast<MyApp&>(*wxTheApp).get_library();
     if (library == nullptr)
         return;   // no device library: no session, the editor stays empty
+    // A request still runs: a new session would drop it unseen (Stop
+    // Waiting ends it first).
+    if (is_waiting())
+        return;
+    stopped = false;
     NodeRecord record;
     if (GraphNode* found = canvas->get_model().find_node(address))
         record = found->record;
@@ -190,6 +221,7 @@ void SettingsDialog::start_settings_manager()
         Tev::SharedPtr<Tev::Tunevo::VeyraPelgramSession> session(new Tev::Tunevo::VeyraPelgramSession(
             library, canvas->get_routers_client(), StrUni(canvas->router_name(), true), address));
         manager->start(session, security_code);
+        show_buttons();
     } catch (const std::exception& e) {
         enumerator.clear();
         editor->show_message(Tev::Gui::make_str_asc(Tev::Gui::html_escape(make_wx_string(StrAsc(e.what())))));
@@ -223,16 +255,27 @@ void SettingsDialog::on_started(Tev::Tunevo::SettingsManager*)
     }
 }
 
+void SettingsDialog::on_failure(Tev::Tunevo::SettingsManager*, int4)
+{
+    enabled.on_session_ended();
+    show_buttons();
+    if (stopped)
+        editor->show_message(settings_dialog_strings().get_string(settings_stopped_other));
+}
+
 void SettingsDialog::on_commit_failure(Tev::Tunevo::SettingsManager*, int4)
 {
-    enabled.on_commit_reported();
+    enabled.on_session_ended();
     show_buttons();
     commit_pending = false;
-    editor->show_message(settings_dialog_strings().get_string(settings_commit_failed));
+    // Given up, the commit may still have reached the node.
+    editor->show_message(
+        settings_dialog_strings().get_string(stopped ? settings_stopped_commit : settings_commit_failed));
 }
 
 void SettingsDialog::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 {
+    show_buttons();
     if (cancelled)
         return;
     editor->show_message(settings_dialog_strings().get_string(settings_commit_succeeded));
@@ -260,23 +303,30 @@ void SettingsDialog::on_button(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case button_apply_close:
-        security_code = 0;
-        close_after_commit = true;
-        [[fallthrough]];
     case button_apply:
         // Pending only once the commit has started: after a refused entry
-        // nothing would ever report, and closing would wait for ever.
-        quietly([this] {
-            if (editor->apply())
-                commit_pending = true;
+        // nothing would ever report, and closing would wait for ever (nor
+        // may a later Apply close the dialog).
+        quietly([this, &event] {
+            if (!editor->apply())
+                return;
+            commit_pending = true;
+            close_after_commit = event.GetId() == button_apply_close;
         });
         break;
-    case button_cancel: quietly([this] { editor->cancel(); }); break;
+    case button_cancel:
+        // Without a session to cancel (none yet, or it ended) Cancel leaves.
+        if (manager == nullptr || manager->get_state() != Tev::Tunevo::SettingsManager::state_ready)
+            Close();
+        else
+            quietly([this] { editor->cancel(); });
+        break;
     case button_defaults: quietly([this] { editor->load_defaults(); }); break;
     case button_read_file: quietly([this] { editor->read_file(); }); break;
     case button_summary: quietly([this] { editor->show_summary(); }); break;
     default: event.Skip(); break;
     }
+    show_buttons();
 }
 
 void SettingsDialog::on_char_hook(wxKeyEvent& event)
@@ -289,7 +339,17 @@ void SettingsDialog::on_char_hook(wxKeyEvent& event)
         return;
     }
     if (key == WXK_F5) {
-        post_start();
+        if (!is_waiting())
+            post_start();
+        return;
+    }
+    if (key == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        // While the dialog waits Escape ends the wait, once it is offered;
+        // otherwise it closes the dialog as its close box does.
+        if (stop_offer->is_offered())
+            stop_offer->stop_now();
+        else
+            Close();
         return;
     }
     event.Skip();
@@ -324,43 +384,54 @@ void SettingsDialog::receive(Tev::SharedPtr<Tev::Event>& event)
         post_start();
         return;
     }
-    if (ended->cancelled || close_after_commit)
+    // Closing waited for the commit: a failure stays, and says so.
+    const bool saved = ended->summary != nullptr;
+    if (ended->cancelled || (close_after_commit && saved)) {
+        // The commit may have changed the code: a later session reads it
+        // from the server again. (Cleared only now: a dialog that stays
+        // after a failed or given-up commit keeps the code that works.)
+        if (saved)
+            security_code = 0;
         Close(false);
+        return;
+    }
+    close_after_commit = false;
 }
 
 void SettingsDialog::on_close(wxCloseEvent& event)
 {
-    if (get_button(button_apply)->IsEnabled() && !commit_pending && manager != nullptr) {
-        bool abandoned = false;
-        quietly([&] { abandoned = editor->cancel(); });
-        if (abandoned) {
-            if (event.CanVeto())
-                event.Veto();
+    if (event.CanVeto()) {
+        // A dialog never hides a session that may still change the node:
+        // it stays, offers to stop waiting and closes once the change is
+        // taken. Reading, reverting or cancelling changes nothing there.
+        if (is_committing()) {
+            event.Veto();
+            close_after_commit = true;
+            editor->show_message(settings_dialog_strings().get_string(settings_closing_after_commit));
+            stop_offer->offer_now();
             return;
         }
-        // "Apply" in the editor's question starts a commit: wait for it too.
-        if (manager->get_state() == Tev::Tunevo::SettingsManager::state_committing)
-            commit_pending = true;
+        if (enabled.is_on(button_apply) && !commit_pending && manager != nullptr) {
+            bool abandoned = false;
+            quietly([&] { abandoned = editor->cancel(); });
+            show_buttons();
+            if (abandoned) {
+                event.Veto();
+                return;
+            }
+            // "Apply" in the editor's question starts a commit: the dialog
+            // waits for it in view.
+            if (is_committing()) {
+                event.Veto();
+                commit_pending = true;
+                close_after_commit = true;
+                editor->show_message(settings_dialog_strings().get_string(settings_closing_after_commit));
+                return;
+            }
+        }
     }
     Hide();
     store_placement();
-    if (commit_pending && canvas->get_timer() != nullptr) {
-        if (close_timer == 0)
-            close_timer = canvas->get_timer()->arm(this, close_wait_ms);
-        return;
-    }
-    post_closed();
-}
-
-void SettingsDialog::on_one_shot_fired(uint4 id)
-{
-    if (id != close_timer)
-        return;
-    if (commit_pending) {
-        close_timer = canvas->get_timer()->arm(this, close_wait_ms);
-        return;
-    }
-    close_timer = 0;
     post_closed();
 }
 

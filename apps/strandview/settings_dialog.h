@@ -4,14 +4,16 @@
 // node. Before the first session it reads the node's security code from
 // the server's device record (setting 6); when the node refuses the code it
 // asks the user for it and tries again. F5 starts the session again. Its
-// placement and the editor's sash are remembered per node. Closing hides
-// it and, while a commit it started runs, waits in 2-second steps before
-// it tells the node, which then destroys it.
+// placement and the editor's sash are remembered per node. While a request
+// of the session goes unanswered its buttons are off and Stop Waiting (and
+// Escape) ends the wait, saying whether a change may have reached the node.
+// A dialog never hides a session that goes on: closed while a commit runs,
+// it stays and closes once the node has taken the change (a failure stays
+// said). Closed, it tells the node, which then destroys it.
 #pragma once
 
 #include "apps/strandview/core/settings_dialog_rules.h"
 #include "foundation/events.h"
-#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "veyra/device/settings_clients.h"
@@ -26,6 +28,7 @@ class wxHtmlEasyPrinting;
 
 namespace PanelSettingsEditor2 {
 class SettingsEditor;
+class StopWaitingButton;
 }
 
 namespace Strandview {
@@ -52,12 +55,10 @@ public:
 class SettingsDialog : public wxDialog,
                        public Tev::EventReceiver,
                        public Tev::Tunevo::SettingsManagerClient,
-                       public Veyra::Device::SettingsEnumeratorClient,
-                       public OneShotClient {
+                       public Veyra::Device::SettingsEnumeratorClient {
 public:
     static constexpr uint4 event_start_settings_manager =
         Tev::Event::register_type("SettingsDialog::event_start_settings_manager");
-    static constexpr uint4 close_wait_ms = 2000;
 
     SettingsDialog(MyCanvas* canvas, uint2 address, MyNode* node);
     ~SettingsDialog() override;
@@ -69,19 +70,23 @@ public:
 
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
     void on_started(Tev::Tunevo::SettingsManager* manager) override;
+    void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
     void on_commit_failure(Tev::Tunevo::SettingsManager* manager, int4 outcome) override;
     void on_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled) override;
     void on_started(Veyra::Device::SettingsEnumerator* enumerator) override;
     void on_failure(Veyra::Device::SettingsEnumerator* enumerator, uint4 failure) override;
     void on_setting_changed(Veyra::Device::SettingsEnumerator* enumerator, const Veyra::SettingHandle& setting) override;
-    void on_one_shot_fired(uint4 id) override;
 
     // For tests.
     PanelSettingsEditor2::SettingsEditor* get_editor() const { return editor; }
     wxButton* get_button(SettingsButton id) const;
     uint2 get_security_code() const { return security_code; }
     bool is_commit_pending() const { return commit_pending; }
-    bool is_waiting_to_close() const { return close_timer != 0; }
+    // Closing was asked for while a commit ran: the dialog closes once it
+    // is saved.
+    bool is_closing_after_commit() const { return close_after_commit; }
+    // A request of the session runs unanswered.
+    bool is_waiting() const;
     const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& get_manager() const { return manager; }
 
 private:
@@ -94,6 +99,10 @@ private:
     void on_close(wxCloseEvent& event);
     void store_placement();
     void post_closed();
+    // Ends the wait: the manager gives its request up, the rows stay.
+    void stop_waiting();
+    // Whether the node may be taking changes: a commit runs.
+    bool is_committing() const;
     // Runs an editor command; what it throws is dropped.
     template <typename Command>
     void quietly(Command command);
@@ -109,9 +118,11 @@ private:
     bool commit_pending = false;
     bool close_after_commit = false;
     bool committed_note = false;
-    uint4 close_timer = 0;
+    // The user stopped waiting: the failure the manager reports is that.
+    bool stopped = false;
     SettingsButtons enabled;
     MySettingButton* buttons[6] = {};
+    std::unique_ptr<PanelSettingsEditor2::StopWaitingButton> stop_offer;
 };
 
 } // namespace Strandview

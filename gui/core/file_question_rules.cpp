@@ -5,11 +5,27 @@
 
 namespace Tev::Gui {
 
-std::string question_folder(const std::string& last_used, const std::string& documents)
+namespace {
+
+bool is_folder(const std::string& path)
 {
     std::error_code error;
-    if (!last_used.empty() && std::filesystem::is_directory(last_used, error))
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+std::string question_folder(const std::string& last_used, const std::string& documents)
+{
+    return question_folder(last_used, std::string(), documents);
+}
+
+std::string question_folder(const std::string& last_used, const std::string& proposed, const std::string& documents)
+{
+    if (is_folder(last_used))
         return last_used;
+    if (is_folder(proposed))
+        return proposed;
     return documents;
 }
 

@@ -12,6 +12,11 @@ namespace Tev::Gui {
 // The folder to start in: last_used while it names a folder, else
 // documents.
 std::string question_folder(const std::string& last_used, const std::string& documents);
+// The same for a question whose caller proposes a folder of its own (a
+// working folder, which may be a stored path of another system): last_used
+// while it names a folder, else the proposed one while it does, else
+// documents.
+std::string question_folder(const std::string& last_used, const std::string& proposed, const std::string& documents);
 
 // The folder that holds a file, made absolute (from the current folder)
 // and lexically normal; empty for an empty path.

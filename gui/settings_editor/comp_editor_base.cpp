@@ -72,7 +72,7 @@ void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
     if (status != nullptr) {
         status->SetForegroundColour(is_error ? wxColour(255, 0, 0)
                                              : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-        status->SetLabel(text.length() == 0 && unsaved ? wxString(wxS("*")) : make_wx_string(text));
+        status->SetLabel(make_wx_string(row_status_text(text, is_error, unsaved)));
     }
     if (changed)
         owner->set_polling_enabled(false);
@@ -84,11 +84,22 @@ void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
 
 void CompEditorBase::show_own_description()
 {
-    if (component != nullptr)
-        owner->show_description(component->get_description(), component->get_description_is_file());
-    else if (setting->get_desc().get_components().size() > 0)
-        owner->show_description(setting->get_desc().get_component_description(0u),
-                                setting->get_desc().get_component_description_is_file(0u));
+    StrAsc text;
+    bool is_file = false;
+    if (component != nullptr) {
+        text = component->get_description();
+        is_file = component->get_description_is_file();
+    } else if (setting->get_desc().get_components().size() > 0) {
+        text = setting->get_desc().get_component_description(0u);
+        is_file = setting->get_desc().get_component_description_is_file(0u);
+    }
+    // A row the device leaves undescribed still has a page of its own: the
+    // previous row's would otherwise stay, as if it were this one's.
+    if (text.length() == 0) {
+        text = undescribed_row_help(get_name(), component_limits());
+        is_file = false;
+    }
+    owner->show_description(text, is_file);
 }
 
 void CompEditorBase::report_input_error(const std::exception_ptr& failure, bool range_errors, const StrAsc& limits)

@@ -9,6 +9,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/search_ctrl.h"
+#include "gui/toolkit_focus.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/pages.h"
 #include "gui/settings_editor/core/search_score.h"
@@ -17,9 +18,11 @@
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
+#include "tunevo/settings/manager/validate_factory.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <wx/accel.h>
+#include <wx/toplevel.h>
 #include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -120,6 +123,14 @@ SettingsEditor::~SettingsEditor()
     release_editors();
 }
 
+bool SettingsEditor::Enable(bool enable)
+{
+    const bool changed = wxPanel::Enable(enable);
+    if (changed && enable)
+        Tev::Gui::renew_tab_order(this);
+    return changed;
+}
+
 void SettingsEditor::set_sash_position(int4 position)
 {
     splitter->SetSashPosition(position);
@@ -138,6 +149,7 @@ void SettingsEditor::set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::Sett
     if (manager != nullptr)
         manager->remove_client(this);
     release_editors();
+    reading_again = false;
     manager = new_manager;
     if (manager != nullptr)
         manager->add_client(this);
@@ -146,10 +158,19 @@ void SettingsEditor::set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::Sett
 void SettingsEditor::show_message(const StrAsc& html)
 {
     show_help_text(html);
+    owner_message = true;
 }
 
 void SettingsEditor::show_description(const StrAsc& text, bool is_file)
 {
+    // The focus the panel gave its first row after a rebuild moves no user:
+    // an owner's word shown then (a commit's result) stays.
+    if (auto_focused != nullptr) {
+        const bool kept = owner_message && auto_focused->has_focus();
+        auto_focused = nullptr;
+        if (kept)
+            return;
+    }
     if (text.empty())
         return;
     if (is_file) {
@@ -174,7 +195,7 @@ void SettingsEditor::show_description(const StrAsc& text, bool is_file)
 void SettingsEditor::on_value_changed(CompEditorBase*)
 {
     revalidate();
-    if (show_buttons) {
+    if (show_buttons && takes_commands()) {
         apply_button->Enable(can_apply());
         cancel_button->Enable();
         read_file_button->Enable();
@@ -182,9 +203,15 @@ void SettingsEditor::on_value_changed(CompEditorBase*)
     post_to_owner(new event_setting_changed(owner, this));
 }
 
+bool SettingsEditor::takes_commands() const
+{
+    return manager != nullptr && manager->get_state() == Tev::Tunevo::SettingsManager::state_ready;
+}
+
 bool SettingsEditor::can_apply()
 {
-    if (!manager->has_changes() || !messages.empty())
+    // A session that ended (failed, or given up) applies nothing more.
+    if (!takes_commands() || !manager->has_changes() || !messages.empty())
         return false;
     for (auto& editor : editors)
         if (editor->has_error())
@@ -220,6 +247,7 @@ bool SettingsEditor::set_polling_enabled(bool enabled)
 
 void SettingsEditor::show_help_page()
 {
+    owner_message = false;
     // Validation messages come from the device's description: escaped, so
     // only our own markup is markup.
     wxString page = make_wx_string(help_text);
@@ -240,12 +268,14 @@ void SettingsEditor::show_help_page()
 
 void SettingsEditor::show_help_text(const StrAsc& text)
 {
+    owner_message = false;
     help_page = make_wx_string(text);
     help->SetPage(help_page);
 }
 
 void SettingsEditor::show_error_text(const std::exception& error)
 {
+    owner_message = false;
     // An error's text may quote what a device or a file held.
     help_page = Tev::Gui::html_escape(make_wx_string(StrAsc(error.what())));
     help->SetPage(help_page);
@@ -311,6 +341,7 @@ void SettingsEditor::post_to_owner(Tev::Event* event)
 
 void SettingsEditor::release_editors()
 {
+    auto_focused = nullptr;
     for (auto it = editors.rbegin(); it != editors.rend(); ++it)
         RemoveEventHandler(it->get_rep());
     for (auto* page : pages)
@@ -449,6 +480,10 @@ void SettingsEditor::on_schedule_expired(uint4 id)
 void SettingsEditor::on_poll_complete(int4 outcome)
 {
     polling = false;
+    if (checking_return) {
+        read_again_after_return(outcome);
+        return;
+    }
     if (outcome == outcome_success) {
         for (auto& editor : editors)
             if (editor->get_setting()->get_desc().get_auto_refresh())
@@ -465,6 +500,7 @@ void SettingsEditor::receive(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() != set_focus_event_id || !IsShown() || editors.empty())
         return;
+    auto_focused = editors.front().get_rep();
     show_row(*editors.front());
 }
 
@@ -522,6 +558,8 @@ void SettingsEditor::on_started(Tev::Tunevo::SettingsManager*)
     revalidate();
     help_text = StrAsc();
     show_help_page();
+    if (reading_again)
+        tell_read_again();
     if (show_buttons) {
         enable_buttons(false, false, manager->get_supports_defaults(), true, true);
         const auto& description = manager->get_description();
@@ -549,6 +587,9 @@ void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
 
 void SettingsEditor::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
 {
+    reading_again = false;
+    // The session is over: no button may offer what it can no longer do.
+    enable_buttons(false, false, false, false, false);
     const uint4 code = static_cast<uint4>(failure);
     const StrAsc message = session_failure_message(code, manager->get_device_type(), manager->get_major_version());
     show_help_text(message);
@@ -559,6 +600,7 @@ void SettingsEditor::on_commit_failure(Tev::Tunevo::SettingsManager*, int4 outco
 {
     const StrAsc message = editor_strings().format(
         text_commit_failed, {Tev::Tunevo::SettingsManager::describe_outcome(outcome).c_str()});
+    enable_buttons(false, false, false, false, false);
     Enable();
     show_help_text(message);
     auto* ended = new SessionEndedEvent(owner, this, message, {}, false, false, 0);
@@ -644,9 +686,105 @@ bool SettingsEditor::cancel()
 
 void SettingsEditor::load_defaults()
 {
+    // Every value shown is replaced: a stray key on the button must not do
+    // it (No is the default).
+    {
+        wxMessageDialog question(this, editor_text(text_confirm_defaults), editor_text(text_confirm_defaults_title),
+                                 wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+        const bool was_polling = set_polling_enabled(false);
+        const int answer = Tev::Gui::show_modal(question);
+        set_polling_enabled(was_polling);
+        if (answer != wxID_YES)
+            return;
+    }
     reverting = true;
     make_busy(editor_strings().get_string(text_reverting));
     manager->start_revert();
+}
+
+void SettingsEditor::set_read_again_on_return(bool value)
+{
+    if (value && !read_again_on_return) {
+        if (wxWindow* top = wxGetTopLevelParent(this))
+            top->Bind(wxEVT_ACTIVATE, &SettingsEditor::on_window_activated, this);
+    }
+    read_again_on_return = value;
+}
+
+void SettingsEditor::on_window_activated(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!read_again_on_return)
+        return;
+    // A question of ours over the window takes it away and back: no return.
+    if (!event.GetActive()) {
+        if (!modal_dialog_holds_polls())
+            away = true;
+        return;
+    }
+    if (!away)
+        return;
+    away = false;
+    // The user's edits are never read over; nor does a read cross a request.
+    if (!takes_commands() || !IsEnabled() || polling || manager->has_changes() || manager->get_session() == nullptr)
+        return;
+    // Read into copies first, out of sight: the rows are read again (and
+    // the panel busy for it) only when the device holds other values.
+    returned_values.clear();
+    for (auto& setting : manager->get_settings()) {
+        returned_values.emplace_back(setting, setting->clone());
+        add_setting(returned_values.back().second);
+    }
+    polling = true;
+    checking_return = true;
+    checked_manager = manager.get_rep();
+    start(manager->get_session(), manager->get_security_code());
+}
+
+void SettingsEditor::read_again_after_return(int4 outcome)
+{
+    checking_return = false;
+    std::vector<std::pair<Tev::SharedPtr<Tev::Tunevo::Setting>, Tev::SharedPtr<Tev::Tunevo::Setting>>> read;
+    read.swap(returned_values);
+    // A check that failed says nothing: the session's own next request
+    // meets whatever went wrong.
+    if (outcome != outcome_success || manager.get_rep() != checked_manager)
+        return;
+    bool differs = false;
+    for (auto& [shown, device] : read)
+        differs = differs || Tev::Tunevo::plain_setting_text(*shown) != Tev::Tunevo::plain_setting_text(*device);
+    if (!differs || !takes_commands() || !IsEnabled() || manager->has_changes())
+        return;
+    values_before.clear();
+    for (auto& setting : manager->get_settings())
+        values_before[setting->get_desc().get_identifier()] = Tev::Tunevo::plain_setting_text(*setting);
+    help_text_before = help_text;
+    help_folder_before = help_folder;
+    reading_again = true;
+    refresh();
+    if (IsEnabled())
+        reading_again = false;   // refused: nothing is under way
+}
+
+void SettingsEditor::tell_read_again()
+{
+    reading_again = false;
+    std::vector<StrAsc> changed;
+    for (auto& setting : manager->get_settings()) {
+        auto before = values_before.find(setting->get_desc().get_identifier());
+        if (before == values_before.end() || before->second != Tev::Tunevo::plain_setting_text(*setting))
+            changed.push_back(setting->get_desc().get_name());
+    }
+    values_before.clear();
+    const StrAsc note = read_again_note(changed);
+    if (note.length() != 0) {
+        show_help_text(Tev::Gui::make_str_asc(Tev::Gui::html_escape(make_wx_string(note))));
+        return;
+    }
+    // Nothing changed: the help the user was reading comes back.
+    help_text = help_text_before;
+    help_folder = help_folder_before;
+    show_help_page();
 }
 
 void SettingsEditor::refresh()
@@ -789,8 +927,11 @@ void SettingsEditor::read_file()
         StrAsc chosen;
         {
             const bool was_polling = set_polling_enabled(false);
+            // The folder read from last, else the working folder when it is
+            // one here, else the documents folder.
             DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
-                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr, work_folder);
+                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr,
+                                     make_str_asc(Tev::Gui::question_folder(make_wx_string(work_folder))));
             browser.CentreOnParent(wxBOTH);
             const int result = Tev::Gui::show_modal(browser);
             set_polling_enabled(was_polling);
@@ -798,8 +939,16 @@ void SettingsEditor::read_file()
                 return;
             chosen = browser.get_selected_file();
         }
-        summary = read_summary_file(chosen, manager->get_library());
-        summary->copy_to_manager(*manager, false);
+        Tev::Gui::remember_question_file(make_wx_string(chosen));
+        Tev::SharedPtr<Tev::Tunevo::ConfigSummary> read = read_summary_file(chosen, manager->get_library());
+        // Said with both models (the copy's own refusal names neither).
+        if (read->get_device_type() != manager->get_device_type())
+            throw std::invalid_argument(other_model_refusal(chosen, read->get_model_no(), read->get_device_type(),
+                                                            manager->get_model_no(false),
+                                                            manager->get_device_type())
+                                            .c_str());
+        read->copy_to_manager(*manager, false);
+        summary = read;
         build_pages();
         for (auto& editor : editors)
             editor->show_value();

@@ -17,9 +17,12 @@
 #include <wx/weakref.h>
 
 #include <list>
+#include <map>
+#include <utility>
 #include <vector>
 
 class wxBoxSizer;
+class wxActivateEvent;
 class wxButton;
 class wxHtmlEasyPrinting;
 class wxNotebook;
@@ -119,6 +122,11 @@ public:
                    wxHtmlEasyPrinting* printer);
     ~SettingsEditor() override;
 
+    // Back on after a wait, Tab goes through the rows again: what was
+    // opened or shut over the panel while it was off leaves its fields out
+    // of the toolkit's order otherwise (gui/toolkit_focus.h).
+    bool Enable(bool enable = true) override;
+
     void set_sash_position(int4 position);
     int4 get_sash_position() const;
     // Takes another manager (the held one is let go, with the rows built on
@@ -160,12 +168,20 @@ public:
     // Off line (a saved configuration edited without its device): Apply
     // asks no device's question and ends in the summary to save.
     void set_off_line(bool value) { off_line = value; }
+    // For a device other clients reach too (through a server): when the user
+    // comes back to the editor's window from another one, the settings are
+    // read again unless there are unsaved changes or a request runs, and
+    // what changed meanwhile is said. A direct link, which nobody else
+    // shares, leaves it off.
+    void set_read_again_on_return(bool value);
 
     // The user's commands (also what the buttons and keys run). apply: true
     // when the commit started. cancel: true when the user abandoned it
     // (the session goes on as it was).
     bool apply();
     bool cancel();
+    // Factory Defaults: once the user agrees, the device's defaults replace
+    // every value shown (not sent until Apply).
     void load_defaults();
     void refresh();
     void step_page(bool forward);
@@ -216,6 +232,8 @@ private:
     void make_busy(const StrAsc& text);
     void wake_up();
     void enable_buttons(bool apply, bool cancel, bool defaults, bool read_file, bool summary);
+    // Whether the manager's session is there and idle, ready for a command.
+    bool takes_commands() const;
     void post_to_owner(Tev::Event* event);
     void on_button(wxCommandEvent& event);
     void on_accelerator(wxCommandEvent& event);
@@ -232,6 +250,14 @@ private:
     // Lets input reach the rows of the selected page only (see
     // SettingsPanel::set_reachable).
     void reach_selected_page();
+    // The window's activation: a return after the user was elsewhere reads
+    // the settings again (set_read_again_on_return).
+    void on_window_activated(wxActivateEvent& event);
+    // The copies read on a return came in: the rows are read again when
+    // the device holds other values.
+    void read_again_after_return(int4 outcome);
+    // After the read again: says what changed, or puts the help back.
+    void tell_read_again();
 
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
@@ -263,9 +289,27 @@ private:
     Tev::SharedPtr<Scheduler> scheduler;
     uint4 schedule_id = 0;
     bool polling = false;
+    bool read_again_on_return = false;
+    // The user went to another window (not to one of ours opened over this).
+    bool away = false;
+    // The values read on a return, beside the manager's settings they are
+    // copies of, while that read runs.
+    bool checking_return = false;
+    const Tev::Tunevo::SettingsManager* checked_manager = nullptr;   // compared only, never called
+    std::vector<std::pair<Tev::SharedPtr<Tev::Tunevo::Setting>, Tev::SharedPtr<Tev::Tunevo::Setting>>> returned_values;
+    // A read again on return is under way: the values and help it started from.
+    bool reading_again = false;
+    std::map<uint2, StrAsc> values_before;
+    StrAsc help_text_before;
+    StrAsc help_folder_before;
     wxWeakRef<wxWindow> busy_focus;
     StrAsc help_text;
     StrAsc help_folder;
+    // The pane shows the owner's word (show_message), not the panel's own.
+    bool owner_message = false;
+    // The row the panel itself gave the focus after a rebuild, until a
+    // description is asked for.
+    CompEditorBase* auto_focused = nullptr;
     wxString help_page;
     std::list<StrAsc> messages;
 };

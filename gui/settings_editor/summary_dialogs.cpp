@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/html/htmprint.h>
@@ -290,7 +291,11 @@ DlgConfigBrowser::DlgConfigBrowser(wxWindow* parent, const wxString& title,
     Bind(wxEVT_BUTTON, &DlgConfigBrowser::on_button, this, id_print, id_compare);
     Bind(wxEVT_DIRPICKER_CHANGED, &DlgConfigBrowser::on_directory, this, id_picker);
     Bind(wxEVT_LISTBOX, &DlgConfigBrowser::on_list, this, id_list);
-    list_directory(directory, true);
+    // A folder that is none here (a stored path of another system) would
+    // show an empty list: the browser starts where the program's file
+    // questions do instead.
+    list_directory(wxDirExists(make_wx_string(directory)) ? directory : make_str_asc(Tev::Gui::question_folder()),
+                   true);
 }
 
 StrAsc DlgConfigBrowser::get_directory() const { return make_str_asc(picker->GetPath()); }
@@ -419,9 +424,17 @@ void DlgConfigBrowser::on_button(wxCommandEvent& event)
 
 void DlgConfigBrowser::on_directory(wxFileDirPickerEvent& event)
 {
+    // The folder's files are listed and none of them is chosen until the
+    // user picks one: the Enter that named the folder once pressed OK for
+    // its first file, unseen. What the last folder showed goes too.
     list_directory(make_str_asc(event.GetPath()), false);
-    if (!files.empty())
-        show_summary(0, true);
+    for (wxButton* button : {print_button, compare_button})
+        if (button != nullptr)
+            button->Disable();
+    if (mode == pick_mode)
+        ok_button->Disable();
+    last_page.clear();
+    html->SetPage(wxString());
 }
 
 void DlgConfigBrowser::on_list(wxCommandEvent& event)

@@ -51,7 +51,6 @@ const Row session_table[] = {
      "Your changes have not reached the station, and the connection that would carry them is gone. Lose them?",
      nullptr},
     {session_try_again, "&Try Again", nullptr},
-    {session_stop_waiting, "&Stop Waiting", nullptr},
     {session_stopped_waiting,
      "You stopped waiting for the server, which had not answered, and the session is over. Changes it had not "
      "confirmed may not have reached the station: they are still shown until you close the window or try again.",

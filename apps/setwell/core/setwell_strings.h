@@ -37,7 +37,7 @@ enum SessionText : uint4 {
     session_station_failed = 10,
     session_confirm_lose = 11,
     session_try_again = 12,
-    session_stop_waiting = 13,
+    // 13, Stop Waiting's caption, is the settings editor's now.
     session_stopped_waiting = 14,
 };
 

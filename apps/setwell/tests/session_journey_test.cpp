@@ -8,6 +8,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
+#include "gui/settings_editor/text_editors.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
@@ -18,6 +19,8 @@
 #include "testsupport/process.h"
 
 #include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/listbox.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -258,6 +261,61 @@ TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos) << message_of(*dialog);
     save_screenshot(dialog, "committed");
     EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 6"), "ok 03") << "the change reached the device";
+}
+
+// Once the station's settings are read again, after Apply or after Try
+// Again, the focus is in the first row, where its ring shows, and Tab goes
+// on to the next row (it once jumped to Factory Defaults, which a typed
+// blank then pressed: every value went back to its default).
+TEST_F(SetwellJourney, AfterApplyOrTryAgainTabGoesFromTheFirstRowToTheNext)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    PanelSettingsEditor2::SettingsEditor& editor = *editor_of(*dialog);
+    auto tab_from_the_first_row = [&](const std::string& state) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(pump_until([&] {
+            return editor.IsEnabled() && editor.get_editors().size() > 1 && editor.get_editors().front()->has_focus();
+        })) << "the first row has no focus";
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_EQ(Tev::Testing::focused_within(dialog), focus) << "the ring is not where the focus is";
+        save_screenshot(dialog, state + "-first-row");
+        ASSERT_TRUE(input.key(focus, WXK_TAB));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        EXPECT_TRUE(editor.get_editors()[1]->has_focus()) << "Tab left the rows";
+        auto* name = row<PanelSettingsEditor2::StringEditor>(*dialog, "Station Name");
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(wxWindow::FindFocus(), name->get_text());
+        // Tab selected the field's text: the blank takes its place.
+        ASSERT_TRUE(input.type(name->get_text(), " "));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        EXPECT_EQ(name->get_text()->GetValue(), wxS(" ")) << "the blank went elsewhere";
+        auto* address = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Pelgram Address");
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->get_spin()->get_value(), 9) << "the values were replaced";
+        save_screenshot(dialog, state + "-tab");
+    };
+
+    type_into(net->get_spin()->get_text(), "3");
+    wxButton* apply = editor.get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    ASSERT_TRUE(pump_until([&] { return apply->IsEnabled(); }));
+    {
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+    }
+    EXPECT_TRUE(message_shows(*dialog, "Settings committed successfully.")) << message_of(*dialog);
+    tab_from_the_first_row("applied");
+
+    wxButton* try_again = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lose_the_server_and_bring_it_back(*dialog, try_again));
+    // The blank is an edit the new session drops.
+    wxTEST_DIALOG(input.click(try_again, wxPoint(try_again->GetSize().x / 2, try_again->GetSize().y / 2)),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(await_rows(*dialog));
+    tab_from_the_first_row("tried-again");
 }
 
 // A station that does not answer (the server's tries at its first request
@@ -602,6 +660,42 @@ TEST_F(SetwellJourney, ALaterRequestForTheSameStationRaisesItsDialog)
     EXPECT_TRUE(first->IsShown());
 }
 
+// Another window changed the station (here the stand-in's node itself):
+// back in the station's window, the settings are read again and the pane
+// says which changed (it once showed the old values until F5, with nothing
+// said). With an edit of the user's, nothing is read over it.
+TEST_F(SetwellJourney, BackFromAnotherWindowTheStationIsReadAgainAndTheChangeSaid)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxS("Another window"), wxPoint(700, 600), wxSize(300, 200));
+    auto* other_field = new wxTextCtrl(other, wxID_ANY);
+    other->Show();
+    auto go_away_and_back = [&] {
+        ASSERT_TRUE(Tev::Testing::focus(other_field));
+        EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+        ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    };
+    EXPECT_EQ(server_command("pelgram tunevo-set 4094 9 6 07"), "ok");
+    go_away_and_back();
+    EXPECT_TRUE(pump_until([&] { return net->get_spin()->get_text()->GetValue() == wxS("7"); }))
+        << "still the old value";
+    EXPECT_TRUE(message_shows(*dialog, "Net Address changed elsewhere")) << message_of(*dialog);
+    EXPECT_FALSE(editor_of(*dialog)->get_manager()->has_changes());
+    save_screenshot(dialog, "read-again");
+
+    type_into(net->get_spin()->get_text(), "3");
+    EXPECT_EQ(server_command("pelgram tunevo-set 4094 9 6 08"), "ok");
+    go_away_and_back();
+    // A read would come with the return's handling or what it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(net->get_spin()->get_text()->GetValue(), wxS("3")) << "the edit was read over";
+    EXPECT_TRUE(editor_of(*dialog)->get_manager()->has_changes());
+    other->Destroy();
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
+}
+
 // Tab through the station's rows: each row it reaches is scrolled into
 // view, its caption and status with it, so what is typed there and its "*"
 // can be seen (the list once stayed where it was while the focus went on
@@ -808,6 +902,19 @@ TEST_F(SetwellJourney, EscapeEndsTheWaitForAStalledServerAndKeepsTheEdits)
     ASSERT_NE(net, nullptr) << "the edits went";
     EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("3"));
     save_screenshot(dialog, "stopped-waiting");
+    // The session is over: the editor offers none of its commands, and
+    // Alt+A asks nothing (Apply once stayed on and did nothing).
+    using Editor = PanelSettingsEditor2::SettingsEditor;
+    for (Editor::ControlId id : {Editor::id_apply, Editor::id_cancel, Editor::id_defaults, Editor::id_read_file})
+        EXPECT_FALSE(editor_of(*dialog)->get_button(id)->IsEnabled()) << id;
+    int asked = 0;
+    wxTEST_DIALOG(input.key(net->get_spin()->get_text(), 'A', wxMOD_ALT), WhenModal<wxDialog>([&](wxDialog&) {
+                      ++asked;
+                      return wxID_NO;
+                  }).Optional());
+    // A question would come with the key's handling or an event it left.
+    EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(asked, 0);
 
     // The edits go only when the user says so.
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));

@@ -23,6 +23,16 @@ const Row settings_table[] = {
     {settings_modified_question, "The settings for this device have been modified.\r\nDo you want to apply your changes?",
      nullptr},
     {settings_program_caption, "Strandview Device Settings", nullptr},
+    {settings_stopped_commit,
+     "<b>Result:</b><br><br>You stopped waiting for the server, which had not answered. Whether the node took the "
+     "change is not known: F5 reads its settings again.",
+     nullptr},
+    {settings_stopped_other,
+     "You stopped waiting for the server, which had not answered. F5 reads the node's settings again.", nullptr},
+    {settings_closing_after_commit,
+     "Saving settings, please wait...<br><br>The window closes once the node has taken the change; "
+     "<b>Stop Waiting</b> ends the wait.",
+     nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -67,17 +77,36 @@ void SettingsButtons::on_setting_changed(bool can_apply)
 void SettingsButtons::on_started(bool supports_defaults)
 {
     defaults = supports_defaults;
+    settings_read = true;
 }
 
 void SettingsButtons::on_session_ended()
 {
     apply = false;
+    apply_close = false;
+    defaults = false;
+    settings_read = false;
 }
 
 void SettingsButtons::on_commit_reported()
 {
     apply = false;
     apply_close = false;
+}
+
+bool SettingsButtons::is_on(SettingsButton id) const
+{
+    if (waiting)
+        return false;
+    switch (id) {
+    case button_apply_close: return apply_close;
+    case button_apply: return apply;
+    case button_defaults: return defaults;
+    case button_read_file:
+    case button_summary: return settings_read;
+    case button_cancel: return true;
+    }
+    return false;
 }
 
 SettingsPlacing place_settings_dialog(const SettingsPlacement& remembered, bool point_on_display)

@@ -25,6 +25,9 @@ enum SettingsDialogText : uint4 {
     settings_summary = 10,
     settings_modified_question = 11,
     settings_program_caption = 12,
+    settings_stopped_commit = 13,
+    settings_stopped_other = 14,
+    settings_closing_after_commit = 15,
 };
 
 // The section "SettingsDialog" (registered by its first call or register_strings).
@@ -52,21 +55,32 @@ uint2 node_security_code(const std::string& text);
 // anywhere else (a settings field) it is swallowed.
 bool settings_enter_passes(int focused_id);
 
-// Which buttons are on. Cancel, Read File and Summary stay on.
+// Which buttons are on as the session goes.
 struct SettingsButtons {
     bool apply_close = false;
     bool apply = false;
     bool defaults = false;
+    // The session holds the node's settings: Read File and Summary have
+    // something to work on.
+    bool settings_read = false;
+    // A request of the session runs unanswered (saving, reading,
+    // reverting, cancelling): every button is off until it ends, and the
+    // dialog offers Stop Waiting instead.
+    bool waiting = false;
 
     // An entry changed: Apply and Apply && Close follow whether the editor
     // can apply; Factory Defaults comes on.
     void on_setting_changed(bool can_apply);
     // The settings were read: Factory Defaults as the device supports them.
     void on_started(bool supports_defaults);
-    // The session ended: nothing is left to apply.
+    // The session ended (saved, cancelled, failed, given up): nothing is
+    // left to apply, revert, read into or sum up until the next one.
     void on_session_ended();
     // A commit reported, either way.
     void on_commit_reported();
+    // Whether the button is on now. Cancel is on whenever the dialog does
+    // not wait: without a session to cancel it closes the dialog.
+    bool is_on(SettingsButton id) const;
 };
 
 // The remembered placement of a node's dialog; "not set" positions are the

@@ -23,6 +23,8 @@
 #include <wx/html/htmprint.h>
 #include <wx/menu.h>
 
+#include <csignal>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,14 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     ASSERT_TRUE(await_rows(*dialog));
     EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos);
     save_screenshot(dialog, "committed");
+    // The focus is in the first row, and Tab goes on to the next (it once
+    // left the rows for Cancel).
+    PanelSettingsEditor2::SettingsEditor& editor = *dialog->get_editor();
+    ASSERT_TRUE(pump_until([&] { return editor.get_editors().size() > 1 && editor.get_editors().front()->has_focus(); }))
+        << "the first row has no focus";
+    ASSERT_TRUE(input.key(wxWindow::FindFocus(), WXK_TAB));
+    EXPECT_TRUE(quiet());
+    EXPECT_TRUE(editor.get_editors()[1]->has_focus()) << "Tab left the rows";
 
     // Apply && Close: saved, not read again, and the dialog goes.
     change_net_address(*dialog, "2");
@@ -167,7 +177,10 @@ TEST_F(NodeSettings, ARefusedCodeIsAskedForAndTriedAgain)
     save_screenshot(dialog, "code-accepted");
 }
 
-TEST_F(NodeSettings, ClosingWhileACommitRunsWaitsForIt)
+// Closed while a commit runs, the dialog stays in view (it once hid and
+// went on with the session unseen), says it closes once the node has the
+// change, offers Stop Waiting, and closes when the commit is saved.
+TEST_F(NodeSettings, ClosingWhileACommitRunsStaysInViewAndClosesOnceSaved)
 {
     SettingsDialog* dialog = edit_settings(7);
     ASSERT_NE(dialog, nullptr);
@@ -180,13 +193,99 @@ TEST_F(NodeSettings, ClosingWhileACommitRunsWaitsForIt)
     press(*dialog, button_apply);
     EXPECT_TRUE(dialog->is_commit_pending());
     dialog->Close();
-    EXPECT_FALSE(dialog->IsShown());
-    EXPECT_TRUE(dialog->is_waiting_to_close());
-    EXPECT_NE(canvas().find_node(7)->get_settings_dialog(), nullptr) << "kept while the commit runs";
+    EXPECT_TRUE(dialog->IsShown()) << "a session that goes on was hidden";
+    EXPECT_TRUE(dialog->is_closing_after_commit());
+    EXPECT_NE(message_of(*dialog).find("The window closes once the node has taken the change"), std::string::npos)
+        << message_of(*dialog);
+    auto* stop = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_STOP));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(pump_until([&] { return stop->IsShownOnScreen(); })) << "nothing ends the wait";
+    save_screenshot(dialog, "closing-after-commit");
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
                            std::chrono::seconds(30)));
     server_command("fault 522 none");
     EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 6"), "ok 03");
+}
+
+// The server stalls during Apply. The dialog's buttons go off and Stop
+// Waiting comes, with the keyboard; the close box does not hide the
+// session. Waited for, the commit is said to be saved; stopped (Escape),
+// the dialog says it is not known whether the node took the change, keeps
+// the rows and stays, Apply && Close or not, and F5 reads the node again.
+// (It once had no Stop Waiting and Apply did nothing, and the change
+// reached the node with nothing said.)
+TEST_F(NodeSettings, AStalledApplyCanBeWaitedForOrStopped)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* stop = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_STOP));
+    ASSERT_NE(stop, nullptr);
+    auto buttons_on = [&] {
+        std::string on;
+        for (int id = button_apply_close; id <= button_summary; ++id)
+            on += dialog->get_button(SettingsButton(id))->IsEnabled() ? "1" : "0";
+        return on;
+    };
+    auto apply_stalled = [&](SettingsButton button) {
+        ASSERT_TRUE(server->signal(SIGSTOP));
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        press(*dialog, button);
+        ASSERT_TRUE(question.saw_dialog());
+        ASSERT_TRUE(pump_until([&] { return stop->IsShownOnScreen() && stop->HasFocus(); }))
+            << "nothing ends the wait";
+        EXPECT_EQ(buttons_on(), "000000") << "buttons that do nothing while it waits";
+    };
+
+    change_net_address(*dialog, "3");
+    apply_stalled(button_apply);
+    save_screenshot(dialog, "stalled");
+    dialog->Close();
+    EXPECT_TRUE(dialog->IsShown()) << "a session that goes on was hidden";
+    ASSERT_TRUE(server->signal(SIGCONT));
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Settings committed successfully.") != std::string::npos; },
+                           std::chrono::seconds(30)))
+        << message_of(*dialog);
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 6"), "ok 03");
+    // The close asked for during the wait closes the dialog once saved.
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
+                           std::chrono::seconds(30)));
+
+    dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    stop = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_STOP));
+    change_net_address(*dialog, "2");
+    apply_stalled(button_apply_close);
+    // The key's release meets a button gone: its effect is waited for.
+    input.key(stop, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Whether the node took the change is not known") !=
+                                        std::string::npos; }))
+        << message_of(*dialog);
+    EXPECT_FALSE(stop->IsShown());
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(buttons_on(), "010000") << "only Cancel, which closes";
+    auto* net = row(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr) << "the rows went";
+    EXPECT_EQ(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()), StrAsc("2"));
+    // A report the stop must not be followed by has nothing to wait for:
+    // some time goes by.
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_NE(canvas().find_node(7)->get_settings_dialog(), nullptr) << "Apply && Close closed unsaved";
+    save_screenshot(dialog, "stopped-waiting");
+
+    ASSERT_TRUE(server->signal(SIGCONT));
+    const auto* stopped_manager = dialog->get_manager().get_rep();
+    ASSERT_TRUE(input.key(dialog, WXK_F5));
+    ASSERT_TRUE(pump_until([&] { return dialog->get_manager().get_rep() != stopped_manager; }));
+    ASSERT_TRUE(await_rows(*dialog));
+    net = row(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    const std::string held = server_reply("pelgram tunevo-value 4094 7 6");
+    EXPECT_EQ("ok 0" + std::string(Tev::Gui::make_str_asc(net->get_spin()->get_text()->GetValue()).c_str()), held)
+        << "F5 shows what the node holds";
+    EXPECT_EQ(buttons_on().substr(1, 1), "1");
 }
 
 TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
@@ -210,6 +309,25 @@ TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
     ASSERT_TRUE(input.key(dialog->get_button(button_cancel), WXK_RETURN));
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
                            std::chrono::seconds(30)));
+}
+
+// Back from the graph after the node changed (as another window would
+// change it), the dialog reads the node again and says what changed.
+TEST_F(NodeSettings, BackFromTheGraphTheNodeIsReadAgain)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* net = row(*dialog, "Net Address");
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(server_reply("pelgram tunevo-set 4094 7 6 07"), "ok");
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    EXPECT_TRUE(quiet());
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    EXPECT_TRUE(pump_until([&] { return net->get_spin()->get_text()->GetValue() == wxS("7"); })) << "still the old value";
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Net Address changed elsewhere") != std::string::npos; }))
+        << message_of(*dialog);
+    save_screenshot(dialog, "read-again");
 }
 
 TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)

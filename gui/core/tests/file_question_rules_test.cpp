@@ -15,20 +15,32 @@ TEST(FileQuestionRules, TheFolderLastUsedWhileItIsOneElseTheDocuments)
 {
     Tev::Testing::TempDir dir;
     const std::string kept = (dir / "kept").string();
+    const std::string work = (dir / "work").string();
     std::filesystem::create_directories(kept);
+    std::filesystem::create_directories(work);
     const std::string file = dir.write("a-file.txt", "x").string();
+    const std::string documents = "/home/user/Documents";
     const struct {
         const char* what;
         std::string last_used;
+        std::string proposed;
         std::string expected;
     } cases[] = {
-        {"a folder", kept, kept},
-        {"a folder gone since", (dir / "gone").string(), "/home/user/Documents"},
-        {"a file, not a folder", file, "/home/user/Documents"},
-        {"none used yet", "", "/home/user/Documents"},
+        {"a folder", kept, "", kept},
+        {"a folder gone since", (dir / "gone").string(), "", documents},
+        {"a file, not a folder", file, "", documents},
+        {"none used yet", "", "", documents},
+        {"the one used before the caller's", kept, work, kept},
+        {"none used yet: the caller's folder", "", work, work},
+        {"the caller's stored path of another system", "", "c:\\Quorrel\\strandview\\1.0\\", documents},
+        {"a folder gone since, then the caller's", (dir / "gone").string(), work, work},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Tev::Gui::question_folder(c.last_used, "/home/user/Documents"), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tev::Gui::question_folder(c.last_used, c.proposed, documents), c.expected) << c.what;
+        if (c.proposed.empty()) {
+            EXPECT_EQ(Tev::Gui::question_folder(c.last_used, documents), c.expected) << c.what;
+        }
+    }
 }
 
 TEST(FileQuestionRules, AFilesFolderIsAbsolute)

@@ -1,5 +1,6 @@
 #include "gui/settings_editor/core/editor_texts.h"
 
+#include "foundation/html.h"
 #include "foundation/widget_strings.h"
 
 #include <stdexcept>
@@ -84,6 +85,19 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
     {text_length_limit, "holds at most %1% characters", "%1% is a number"},
     {text_allowed_range, "%1% is %2%", "%1% is a setting's name, %2% its limits (\"1 to 4094\")"},
+    {text_confirm_defaults_title, "Confirm Factory Defaults", nullptr},
+    {text_confirm_defaults,
+     "Load the factory default values of all settings from the device?\n"
+     "Every value shown is replaced, your changes with them. The device takes the defaults only when "
+     "you apply them.",
+     nullptr},
+    {text_stop_waiting, "&Stop Waiting", nullptr},
+    {text_no_description, "The device's description says nothing more about this setting.", nullptr},
+    {text_read_again,
+     "Read again as you came back to this window: %1% changed elsewhere meanwhile (another window or program), "
+     "as the rows now show.",
+     "%1% is a list of setting names"},
+    {text_and_more, "%1% and %2% more", "%1% is a list of names, %2% a number"},
     {text_offline_saved, "The off-line settings are complete: save their summary to keep them.", nullptr},
     {0, nullptr, nullptr},
 };
@@ -137,6 +151,46 @@ StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum)
     text += " to ";
     text += maximum;
     return text;
+}
+
+StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits)
+{
+    const auto& strings = editor_strings();
+    const StrAsc said = limits.length() != 0 ? strings.format(text_allowed_range, {name.c_str(), limits.c_str()}) + "."
+                                             : strings.get_string(text_no_description);
+    StrAsc page("<html><body>\n<b>");
+    page += Tev::Html::escape(name, false);
+    page += "</b>\n<p>";
+    page += Tev::Html::escape(said, false);
+    page += "</p>\n</body></html>";
+    return page;
+}
+
+StrAsc read_again_note(const std::vector<StrAsc>& changed)
+{
+    if (changed.empty())
+        return StrAsc();
+    constexpr std::size_t named = 5;
+    StrAsc names;
+    for (std::size_t i = 0; i < changed.size() && i < named; ++i) {
+        if (i > 0)
+            names += ", ";
+        names += changed[i];
+    }
+    if (changed.size() > named)
+        names = editor_strings().format(text_and_more, {names.c_str(), std::to_string(changed.size() - named).c_str()});
+    return editor_strings().format(text_read_again, {names.c_str()});
+}
+
+StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved)
+{
+    if (!unsaved || is_error)
+        return text;
+    if (text.length() == 0)
+        return "*";
+    StrAsc shown("* ");
+    shown += text;
+    return shown;
 }
 
 StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors, const StrAsc& limits)

@@ -7,6 +7,7 @@
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <exception>
+#include <vector>
 
 namespace PanelSettingsEditor2 {
 
@@ -63,6 +64,12 @@ enum EditorText : uint4 {
     text_offline_saved = 69,
     text_length_limit = 70,
     text_allowed_range = 71,
+    text_confirm_defaults_title = 72,
+    text_confirm_defaults = 73,
+    text_stop_waiting = 74,
+    text_no_description = 75,
+    text_read_again = 76,
+    text_and_more = 77,
 };
 
 // Built and registered on the first call (the program's start-up makes it).
@@ -108,5 +115,24 @@ StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, boo
                         const StrAsc& limits = StrAsc());
 // A component's limits as the refusal names them: "MIN to MAX".
 StrAsc limits_text(const StrAsc& minimum, const StrAsc& maximum);
+
+// The help page of a row the device describes with nothing (no
+// description): the row's name as its heading, so that the page follows
+// the focus, then what the row takes ("Pelgram Address is 1 to 4094") when
+// its limits are known, else that nothing more is said. The name, the
+// device's, is escaped.
+StrAsc undescribed_row_help(const StrAsc& name, const StrAsc& limits);
+
+// What the help pane says when the settings, read again as the user came
+// back to the window, differ from those shown before: the names of the
+// settings that changed (the first five, then how many more), empty when
+// none did.
+StrAsc read_again_note(const std::vector<StrAsc>& changed);
+
+// What a row's status shows: the change mark "*" of a setting with unsaved
+// changes beside a note ("* holds at most 32 characters", "* will send
+// key.pem"), which never hides it; an error alone (the row is refused until
+// mended, whatever it changed).
+StrAsc row_status_text(const StrAsc& text, bool is_error, bool unsaved);
 
 } // namespace PanelSettingsEditor2

@@ -47,6 +47,12 @@ const Tev::LocalStringLoader::EnglishRow summary_table[] = {
     {summary_too_large, "it is larger than %1% bytes, which no summary is", nullptr},
     {summary_unknown_model, "the device library describes no device of its model", nullptr},
     {summary_unknown_version, "the device library has no settings of its version for the device", nullptr},
+    {summary_other_model,
+     "The summary file \"%1%\" holds the settings of %2%, but this device is %3%: a summary is read only into a "
+     "device of the model it was saved from.",
+     "%1% is a file name, %2% and %3% models as below"},
+    {summary_model, "model %1%", nullptr},
+    {summary_device_type, "device type %1%", "%1% is a number"},
     {0, nullptr, nullptr},
 };
 
@@ -55,6 +61,16 @@ const Tev::LocalStringLoader::EnglishRow browser_table[] = {
     {browser_read_failure, "File Read Failure", nullptr},
     {0, nullptr, nullptr},
 };
+
+// The file's name without its folders (either separator).
+std::string file_name_of(const StrAsc& path)
+{
+    std::string name(path.c_str(), path.length());
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos && slash + 1 < name.size())
+        name = name.substr(slash + 1);
+    return name;
+}
 
 SharedPtr<Tev::Html::Tag> raw(const StrAsc& markup) { return SharedPtr<Tev::Html::Tag>(new Text(markup, StrAsc(), true)); }
 
@@ -203,12 +219,22 @@ std::string failure_reason(const std::exception& error)
 
 StrAsc summary_read_failure(const StrAsc& path, const std::exception& error)
 {
-    std::string name(path.c_str(), path.length());
-    const std::size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos && slash + 1 < name.size())
-        name = name.substr(slash + 1);
+    const std::string name = file_name_of(path);
     const std::string reason = failure_reason(error);
     return summary_strings().format(summary_unreadable, {name.c_str(), reason.c_str()});
+}
+
+StrAsc other_model_refusal(const StrAsc& path, const StrAsc& summary_model_no, uint2 summary_type,
+                           const StrAsc& device_model_no, uint2 device_type)
+{
+    auto model = [](const StrAsc& number, uint2 type) {
+        if (number.length() != 0)
+            return summary_strings().format(summary_model, {number.c_str()});
+        return summary_strings().format(summary_device_type, {std::to_string(type).c_str()});
+    };
+    const std::string name = file_name_of(path);
+    return summary_strings().format(summary_other_model, {name.c_str(), model(summary_model_no, summary_type).c_str(),
+                                                          model(device_model_no, device_type).c_str()});
 }
 
 SharedPtr<ConfigSummary> read_summary_file(const StrAsc& path, const SharedPtr<Tev::Tunevo::LibraryManager>& library)

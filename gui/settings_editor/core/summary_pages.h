@@ -51,6 +51,9 @@ enum SummaryText : uint4 {
     summary_too_large = 9,
     summary_unknown_model = 10,
     summary_unknown_version = 11,
+    summary_other_model = 12,
+    summary_model = 13,
+    summary_device_type = 14,
 };
 const Tev::LocalStringLoader& summary_strings();
 
@@ -76,6 +79,14 @@ Tev::SharedPtr<Tev::Tunevo::ConfigSummary> read_summary_file(const StrAsc& path,
 // 'The summary file "valley.xml" cannot be read: its XML is damaged at line
 // 3 (invalid character).'
 StrAsc summary_read_failure(const StrAsc& path, const std::exception& error);
+
+// Why a summary of another model is not read into a device's settings, in
+// one sentence that names the file and both models: 'The summary file
+// "radio.xml" holds the settings of model JX263, but this device is model
+// SE100: a summary is read only into a device of the model it was saved
+// from.' A model without a number goes by its device type code.
+StrAsc other_model_refusal(const StrAsc& path, const StrAsc& summary_model_no, uint2 summary_type,
+                           const StrAsc& device_model_no, uint2 device_type);
 
 // model, "-" serial (when there is one), then the stamp as "-%Y%m%d.xml".
 StrAsc proposed_summary_name(const Tev::Tunevo::ConfigSummary& summary);

@@ -403,11 +403,12 @@ TEST_F(ComponentEditors, AKeyFileIsSentClearedOrRefusedWithItsReason)
     EXPECT_EQ(rows->status_of("TLS Private Key"), "not set");
 
     tls.load_file(StrAsc(key.c_str()));
-    EXPECT_EQ(rows->status_of("TLS Private Key"), "will send " + key);
+    // Changed, the row keeps its "*" beside the note.
+    EXPECT_EQ(rows->status_of("TLS Private Key"), "* will send " + key);
     EXPECT_FALSE(tls.has_error());
     const std::size_t size = std::string(tls.get_component()->get_formatted().c_str()).size();
     tls.show_value();
-    EXPECT_EQ(rows->status_of("TLS Private Key"), "specified with " + std::to_string(size) + " bytes");
+    EXPECT_EQ(rows->status_of("TLS Private Key"), "* specified with " + std::to_string(size) + " bytes");
     Tev::Testing::save_screenshot(rows->frame, "tls");
 
     // A file that cannot be read, or a folder, changes nothing and says why.
@@ -422,6 +423,7 @@ TEST_F(ComponentEditors, AKeyFileIsSentClearedOrRefusedWithItsReason)
 
     wxCommandEvent clicked(wxEVT_BUTTON, tls.get_clear_button()->GetId());
     tls.get_clear_button()->GetEventHandler()->ProcessEvent(clicked);
+    // Cleared back to the device's empty value: no change, no mark.
     EXPECT_EQ(rows->status_of("TLS Private Key"), "not set");
     EXPECT_EQ(rows->value_of("TLS Private Key"), "");
 

@@ -10,6 +10,7 @@
 #include "gui/search_ctrl.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/choose_file.h"
@@ -480,7 +481,8 @@ TEST_F(SettingsEditorJourneys, WithoutTheButtonRowThePanelStillEditsAndReports)
 } // namespace
 
 // The emulated device, which can stop answering the panel's own reads (the
-// automatic refresh) while it keeps serving the manager.
+// automatic refresh) while it keeps serving the manager, or lose its link
+// for every request.
 class FlakyDevice : public Tev::Tunevo::EmulatedSession {
 public:
     using EmulatedSession::EmulatedSession;
@@ -492,10 +494,15 @@ public:
             added->client->on_failure(added->request, 2);
             return;
         }
+        if (link_lost && added != nullptr) {
+            added->client->on_failure(added->request, Tev::Tunevo::TransactionClient::failure_link);
+            return;
+        }
         EmulatedSession::receive(event);
     }
     bool refuse_polls = false;
     int refused = 0;
+    bool link_lost = false;
 };
 
 class SettingsEditorSessions : public SettingsEditorJourneys {
@@ -617,6 +624,46 @@ TEST_F(SettingsEditorJourneys, AFocusedButtonExplainsItself)
     Tev::Testing::save_screenshot(frame, "button_help");
 }
 
+// Tab through the first page: the help pane shows each row's own page, a
+// row the device leaves undescribed too, with its name and what it takes
+// (the pane once kept the row before's help on the number rows).
+TEST_F(SettingsEditorJourneys, TheHelpFollowsTabOntoEveryRow)
+{
+    open();
+    auto focused_row = [&]() -> CompEditorBase* {
+        for (auto& each : editor->get_editors())
+            if (each->has_focus())
+                return each.get_rep();
+        return nullptr;
+    };
+    ASSERT_TRUE(pump_until([&] { return focused_row() != nullptr; })) << "the first row has no focus";
+    std::vector<std::string> reached;
+    CompEditorBase* last = nullptr;
+    for (std::size_t step = 0; step < 2 * editor->get_editors().size(); ++step) {
+        CompEditorBase* now = focused_row();
+        if (dynamic_cast<wxButton*>(wxWindow::FindFocus()) != nullptr)
+            break;   // on to the buttons
+        // A list's own inner part holds the focus without naming its row.
+        if (now != nullptr && now != last) {
+            last = now;
+            const std::string name = now->get_name().c_str();
+            reached.push_back(name);
+            SCOPED_TRACE(name);
+            const std::string page = make_str_asc(editor->get_help_page()).c_str();
+            EXPECT_NE(page.find("<b>" + name + "</b>"), std::string::npos) << page;
+        }
+        ASSERT_TRUE(input.key(wxWindow::FindFocus(), WXK_TAB));
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+    }
+    ASSERT_NE(std::find(reached.begin(), reached.end(), "Record Count"), reached.end()) << "Tab passed it by";
+    auto& count = row<IntegerEditor>("Record Count");
+    count.set_focus();
+    ASSERT_TRUE(pump_until([&] { return count.has_focus(); }));
+    EXPECT_NE(make_str_asc(editor->get_help_page()).find("Record Count is 0 to 60000."), std::string::npos)
+        << make_str_asc(editor->get_help_page()).c_str();
+    Tev::Testing::save_screenshot(frame, "undescribed_row_help");
+}
+
 TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
 {
     open();
@@ -708,15 +755,43 @@ TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain
     Tev::Testing::save_screenshot(frame, "refreshed_at_once");
 }
 
-TEST_F(SettingsEditorSessions, FactoryDefaultsLoadWithoutAQuestionAndLeaveChangesToApply)
+// Factory Defaults asks before the device's defaults replace every value
+// shown (it once replaced them at a stray key): No leaves the rows and the
+// edits as they are, Yes loads the defaults, to be applied.
+TEST_F(SettingsEditorSessions, FactoryDefaultsAskFirstAndLeaveChangesToApply)
 {
     open();
     EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    type_into("Station Name", "Mine");
+    auto* defaults = editor->get_button(SettingsEditor::id_defaults);
+    ASSERT_TRUE(defaults->IsEnabled());
+    wxString asked;
+    wxTEST_DIALOG(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2)),
+                  PanelSettingsEditor2::Testing::OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      asked = box.GetTitle() + "|" + box.GetMessage();
+                      return wxID_NO;
+                  }));
+    EXPECT_EQ(make_str_asc(asked.BeforeFirst('|')), StrAsc("Confirm Factory Defaults"));
+    EXPECT_NE(make_str_asc(asked).find("Every value shown is replaced"), std::string::npos)
+        << make_str_asc(asked).c_str();
+    // A revert would come with the click's handling or an event it left.
+    EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+    EXPECT_EQ(shown_text("Station Name"), "Mine");
+    EXPECT_EQ(status_of("Station Name"), "*");
+    EXPECT_NE(help_text(), "Reverting to device defaults, please wait...");
+
     const int changes = owner_holder->changes;
     ASSERT_TRUE(focus_inside());
-    press('T', wxMOD_ALT);
-    ASSERT_TRUE(pump_until([&] { return help_text() == "Default setting values loaded."; })) << help_text();
+    bool loaded = false;
+    wxTEST_DIALOG(
+        {
+            press('T', wxMOD_ALT);
+            loaded = pump_until([&] { return help_text() == "Default setting values loaded."; });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_TRUE(loaded) << help_text();
     EXPECT_TRUE(editor->IsEnabled());
+    EXPECT_NE(shown_text("Station Name"), "Mine");
     EXPECT_TRUE(manager->has_changes());
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
     EXPECT_TRUE(editor->get_button(SettingsEditor::id_cancel)->IsEnabled());
@@ -788,23 +863,48 @@ TEST_F(SettingsEditorSessions, AFailedPollEndsTheSessionAndStopsPolling)
     EXPECT_EQ(owner_holder->ends.size(), 1u);
 }
 
-TEST_F(SettingsEditorSessions, ACommandTheManagerRefusesIsShownNotFatal)
+// A session that failed offers no command it can no longer carry out: the
+// buttons go off, an edit turns none back on, and their Alt keys do nothing
+// (they once stayed on, and Apply did nothing but say the manager's
+// refusal). F5, which has no button, meets the refusal, shown and not fatal.
+TEST_F(SettingsEditorSessions, AFailedSessionOffersNoCommandAndARefusalIsShownNotFatal)
 {
     open();
-    // The session failed; the owner has not acted yet, so Factory Defaults
-    // is still on, and the manager refuses it.
-    editor->on_failure(manager.get_rep(), SettingsManager::failure_invalid_security_code);
+    type_into("Station Name", "Before the failure");
+    ASSERT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    device->link_lost = true;
+    wxTEST_DIALOG(ASSERT_TRUE(editor->apply()), wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_YES));
     ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); })) << "the owner heard of no end";
-    ASSERT_EQ(owner_holder->ends.size(), 1u);
-    EXPECT_TRUE(owner_holder->ends[0].security_failure);
-    EXPECT_EQ(owner_holder->ends[0].failure, 4u);
-    EXPECT_EQ(help_text(), "Load Failed: \nAn invalid security code was supplied");
-    manager->start_cancel(false);
-    ASSERT_TRUE(pump_until([&] { return manager->get_state() == SettingsManager::state_idle; }));
+    EXPECT_NE(help_text().find("Commit failed"), std::string::npos) << help_text();
+    EXPECT_TRUE(editor->IsEnabled());
 
-    auto* defaults = editor->get_button(SettingsEditor::id_defaults);
-    ASSERT_TRUE(defaults->IsEnabled());
-    ASSERT_TRUE(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2)));
+    const struct {
+        SettingsEditor::ControlId button;
+        int key;
+    } commands[] = {
+        {SettingsEditor::id_apply, 'A'},     {SettingsEditor::id_cancel, 'C'},  {SettingsEditor::id_defaults, 'T'},
+        {SettingsEditor::id_read_file, 'R'}, {SettingsEditor::id_summary, 'S'},
+    };
+    type_into("Station Name", "After the failure");
+    ASSERT_TRUE(Tev::Testing::focus(row<StringEditor>("Station Name").get_text()));
+    for (const auto& command : commands) {
+        SCOPED_TRACE(std::string(1, char(command.key)));
+        EXPECT_FALSE(editor->get_button(command.button)->IsEnabled());
+        int asked = 0;
+        wxTEST_DIALOG(ASSERT_TRUE(input.key(editor, command.key, wxMOD_ALT)),
+                      PanelSettingsEditor2::Testing::OnModal<wxDialog>([&](wxDialog&) {
+                          ++asked;
+                          return wxID_CANCEL;
+                      }).Optional());
+        // A command would come with the key's handling or an event it left.
+        EXPECT_TRUE(quiet()) << "the event loop stayed busy";
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(help_text().find("invalid state"), std::string::npos) << help_text();
+    }
+    EXPECT_EQ(owner_holder->ends.size(), 1u);
+    Tev::Testing::save_screenshot(frame, "failed_session");
+
+    press(WXK_F5);
     ASSERT_TRUE(pump_until([&] { return help_text().find("invalid state") != std::string::npos; })) << help_text();
     EXPECT_TRUE(editor->IsEnabled());
     Tev::Testing::save_screenshot(frame, "refused_command");
@@ -982,7 +1082,8 @@ TEST_F(SettingsEditorJourneys, TextBeyondARowsLengthIsRefusedAndTheLimitShown)
         EXPECT_TRUE(quiet()) << "the event loop stayed busy";
         // What fits goes in, as in any limited field; the row is not emptied.
         EXPECT_EQ(field->GetValue(), entry.text.Left(32));
-        EXPECT_EQ(status_of("Station Name"), "holds at most 32 characters");
+        // The limit is said beside the change mark, which it once hid.
+        EXPECT_EQ(status_of("Station Name"), "* holds at most 32 characters");
         EXPECT_FALSE(name_row.has_error());
         Tev::Testing::save_screenshot(frame, std::string("text_limit_") + entry.what);
         // The next edit within the limit shows the change mark again.
@@ -1055,7 +1156,7 @@ TEST_F(SettingsEditorJourneys, ARowsFileDialogStartsInTheWorkingFolderThenInTheO
     wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &first));
     EXPECT_TRUE(std::filesystem::equivalent(first.folder.utf8_string(), work.path()))
         << "not the process's current folder: " << first.folder.utf8_string();
-    EXPECT_EQ(status_of("TLS Private Key"), "will send " + key);
+    EXPECT_EQ(status_of("TLS Private Key"), "* will send " + key);
     Tev::Testing::FileDialogSeen second;
     wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &second));
     EXPECT_TRUE(std::filesystem::equivalent(second.folder.utf8_string(), keys.path()))

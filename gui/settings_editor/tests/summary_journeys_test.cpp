@@ -12,12 +12,14 @@
 #include "testsupport/gui/choose_file.h"
 #include "tunevo/settings/manager/validate_factory.h"
 #include "testsupport/gui/desktop_print_dialog.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/filepicker.h>
 #include <wx/html/htmprint.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
@@ -309,6 +311,76 @@ TEST_F(SummaryJourneys, ReadFileBrowsesWithHistoryAndAppliesTheChosenSummary)
     Tev::Testing::save_screenshot(frame, "read_file_applied");
 }
 
+// An editor whose working folder is a stored path of another system, as
+// Strandview's is, a summary that reads kept in a folder of its own.
+class ReadFileFolders : public PanelSettingsEditor2::Testing::Se100Editor {
+protected:
+    void SetUp() override
+    {
+        Tev::Gui::Testing::forget_question_folder();
+        std::filesystem::copy_file(PanelSettingsEditor2::Testing::se100_library_dir + "/se100/summaries/valley.xml",
+                                   kept / "valley.xml");
+        open("c:\\Quorrel\\strandview\\1.0\\");
+    }
+    std::string station_name()
+    {
+        return std::string(manager->get_setting(2)->get_component(0)->get_formatted().c_str());
+    }
+
+    Tev::Testing::TempDir temp;
+    std::filesystem::path kept = temp.path();
+};
+
+// Read File starts in a real folder: the documents folder while none was
+// used (it once proposed the stored form c:\Quorrel\... with an empty list),
+// then the one read from last. A folder typed there and Enter list its
+// files and choose none (Enter once read its first file, unseen); the
+// user's pick is read.
+TEST_F(ReadFileFolders, ReadFileStartsInARealFolderAndATypedOneIsListedNotRead)
+{
+    const std::string documents = text_of(wxStandardPaths::Get().GetDocumentsDir());
+    std::string started;
+    bool open_after_enter = false;
+    bool ok_after_enter = true;
+    unsigned listed = 0;
+    std::string name_after_enter;
+    {
+        Tev::Testing::ModalDriver<DlgConfigBrowser> browse([&](DlgConfigBrowser* browser) {
+            started = std::string(browser->get_directory().c_str());
+            wxTextCtrl* typed = browser->get_picker()->GetTextCtrl();
+            ASSERT_NE(typed, nullptr);
+            ASSERT_TRUE(Tev::Testing::focus(typed));
+            typed->SelectAll();
+            ASSERT_TRUE(input.type(typed, kept.string()));
+            input.key(typed, WXK_RETURN);
+            EXPECT_TRUE(Tev::Testing::quiet()) << "the event loop stayed busy";
+            open_after_enter = browser->IsModal();
+            ok_after_enter = browser->get_button(wxID_OK)->IsEnabled();
+            listed = browser->get_list()->GetCount();
+            name_after_enter = station_name();
+            Tev::Testing::save_screenshot(browser, "typed_folder_listed");
+            browser->show_summary(browser->get_list()->FindString(wxS("valley.xml")), true);
+            browser->EndModal(wxID_OK);
+        });
+        editor->read_file();
+        ASSERT_TRUE(browse.saw_dialog());
+    }
+    EXPECT_EQ(started, documents) << "not the stored path of another system";
+    EXPECT_TRUE(open_after_enter) << "Enter on the typed folder ended the browser";
+    EXPECT_FALSE(ok_after_enter) << "nothing of the folder is chosen yet";
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(name_after_enter, "Ridge") << "a file was read unseen";
+    EXPECT_EQ(station_name(), "Valley") << "the user's pick";
+
+    Tev::Testing::ModalDriver<DlgConfigBrowser> again([&](DlgConfigBrowser* browser) {
+        started = std::string(browser->get_directory().c_str());
+        browser->EndModal(wxID_CANCEL);
+    });
+    editor->read_file();
+    ASSERT_TRUE(again.saw_dialog());
+    EXPECT_EQ(started, kept.string()) << "the folder read from last";
+}
+
 TEST_F(SummaryJourneys, ASummaryOfAnotherDeviceIsRefusedWithAClearText)
 {
     wxString caption;
@@ -324,7 +396,10 @@ TEST_F(SummaryJourneys, ASummaryOfAnotherDeviceIsRefusedWithAClearText)
                       }));
     }
     EXPECT_EQ(text_of(caption.BeforeFirst('|')), "Settings Application Error");
-    EXPECT_EQ(text_of(caption.AfterFirst('|')), "Invalid model number");
+    // Both models named (it once said only "Invalid model number").
+    EXPECT_EQ(text_of(caption.AfterFirst('|')),
+              "The summary file \"radio.xml\" holds the settings of model BZ410 Series, but this device is model SE100: a "
+              "summary is read only into a device of the model it was saved from.");
     EXPECT_EQ(station_name(), "Ridge");
 }
 

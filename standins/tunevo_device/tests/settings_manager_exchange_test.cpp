@@ -535,6 +535,60 @@ TEST_F(SettingsManagerExchange, EachStepGivesUpAfterItsRetries)
     }
 }
 
+// The user stops waiting for a step the device does not answer: the client
+// hears at once what the step's last retry would have brought, and nothing
+// after it, however long the device stays silent. A scan keeps the manager
+// ready: giving up then does nothing.
+TEST_F(SettingsManagerExchange, GivingUpEndsTheStepAtOnceAndNothingFollows)
+{
+    struct GiveUpCase {
+        const char* name;
+        std::vector<std::string> script;
+        std::function<void(SettingsManager&)> operation;
+        std::string event;   // empty: nothing is reported
+    };
+    const GiveUpCase cases[] = {
+        {"set-settings", {"fault silent count=all type=set-settings"},
+         [this](SettingsManager& m) { change(small_id, "3"); m.start_commit(); }, "commit failure 2"},
+        {"revert", {"fault silent count=all type=control action=3"}, [](SettingsManager& m) { m.start_revert(); },
+         "failure 3"},
+        {"cancel", {"fault silent count=all type=control action=2"}, [](SettingsManager& m) { m.start_cancel(); },
+         "failure 3"},
+        {"refresh", {"fault silent count=all type=get-settings"}, [](SettingsManager& m) { m.start_refresh(); },
+         "failure 3"},
+        {"scan", {"fault silent count=all type=control action=6"}, [](SettingsManager& m) { m.start_wifi_scan(); },
+         ""},
+    };
+    for (const GiveUpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t before = begin_case(c.script);
+        ASSERT_GT(before, 0u);
+        c.operation(*manager);
+        ASSERT_TRUE(await_log("rx", before + 1)) << "the silent request was not sent";
+        manager->give_up();
+        const std::vector<std::string> heard = c.event.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{c.event};
+        const int4 state = c.event.empty() ? SettingsManager::state_ready : SettingsManager::state_idle;
+        EXPECT_EQ(client.events, heard) << "heard at once";
+        EXPECT_EQ(manager->get_state(), state);
+        EXPECT_EQ(manager->client_count(), c.event.empty() ? 1u : 0u);
+        // Past every retry of the step: nothing more is heard.
+        for (int second = 0; second < 20; ++second) {
+            advance(1000);
+            pump_for(20);
+        }
+        EXPECT_EQ(client.events, heard);
+        EXPECT_EQ(manager->get_state(), state);
+
+        ASSERT_TRUE(command("faults clear"));
+        if (manager->get_state() == SettingsManager::state_ready) {
+            client.events.clear();
+            manager->start_cancel();
+            ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 30000));
+        }
+    }
+}
+
 TEST_F(SettingsManagerExchange, ACancelThatStopsBeingAnsweredHalfWayEnds)
 {
     struct HalfWayCase {

@@ -189,6 +189,11 @@ void SettingsManager::on_failure(SharedPtr<Message>& request, int4)
     // A scan that goes unanswered is not reported, whatever came after it.
     if (control_action_of(request) == control_wifi_scan)
         return;
+    give_up();
+}
+
+void SettingsManager::give_up()
+{
     switch (state) {
     case state_loading:
     case state_reverting:

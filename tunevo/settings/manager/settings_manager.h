@@ -169,6 +169,13 @@ public:
     virtual void start_wifi_scan();
     // Forgets every setting and reads them all again: on_started.
     virtual void start_refresh();
+    // The user stopped waiting for a device that does not answer: the
+    // exchange under way ends as a lost link ends it (on_failure(3), or
+    // on_commit_failure with the communication outcome during a commit) and
+    // the session is let go, so a late answer reaches nobody. Whether a
+    // commit's settings reached the device is then not known. Nothing
+    // happens while no request runs (ready, idle, a Wi-Fi scan).
+    void give_up();
     // Checks every component of every setting against its description's
     // rules: empties `found`, appends the message of each rule whose
     // predicate holds (setting by setting, component by component, rule by
@@ -209,6 +216,9 @@ public:
     bool has_tab_names() const;
     bool is_loaded() const { return state > state_loading; }
     bool is_cancelling() const { return state == state_cancelling; }
+    // A request of the exchange runs: loading, committing, reverting or
+    // cancelling (a Wi-Fi scan leaves the manager ready).
+    bool is_busy() const { return state != state_idle && state != state_ready; }
     void set_changed() { changed = true; }
 
     static StrAsc describe_failure(int4 failure);

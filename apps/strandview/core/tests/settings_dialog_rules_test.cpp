@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace Strandview {
 namespace {
 
@@ -45,23 +48,37 @@ TEST(SettingsDialogRules, EnterActsOnlyOnTheFirstRowOfButtons)
 
 TEST(SettingsDialogRules, ButtonsFollowTheSession)
 {
+    // What each step leaves on: Apply && Close, Cancel, Apply, Factory
+    // Defaults, Read File, Summary.
+    struct Step {
+        const char* name;
+        std::function<void(SettingsButtons&)> step;
+        const char* on;
+    };
+    const Step steps[] = {
+        {"before a session: only Cancel, which closes", [](SettingsButtons&) {}, "-C----"},
+        {"read, a device without defaults", [](SettingsButtons& b) { b.on_started(false); }, "-C--RS"},
+        {"an entry the rules refuse", [](SettingsButtons& b) { b.on_setting_changed(false); }, "-C-DRS"},
+        {"an entry that can be applied", [](SettingsButtons& b) { b.on_setting_changed(true); }, "ACADRS"},
+        {"saving, unanswered", [](SettingsButtons& b) { b.waiting = true; }, "------"},
+        {"the server answered", [](SettingsButtons& b) { b.waiting = false; }, "ACADRS"},
+        {"the commit reported", [](SettingsButtons& b) { b.on_commit_reported(); }, "-C-DRS"},
+        // It once left Apply && Close on, which then did nothing.
+        {"the session ended", [](SettingsButtons& b) { b.on_session_ended(); }, "-C----"},
+        {"read again, with defaults", [](SettingsButtons& b) { b.on_started(true); }, "-C-DRS"},
+    };
+    const SettingsButton order[] = {button_apply_close, button_cancel, button_apply,
+                                    button_defaults,    button_read_file, button_summary};
+    const char letters[] = "ACADRS";
     SettingsButtons buttons;
-    EXPECT_FALSE(buttons.apply || buttons.apply_close || buttons.defaults) << "nothing to apply before a session";
-    buttons.on_started(false);
-    EXPECT_FALSE(buttons.defaults) << "a device without defaults";
-    buttons.on_setting_changed(false);
-    EXPECT_FALSE(buttons.apply) << "an entry the rules refuse";
-    EXPECT_TRUE(buttons.defaults);
-    buttons.on_setting_changed(true);
-    EXPECT_TRUE(buttons.apply && buttons.apply_close);
-    buttons.on_session_ended();
-    EXPECT_FALSE(buttons.apply);
-    EXPECT_TRUE(buttons.apply_close);
-    buttons.on_setting_changed(true);
-    buttons.on_commit_reported();
-    EXPECT_FALSE(buttons.apply || buttons.apply_close);
-    buttons.on_started(true);
-    EXPECT_TRUE(buttons.defaults);
+    for (const Step& row : steps) {
+        SCOPED_TRACE(row.name);
+        row.step(buttons);
+        std::string on;
+        for (std::size_t i = 0; i < std::size(order); ++i)
+            on += buttons.is_on(order[i]) ? letters[i] : '-';
+        EXPECT_EQ(on, std::string(row.on));
+    }
 }
 
 TEST(SettingsDialogRules, PlacementOfANodesDialog)

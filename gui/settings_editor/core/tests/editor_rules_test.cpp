@@ -279,6 +279,71 @@ TEST(SettingsEditorTexts, RefusedInputBecomesARowStatus)
     EXPECT_THROW(input_error_text(std::make_exception_ptr(42), "Level"), int);
 }
 
+TEST(SettingsEditorTexts, AnUndescribedRowHasAHelpPageOfItsOwn)
+{
+    const std::string limited = undescribed_row_help("Pelgram Address", "1 to 4094").c_str();
+    EXPECT_NE(limited.find("<b>Pelgram Address</b>"), std::string::npos) << limited;
+    EXPECT_NE(limited.find("Pelgram Address is 1 to 4094."), std::string::npos) << limited;
+    const std::string plain = undescribed_row_help("Net Address", "").c_str();
+    EXPECT_NE(plain.find("<b>Net Address</b>"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("says nothing more about this setting"), std::string::npos) << plain;
+    // The device's name is text, not markup.
+    const std::string named = undescribed_row_help("Gain <dB>", "").c_str();
+    EXPECT_NE(named.find("<b>Gain &lt;dB&gt;</b>"), std::string::npos) << named;
+}
+
+TEST(SettingsEditorTexts, WhatChangedElsewhereIsNamed)
+{
+    auto names = [](std::initializer_list<const char*> list) {
+        std::vector<StrAsc> out;
+        for (const char* name : list)
+            out.push_back(name);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<StrAsc> changed;
+        const char* named;   // null: nothing said
+    } cases[] = {
+        {"nothing changed", {}, nullptr},
+        {"one", names({"Net Address"}), "Net Address changed elsewhere"},
+        {"five", names({"A", "B", "C", "D", "E"}), ": A, B, C, D, E changed"},
+        {"more than five", names({"A", "B", "C", "D", "E", "F", "G"}), ": A, B, C, D, E and 2 more changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string note = read_again_note(c.changed).c_str();
+        if (c.named == nullptr)
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.named), std::string::npos) << note;
+    }
+}
+
+TEST(SettingsEditorTexts, TheChangeMarkStaysBesideANote)
+{
+    struct StatusCase {
+        const char* text;
+        bool is_error;
+        bool unsaved;
+        const char* shown;
+    };
+    const StatusCase cases[] = {
+        {"", false, false, ""},
+        {"", false, true, "*"},
+        {"holds at most 32 characters", false, false, "holds at most 32 characters"},
+        // The note once took the mark's place.
+        {"holds at most 32 characters", false, true, "* holds at most 32 characters"},
+        {"will send /home/me/key.pem", false, true, "* will send /home/me/key.pem"},
+        {"Pelgram Address is 1 to 4094", true, true, "Pelgram Address is 1 to 4094"},
+        {"Pelgram Address is 1 to 4094", true, false, "Pelgram Address is 1 to 4094"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.unsaved ? " (unsaved)" : "") + (c.is_error ? " (error)" : ""));
+        EXPECT_EQ(row_status_text(c.text, c.is_error, c.unsaved), c.shown);
+    }
+}
+
 TEST(SettingsEditorValues, FloatTextFollowsTheUserLocale)
 {
     Tev::Testing::LocaleGuard german("de_DE.UTF-8");

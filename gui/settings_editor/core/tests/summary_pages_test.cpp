@@ -190,6 +190,30 @@ TEST_F(SummaryPages, ComparisonRefusesWhatItCannotCompare)
     EXPECT_EQ(occurrences(compare(good, missing), "is not valid"), 1u);
 }
 
+// A summary of another model is refused in one sentence that names the
+// file and both models (it was once "Invalid model number"); a model the
+// file gives no number for goes by its device type.
+TEST(SummaryPagesTexts, ASummaryOfAnotherModelNamesBothModels)
+{
+    const struct {
+        const char* what;
+        const char* path;
+        const char* summary_model;
+        const char* said;
+    } cases[] = {
+        {"both numbered", "/data/summaries/radio.xml", "BZ410 Series",
+         "The summary file \"radio.xml\" holds the settings of model BZ410 Series, but this device is model SE100: a "
+         "summary is read only into a device of the model it was saved from."},
+        {"a file without a model number", "c:\\summaries\\old.xml", "",
+         "The summary file \"old.xml\" holds the settings of device type 22, but this device is model SE100: a "
+         "summary is read only into a device of the model it was saved from."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(std::string(other_model_refusal(c.path, c.summary_model, 22, "SE100", 61).c_str()), c.said);
+    }
+}
+
 // A summary the reader refuses is reported in one sentence that names the
 // file and what is wrong with it, where the XML reader knows the line (it
 // was once the reader's raw list, "XML Parsing Error","Invalid
