@@ -46,8 +46,9 @@ StrAsc harvex_dialog_address(const StrAsc& typed)
     return typed;
 }
 
-HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view)
-    : server(server), item(item), view(view)
+HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view, uint4 silence_limit_ms)
+    : server(server), item(item), view(view),
+      silence_limit_ms(silence_limit_ms != 0 ? silence_limit_ms : Win32::SocketConnection::default_silence_limit)
 {
 }
 
@@ -68,7 +69,7 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     if (router == nullptr) {
         auto* link = new Win32::SocketConnection(address.host, address.port);
         // A server that stops answering ends the run rather than holding it.
-        link->set_silence_limit(silence_limit_ms());
+        link->set_silence_limit(silence_limit_ms);
         router = SharedPtr<Messaging::Router>(new Messaging::Router(link));
     }
     form = new_form;
@@ -78,11 +79,6 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     next->set_planned_map(branch);
     flow = std::move(next);
     flow->start(this, router);
-}
-
-uint4 HarvexExport::silence_limit_ms()
-{
-    return silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests : Win32::SocketConnection::default_silence_limit;
 }
 
 void HarvexExport::cancel()

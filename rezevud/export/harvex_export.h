@@ -61,13 +61,11 @@ StrAsc harvex_dialog_address(const StrAsc& typed);
 class HarvexExport : public Veyra::Harvex::MapExportClient {
 public:
     static constexpr uint2 default_port = 6789;
-    // The connection an export makes itself ends once the server has sent
-    // nothing, not even its heart beat, for the socket's default silence
-    // limit (or this many milliseconds when not 0, for tests).
-    static inline uint4 silence_limit_ms_for_tests = 0;
-    static uint4 silence_limit_ms();
 
-    HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view);
+    // The connection an export makes itself ends once the server has sent
+    // nothing, not even its heart beat, for silence_limit_ms (0: the
+    // socket's default silence limit).
+    HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view, uint4 silence_limit_ms = 0);
     ~HarvexExport() override;
     HarvexExport(const HarvexExport&) = delete;
     HarvexExport& operator=(const HarvexExport&) = delete;
@@ -96,6 +94,7 @@ private:
     DevHarvex& server;
     TodoItemBase& item;
     HarvexExportView& view;
+    const uint4 silence_limit_ms;
     HarvexExportForm form;
     std::unique_ptr<Veyra::Harvex::MapExport> flow;
     // Earlier flows, released only outside their own callbacks.

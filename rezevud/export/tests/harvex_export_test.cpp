@@ -169,15 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Fronts, HarvexExportRun, ::testing::Values("tcp"), Veyr
 
 // The export over a connection of its own, as the dialog and the plan tool
 // make it: to a harvex-standin process that the test scripts, or to a peer
-// that hangs up. A short silence limit stands in for the socket's default.
+// that hangs up, with a short silence limit in place of the socket's default.
 class HarvexExportAlone : public Tev::Testing::GuiLoop {
 protected:
     void SetUp() override
     {
         std::tie(server, item) = make_export_plan(model);
-        HarvexExport::silence_limit_ms_for_tests = silence_ms;
     }
-    void TearDown() override { HarvexExport::silence_limit_ms_for_tests = 0; }
 
     // The stand-in server on a port of its own; its address.
     std::string start_standin()
@@ -205,7 +203,7 @@ protected:
         form.password = "pw";
         const auto start = std::chrono::steady_clock::now();
         {
-            HarvexExport run(*server, *item, view);
+            HarvexExport run(*server, *item, view, silence_ms);
             run.connect(form);
             EXPECT_TRUE(pump_until([&] { return view.ended; }, 60000)) << "the export never ended";
         }
