@@ -12,9 +12,11 @@
 #include "veyra/harvex/network_locker.h"
 #include "veyra/harvex/network_map_changer.h"
 
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Tev::Rezevud {
 
@@ -136,8 +138,24 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
         from->confirm();
     } catch (const std::exception& e) {
         from->cancel();
-        view.show_failure(e.what());
+        view.show_failure(with_map_state(e.what()));
     }
+}
+
+StrAsc HarvexExport::with_map_state(const std::string& text) const
+{
+    // Nothing is sent to change the map before the changes are saved; once
+    // they are, a failure may come after some of them were made.
+    const bool saving = reached == Veyra::Harvex::MapExport::state_applying;
+    std::string whole = text;
+    while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.back())))
+        whole.pop_back();
+    // The clients' texts are sentences without a stop as often as with one.
+    if (!whole.empty() && std::string_view(".!?").find(whole.back()) == std::string_view::npos)
+        whole += '.';
+    whole += ' ';
+    whole += export_texts().format(saving ? 55 : 54).c_str();
+    return StrAsc(whole.c_str());
 }
 
 StrAsc HarvexExport::lost_connection_text(const std::string& text) const
@@ -176,7 +194,7 @@ void HarvexExport::on_finished(Veyra::Harvex::MapExport*, bool applied, const st
         else if (text.empty())
             view.on_stopped();
         else
-            view.show_failure(text.c_str());
+            view.show_failure(with_map_state(text));
         return;
     }
     store_success();

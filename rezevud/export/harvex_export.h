@@ -30,7 +30,8 @@ public:
     // Text 34 and the change description (or "no changes"): true goes on.
     // A nested modal loop may run here; no client is busy meanwhile.
     virtual bool confirm_changes(const StrAsc& html) = 0;
-    // The failure's text (never empty): the fields come back after it.
+    // The failure's text (never empty), which ends by saying whether the
+    // server's map may be part-changed: the fields come back after it.
     virtual void show_failure(const StrAsc& text) = 0;
     // Stored and done: the dialog ends with OK.
     virtual void on_exported() = 0;
@@ -90,6 +91,10 @@ private:
     // server that fell silent, one that hung up or was never reached, a
     // loss while saving (the map may be part-changed); empty otherwise.
     StrAsc lost_connection_text(const std::string& text) const;
+    // A failure's text followed by whether the map may be part-changed:
+    // nothing changed before the changes were being saved, some may have
+    // been made once they were.
+    StrAsc with_map_state(const std::string& text) const;
 
     DevHarvex& server;
     TodoItemBase& item;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <tuple>
@@ -248,22 +249,37 @@ TEST_P(HarvexExportRun, ASuccessKeepsTheAddressAsTypedAndTheLogOnOnlyWhenRemembe
     EXPECT_TRUE(item->is_done());
 }
 
-TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndStoresNothing)
+// Each failure says what went wrong and whether the server's map may be
+// part-changed: nothing is changed before the changes are saved, and a
+// failure while they are saved (a refusal, a garbled answer) may leave some
+// of them made.
+TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndWhetherTheMapMayBePartChanged)
 {
+    const std::string unchanged = "Nothing was changed on the server.";
+    const std::string part_changed = "The network map may be part-changed: export again to finish it.";
     const struct {
         const char* what;
         std::vector<std::string> script;
         const char* user;
         const char* password;
         std::string text;
+        const std::string& map_state;
         std::vector<std::string> undo;
     } rows[] = {
-        {"wrong password", {}, "planner", "nope", "Invalid logon information supplied to the server", {}},
-        {"no access", {"fault 901 reject 4"}, "planner", "pw", "The Harvex account does not have enough access", {"fault 901 none"}},
-        {"another refusal", {"fault 901 outcome 7"}, "planner", "pw", "An unrecognized failure has occurred", {"fault 901 none"}},
-        {"reading cut", {"fault 104 close 2"}, "planner", "pw", "Communication with the server has been lost", {"fault 104 none"}},
-        {"another type on the server", {"map add Net_North 1"}, "planner", "pw", "The type of device", {"map delete Net_North"}},
-        {"applying refused", {"fault 106 reject 4"}, "planner", "pw", "access", {"fault 106 none"}},
+        {"wrong password", {}, "planner", "nope", "Invalid logon information supplied to the server", unchanged, {}},
+        {"no access", {"fault 901 reject 4"}, "planner", "pw", "The Harvex account does not have enough access",
+         unchanged, {"fault 901 none"}},
+        {"another refusal", {"fault 901 outcome 7"}, "planner", "pw", "An unrecognized failure has occurred", unchanged,
+         {"fault 901 none"}},
+        {"reading cut", {"fault 104 close 2"}, "planner", "pw", "Communication with the server has been lost",
+         unchanged, {"fault 104 none"}},
+        {"reading garbled", {"fault 104 truncate 8"}, "planner", "pw", "An unrecognized failure has occurred",
+         unchanged, {"fault 104 none"}},
+        {"another type on the server", {"map add Net_North 1"}, "planner", "pw", "The type of device", unchanged,
+         {"map delete Net_North"}},
+        {"applying refused", {"fault 106 reject 4"}, "planner", "pw", "access", part_changed, {"fault 106 none"}},
+        {"applying garbled", {"fault 106 truncate 2"}, "planner", "pw", "An unrecognized failure has occurred",
+         part_changed, {"fault 106 none"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -273,6 +289,9 @@ TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndStoresNothing)
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back().rfind("failure ", 0), 0u) << heard.back();
         EXPECT_NE(heard.back().find(row.text), std::string::npos) << heard.back();
+        EXPECT_EQ(heard.back().substr(heard.back().size() - std::min(heard.back().size(), row.map_state.size())),
+                  row.map_state)
+            << heard.back();
         expect_nothing_stored();
         script(row.undo);
     }
@@ -291,7 +310,8 @@ TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLoc
         ASSERT_EQ(holder.state, "locked");
         RecordingView view;
         EXPECT_EQ(run(view, form("planner", "pw", true)).back(),
-                  "failure The Harvex server has already been locked by 'bob' under the 'Tool' application.");
+                  "failure The Harvex server has already been locked by 'bob' under the 'Tool' application. "
+                  "Nothing was changed on the server.");
         expect_nothing_stored();
     }
 
@@ -332,7 +352,7 @@ TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
     ASSERT_FALSE(view.events.empty());
     EXPECT_EQ(view.events.back(), "failure Could not connect to the Harvex server at " + address +
                                       ": nothing answers there. Check the address and that the server runs and "
-                                      "takes remote connections.");
+                                      "takes remote connections. Nothing was changed on the server.");
     expect_nothing_stored();
 }
 
@@ -384,7 +404,7 @@ TEST_F(HarvexExportAlone, AServerThatHangsUpIsToldFromOneThatIsNotThere)
     EXPECT_EQ(heard.back(), "failure The Harvex server at " + address +
                                 " took the connection and closed it before answering. Check that the address is "
                                 "a Harvex server's and that the server takes remote connections from this "
-                                "computer.");
+                                "computer. Nothing was changed on the server.");
     EXPECT_FALSE(await_peer("hung up", 0, 10000).empty()) << "the peer took the connection";
     EXPECT_FALSE(item->is_done());
 }
