@@ -411,7 +411,7 @@ TEST_P(AreaMaintainer, AdditionsAreWrittenOnceAQuietSecondAfterTheLast)
     timers.advance(200);
     maintainer.add_value(3, u"{odd} \"name\"");
     timers.advance(980);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(list_writes(before).empty()) << "written before a quiet second";
     EXPECT_TRUE(maintainer.update_pending());
     timers.advance(20);
@@ -447,7 +447,7 @@ TEST_P(AreaMaintainer, ValuesAreCountedAndTheLastRemovalWritesAtOnce)
     maintainer.remove_value(1, u"Batt");
     maintainer.remove_value(5, u"Batt");   // no such value
     EXPECT_EQ(maintainer.get_value_count(), 2u);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(list_writes(before).empty());
     maintainer.remove_value(1, u"Batt");
     EXPECT_EQ(maintainer.get_value_count(), 1u);
@@ -472,7 +472,7 @@ TEST_P(AreaMaintainer, FinishDisarmsTheUpdateAndARestartCreatesTheAreaAfresh)
     EXPECT_EQ(timers.service->armed_count(), 0u);
     EXPECT_EQ(maintainer.get_value_count(), 0u);
     timers.advance(2000);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(bodies("in", 324, before).empty());
 
     // Removing in standby writes nothing and throws nothing; the creation

@@ -238,7 +238,7 @@ TEST_P(FileTransfer, SenderOutcomes)
         if (row.text.empty()) {
             // A 294 with outcome 2 only reports progress: the transfer waits on.
             ASSERT_TRUE(poll_until([&] { return !client.progress.empty(); }, 30000));
-            pump_for(100);
+            nothing_more();
             EXPECT_TRUE(client.events.empty());
             EXPECT_EQ(client.progress, std::vector<uint4>{4000});
             EXPECT_EQ(sender.get_transaction_state(), FileSender::tran_last_sent);
