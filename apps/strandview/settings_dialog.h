@@ -10,6 +10,7 @@
 #pragma once
 
 #include "apps/strandview/core/settings_dialog_rules.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -56,7 +57,7 @@ class SettingsDialog : public wxDialog,
                        public OneShotClient {
 public:
     static constexpr uint4 event_start_settings_manager =
-        Tev::Event::register_type("SettingsDialog::event_start_settings_manager");
+        Tev::register_event_type("SettingsDialog", "event_start_settings_manager");
     static constexpr uint4 close_wait_ms = 2000;
 
     SettingsDialog(MyCanvas* canvas, uint2 address, MyNode* node);

@@ -5,6 +5,7 @@
 #include "veyra/device/collect_areas.h"
 
 #include "foundation/tests/support/virtual_timers.h"
+#include "veyra/device/settings_clients.h"
 #include "veyra/settings/device_list_settings.h"
 #include "veyra/settings/simple_settings.h"
 #include "veyra/tests/support/transaction_test.h"
@@ -521,4 +522,14 @@ TEST_P(AreaMaintainer, FailuresReachTheClientWithoutFinishing)
     ASSERT_TRUE(await_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"started"});
     maintainer.finish();
+}
+
+// The collect-area settings setter's event is registered under its own class
+// name, not the device settings setter's: a receiver of both tells them apart.
+TEST(CollectAreaEvents, TheSettingsSetterRegistersItsOwnName)
+{
+    namespace Device = Veyra::Device;
+    Veyra::Testing::expect_zlib_crc32({{Device::CollectArea::SettingsSetter::event_complete,
+                                        "Veyra::Device::CollectArea::SettingsSetter::event_complete"}});
+    EXPECT_NE(Device::CollectArea::SettingsSetter::event_complete, Device::SettingsSetter::event_complete);
 }

@@ -542,3 +542,9 @@ TEST_P(FileTransfer, AClientGoneBeforeItsOutcomeHearsNothing)
     ASSERT_TRUE(await_events(next.events, 1));
     EXPECT_EQ(next.events.back(), "complete 1");
 }
+
+TEST(FileListerEvents, TheListingIsRegisteredUnderItsClassName)
+{
+    Veyra::Testing::expect_zlib_crc32(
+        {{FileLister::ev_complete::event_id, "Veyra::Device::FileLister::event_complete"}});
+}
