@@ -58,9 +58,10 @@ public:
 
 class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
-    // The same registered name as the device settings setter's event: each
-    // event goes to its own receiver only.
-    static constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::CollectArea::SettingsSetter", "event_complete");
+    // Its own name, not the device settings setter's: a receiver of both
+    // tells them apart by the id.
+    static constexpr uint4 event_complete =
+        Tev::register_event_type("Veyra::Device::CollectArea::SettingsSetter", "event_complete");
 
     ~SettingsSetter() override;
     // Only in standby.
@@ -106,7 +107,8 @@ public:
 };
 
 namespace SettingSetterHelpers {
-constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::CollectArea::SettingSetter", "event_complete");
+constexpr uint4 event_complete =
+    Tev::register_event_type("Veyra::Device::CollectArea::SettingSetter", "event_complete");
 } // namespace SettingSetterHelpers
 
 class SettingSetter : public SetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {

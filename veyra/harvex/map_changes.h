@@ -112,7 +112,8 @@ protected:
 };
 
 class DeviceAdder
-    : public MapChange<DeviceAdder, DeviceAdderClient, Tev::register_event_type("Veyra::Harvex::DeviceAdder", "event_complete")>,
+    : public MapChange<DeviceAdder, DeviceAdderClient,
+                       Tev::register_event_type("Veyra::Harvex::DeviceAdder", "event_complete")>,
       public NetworkMapperClient {
 public:
     // Anchor codes the system's callers use.
