@@ -26,7 +26,9 @@
 #   of once a file. -DTEV_UNITY=OFF builds every file alone (it shows a file
 #   that leans on an include of the file before it). Every header of the
 #   module also gets a unit of its own that holds only its include
-#   (tev_headers_alone), so a header that does not compile alone fails the build.
+#   (tev_headers_alone), so a header that does not compile alone fails the build;
+#   with g++ the units are checked syntax-only after a precompiled prefix of the
+#   external headers each brings anyway (scripts/header_alone.py).
 
 option(TEV_UNITY "Modules marked unity in cmake/modules.txt build in unity batches" ON)
 function(tev_unity target unity)
@@ -40,6 +42,9 @@ function(tev_unity target unity)
 endfunction()
 
 set(TEV_MODULE_LIST ${CMAKE_CURRENT_LIST_DIR}/modules.txt)
+# The build's own Python scripts (the header-alone launcher, the checks).
+find_program(TEV_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(TEV_PYTHON python3 REQUIRED)
 
 # Reads modules.txt into the global properties TEV_MODULES (the folders in
 # order), TEV_USES:<folder> and TEV_MARKS:<folder>.
@@ -240,6 +245,22 @@ function(tev_headers_alone name folder test_side)
     # Nothing of a lone header is emitted: optimising and debugging data
     # would only cost time.
     target_compile_options(${target} PRIVATE -O0 -g0)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # Checked syntax-only after a precompiled prefix of the external
+      # headers the header brings anyway (scripts/header_alone.py): the
+      # standard library and the toolkit are parsed once per set of options,
+      # not once per header. Not through ccache, whose entries could not
+      # share a prefix between trees; a measuring launcher stays first.
+      set(launcher)
+      if(CMAKE_CXX_COMPILER_LAUNCHER AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+        list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+      endif()
+      # The interpreter without site packages or its environment: it starts
+      # once a unit.
+      list(APPEND launcher ${TEV_PYTHON} -S -E -s ${PROJECT_SOURCE_DIR}/scripts/header_alone.py
+           ${PROJECT_BINARY_DIR}/header_prefixes)
+      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+    endif()
     if(side STREQUAL "product")
       target_link_libraries(${target} PRIVATE ${name})
     else()

@@ -21,6 +21,7 @@
 
 #include "datafiles/data_request.h"
 #include "datafiles/value.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -121,19 +122,14 @@ public:
 using SupervisorHandle = Tev::SharedPtr<ManagerSupervisor>;
 
 namespace ManagerHelpers {
-constexpr uint4 event_add_request = Tev::Event::register_type("Veyra::DataSources::Manager::event_add_request");
-constexpr uint4 event_remove_request =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_remove_request");
-constexpr uint4 event_activate_requests =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_activate_requests");
-constexpr uint4 event_source_connecting =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_source_connecting");
-constexpr uint4 event_source_connect =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_source_connect");
-constexpr uint4 event_source_disconnect =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_source_disconnect");
-constexpr uint4 event_source_message =
-    Tev::Event::register_type("Veyra::DataSources::Manager::event_source_message");
+constexpr std::string_view class_name = "Veyra::DataSources::Manager";
+constexpr uint4 event_add_request = Tev::register_event_type(class_name, "event_add_request");
+constexpr uint4 event_remove_request = Tev::register_event_type(class_name, "event_remove_request");
+constexpr uint4 event_activate_requests = Tev::register_event_type(class_name, "event_activate_requests");
+constexpr uint4 event_source_connecting = Tev::register_event_type(class_name, "event_source_connecting");
+constexpr uint4 event_source_connect = Tev::register_event_type(class_name, "event_source_connect");
+constexpr uint4 event_source_disconnect = Tev::register_event_type(class_name, "event_source_disconnect");
+constexpr uint4 event_source_message = Tev::register_event_type(class_name, "event_source_message");
 } // namespace ManagerHelpers
 
 class Manager : public Tev::EventReceiver {

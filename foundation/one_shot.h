@@ -9,6 +9,7 @@
 // from another timer's callback in the same expiry pass does not fire.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/life_token.h"
@@ -38,7 +39,7 @@ namespace OneShotHelpers {
 
 class event_thread_fired : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("OneShot::event_thread_fired");
+    static constexpr uint4 event_id = Tev::register_event_type("OneShot", "event_thread_fired");
 
     explicit event_thread_fired(Tev::EventReceiver* receiver) : Event(event_id, receiver) {}
 };

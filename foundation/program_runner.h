@@ -14,6 +14,7 @@
 // choose.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
@@ -27,7 +28,7 @@ class ProgramRunner : public Tev::Thread {
 public:
     class event_program_ended : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::ProgramRunner::event_program_ended");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::Win32::ProgramRunner", "event_program_ended");
 
         enum outcome_type : uint4 {
             outcome_ended = 0,          // it ended while waited for; exit_code is valid

@@ -16,6 +16,7 @@
 
 #include "foundation/byte_queue.h"
 #include "foundation/critical_section.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -47,14 +48,14 @@ public:
     // A failure on the port thread; the port has closed.
     class event_error : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::SerialPortBase::event_error");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::Win32::SerialPortBase", "event_error");
         event_error(SerialPortBase* port, const StrAsc& text) : Event(event_id, port), text(text) {}
         StrAsc text;
     };
     // Bytes have arrived (or may have: several can come for bytes already taken).
     class event_read : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::SerialPortBase::event_read");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::Win32::SerialPortBase", "event_read");
         explicit event_read(SerialPortBase* port) : Event(event_id, port) {}
     };
 

@@ -23,7 +23,10 @@ Reports, one line each as "file:line: what":
     text goes through foundation/number_format.h instead;
   - a source file or a tev_module() outside every listed module;
   - a listed module without its line in the table of docs/architecture.md
-    (the map), or a line there for a folder the list does not hold.
+    (the map), or a line there for a folder the list does not hold;
+  - a map longer than 20,000 bytes, or a module's README.md longer than
+    25,000: each is read in one sitting, so what grows past it moves to the
+    README of the sub-folder it tells of.
 Exits 1 when anything was reported, 2 when the module list cannot be read.
 """
 
@@ -281,10 +284,25 @@ def check(top):
                     faults.append(f"{path}:1: source file outside every module of cmake/modules.txt")
                 else:
                     faults += check_file(top, path, modules[folder], modules, reach_of_toolkit)
-    return faults + map_faults(top, modules)
+    return faults + map_faults(top, modules) + size_faults(top, modules)
 
 
 MAP = "docs/architecture.md"
+MAP_MAX_BYTES = 20000
+README_MAX_BYTES = 25000
+
+
+def size_faults(top, modules):
+    """The map and the module READMEs that are too long to read in one sitting."""
+    bounds = [(MAP, MAP_MAX_BYTES)] + [(f"{folder}/README.md", README_MAX_BYTES) for folder in modules]
+    faults = []
+    for path, most in bounds:
+        full = os.path.join(top, path)
+        size = os.path.getsize(full) if os.path.isfile(full) else 0
+        if size > most:
+            faults.append(f"{path}:1: {size} bytes, more than {most}: shorten it, or move what one sub-folder "
+                          "holds to that folder's README.md")
+    return faults
 MAP_TABLE_HEADING = "## Modules"
 MAP_ROW = re.compile(r"^\|\s*`([^`|]+)`\s*\|")
 

@@ -13,6 +13,7 @@
 // nothing is signalled.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -28,7 +29,7 @@ class AppExcluder : public Tev::Thread {
 public:
     // The type of the notice: a plain Tev::Event with no data.
     static constexpr uint4 comm_event_signalled =
-        Tev::Event::register_type("Tev::Win32::AppExcluder::comm_event_signalled");
+        Tev::register_event_type("Tev::Win32::AppExcluder", "comm_event_signalled");
 
     AppExcluder(EventReceiver* client, const StrAsc& name = StrAsc());
     // Stops the watcher; the mutex is released.

@@ -19,6 +19,7 @@
 // A line of bytes:  "12:34:56.789 T 41 42 43 <13 x 3 blanks> ABC" CR LF
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/file_stream.h"
 #include "foundation/int_types.h"
@@ -134,7 +135,7 @@ public:
 
     // The events the log posts to itself, and the notice to its client.
     struct EvWr : Event {
-        static constexpr uint4 event_id = Event::register_type("LogByte::EvWr");
+        static constexpr uint4 event_id = Tev::register_event_type("LogByte", "EvWr");
         EvWr(EventReceiver* receiver, const void* bytes, uint4 length, bool received)
             : Event(event_id, receiver), bytes(bytes, length), received(received), time(ZirDate::now())
         {
@@ -144,17 +145,17 @@ public:
         ZirDate time;
     };
     struct EvBreak : Event {
-        static constexpr uint4 event_id = Event::register_type("Tev::LogByte::EvBreak");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::LogByte", "EvBreak");
         EvBreak(EventReceiver* receiver, const StrAsc& text) : Event(event_id, receiver), text(text) {}
         StrAsc text;
     };
     struct EvEnabledChange : Event {
-        static constexpr uint4 event_id = Event::register_type("Tev::LogByte::EvEnabledChange");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::LogByte", "EvEnabledChange");
         EvEnabledChange(EventReceiver* receiver, bool enabled) : Event(event_id, receiver), enabled(enabled) {}
         bool enabled;
     };
     struct ev_log_recs_available : Event {
-        static constexpr uint4 event_id = Event::register_type("LogByte::ev_log_recs_available");
+        static constexpr uint4 event_id = Tev::register_event_type("LogByte", "ev_log_recs_available");
         explicit ev_log_recs_available(EventReceiver* receiver) : Event(event_id, receiver) {}
     };
 

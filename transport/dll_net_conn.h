@@ -20,6 +20,7 @@
 #pragma once
 
 #include "foundation/critical_section.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -37,20 +38,20 @@ class DllNetConn : public Tev::Messaging::Connection, public Tev::EventReceiver 
 public:
     class event_message_received : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::DllNetConn::event_message_received");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::DllNetConn", "event_message_received");
         event_message_received(DllNetConn* receiver, const void* bytes, uint4 length);
         Tev::Messaging::Message message;
     };
 
     class event_connection_cancelled : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::DllNetConn::event_connection_cancelled");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::DllNetConn", "event_connection_cancelled");
         explicit event_connection_cancelled(DllNetConn* receiver);
     };
 
     class event_server_created : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::DllNetConn::event_server_created");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::DllNetConn", "event_server_created");
         event_server_created(DllNetConn* receiver, Tev::Messaging::Server* server);
         Tev::Messaging::Server* server;
     };

@@ -35,6 +35,7 @@
 #pragma once
 
 #include "foundation/byte_queue.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
@@ -220,7 +221,7 @@ public:
     class event_response_complete : public Event {
     public:
         static constexpr uint4 event_id =
-            Tev::Event::register_type("Tev::HttpClient::Connection::event_response_complete");
+            Tev::register_event_type("Tev::HttpClient::Connection", "event_response_complete");
         explicit event_response_complete(Connection* connection) : Event(event_id, connection) {}
     };
 

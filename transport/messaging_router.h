@@ -23,6 +23,7 @@
 #pragma once
 
 #include "foundation/critical_section.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
@@ -111,7 +112,7 @@ public:
 
 class ev_conn_closed : public Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("RouterHelpers::ev_conn_closed");
+    static constexpr uint4 event_id = Tev::register_event_type("RouterHelpers", "ev_conn_closed");
     ev_conn_closed(EventReceiver* receiver, uint4 reason);
     uint4 reason;
 };

@@ -21,6 +21,7 @@
 
 #include "foundation/byte_queue.h"
 #include "foundation/critical_section.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/exceptions.h"
 #include "foundation/int_types.h"
@@ -57,7 +58,7 @@ public:
     // the server role is not) or 2 (client and server roles ready).
     class event_context_initialised : public Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Tev::TlsContext::event_context_initialised");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::TlsContext", "event_context_initialised");
         event_context_initialised(TlsContext* context, int outcome, const StrAsc& text)
             : Event(event_id, context), outcome(outcome), text(text)
         {
@@ -69,7 +70,7 @@ public:
     // Posted to the context when a socket's session has work.
     class event_socket_data : public Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Tev::TlsContext::event_socket_data");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::TlsContext", "event_socket_data");
         event_socket_data(TlsContext* context, Win32::SocketTcpSock* socket)
             : Event(event_id, context), socket(socket)
         {

@@ -22,6 +22,7 @@
 // envelope key is the one of Tev::SignedJson (transport/json_envelope.h).
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/json.h"
@@ -162,7 +163,7 @@ private:
 // Completion events, posted by a request to its client.
 class event_check_version_complete : public Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_check_version_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::SoftwareUpdate", "event_check_version_complete");
     event_check_version_complete(UpdateClient* client, uint4 request, int outcome,
                                  const SharedPtr<Json::Array>& versions);
     uint4 request;
@@ -172,7 +173,7 @@ public:
 
 class event_changelog_complete : public Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_changelog_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::SoftwareUpdate", "event_changelog_complete");
     event_changelog_complete(UpdateClient* client, uint4 request, int outcome,
                              const SharedPtr<Json::Object>& changelog);
     uint4 request;
@@ -182,7 +183,7 @@ public:
 
 class event_update_complete : public Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_update_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::SoftwareUpdate", "event_update_complete");
     event_update_complete(UpdateClient* client, uint4 request, int outcome);
     uint4 request;
     int outcome;

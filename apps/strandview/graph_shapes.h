@@ -18,6 +18,7 @@
 
 #include "apps/strandview/core/graph_model.h"
 #include "apps/strandview/core/ping_series.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -60,12 +61,13 @@ class MyNode : public Shapes::ShapeBase,
                public OneShotClient {
 public:
     static constexpr int locked_outline = 3;
+    static constexpr std::string_view class_name = "MyNode";
     static constexpr uint4 event_setting_dialog_closed =
-        Tev::Event::register_type("MyNode::event_setting_dialog_closed");
-    static constexpr uint4 event_ping_dialog_closed = Tev::Event::register_type("MyNode::event_ping_dialog_closed");
+        Tev::register_event_type(class_name, "event_setting_dialog_closed");
+    static constexpr uint4 event_ping_dialog_closed = Tev::register_event_type(class_name, "event_ping_dialog_closed");
     static constexpr uint4 event_search_dialog_closed =
-        Tev::Event::register_type("MyNode::event_search_dialog_closed");
-    static constexpr uint4 event_pinging_finished = Tev::Event::register_type("MyNode::event_pinging_finished");
+        Tev::register_event_type(class_name, "event_search_dialog_closed");
+    static constexpr uint4 event_pinging_finished = Tev::register_event_type(class_name, "event_pinging_finished");
 
     // Reads the node's stored pin and place (a place that is not a number
     // or lies far off the canvas counts as none).

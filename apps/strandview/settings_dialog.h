@@ -13,6 +13,7 @@
 #pragma once
 
 #include "apps/strandview/core/settings_dialog_rules.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/manager/settings_manager.h"
@@ -58,7 +59,7 @@ class SettingsDialog : public wxDialog,
                        public Veyra::Device::SettingsEnumeratorClient {
 public:
     static constexpr uint4 event_start_settings_manager =
-        Tev::Event::register_type("SettingsDialog::event_start_settings_manager");
+        Tev::register_event_type("SettingsDialog", "event_start_settings_manager");
 
     SettingsDialog(MyCanvas* canvas, uint2 address, MyNode* node);
     ~SettingsDialog() override;

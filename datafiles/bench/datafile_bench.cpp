@@ -17,12 +17,17 @@
 //   writing the same bytes (goal: five times their speed; write_bench.cpp).
 // Arguments: [--rounds=N] megabytes (200), folder, then the formats to run
 // (all); "--once FILE" reads the binary file once, widened, and prints its
-// seconds (the fresh-process side).
+// seconds (the fresh-process side). Without a folder (or with "-") each run
+// writes its files into a temporary folder of its own, removed at its end,
+// so two runs at once never share a file; a named folder keeps them for the
+// next run.
 #include "datafiles/bench/write_bench.h"
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
 #include "foundation/number_format.h"
+#include "platform/process.h"
 #include "testsupport/bench_pairs.h"
+#include "testsupport/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +37,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,20 +110,28 @@ void run_generator(const std::string& path, const std::string& recipe)
     }
 }
 
-// Writes the file through the generator unless it is there already.
+// Writes the file through the generator unless it is there already. The
+// generator writes beside it and the whole file takes its name only at the
+// end: a run cut short, or another run in the same folder, never finds a
+// part of one under that name.
 void generate(const std::string& path, const std::string& format, long long bytes)
 {
     if (std::FILE* there = std::fopen(path.c_str(), "rb")) {
         std::fclose(there);
         return;
     }
-    if (format == "MIXED") {
-        run_generator(path, "[{\"path\": \"" + path + "\", \"format\": \"MIXED\", \"random\": " +
+    const std::string part = path + ".part-" + std::to_string(Tev::Platform::own_process_id());
+    if (format == "MIXED")
+        run_generator(part, "[{\"path\": \"" + part + "\", \"format\": \"MIXED\", \"random\": " +
                                 random_json(bytes, false) + "}]");
-        return;
+    else
+        run_generator(part, "[{\"path\": \"" + part + "\", \"format\": \"" + format + "\", \"set\": {" +
+                                set_json(format) + "}, \"random\": " + random_json(bytes, true) + "}]");
+    std::remove((part + ".recipe").c_str());
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::cerr << "cannot name " << path << std::endl;
+        std::exit(1);
     }
-    run_generator(path, "[{\"path\": \"" + path + "\", \"format\": \"" + format + "\", \"set\": {" +
-                            set_json(format) + "}, \"random\": " + random_json(bytes, true) + "}]");
 }
 
 // The listing of the mixed-array file: array 101 with its clock values and readings.
@@ -232,7 +246,10 @@ int main(int argc, char** argv)
     // --rounds=N (5): the rounds of the rows timed in turns; taken out first.
     const int rounds = Tev::Testing::take_row_options(argc, argv).rounds;
     long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
-    std::string folder = argc > 2 ? argv[2] : "/tmp/tev-datafile-bench";
+    std::optional<Tev::Testing::TempDir> own_folder;
+    if (argc <= 2 || std::strcmp(argv[2], "-") == 0)
+        own_folder.emplace();
+    const std::string folder = own_folder ? own_folder->str() : std::string(argv[2]);
     std::vector<std::string> formats(argv + std::min(argc, 3), argv + argc);
     Tev::create_dir_path(StrAsc(folder.c_str()));
     const long long bytes = megabytes * 1000000;

@@ -284,6 +284,8 @@ TEST(DataSourceManager, RequestsReachTheirSourceAndLeaveIt)
     EXPECT_EQ(waiting->notes.back(), "remove late:Stn|Tbl|C");
     // A request no longer in the list is passed over.
     manager.remove_request(first);
+    // A second removal would come from the manager's thread, outside the
+    // loop: some time goes by for it.
     EventLoop::pump_for(150);
     EXPECT_EQ(taking->notes.back(), "remove DB:Stn|Tbl|A");
     EXPECT_EQ(std::count(taking->notes.begin(), taking->notes.end(), "remove DB:Stn|Tbl|A"), 1);
@@ -315,7 +317,7 @@ TEST(DataSourceManager, WhatIsDroppedAndWhatIsRefused)
     auto* second = new NotingSupervisor;
     EXPECT_NO_THROW(manager.set_supervisor(SupervisorHandle(second)));
     sink.reset();
-    EventLoop::pump_for(150);
+    ASSERT_TRUE(EventLoop::pump_until([&] { return manager.get_requests().empty(); }));
     EXPECT_TRUE(manager.get_requests().empty());
     EXPECT_EQ(source->notes, std::vector<std::string>{"added"});
 
@@ -461,6 +463,8 @@ TEST(DataSourceManager, SourcesReportingFromTheirThreadsWhileSourcesComeAndGo)
     ASSERT_TRUE(EventLoop::pump_until([&] { return reported > 100 && manager->get_requests().size() == 200; }));
     stop = true;
     reporter.join();
+    // The notices the last reports set going come from the manager's thread,
+    // outside the loop: some time goes by for them.
     EventLoop::pump_for(150);
     manager->remove_all_requests();
 

@@ -250,6 +250,8 @@ TEST(OneShotClock, ExpiryIsRightAcrossTheTickWrap)
     TimerClient a;
     shot.arm(&a, 100);
     clock->advance(99);
+    // A check that it does not fire yet: the timer thread, outside the loop,
+    // is given time.
     loop.pump_for(50);
     EXPECT_TRUE(a.fired.empty());
     clock->advance(1);

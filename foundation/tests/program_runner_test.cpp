@@ -194,6 +194,8 @@ TEST_F(RunnerFixture, NoReportWithoutALiveClient)
     runner.start();
     gone.reset();
     runner.wait_for_end();
+    // A check that nothing is posted for the receiver that went: the runner's
+    // thread, outside the loop, is given time.
     loop.pump_for(50);
     EXPECT_EQ(loop.dispatcher()->posts.load(), 0u);
 }

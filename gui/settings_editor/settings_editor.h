@@ -7,6 +7,7 @@
 // business, as is starting the manager.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "transport/scheduler.h"
 #include "tunevo/clients/setting_poller.h"
@@ -46,7 +47,7 @@ class SettingsEditor;
 // The end of the session: saved, cancelled, refused or failed.
 class SessionEndedEvent : public Tev::Event {
 public:
-    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::event_session_ended");
+    static constexpr uint4 event_id = Tev::register_event_type("PanelSettingsEditor2", "event_session_ended");
     SessionEndedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_, const StrAsc& message_,
                       const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary_, bool security_failure_,
                       bool cancelled_, uint4 failure_)
@@ -67,7 +68,7 @@ public:
 
 class event_setting_changed : public Tev::Event {
 public:
-    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::event_setting_changed");
+    static constexpr uint4 event_id = Tev::register_event_type("PanelSettingsEditor2", "event_setting_changed");
     event_setting_changed(Tev::EventReceiver* receiver, SettingsEditor* editor_)
         : Event(event_id, receiver), editor(editor_)
     {
@@ -77,7 +78,7 @@ public:
 
 class event_sash_pos_changed : public Tev::Event {
 public:
-    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::sash_pos_changed");
+    static constexpr uint4 event_id = Tev::register_event_type("PanelSettingsEditor2", "sash_pos_changed");
     event_sash_pos_changed(Tev::EventReceiver* receiver, SettingsEditor* editor_, int4 position_)
         : Event(event_id, receiver), editor(editor_), position(position_)
     {
@@ -115,7 +116,7 @@ public:
         id_notebook = 10416,
         id_search = 10418,
     };
-    static constexpr uint4 set_focus_event_id = Tev::Event::register_type("PanelSettingsEditor2::event_set_focus");
+    static constexpr uint4 set_focus_event_id = Tev::register_event_type("PanelSettingsEditor2", "event_set_focus");
 
     SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager,
                    Tev::EventReceiver* owner, bool show_buttons, const StrAsc& work_folder,

@@ -12,9 +12,11 @@
 #include "veyra/harvex/network_locker.h"
 #include "veyra/harvex/network_map_changer.h"
 
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Tev::Rezevud {
 
@@ -46,8 +48,9 @@ StrAsc harvex_dialog_address(const StrAsc& typed)
     return typed;
 }
 
-HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view)
-    : server(server), item(item), view(view)
+HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view, uint4 silence_limit_ms)
+    : server(server), item(item), view(view),
+      silence_limit_ms(silence_limit_ms != 0 ? silence_limit_ms : Win32::SocketConnection::default_silence_limit)
 {
 }
 
@@ -68,7 +71,7 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     if (router == nullptr) {
         auto* link = new Win32::SocketConnection(address.host, address.port);
         // A server that stops answering ends the run rather than holding it.
-        link->set_silence_limit(silence_limit_ms());
+        link->set_silence_limit(silence_limit_ms);
         router = SharedPtr<Messaging::Router>(new Messaging::Router(link));
     }
     form = new_form;
@@ -78,11 +81,6 @@ void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Mes
     next->set_planned_map(branch);
     flow = std::move(next);
     flow->start(this, router);
-}
-
-uint4 HarvexExport::silence_limit_ms()
-{
-    return silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests : Win32::SocketConnection::default_silence_limit;
 }
 
 void HarvexExport::cancel()
@@ -140,8 +138,24 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
         from->confirm();
     } catch (const std::exception& e) {
         from->cancel();
-        view.show_failure(e.what());
+        view.show_failure(with_map_state(e.what()));
     }
+}
+
+StrAsc HarvexExport::with_map_state(const std::string& text) const
+{
+    // Nothing is sent to change the map before the changes are saved; once
+    // they are, a failure may come after some of them were made.
+    const bool saving = reached == Veyra::Harvex::MapExport::state_applying;
+    std::string whole = text;
+    while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.back())))
+        whole.pop_back();
+    // The clients' texts are sentences without a stop as often as with one.
+    if (!whole.empty() && std::string_view(".!?").find(whole.back()) == std::string_view::npos)
+        whole += '.';
+    whole += ' ';
+    whole += export_texts().format(saving ? 55 : 54).c_str();
+    return StrAsc(whole.c_str());
 }
 
 StrAsc HarvexExport::lost_connection_text(const std::string& text) const
@@ -180,7 +194,7 @@ void HarvexExport::on_finished(Veyra::Harvex::MapExport*, bool applied, const st
         else if (text.empty())
             view.on_stopped();
         else
-            view.show_failure(text.c_str());
+            view.show_failure(with_map_state(text));
         return;
     }
     store_success();

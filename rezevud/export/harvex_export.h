@@ -30,7 +30,8 @@ public:
     // Text 34 and the change description (or "no changes"): true goes on.
     // A nested modal loop may run here; no client is busy meanwhile.
     virtual bool confirm_changes(const StrAsc& html) = 0;
-    // The failure's text (never empty): the fields come back after it.
+    // The failure's text (never empty), which ends by saying whether the
+    // server's map may be part-changed: the fields come back after it.
     virtual void show_failure(const StrAsc& text) = 0;
     // Stored and done: the dialog ends with OK.
     virtual void on_exported() = 0;
@@ -61,13 +62,11 @@ StrAsc harvex_dialog_address(const StrAsc& typed);
 class HarvexExport : public Veyra::Harvex::MapExportClient {
 public:
     static constexpr uint2 default_port = 6789;
-    // The connection an export makes itself ends once the server has sent
-    // nothing, not even its heart beat, for the socket's default silence
-    // limit (or this many milliseconds when not 0, for tests).
-    static inline uint4 silence_limit_ms_for_tests = 0;
-    static uint4 silence_limit_ms();
 
-    HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view);
+    // The connection an export makes itself ends once the server has sent
+    // nothing, not even its heart beat, for silence_limit_ms (0: the
+    // socket's default silence limit).
+    HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view, uint4 silence_limit_ms = 0);
     ~HarvexExport() override;
     HarvexExport(const HarvexExport&) = delete;
     HarvexExport& operator=(const HarvexExport&) = delete;
@@ -92,10 +91,15 @@ private:
     // server that fell silent, one that hung up or was never reached, a
     // loss while saving (the map may be part-changed); empty otherwise.
     StrAsc lost_connection_text(const std::string& text) const;
+    // A failure's text followed by whether the map may be part-changed:
+    // nothing changed before the changes were being saved, some may have
+    // been made once they were.
+    StrAsc with_map_state(const std::string& text) const;
 
     DevHarvex& server;
     TodoItemBase& item;
     HarvexExportView& view;
+    const uint4 silence_limit_ms;
     HarvexExportForm form;
     std::unique_ptr<Veyra::Harvex::MapExport> flow;
     // Earlier flows, released only outside their own callbacks.

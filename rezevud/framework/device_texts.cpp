@@ -403,7 +403,7 @@ const Row harvex_rows[] = {
      "%1% is the port, %2%:%3% and %4%:%5% the stations and devices on it"},
     {45, "There is no phone number to call %1%:%2%", "%1% is the station, %2% the device the server dials"},
     {46, "Could not connect to the Harvex server at %1%: nothing answers there. Check the address and that the "
-         "server runs and takes remote connections.",
+         "server runs and takes remote connections. Nothing was changed on the server.",
      "the address as typed"},
     {47, "<p>Nothing was changed on the server: its network map is as it was.</p>", nullptr},
     {48, "The server's TCP link to %1%:%2% has no address to connect to: give %1%:%2% an IP address (its "
@@ -419,11 +419,15 @@ const Row harvex_rows[] = {
          "%2% seconds. The network map may be part-changed: export again to finish it.",
      "the address as typed; the seconds waited"},
     {52, "The Harvex server at %1% took the connection and closed it before answering. Check that the address is "
-         "a Harvex server's and that the server takes remote connections from this computer.",
+         "a Harvex server's and that the server takes remote connections from this computer. Nothing was changed "
+         "on the server.",
      "the address as typed"},
     {53, "The connection to the Harvex server at %1% was lost while the changes were being saved. The network map "
          "may be part-changed: export again to finish it.",
      "the address as typed"},
+    {54, "Nothing was changed on the server.", "said after a failure before the changes were saved"},
+    {55, "The network map may be part-changed: export again to finish it.",
+     "said after a failure while the changes were being saved"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

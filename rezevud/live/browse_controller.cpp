@@ -1,5 +1,6 @@
 #include "rezevud/live/browse_controller.h"
 
+#include "foundation/event_names.h"
 #include "rezevud/live/browse_texts.h"
 #include "tunevo/protocol/serial_session_driver.h"
 #include "tunevo/protocol/session.h"
@@ -12,8 +13,9 @@ namespace Tev::Rezevud {
 
 namespace {
 
-constexpr uint4 event_browse_code = Event::register_type("Tev::Rezevud::BrowseController::event_browse_code");
-constexpr uint4 event_browse_pick = Event::register_type("Tev::Rezevud::BrowseController::event_browse_pick");
+constexpr std::string_view browse_controller_name = "Tev::Rezevud::BrowseController";
+constexpr uint4 event_browse_code = Tev::register_event_type(browse_controller_name, "event_browse_code");
+constexpr uint4 event_browse_pick = Tev::register_event_type(browse_controller_name, "event_browse_pick");
 
 TempServerBranch::Texts browse_branch_texts()
 {

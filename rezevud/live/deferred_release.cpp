@@ -1,10 +1,12 @@
 #include "rezevud/live/deferred_release.h"
 
+#include "foundation/event_names.h"
+
 namespace Tev::Rezevud {
 
 namespace {
 
-constexpr uint4 event_release = Event::register_type("Tev::Rezevud::DeferredRelease::event_release");
+constexpr uint4 event_release = Tev::register_event_type("Tev::Rezevud::DeferredRelease", "event_release");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "rezevud/live/live_setup_controller.h"
 
+#include "foundation/event_names.h"
 #include "rezevud/framework/tunevo_device.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/live/live_setup_texts.h"
@@ -20,7 +21,7 @@ namespace Tev::Rezevud {
 
 namespace {
 
-constexpr uint4 event_ask_code = Event::register_type("Tev::Rezevud::LiveSetupController::event_ask_code");
+constexpr uint4 event_ask_code = Tev::register_event_type("Tev::Rezevud::LiveSetupController", "event_ask_code");
 
 TempServerBranch::Texts branch_texts()
 {

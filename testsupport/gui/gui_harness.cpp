@@ -585,7 +585,11 @@ wxImage capture(wxWindow* w)
 wxImage capture_screen_area(const wxRect& wanted)
 {
     // Read from the X server directly: a blit from the toolkit's screen
-    // context shows the first picture it took again and again.
+    // context shows the first picture it took again and again. The server
+    // first carries out all the program has asked of it (its drawing), so
+    // the pixels read are those drawn so far.
+    if (Display* own = wxGetX11Display())
+        XSync(own, False);
     static Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return wxImage();

@@ -133,7 +133,7 @@ bool is_blank(const wxImage& image);
 // and returns the path (empty when it could not be saved).
 std::string save_screenshot(wxWindow* w, const std::string& name);
 // The same of a part of the screen (a window with what a window manager drew
-// around it).
+// around it), once the X server has done what the program asked of it so far.
 wxImage capture_screen_area(const wxRect& area);
 std::string save_screen_area(const wxRect& area, const std::string& name);
 

@@ -287,6 +287,8 @@ TEST_F(HttpClientTest, ResponseFraming)
     }
     // The redirect was not followed: one request per row reached the server.
     EXPECT_EQ(captured(std::size(rows) - 1).substr(0, 22), "GET /status/500 HTTP/1");
+    // A check that no further request reaches the peer (another process): some
+    // time goes by.
     pump_for(100);
     auto requests = peer->lines();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
@@ -384,6 +386,8 @@ TEST_F(HttpClientTest, SilentServerTimesOut)
     EXPECT_NE(captured(0), "");
     ASSERT_EQ(connection->get_state(), HttpConnection::state_awaiting_head);
     clock->advance(19000);
+    // A check that it does not end before the floor: the timer thread,
+    // outside the loop, is given time.
     pump_for(100);
     EXPECT_FALSE(waiting.finished) << "the floor is 20000 ms";
     ASSERT_TRUE(advance_until([&] { return waiting.finished; }, 1000));
@@ -550,9 +554,13 @@ TEST_F(HttpClientTest, ConnectingAndHandshakingTimeOut)
         request->set_timeout(5000);   // raised to the 20000 ms floor
         connection->add_request(request);
         connection->add_request(make_request(queued, row.address));
+        // A check that the attempt stays under way (its failure would come from
+        // the network, outside the loop): some time goes by.
         pump_for(300);
         EXPECT_EQ(connection->get_state(), HttpConnection::state_connecting);
         clock->advance(19000);
+        // A check that it does not end before the floor: the timer thread,
+        // outside the loop, is given time.
         pump_for(100);
         EXPECT_FALSE(waiting.finished);
         ASSERT_TRUE(advance_until([&] { return waiting.finished && queued.finished; }, 1000));

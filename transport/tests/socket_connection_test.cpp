@@ -197,6 +197,8 @@ TEST_F(SocketConnectionTest, TheFirstAddressRefusingFallsThroughToTheNext)
     connection->fixed = &list;
     Client client;
     open(client);
+    // A check that no failure follows (it would come from the socket's
+    // thread): some time goes by.
     pump_for(100);
     EXPECT_TRUE(client.closed.empty()) << "no failure reported";
     EXPECT_FALSE(round_trip(1, 9, "ok").empty());
@@ -265,6 +267,8 @@ TEST_F(SocketConnectionTest, MessagesSplitOrCoalescedArriveWholeAndInOrder)
     ASSERT_TRUE(pump_until([&] { return client.messages.size() == 3; }));
     EXPECT_EQ(client.messages[1], "1 8 01");
     EXPECT_EQ(client.messages[2], "1 9 0203");
+    // A check that the peer (another process) rejects nothing: some time
+    // goes by.
     pump_for(100);
     EXPECT_TRUE(peer->find("msg 0 4").empty()) << "the heart beat was not rejected as an unknown session";
     (void)s;

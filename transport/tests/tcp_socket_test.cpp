@@ -231,6 +231,8 @@ TEST_F(TcpSocket, ASocketThatTakesLessWaitsForTheWriteNotice)
     ASSERT_FALSE(client.get_send_queue().is_empty());
     uint4 queued = client.get_send_queue().size();
     std::size_t notices = client.write_notices;
+    // A check that nothing more goes out: the kernel's answer comes from
+    // outside the loop, so some time goes by.
     pump_for(100);
     // The kernel may grow its buffers and say so with a write notice; without
     // one nothing more may go out.
@@ -291,6 +293,7 @@ TEST_F(TcpSocket, OneNoticeReadsAtMostTheBudget)
     ASSERT_TRUE(pump_until([&] { return client.received.size() >= data.size(); }));
     EXPECT_EQ(client.received, data);
     EXPECT_LE(client.largest, SocketTcpSock::read_budget);
+    // A check that no empty read notice follows: some time goes by.
     pump_for(100);
     EXPECT_EQ(client.empty_notices, 0u);
 }

@@ -78,6 +78,7 @@ TEST_F(UdpServer, EachDatagramArrivesOnceWithItsSender)
     send("first");
     send(std::string("\0\xff\x01", 3));
     ASSERT_TRUE(await_count(2));
+    // A check that no datagram arrives twice: some time goes by.
     pump_for(50);
     ASSERT_EQ(server->received.size(), 2u);
     EXPECT_EQ(server->received[0].bytes, "first");

@@ -180,7 +180,8 @@ TEST_F(WinSockBaseTest, NoticesOfTheCurrentSocketOnly)
 
     // Without a socket the notice message is not handled.
     s.post_message(WinSockBase::socket_message(), 5, Platform::make_select_reply(Platform::socket_event_read, 0));
-    pump_for(50);
+    // The notice waits in this thread's queue: running it shows it unhandled.
+    EXPECT_GE(Testing::EventLoop::pump_queued(), 1);
     EXPECT_TRUE(s.events.empty());
 
     s.socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
@@ -191,7 +192,8 @@ TEST_F(WinSockBaseTest, NoticesOfTheCurrentSocketOnly)
     s.post_message(WinSockBase::socket_message(), Platform::WParam(s.socket),
                    Platform::make_select_reply(Platform::socket_event_connect, 10061));
     ASSERT_TRUE(pump_until([&] { return !s.events.empty(); }));
-    pump_for(50);
+    // Both notices were in this thread's queue: run what is left there.
+    Testing::EventLoop::pump_queued();
     ASSERT_EQ(s.events.size(), 1u);
     EXPECT_EQ(s.events[0], std::make_pair(uint4(10061), Platform::socket_event_connect));
 

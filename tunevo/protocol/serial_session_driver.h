@@ -8,6 +8,7 @@
 // port thread's "opened" only posts an event to the driver.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/serial_port.h"
@@ -23,7 +24,7 @@ public:
     class event_port_opened : public Event {
     public:
         static constexpr uint4 event_id =
-            Event::register_type("Tev::Tunevo::SerialSessionDriver::event_port_opened");
+            Tev::register_event_type("Tev::Tunevo::SerialSessionDriver", "event_port_opened");
         event_port_opened(SerialSessionDriver* driver, uint4 opening)
             : Event(event_id, static_cast<EventReceiver*>(driver)), opening(opening)
         {

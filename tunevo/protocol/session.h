@@ -14,6 +14,7 @@
 // itself) from its callback.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/life_token.h"
@@ -116,7 +117,7 @@ public:
 
     class event_tran_complete : public Event {
     public:
-        static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::Session::event_tran_complete");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::Tunevo::Session", "event_tran_complete");
         event_tran_complete(Session* session, const SharedPtr<Transaction>& transaction,
                             const SharedPtr<Message>& response)
             : Event(event_id, static_cast<EventReceiver*>(session)), transaction(transaction), response(response)
@@ -128,7 +129,7 @@ public:
 
     class event_tran_failed : public Event {
     public:
-        static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::Session::event_tran_failed");
+        static constexpr uint4 event_id = Tev::register_event_type("Tev::Tunevo::Session", "event_tran_failed");
         event_tran_failed(Session* session, const SharedPtr<Transaction>& transaction, int4 failure)
             : Event(event_id, static_cast<EventReceiver*>(session)), transaction(transaction), failure(failure)
         {

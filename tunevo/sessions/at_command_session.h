@@ -24,6 +24,7 @@
 // for the next one.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
@@ -111,7 +112,7 @@ private:
 // The answer the session posts to itself for the head transaction.
 class event_tran_complete : public Event {
 public:
-    static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::AtCommands::event_tran_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::Tunevo::AtCommands", "event_tran_complete");
     event_tran_complete(EventReceiver* session, const SharedPtr<SessionHelpers::Transaction>& transaction,
                         const SharedPtr<Message>& response)
         : Event(event_id, session), transaction(transaction), response(response)

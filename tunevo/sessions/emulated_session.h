@@ -25,6 +25,7 @@
 // read, hears on_failure(request, failure_link), so a manager never waits.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -42,7 +43,7 @@ public:
     class event_transaction_added : public Event {
     public:
         static constexpr uint4 event_id =
-            Event::register_type("Tev::Tunevo::EmulatedSession::event_transaction_added");
+            Tev::register_event_type("Tev::Tunevo::EmulatedSession", "event_transaction_added");
         event_transaction_added(EmulatedSession* session, TransactionClient* client, const SharedPtr<Message>& request)
             : Event(event_id, static_cast<EventReceiver*>(session)), client(client), request(request)
         {

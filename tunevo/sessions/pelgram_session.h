@@ -31,6 +31,7 @@
 // start that throws); a client may destroy the session from its callback.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/life_token.h"
@@ -80,9 +81,9 @@ public:
     using CachedSetting = VeyraPelgramSessionHelpers::CachedSetting;
     using Router = Tev::Messaging::Router;
 
-    static constexpr uint4 event_next = Event::register_type("Tev::Tunevo::VeyraPelgramSession::event_next");
-    static constexpr uint4 event_command_complete =
-        Event::register_type("Tev::Tunevo::VeyraPelgramSession::event_command_complete");
+    static constexpr std::string_view class_name = "Tev::Tunevo::VeyraPelgramSession";
+    static constexpr uint4 event_next = Tev::register_event_type(class_name, "event_next");
+    static constexpr uint4 event_command_complete = Tev::register_event_type(class_name, "event_command_complete");
 
     enum State : int { state_idle = 0, state_starting = 1, state_ready = 2 };
     // The control's outcomes when the session ends or stays.

@@ -188,6 +188,8 @@ TEST_F(UpdateClientTest, RequestsOfAStoppedClientAreDropped)
     client.stop();
     EXPECT_EQ(client.get_state(), UpdateClient::state_stopped);
     EXPECT_EQ(client.check_version(), 0u);
+    // A check that nothing is reported for the dropped requests (the client's
+    // worker is outside the loop): some time goes by.
     pump_for(500);
     EXPECT_TRUE(recorder.reports.empty()) << "nothing is reported for dropped requests";
     EXPECT_LE(service.requests().size(), 1u) << "the queued request never went out";
@@ -371,6 +373,7 @@ TEST_F(UpdateClientTest, ASilentServiceTimesOut)
     ASSERT_TRUE(service.fail("check", "stall"));
     client.check_version();
     ASSERT_TRUE(pump_until([&] { return service.requests().size() == 1; }));
+    // A check that the stalled answer reports nothing yet: some time goes by.
     pump_for(100);
     EXPECT_TRUE(recorder.reports.empty());
     clock->advance(300001);
@@ -438,6 +441,8 @@ TEST_F(UpdateClientTest, ARecordWithoutItsTextsFailsBeforeAnythingIsSent)
         ASSERT_TRUE(wait_for(recorder, 1)) << text;
         EXPECT_EQ(recorder.reports[0].outcome, update_failed) << text;
     }
+    // A check that nothing reaches the service (another process): some time
+    // goes by.
     pump_for(200);
     EXPECT_TRUE(service.requests().empty());
 }

@@ -28,6 +28,7 @@
 
 #include "datafiles/record.h"
 #include "datafiles/value.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/broker/broker_base.h"
@@ -56,7 +57,7 @@ struct index_entry_type {
     bool operator==(const index_entry_type&) const = default;
 };
 using index_type = std::vector<index_entry_type>;
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Broker::TableDataIndexGetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::Broker::TableDataIndexGetter", "event_complete");
 } // namespace TableDataIndexGetterHelpers
 
 class TableDataIndexGetterClient : public Tev::InstanceValidator {
@@ -119,9 +120,10 @@ public:
 };
 
 namespace DataAdvisorHelpers {
-constexpr uint4 event_advise_record = Tev::Event::register_type("Veyra::Broker::DataAdvisor::event_advise_record");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Broker::DataAdvisor::event_failure");
-constexpr uint4 event_ready = Tev::Event::register_type("Veyra::Broker::DataAdvisorHelpers::event_ready");
+constexpr std::string_view class_name = "Veyra::Broker::DataAdvisor";
+constexpr uint4 event_advise_record = Tev::register_event_type(class_name, "event_advise_record");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_ready = Tev::register_event_type("Veyra::Broker::DataAdvisorHelpers", "event_ready");
 } // namespace DataAdvisorHelpers
 
 class DataAdvisor : public Transaction<BrokerBase, DataAdvisorClient>, public TableDataIndexGetterClient {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "datafiles/table_desc.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/broker/broker_base.h"
@@ -70,10 +71,11 @@ public:
 };
 
 namespace TableListerHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Broker::TableLister::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Broker::TableLister::event_failure");
-constexpr uint4 event_table_added = Tev::Event::register_type("Veyra::Broker::TableLister::event_table_added");
-constexpr uint4 event_table_deleted = Tev::Event::register_type("Veyra::Broker::TableLister::event_table_deleted");
+constexpr std::string_view class_name = "Veyra::Broker::TableLister";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_table_added = Tev::register_event_type(class_name, "event_table_added");
+constexpr uint4 event_table_deleted = Tev::register_event_type(class_name, "event_table_deleted");
 } // namespace TableListerHelpers
 
 class TableLister : public BrokerTransaction<TableListerClient> {
@@ -116,7 +118,7 @@ public:
 };
 
 namespace TableDefsGetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Broker::TableDefsGetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::Broker::TableDefsGetter", "event_complete");
 } // namespace TableDefsGetterHelpers
 
 class TableDefsGetter : public BrokerTransaction<TableDefsGetterClient> {
@@ -177,9 +179,10 @@ public:
 };
 
 namespace FormattedDataAdvisorHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Broker::FormattedDataAdvisor::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Broker::FormattedDataAdvisor::event_failure");
-constexpr uint4 event_records = Tev::Event::register_type("Veyra::Broker::FormattedDataAdvisor::event_records");
+constexpr std::string_view class_name = "Veyra::Broker::FormattedDataAdvisor";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_records = Tev::register_event_type(class_name, "event_records");
 } // namespace FormattedDataAdvisorHelpers
 
 class FormattedDataAdvisor : public BrokerTransaction<FormattedDataAdvisorClient> {

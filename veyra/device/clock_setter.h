@@ -8,6 +8,7 @@
 // Either answer type is taken as the answer to either command.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/zir_date.h"
 #include "veyra/device/device_transaction.h"
 
@@ -44,7 +45,7 @@ namespace ClockSetterHelpers {
 
 class event_complete : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::ClockSetter::event_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::ClockSetter", "event_complete");
     event_complete(Tev::EventReceiver* setter, ClockSetterClient* client, uint4 outcome,
                    const Tev::ZirDate& logger_time, int8 difference)
         : Event(event_id, setter), client(client), outcome(outcome), logger_time(logger_time), difference(difference)

@@ -8,6 +8,7 @@
 // finishes the poller first, so the client may poll again from it.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 
 #include <ostream>
@@ -40,8 +41,9 @@ public:
 };
 
 namespace CollectAreaPollerHelpers {
-constexpr uint4 event_status_not = Tev::Event::register_type("Veyra::Device::CollectAreaPoller::event_status_not");
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::CollectAreaPoller::event_complete");
+constexpr std::string_view class_name = "Veyra::Device::CollectAreaPoller";
+constexpr uint4 event_status_not = Tev::register_event_type(class_name, "event_status_not");
+constexpr uint4 event_complete = Tev::register_event_type(class_name, "event_complete");
 } // namespace CollectAreaPollerHelpers
 
 class CollectAreaPoller : public DeviceTransaction<CollectAreaPollerClient> {

@@ -10,6 +10,7 @@
 // a document from them must not take part of a list).
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 #include "veyra/settings/setting.h"
 
@@ -35,12 +36,10 @@ public:
 };
 
 namespace SettingsEnumeratorHelpers {
-constexpr uint4 event_started =
-    Tev::Event::register_type("Veyra::Device::CollectArea::SettingsEnumeratorHelpers::event_started");
-constexpr uint4 event_setting_changed =
-    Tev::Event::register_type("Veyra::Device::CollectArea::SettingsEnumeratorHelpers::event_setting_changed");
-constexpr uint4 event_failure =
-    Tev::Event::register_type("Veyra::Device::CollectArea::SettingsEnumeratorHelpers::event_failure");
+constexpr std::string_view class_name = "Veyra::Device::CollectArea::SettingsEnumeratorHelpers";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_setting_changed = Tev::register_event_type(class_name, "event_setting_changed");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 } // namespace SettingsEnumeratorHelpers
 
 class SettingsEnumerator : public DeviceTransaction<SettingsEnumeratorClient>, public SettingHandler {

@@ -19,6 +19,7 @@
 // finishes the transaction first, so a client may start it again.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/device/device_transaction.h"
@@ -57,9 +58,10 @@ public:
 
 class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
-    // The same registered name as the device settings setter's event: each
-    // event goes to its own receiver only.
-    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
+    // Its own name, not the device settings setter's: a receiver of both
+    // tells them apart by the id.
+    static constexpr uint4 event_complete =
+        Tev::register_event_type("Veyra::Device::CollectArea::SettingsSetter", "event_complete");
 
     ~SettingsSetter() override;
     // Only in standby.
@@ -105,7 +107,8 @@ public:
 };
 
 namespace SettingSetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::CollectArea::SettingSetter::event_complete");
+constexpr uint4 event_complete =
+    Tev::register_event_type("Veyra::Device::CollectArea::SettingSetter", "event_complete");
 } // namespace SettingSetterHelpers
 
 class SettingSetter : public SetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
@@ -149,7 +152,7 @@ public:
 };
 
 namespace InlocsAreaCreatorHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::InlocsAreaCreator::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::Harvex::InlocsAreaCreator", "event_complete");
 } // namespace InlocsAreaCreatorHelpers
 
 class InlocsAreaCreator : public DeviceTransaction<InlocsAreaCreatorClient> {
@@ -211,8 +214,9 @@ public:
 };
 
 namespace CollectAreaMaintainerHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::CollectAreaMaintainer::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::CollectAreaMaintainer::event_failure");
+constexpr std::string_view class_name = "Veyra::Harvex::CollectAreaMaintainer";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 } // namespace CollectAreaMaintainerHelpers
 
 class CollectAreaMaintainer : public InlocsAreaCreatorClient,

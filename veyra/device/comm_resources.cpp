@@ -1,5 +1,6 @@
 #include "veyra/device/comm_resources.h"
 
+#include "foundation/event_names.h"
 #include "veyra/device/common_strings.h"
 
 namespace Veyra::Device {
@@ -30,17 +31,18 @@ using CloserClient = LinkCloserClient;
 
 namespace {
 
-constexpr uint4 identifier_complete_id = Tev::Event::register_type("Veyra::Device::ProtocolIdentifier::complete");
-constexpr uint4 identifier_status_id =
-    Tev::Event::register_type("Veyra::Device::ProtocolIdentifier::status_notification");
-constexpr uint4 closer_complete_id = Tev::Event::register_type("Veyra::Device::LinkCloser::complete_event");
+constexpr std::string_view protocol_identifier_name = "Veyra::Device::ProtocolIdentifier";
+constexpr uint4 identifier_complete_id = Tev::register_event_type(protocol_identifier_name, "complete");
+constexpr uint4 identifier_status_id = Tev::register_event_type(protocol_identifier_name, "status_notification");
+constexpr uint4 closer_complete_id = Tev::register_event_type("Veyra::Device::LinkCloser", "complete_event");
 
 } // namespace
 
 namespace CommResourceManagerHelpers {
 
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::CommResourceManager::event_failure");
+constexpr std::string_view class_name = "Veyra::Device::CommResourceManager";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 
 } // namespace CommResourceManagerHelpers
 

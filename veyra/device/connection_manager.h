@@ -12,6 +12,7 @@
 // posted before it still reach the client first.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/strings.h"
 #include "veyra/device/device_transaction.h"
 
@@ -41,12 +42,10 @@ public:
 namespace ConnectionManagerHelpers {
 
 // The registered names keep the spelling peers know them by.
-constexpr uint4 event_on_started_id =
-    Tev::Event::register_type("Veyra::Device::ConnectionMangagerHelpers::event_on_started");
-constexpr uint4 event_on_state_change_id =
-    Tev::Event::register_type("Veyra::Device::ConnectionMangagerHelpers::event_on_state_change");
-constexpr uint4 event_on_failure_id =
-    Tev::Event::register_type("Veyra::Device::ConnectionMangagerHelpers::event_on_failure");
+constexpr std::string_view class_name = "Veyra::Device::ConnectionMangagerHelpers";
+constexpr uint4 event_on_started_id = Tev::register_event_type(class_name, "event_on_started");
+constexpr uint4 event_on_state_change_id = Tev::register_event_type(class_name, "event_on_state_change");
+constexpr uint4 event_on_failure_id = Tev::register_event_type(class_name, "event_on_failure");
 
 } // namespace ConnectionManagerHelpers
 

@@ -24,6 +24,7 @@
 // Answer numbers are not checked against the numbers sent.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/device/device_transaction.h"
@@ -206,7 +207,7 @@ class FileLister : public DeviceTransaction<FileListerClient> {
 public:
     class ev_complete : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::FileLister:;event_complete");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::FileLister", "event_complete");
         ev_complete(FileLister* lister, FileListerClient* client, uint4 outcome, FileListerHelpers::files_type files)
             : Event(event_id, lister), client(client), outcome(outcome), files(std::move(files))
         {
@@ -248,10 +249,10 @@ public:
 
     using event_on_complete =
         OutcomeEvent<FileReceiverClient,
-                     Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_complete")>;
+                     Tev::register_event_type("Veyra::Device::FileReceiverHelpers", "event_on_complete")>;
     using event_on_progress =
         ProgressEvent<FileReceiverClient,
-                      Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_progress")>;
+                      Tev::register_event_type("Veyra::Device::FileReceiverHelpers", "event_on_progress")>;
 
     ~FileReceiver() override;
     void set_file_name(const StrAsc& name)
@@ -290,10 +291,10 @@ public:
 
     using event_on_complete =
         OutcomeEvent<FileSenderClient,
-                     Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_complete")>;
+                     Tev::register_event_type("Veyra::Device::FileSenderHelpers", "event_on_complete")>;
     using event_on_progress =
         ProgressEvent<FileSenderClient,
-                      Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_progress")>;
+                      Tev::register_event_type("Veyra::Device::FileSenderHelpers", "event_on_progress")>;
 
     ~FileSender() override;
     void set_file_name(const StrAsc& name)
@@ -346,7 +347,7 @@ private:
 namespace FileControllerHelpers {
 
 using event_complete =
-    OutcomeEvent<FileControllerClient, Tev::Event::register_type("Veyra::Device::FileController::event_complete")>;
+    OutcomeEvent<FileControllerClient, Tev::register_event_type("Veyra::Device::FileController", "event_complete")>;
 
 } // namespace FileControllerHelpers
 

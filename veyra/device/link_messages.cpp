@@ -1,5 +1,7 @@
 #include "veyra/device/link_messages.h"
 
+#include "foundation/event_names.h"
+
 #include <memory>
 
 namespace Veyra::Device {
@@ -9,7 +11,7 @@ namespace {
 constexpr uint4 link_messages_command = 1027;
 constexpr uint4 link_messages_answer = 1028;
 constexpr uint4 link_messages_complete_id =
-    Tev::Event::register_type("Veyra::Device::LinkWfMessagesGetter::event_complete");
+    Tev::register_event_type("Veyra::Device::LinkWfMessagesGetter", "event_complete");
 
 } // namespace
 

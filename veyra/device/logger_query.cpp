@@ -1,6 +1,7 @@
 #include "veyra/device/logger_query.h"
 
 #include "datafiles/data_file_kind.h"
+#include "foundation/event_names.h"
 #include "foundation/file_system.h"
 #include "veyra/device/common_strings.h"
 
@@ -127,7 +128,7 @@ void LoggerQuery::format_outcome(std::ostream& out, uint4 outcome)
 
 class LoggerQueryFile::event_status : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryFile::event_status");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::LoggerQueryFile", "event_status");
     event_status(LoggerQueryFile* receiver, LoggerQueryFileClient* client) : Event(event_id, receiver), client(client)
     {
     }

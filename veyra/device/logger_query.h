@@ -16,6 +16,7 @@
 //                    check of its header.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/zir_date.h"
 #include "veyra/broker/table_clients.h"
@@ -57,7 +58,7 @@ namespace LoggerQueryHelpers {
 
 class event_status : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQuery::event_status");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::LoggerQuery", "event_status");
     event_status(Tev::EventReceiver* receiver, LoggerQueryClient* client) : Event(event_id, receiver), client(client)
     {
     }
@@ -70,7 +71,7 @@ public:
 };
 
 using event_failure =
-    OutcomeEvent<LoggerQueryClient, Tev::Event::register_type("Veyra::Device::LoggerQuery::event_failure")>;
+    OutcomeEvent<LoggerQueryClient, Tev::register_event_type("Veyra::Device::LoggerQuery", "event_failure")>;
 
 } // namespace LoggerQueryHelpers
 
@@ -206,7 +207,7 @@ public:
 private:
     class event_status;
     using event_complete = OutcomeEvent<LoggerQueryFileClient,
-                                        Tev::Event::register_type("Veyra::Device::LoggerQueryFile::event_complete")>;
+                                        Tev::register_event_type("Veyra::Device::LoggerQueryFile", "event_complete")>;
 
     void complete(uint4 outcome);
     // Opens the file before the first records: false when the query ended.

@@ -1,5 +1,6 @@
 #include "veyra/device/logger_query_ex.h"
 
+#include "foundation/event_names.h"
 #include "veyra/device/common_strings.h"
 
 #include <stdexcept>
@@ -22,14 +23,14 @@ using QueryExClient = LoggerQueryExClient;
 
 class LoggerQueryEx::event_records : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_records");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::LoggerQueryEx", "event_records");
     event_records(LoggerQueryEx* query, QueryExClient* client) : Event(event_id, query), client(client) {}
     QueryExClient* client;
 };
 
 class LoggerQueryEx::event_stopped : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_stopped");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::LoggerQueryEx", "event_stopped");
     event_stopped(LoggerQueryEx* query, QueryExClient* client, uint4 reason)
         : Event(event_id, query), client(client), reason(reason)
     {

@@ -13,6 +13,7 @@
 // the backfill interval before now. File formats: 2 TOA5, 3 TOB1, 5 XML.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/life_token.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/zir_date.h"
@@ -137,7 +138,7 @@ protected:
 
 private:
     using event_started =
-        OutcomeEvent<LoggerQueryExClient, Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_started")>;
+        OutcomeEvent<LoggerQueryExClient, Tev::register_event_type("Veyra::Device::LoggerQueryEx", "event_started")>;
     class event_records;
     class event_stopped;
 

@@ -7,6 +7,7 @@
 //   1015 {tran, uint4 outcome}   it failed: outcomes 3 to 5 are failures 5 to 7
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 
 namespace Veyra::Device {
@@ -29,8 +30,9 @@ public:
 };
 
 namespace PelgramNeighbourFinderHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::PelgramNeighbourFinder::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::PelgramNeighbourFinder::event_failure");
+constexpr std::string_view class_name = "Veyra::Device::PelgramNeighbourFinder";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 } // namespace PelgramNeighbourFinderHelpers
 
 class PelgramNeighbourFinder : public DeviceTransaction<PelgramNeighbourFinderClient> {

@@ -19,6 +19,7 @@
 // last fragment.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 #include "veyra/device/file_transfer.h"
 
@@ -79,7 +80,7 @@ public:
 class event_on_complete : public event_base {
 public:
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::ProgramFileSenderHelpers::event_on_complete");
+        Tev::register_event_type("Veyra::Device::ProgramFileSenderHelpers", "event_on_complete");
     event_on_complete(Tev::EventReceiver* sender, ProgramFileSenderClient* client, uint4 outcome)
         : event_base(event_id, sender, client), outcome(outcome)
     {
@@ -90,7 +91,7 @@ public:
 class event_on_progress : public event_base {
 public:
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::ProgramFileSenderHelpers::event_on_progress");
+        Tev::register_event_type("Veyra::Device::ProgramFileSenderHelpers", "event_on_progress");
     event_on_progress(Tev::EventReceiver* sender, ProgramFileSenderClient* client, uint4 bytes_sent,
                       uint4 total_bytes)
         : event_base(event_id, sender, client), bytes_sent(bytes_sent), total_bytes(total_bytes)
@@ -103,7 +104,7 @@ public:
 class event_extended_status : public event_base {
 public:
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::ProgramFileSender::event_extended_status");
+        Tev::register_event_type("Veyra::Device::ProgramFileSender", "event_extended_status");
     event_extended_status(Tev::EventReceiver* sender, ProgramFileSenderClient* client, uint4 status)
         : event_base(event_id, sender, client), status(status)
     {
@@ -193,7 +194,7 @@ public:
     class event_complete : public Tev::Event {
     public:
         static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::ProgramFileReceiverHelpers::event_complete");
+            Tev::register_event_type("Veyra::Device::ProgramFileReceiverHelpers", "event_complete");
         event_complete(Tev::EventReceiver* receiver, ProgramFileReceiverClient* client, uint4 outcome)
             : Event(event_id, receiver), client(client), outcome(outcome)
         {
@@ -205,7 +206,7 @@ public:
     };
     using event_on_progress =
         ProgressEvent<ProgramFileReceiverClient,
-                      Tev::Event::register_type("Veyra::Device::ProgramFileReceiverHelpers::event_on_progress")>;
+                      Tev::register_event_type("Veyra::Device::ProgramFileReceiverHelpers", "event_on_progress")>;
 
     ~ProgramFileReceiver() override;
 
@@ -265,7 +266,7 @@ public:
     // The registered name's spelling is the one the programs have always used.
     class event_complete : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::Bmp3Idenfifier::event_complete");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::Bmp3Idenfifier", "event_complete");
         event_complete(Tev::EventReceiver* identifier, Bmp3IdentifierClient* client, uint4 outcome)
             : Event(event_id, identifier), client(client), outcome(outcome)
         {

@@ -12,6 +12,7 @@
 //                           first list: failure
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/zir_date.h"
 #include "veyra/device/device_transaction.h"
@@ -59,7 +60,7 @@ public:
     class event_complete : public Tev::Event {
     public:
         static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::ProgramStatsGetter::event_complete");
+            Tev::register_event_type("Veyra::Device::ProgramStatsGetter", "event_complete");
         event_complete(ProgramStatsGetter* getter, ProgramStatsGetterClient* client, uint4 outcome,
                        const program_stats_type& stats)
             : Event(event_id, getter), client(client), outcome(outcome), stats(stats)
@@ -128,22 +129,22 @@ public:
 };
 struct event_area_added : area_event {
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::CollectAreasEnumerator::event_area_added");
+        Tev::register_event_type("Veyra::Device::CollectAreasEnumerator", "event_area_added");
     explicit event_area_added(Tev::EventReceiver* receiver) : area_event(event_id, receiver) {}
 };
 struct event_area_deleted : area_event {
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::CollectAreasEnumerator::event_area_deleted");
+        Tev::register_event_type("Veyra::Device::CollectAreasEnumerator", "event_area_deleted");
     explicit event_area_deleted(Tev::EventReceiver* receiver) : area_event(event_id, receiver) {}
 };
 struct event_started : area_event {
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::CollectAreasEnumerator::event_started");
+        Tev::register_event_type("Veyra::Device::CollectAreasEnumerator", "event_started");
     explicit event_started(Tev::EventReceiver* receiver) : area_event(event_id, receiver) {}
 };
 struct event_failure : area_event {
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::CollectAreasEnumerator::event_failure");
+        Tev::register_event_type("Veyra::Device::CollectAreasEnumerator", "event_failure");
     explicit event_failure(Tev::EventReceiver* receiver) : area_event(event_id, receiver) {}
 };
 

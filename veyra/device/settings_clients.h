@@ -131,7 +131,7 @@ public:
 // "Invalid setting handle" without a setting.
 class SettingSetter : public SingleSetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
 public:
-    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
+    static constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::SettingSetter", "event_complete");
 
     SettingSetter();
 };
@@ -154,7 +154,7 @@ public:
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
-    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
+    static constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::SettingsSetter", "event_complete");
 
     SettingsSetter();
     // Only in standby. A setting of an identifier already listed takes that
@@ -185,10 +185,11 @@ public:
 // The registered names of the overrider's events, the first two spelt as
 // their peers know them.
 namespace SettingsOverriderHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_failure");
+constexpr std::string_view class_name = "Veyra::Device::SettingsOvcerridder";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 constexpr uint4 event_override_started =
-    Tev::Event::register_type("Veyra::Device::SettingsOverrider::event_override_started");
+    Tev::register_event_type("Veyra::Device::SettingsOverrider", "event_override_started");
 } // namespace SettingsOverriderHelpers
 
 class SettingsOverrider : public DeviceTransaction<SettingsOverriderClient> {

@@ -9,6 +9,7 @@
 // Each finishes when its outcome is known and then calls its client.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "veyra/device/device_transaction.h"
 
 #include <ostream>
@@ -37,7 +38,7 @@ public:
 };
 
 namespace TableDefsRefresherHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::TableDefsRefresher::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::TableDefsRefresher", "event_complete");
 } // namespace TableDefsRefresherHelpers
 
 class TableDefsRefresher : public DeviceTransaction<TableDefsRefresherClient> {
@@ -80,7 +81,7 @@ public:
 };
 
 namespace TableResetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::TableResetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::Device::TableResetter", "event_complete");
 } // namespace TableResetterHelpers
 
 class TableResetter : public DeviceTransaction<TableResetterClient> {

@@ -17,6 +17,7 @@
 // the transaction first.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/broker/table_clients.h"
 #include "veyra/device/device_transaction.h"
@@ -55,15 +56,13 @@ public:
 };
 
 namespace TablesEnumeratorHelpers {
-constexpr uint4 event_start = Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_start");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_failure");
-constexpr uint4 event_table_added = Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_table_added");
-constexpr uint4 event_table_deleted =
-    Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_table_deleted");
-constexpr uint4 event_table_enabled =
-    Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_table_enabled");
-constexpr uint4 event_table_areas_changed =
-    Tev::Event::register_type("Veyra::Device::TablesEnumerator::event_table_areas_changed");
+constexpr std::string_view class_name = "Veyra::Device::TablesEnumerator";
+constexpr uint4 event_start = Tev::register_event_type(class_name, "event_start");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_table_added = Tev::register_event_type(class_name, "event_table_added");
+constexpr uint4 event_table_deleted = Tev::register_event_type(class_name, "event_table_deleted");
+constexpr uint4 event_table_enabled = Tev::register_event_type(class_name, "event_table_enabled");
+constexpr uint4 event_table_areas_changed = Tev::register_event_type(class_name, "event_table_areas_changed");
 } // namespace TablesEnumeratorHelpers
 
 class TablesEnumerator : public DeviceTransaction<TablesEnumeratorClient> {
@@ -118,14 +117,12 @@ public:
 };
 
 namespace ScheduledTablesMonitorHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::ScheduledTablesMonitor::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::ScheduledTablesMonitor::event_failure");
-constexpr uint4 event_table_added =
-    Tev::Event::register_type("Veyra::Device::ScheduledTablesMonitor::event_table_added");
-constexpr uint4 event_table_deleted =
-    Tev::Event::register_type("Veyra::Device::ScheduledTablesMonitor::event_table_deleted");
-constexpr uint4 event_table_scheduled =
-    Tev::Event::register_type("Veyra::Device::ScheduledTablesMonitor::event_table_scheduled");
+constexpr std::string_view class_name = "Veyra::Device::ScheduledTablesMonitor";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_table_added = Tev::register_event_type(class_name, "event_table_added");
+constexpr uint4 event_table_deleted = Tev::register_event_type(class_name, "event_table_deleted");
+constexpr uint4 event_table_scheduled = Tev::register_event_type(class_name, "event_table_scheduled");
 } // namespace ScheduledTablesMonitorHelpers
 
 class ScheduledTablesMonitor : public DeviceTransaction<ScheduledTablesMonitorClient>,

@@ -12,6 +12,7 @@
 // The link stays open until the client finishes the emulator.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/strings.h"
 #include "veyra/device/device_transaction.h"
 
@@ -43,9 +44,10 @@ public:
 
 namespace TerminalEmulatorHelpers {
 
-constexpr uint4 event_start_id = Tev::Event::register_type("Veyra::Device::TerminalEmulator::event_start");
-constexpr uint4 event_received_id = Tev::Event::register_type("Veyra::Device::TerminalEmulator::event_received");
-constexpr uint4 event_failure_id = Tev::Event::register_type("Veyra::Device::TerminalEmulator::event_failure");
+constexpr std::string_view class_name = "Veyra::Device::TerminalEmulator";
+constexpr uint4 event_start_id = Tev::register_event_type(class_name, "event_start");
+constexpr uint4 event_received_id = Tev::register_event_type(class_name, "event_received");
+constexpr uint4 event_failure_id = Tev::register_event_type(class_name, "event_failure");
 
 } // namespace TerminalEmulatorHelpers
 

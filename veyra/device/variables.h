@@ -18,6 +18,7 @@
 
 #include "datafiles/record.h"
 #include "datafiles/value.h"
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/device/device_transaction.h"
 
@@ -99,7 +100,7 @@ public:
 namespace VariableSetterHelpers {
 
 using event_complete = OutcomeEvent<VariableSetterClient,
-                                    Tev::Event::register_type("Veyra::Device::VariableSetterHelpers::event_complete")>;
+                                    Tev::register_event_type("Veyra::Device::VariableSetterHelpers", "event_complete")>;
 
 } // namespace VariableSetterHelpers
 
@@ -185,7 +186,7 @@ class VariableGetter : public DeviceTransaction<VariableGetterClient> {
 public:
     class event_complete : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::VariableGetter::event_complete");
+        static constexpr uint4 event_id = Tev::register_event_type("Veyra::Device::VariableGetter", "event_complete");
         event_complete(Tev::EventReceiver* getter, VariableGetterClient* client, uint4 outcome,
                        const Veyra::Broker::RecordHandle& record)
             : Event(event_id, getter), client(client), outcome(outcome), record(record)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "datafiles/table_desc.h"
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/broker/table_clients.h"
 #include "veyra/client_base.h"
@@ -52,9 +53,10 @@ public:
 };
 
 namespace BrokerListerHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::BrokerLister::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::BrokerLister::event_failure");
-constexpr uint4 event_change = Tev::Event::register_type("Veyra::Harvex::BrokerLister::event_change");
+constexpr std::string_view class_name = "Veyra::Harvex::BrokerLister";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_change = Tev::register_event_type(class_name, "event_change");
 } // namespace BrokerListerHelpers
 
 class BrokerLister : public Transaction<ClientBase, BrokerListerClient> {

@@ -24,6 +24,7 @@
 // failure 0.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -111,7 +112,8 @@ protected:
 };
 
 class DeviceAdder
-    : public MapChange<DeviceAdder, DeviceAdderClient, Tev::Event::register_type("Veyra::Harvex::event_complete")>,
+    : public MapChange<DeviceAdder, DeviceAdderClient,
+                       Tev::register_event_type("Veyra::Harvex::DeviceAdder", "event_complete")>,
       public NetworkMapperClient {
 public:
     // Anchor codes the system's callers use.
@@ -237,7 +239,7 @@ public:
 
 class BranchDeleter
     : public VersionedMapChange<BranchDeleter, BranchDeleterClient,
-                                Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete")> {
+                                Tev::register_event_type("Veyra::Harvex::BranchDeleter", "event_complete")> {
 public:
     enum deleter_state_type {
         deleter_standby = change_standby,
@@ -280,7 +282,7 @@ public:
 // (1) or after (2) an anchor device.
 class BranchMover
     : public VersionedMapChange<BranchMover, BranchMoverClient,
-                                Tev::Event::register_type("Veyra::Harvex::BranchMover::event_complete")> {
+                                Tev::register_event_type("Veyra::Harvex::BranchMover", "event_complete")> {
 public:
     static constexpr uint4 anchor_before = 0;
     static constexpr uint4 anchor_child = 1;

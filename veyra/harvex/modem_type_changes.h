@@ -6,6 +6,7 @@
 // strings, an empty one as length 0.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/strings.h"
 #include "veyra/harvex/map_changes.h"
 
@@ -107,7 +108,7 @@ private:
 
 class ModemTypeAdder
     : public ModemTypeChange<ModemTypeAdder, ModemTypeAdderClient,
-                             Tev::Event::register_type("Veyra:::Harvex::ModemTypeAdder::event_complete")> {
+                             Tev::register_event_type("Veyra:::Harvex::ModemTypeAdder", "event_complete")> {
 public:
     static constexpr uint4 command_type = 135;
     static constexpr uint4 result_type = 136;
@@ -118,7 +119,7 @@ public:
 
 class ModemTypeChanger
     : public ModemTypeChange<ModemTypeChanger, ModemTypeChangerClient,
-                             Tev::Event::register_type("Veyra:::Harvex::ModemTypeChanger::event_complete")> {
+                             Tev::register_event_type("Veyra:::Harvex::ModemTypeChanger", "event_complete")> {
 public:
     static constexpr uint4 command_type = 132;
     static constexpr uint4 result_type = 134;

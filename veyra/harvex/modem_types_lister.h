@@ -11,6 +11,7 @@
 // else (an answer cut short included).
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/strings.h"
 #include "veyra/transaction.h"
 
@@ -45,7 +46,7 @@ class ModemTypesLister : public Transaction<ClientBase, ModemTypesListerClient> 
 public:
     using event_complete =
         OutcomeEvent<ModemTypesListerClient,
-                     Tev::Event::register_type("Veyra::Harvex::ModemTypesLister::event_complete")>;
+                     Tev::register_event_type("Veyra::Harvex::ModemTypesLister", "event_complete")>;
 
     ModemTypesLister() = default;
     ~ModemTypesLister() override;

@@ -10,6 +10,7 @@
 // from the locker (as their other client) so they run inside the lock.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/strings.h"
 #include "veyra/transaction.h"
 
@@ -38,8 +39,9 @@ public:
 
 class NetworkLocker : public Transaction<ClientBase, NetworkLockerClient> {
 public:
-    static constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::NetworkLocker::event_started");
-    static constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::NetworkLocker::event_failure");
+    static constexpr std::string_view class_name = "Veyra::Harvex::NetworkLocker";
+    static constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+    static constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 
     NetworkLocker() = default;
     ~NetworkLocker() override;

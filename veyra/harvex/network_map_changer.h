@@ -18,6 +18,7 @@
 // applied stays applied, nothing after it is tried.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/html.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/xml.h"
@@ -71,10 +72,9 @@ class XmlNetworkMapChanger : public Transaction<ClientBase, XmlNetworkMapChanger
 public:
     using ElementHandle = Tev::SharedPtr<Tev::Xml::Element>;
 
-    static constexpr uint4 event_change_complete =
-        Tev::Event::register_type("Veyra::Harvex::XmlNetworkMapChanger::event_change_complete");
-    static constexpr uint4 event_complete =
-        Tev::Event::register_type("Veyra::Harvex::XmlNetworkMapChanger::event_complete");
+    static constexpr std::string_view class_name = "Veyra::Harvex::XmlNetworkMapChanger";
+    static constexpr uint4 event_change_complete = Tev::register_event_type(class_name, "event_change_complete");
+    static constexpr uint4 event_complete = Tev::register_event_type(class_name, "event_complete");
 
     XmlNetworkMapChanger() = default;
     // Finishes the changer.

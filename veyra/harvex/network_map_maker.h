@@ -22,6 +22,7 @@
 // the list empty and fail nothing.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/xml.h"
 #include "veyra/device/collect_area_settings.h"
@@ -59,7 +60,7 @@ public:
 namespace XmlNetworkMapMakerHelpers {
 
 struct event_complete : Tev::Event {
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::XmlNetworkMapMaker::event_complete");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::XmlNetworkMapMaker", "event_complete");
     event_complete(XmlNetworkMapMaker* maker, XmlNetworkMapMakerClient* client, uint4 outcome,
                    const MapXml::ElementHandle& document);
     XmlNetworkMapMaker* const maker;

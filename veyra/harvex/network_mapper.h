@@ -19,6 +19,7 @@
 // server's; it is passed on unread.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -86,7 +87,7 @@ namespace NetworkMapperHelpers {
 using base_event = MapperEvent<NetworkMapper, NetworkMapperClient>;
 
 struct event_failure : base_event {
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::NetworkMapper::event_failure");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::NetworkMapper", "event_failure");
     event_failure(NetworkMapper* mapper, NetworkMapperClient* client, uint4 run, uint4 failure)
         : base_event(event_id, mapper, client, run), failure(failure)
     {
@@ -94,7 +95,7 @@ struct event_failure : base_event {
     uint4 failure;
 };
 struct event_notify : base_event {
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::NetworkMapper::event_notify");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::NetworkMapper", "event_notify");
     event_notify(NetworkMapper* mapper, NetworkMapperClient* client, uint4 run)
         : base_event(event_id, mapper, client, run)
     {
@@ -105,7 +106,7 @@ struct event_notify : base_event {
     uint4 count = 0;
 };
 struct event_device : base_event {
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::NetworkMapper::event_device");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::NetworkMapper", "event_device");
     event_device(NetworkMapper* mapper, NetworkMapperClient* client, uint4 run, const MapRecord& record, bool last)
         : base_event(event_id, mapper, client, run), record(record), last(last)
     {
@@ -115,7 +116,7 @@ struct event_device : base_event {
 };
 struct event_snapshot_restored : base_event {
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Harvex::NetworkMapper::event_snapshot_restored");
+        Tev::register_event_type("Veyra::Harvex::NetworkMapper", "event_snapshot_restored");
     event_snapshot_restored(NetworkMapper* mapper, NetworkMapperClient* client, uint4 run)
         : base_event(event_id, mapper, client, run)
     {
@@ -267,11 +268,11 @@ struct plain_event : base_event {
     {
     }
 };
-using event_change_start = plain_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_change_start")>;
+using event_change_start = plain_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_change_start")>;
 using event_change_complete =
-    plain_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_change_complete")>;
+    plain_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_change_complete")>;
 using event_snapshot_restored =
-    plain_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_snapshot_restored")>;
+    plain_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_snapshot_restored")>;
 
 // The kinds about one device.
 template <uint4 id>
@@ -285,16 +286,16 @@ struct device_event : base_event {
     StrUni old_name;            // renamed
     uint4 old_parent_id = 0;    // parent change
 };
-using event_device_added = device_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_device_added")>;
+using event_device_added = device_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_device_added")>;
 using event_device_deleted =
-    device_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_device_deleted")>;
+    device_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_device_deleted")>;
 using event_device_renamed =
-    device_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_device_renamed")>;
+    device_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_device_renamed")>;
 using event_device_parent_change =
-    device_event<Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_device_parent_change")>;
+    device_event<Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_device_parent_change")>;
 
 struct event_failure : base_event {
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::DeviceMapper::event_failure");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::DeviceMapper", "event_failure");
     event_failure(DeviceMapper* mapper, DeviceMapperClient* client, uint4 run, uint4 failure)
         : base_event(event_id, mapper, client, run), failure(failure)
     {

@@ -23,6 +23,7 @@
 // finishes the enumerator.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/strings.h"
 #include "veyra/client_base.h"
@@ -59,11 +60,10 @@ public:
 
 // The registered names of the enumerator's events.
 namespace PelgramRoutersEnumeratorHelpers {
-constexpr uint4 event_started =
-    Tev::Event::register_type("Veyra::Harvex::PelgramRoutersEnumerator::event_started");
-constexpr uint4 event_failure =
-    Tev::Event::register_type("Veyra::Harvex::PelgramRoutersEnumerator::event_failure");
-constexpr uint4 event_change = Tev::Event::register_type("Veyra::Harvex::PelgramRoutersEnumerator::event_change");
+constexpr std::string_view class_name = "Veyra::Harvex::PelgramRoutersEnumerator";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_change = Tev::register_event_type(class_name, "event_change");
 } // namespace PelgramRoutersEnumeratorHelpers
 
 class PelgramRoutersEnumerator : public Transaction<ClientBase, PelgramRoutersEnumeratorClient> {

@@ -20,6 +20,7 @@
 // the client hears of it.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/zir_date.h"
 #include "veyra/client_base.h"
@@ -40,8 +41,9 @@ public:
 
 // The registered names of the estimator's events.
 namespace ServerTimeEstimatorHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::ServerTimeEstimator::event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::ServerTimeEstimator::event_failure");
+constexpr std::string_view class_name = "Veyra::Harvex::ServerTimeEstimator";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
 } // namespace ServerTimeEstimatorHelpers
 
 class ServerTimeEstimator : public Transaction<ClientBase, ServerTimeEstimatorClient> {

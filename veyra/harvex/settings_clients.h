@@ -79,7 +79,7 @@ public:
 // "Invalid seting object" without a setting, before the client is looked at.
 class SettingSetter : public SingleSetterTransaction<SettingSetter, ClientBase, SettingSetterClient> {
 public:
-    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
+    static constexpr uint4 event_complete = Tev::register_event_type("Veyra::Harvex::SettingSetter", "event_complete");
 
     SettingSetter();
 };
@@ -100,7 +100,7 @@ public:
 
 class SettingsSetter : public ListSetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
 public:
-    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
+    static constexpr uint4 event_complete = Tev::register_event_type("Veyra::Harvex::SettingsSetter", "event_complete");
 
     SettingsSetter();
     // Only in standby; appends. The list is kept across finish, so a setter

@@ -23,6 +23,7 @@
 // so any number of tables can be advised over one router.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/zir_date.h"
@@ -264,7 +265,7 @@ namespace DataManagerHelpers {
 
 class EventAdviseReady : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::DataManagerHelpers::EventAdviseReady");
+    static constexpr uint4 event_id = Tev::register_event_type("Veyra::Harvex::DataManagerHelpers", "EventAdviseReady");
     EventAdviseReady(TableDataAdvisor* advisor, const StrUni& broker, const StrUni& table, const RecordHandle& record,
                      DataManagerAdviseClient* client);
     TableDataAdvisor* advisor;
@@ -277,7 +278,7 @@ public:
 class EventAdviseRecord : public Tev::Event {
 public:
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Harvex::DataManagerHelpers::EventAdviseRecord");
+        Tev::register_event_type("Veyra::Harvex::DataManagerHelpers", "EventAdviseRecord");
     EventAdviseRecord(TableDataAdvisor* advisor, const StrUni& broker, const StrUni& table, records_type records,
                       DataManagerAdviseClient* client);
     TableDataAdvisor* advisor;
@@ -290,7 +291,7 @@ public:
 class EventAdviseFailure : public Tev::Event {
 public:
     static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Harvex::DataManagerHelpers::EventAdviseFailure");
+        Tev::register_event_type("Veyra::Harvex::DataManagerHelpers", "EventAdviseFailure");
     EventAdviseFailure(TableDataAdvisor* advisor, const StrUni& broker, const StrUni& table, uint4 failure,
                        DataManagerAdviseClient* client);
     TableDataAdvisor* advisor;

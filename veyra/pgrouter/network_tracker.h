@@ -21,6 +21,7 @@
 // derived from the node list (a node reached through another).
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/life_token.h"
 #include "foundation/one_shot.h"
@@ -105,18 +106,18 @@ public:
     }
 };
 
-// The registered names, single colons included, as peers know them.
+// The registered names: the tracker's class name and each event's.
 namespace NetworkTrackerHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_started");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_failure");
-constexpr uint4 event_node_added = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker::event_node_added");
-constexpr uint4 event_node_deleted = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_node_deleted");
-constexpr uint4 event_node_changed = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_node_changed");
-constexpr uint4 event_link_added = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_added");
-constexpr uint4 event_link_changed = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_changed");
-constexpr uint4 event_link_deleted = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_deleted");
-constexpr uint4 event_nodes_unwatched =
-    Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_nodes_unwatched");
+constexpr std::string_view class_name = "Veyra::PgRouter::NetworkTracker";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_node_added = Tev::register_event_type(class_name, "event_node_added");
+constexpr uint4 event_node_deleted = Tev::register_event_type(class_name, "event_node_deleted");
+constexpr uint4 event_node_changed = Tev::register_event_type(class_name, "event_node_changed");
+constexpr uint4 event_link_added = Tev::register_event_type(class_name, "event_link_added");
+constexpr uint4 event_link_changed = Tev::register_event_type(class_name, "event_link_changed");
+constexpr uint4 event_link_deleted = Tev::register_event_type(class_name, "event_link_deleted");
+constexpr uint4 event_nodes_unwatched = Tev::register_event_type(class_name, "event_nodes_unwatched");
 
 // Every event of the tracker: the client and the run it was posted for, and
 // the one callback it makes.

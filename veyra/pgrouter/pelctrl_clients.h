@@ -15,6 +15,7 @@
 // operation's unknown failure (0); nothing is reserved from a count alone.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -117,17 +118,18 @@ public:
 
 // The registered names of the operations' events.
 namespace CommResourceManagerHelpers {
-constexpr uint4 event_started = Tev::Event::register_type("Veyra::PgRouter::CommResourceManager::event_started");
-constexpr uint4 event_failed = Tev::Event::register_type("Veyra::PgRouter::CommResourceManager::event_failed");
+constexpr std::string_view class_name = "Veyra::PgRouter::CommResourceManager";
+constexpr uint4 event_started = Tev::register_event_type(class_name, "event_started");
+constexpr uint4 event_failed = Tev::register_event_type(class_name, "event_failed");
 } // namespace CommResourceManagerHelpers
 namespace SettingsGetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::SettingsGetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::SettingsGetter", "event_complete");
 }
 namespace SettingsSetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::SettingsSetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::SettingsSetter", "event_complete");
 }
 namespace PelctrlMessageSenderHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::PelctrlMessageSender::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::PelctrlMessageSender", "event_complete");
 }
 
 // Holds the router's resources to one node until it is finished: on_started

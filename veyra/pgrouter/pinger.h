@@ -20,6 +20,7 @@
 // on_complete; a client gone meanwhile hears nothing.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/pgrouter/pelctrl_clients.h"
@@ -41,7 +42,7 @@ public:
 };
 
 namespace PingerHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::Pinger::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::Pinger", "event_complete");
 } // namespace PingerHelpers
 
 class Pinger : public RouterTransaction<PingerClient>, public PelctrlMessageSenderClient {

@@ -12,6 +12,7 @@
 // lister completes with 0. Nothing is reserved from a count alone.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/strings.h"
 #include "veyra/pgrouter/pgrouter_base.h"
@@ -93,13 +94,14 @@ public:
 };
 
 namespace LinksEnumeratorHelpers {
-constexpr uint4 event_start = Tev::Event::register_type("Veyra::PgRouter::LinksEnumerator::event_start");
-constexpr uint4 event_failure = Tev::Event::register_type("Veyra::PgRouter::LinksEnumerator::event_failure");
-constexpr uint4 event_link_not = Tev::Event::register_type("Veyra::PgRouter::LinksEnumerator::event_link_not");
+constexpr std::string_view class_name = "Veyra::PgRouter::LinksEnumerator";
+constexpr uint4 event_start = Tev::register_event_type(class_name, "event_start");
+constexpr uint4 event_failure = Tev::register_event_type(class_name, "event_failure");
+constexpr uint4 event_link_not = Tev::register_event_type(class_name, "event_link_not");
 enum link_notice_kind { link_added = 1, link_deleted = 2, link_changed = 3 };
 } // namespace LinksEnumeratorHelpers
 namespace NodesListerHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::NodesLister::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::NodesLister", "event_complete");
 }
 
 // Reports the router's links, then on_started, then every change until it is

@@ -10,6 +10,7 @@
 // on_complete; a client gone meanwhile hears nothing.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "veyra/pgrouter/pgrouter_base.h"
 #include "veyra/pgrouter/router_outcomes.h"
@@ -25,7 +26,7 @@ public:
 };
 
 namespace RouterResetterHelpers {
-constexpr uint4 event_complete = Tev::Event::register_type("Veyra::PgRouter::RouterResetter::event_complete");
+constexpr uint4 event_complete = Tev::register_event_type("Veyra::PgRouter::RouterResetter", "event_complete");
 } // namespace RouterResetterHelpers
 
 class RouterResetter : public RouterTransaction<RouterResetterClient> {

@@ -257,7 +257,7 @@ TEST_P(ClientLogon, ChallengeIsAnsweredOnlyDuringLogonAndOnce)
         auto ready = logged_on(router);
         ASSERT_FALSE(await_log("in 1 929 ").empty());
         script({challenge});
-        pump_for(300);
+        nothing_more();
         EXPECT_EQ(log_lines("in 1 929 ").size(), 1u);
     }
     {
@@ -266,7 +266,7 @@ TEST_P(ClientLogon, ChallengeIsAnsweredOnlyDuringLogonAndOnce)
         auto router = start_stalled(client);
         script({challenge, challenge});
         ASSERT_FALSE(await_log("in 1 929 ").empty());
-        pump_for(300);
+        nothing_more();
         EXPECT_EQ(log_lines("in 1 929 ").size(), 1u);
     }
     // A client logging on in clear answers none.
@@ -278,7 +278,7 @@ TEST_P(ClientLogon, ChallengeIsAnsweredOnlyDuringLogonAndOnce)
     plain.start(third_router);
     ASSERT_FALSE(await_log("in 1 124 ").empty());
     script({challenge});
-    pump_for(300);
+    nothing_more();
     EXPECT_TRUE(log_lines("in 1 929 ").empty());
 }
 
@@ -313,7 +313,7 @@ TEST_P(ClientLogon, UnreadableAnswersEndTheLogon)
             EXPECT_EQ(client.get_state(), ClientBase::state_standby) << row.what;
             EXPECT_FALSE(await_log("in 1 2 ").empty()) << row.what << ": the session is closed";
         }
-        pump_for(100);
+        nothing_more();
         EXPECT_EQ(client.events.size(), 1u) << row.what;
     }
 }

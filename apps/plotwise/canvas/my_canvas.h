@@ -16,6 +16,7 @@
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/edit_tool_rules.h"
+#include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/files/plan_archive.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
@@ -38,7 +39,7 @@ class wxKeyEvent;
 // being installed.
 class UpdateSelectionEvent : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("UpdateSelectionEvent");
+    static constexpr uint4 event_id = Plotwise::update_selection_event_id;
     UpdateSelectionEvent(Tev::EventReceiver* receiver, Tev::SharedPtr<Tev::Rezevud::Station> station)
         : Tev::Event(event_id, receiver), station(std::move(station))
     {

@@ -94,7 +94,8 @@ inline constexpr int activity_tool_id = 6024;
 // tool, or enough stations, clears the bar (nothing).
 std::optional<uint4> tool_note(int tool, std::size_t stations);
 
-// The posted events' type identifiers: the CRC-32 of their names.
+// The posted events' type identifiers (the frame's LoadFileEvent, the canvas's
+// UpdateSelectionEvent): the CRC-32 of their names.
 inline constexpr uint4 load_file_event_id = Tev::Event::register_type("LoadFileEvent");
 inline constexpr uint4 update_selection_event_id = Tev::Event::register_type("UpdateSelectionEvent");
 inline constexpr uint4 delay_read_app_info_event_id = Tev::Event::register_type("delay_read_app_info_event_id");

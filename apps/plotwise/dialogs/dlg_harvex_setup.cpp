@@ -71,14 +71,14 @@ int show_box(wxWindow* parent, const wxString& title, const wxString& html, long
 
 } // namespace
 
-DlgHarvexSetup::DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig& config)
+DlgHarvexSetup::DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig& config, uint4 silence_limit_ms)
     : wxDialog(parent, wxID_ANY, make_wx_string(item.get_title().c_str()), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       item(item), config(config)
 {
     DevHarvex& server = item.get_server();
     Model& plan = plan_of(server);
-    run = std::make_unique<HarvexExport>(server, item, *this);
+    run = std::make_unique<HarvexExport>(server, item, *this, silence_limit_ms);
     if (server.get_server_address().empty())
         server.set_server_address("localhost");
 
@@ -291,7 +291,7 @@ void register_harvex_setup_opener(const HarvexSetupServices& services)
             AppConfig* config = services.config();
             if (config == nullptr)
                 throw std::logic_error("the planner has no configuration");
-            DlgHarvexSetup dialog(services.parent(), item, *config);
+            DlgHarvexSetup dialog(services.parent(), item, *config, services.silence_limit_ms);
             dialog.Centre();
             Tev::Gui::show_modal(dialog);
             return true;

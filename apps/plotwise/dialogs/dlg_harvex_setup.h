@@ -44,8 +44,9 @@ public:
     };
 
     // Builds the branch (what the models throw goes on to the caller); an
-    // empty server address becomes "localhost" in the device.
-    DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig& config);
+    // empty server address becomes "localhost" in the device. The export's
+    // silence limit as HarvexExport takes it (0: the socket's default).
+    DlgHarvexSetup(wxWindow* parent, HarvexTodoItem& item, AppConfig& config, uint4 silence_limit_ms = 0);
     ~DlgHarvexSetup() override;
 
     Gui::MyTextCtrl* get_prefix_field() const { return prefix; }
@@ -96,6 +97,9 @@ private:
 struct HarvexSetupServices {
     std::function<AppConfig*()> config;
     std::function<wxWindow*()> parent;
+    // How long the server may send nothing before an export gives it up
+    // (0: the socket's default).
+    uint4 silence_limit_ms = 0;
 };
 
 // The opener the planner registers at start: the dialog centred and

@@ -94,7 +94,7 @@ public:
 // Asks the frame to open a plan file once it stands.
 class LoadFileEvent : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("LoadFileEvent");
+    static constexpr uint4 event_id = Plotwise::load_file_event_id;
     LoadFileEvent(Tev::EventReceiver* receiver, const StrAsc& path) : Tev::Event(event_id, receiver), path(path) {}
     static void create_and_post(Tev::EventReceiver* receiver, const StrAsc& path);
     const StrAsc path;

@@ -970,16 +970,14 @@ TEST_F(PlotwiseFrame, APollAddedDrawsItsLineAndStationsAgainNotTheWholeCanvas)
     ASSERT_FALSE(model->get_activities().empty());
     const Tev::SharedPtr<Tev::Rezevud::ActivityBase> poll = model->get_activities().back();
     ASSERT_TRUE(commands.submit_checked(new Command::DeleteActivity(model, poll)));
-    canvas->Refresh();
-    canvas->Update();
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    settle_drawn();
     const wxSize client = canvas->GetClientSize();
     const wxRect on_screen(canvas->ClientToScreen(wxPoint(0, 0)), client);
     Tev::Testing::PaintRecorder painted(canvas);
     ASSERT_TRUE(commands.submit_checked(new Command::AddActivity(model, poll)));
     canvas->Update();
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return painted.paints() > 0; }));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle();
     MyActivityLink* line = canvas->find_activity_shape(*poll);
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(wxRect(client).Contains(line->get_start()->get_window_rect()));
@@ -998,9 +996,8 @@ TEST_F(PlotwiseFrame, APollAddedDrawsItsLineAndStationsAgainNotTheWholeCanvas)
     const wxImage shown = Tev::Testing::capture_screen_area(on_screen);
     save_screenshot(frame, "poll-added");
     painted.clear();
-    canvas->Refresh();
-    ASSERT_TRUE(Tev::Testing::pump_until([&] { return painted.paints() > 0; }));
-    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    settle_drawn();
+    EXPECT_GT(painted.paints(), 0);
     const wxImage whole = Tev::Testing::capture_screen_area(on_screen);
     EXPECT_EQ(Tev::Testing::pixels_apart(shown, whole), 0) << "the canvas differs from its whole drawing";
 }

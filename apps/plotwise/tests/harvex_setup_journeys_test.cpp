@@ -75,10 +75,7 @@ protected:
         Plotwise::register_program_texts();
         Plotwise::register_device_types();
         config = std::make_unique<AppConfig>(StrAsc(((dir / "work").string() + "/").c_str()));
-        Tev::Rezevud::HarvexSetupServices opener;
-        opener.config = [this] { return config.get(); };
-        opener.parent = []() -> wxWindow* { return nullptr; };
-        Tev::Rezevud::register_harvex_setup_opener(opener);
+        register_opener(0);
 
         model.set_model_prefix("Net");
         server = &dynamic_cast<Tev::Rezevud::DevHarvex&>(add_device(Tev::Rezevud::harvex_type_code, "Hill", "Server"));
@@ -96,6 +93,17 @@ protected:
         config.reset();
         standin.reset();
         Tev::Platform::Testing::set_registry_folder("");
+    }
+
+    // The link opens the dialog as the planner's does, its export giving the
+    // server up after that silence (0: the socket's default).
+    void register_opener(uint4 silence_limit_ms)
+    {
+        Tev::Rezevud::HarvexSetupServices opener;
+        opener.config = [this] { return config.get(); };
+        opener.parent = []() -> wxWindow* { return nullptr; };
+        opener.silence_limit_ms = silence_limit_ms;
+        Tev::Rezevud::register_harvex_setup_opener(opener);
     }
 
     Tev::Rezevud::DeviceBase& add_device(uint4 type, const char* station, const char* name)
@@ -302,10 +310,7 @@ TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSa
 // may be part-changed, and the fields come back.
 TEST_F(HarvexSetupJourneys, AServerThatFallsSilentWhileSavingSaysTheMapMayBePartChanged)
 {
-    Tev::Rezevud::HarvexExport::silence_limit_ms_for_tests = 1500;
-    struct LimitTakenBack {
-        ~LimitTakenBack() { Tev::Rezevud::HarvexExport::silence_limit_ms_for_tests = 0; }
-    } taken_back;
+    register_opener(1500);
     standin->script({"fault 106 drop"});
     std::vector<std::string> boxes;
     std::unique_ptr<ModalDriver<Tev::Gui::HtmlMessageDialog>> failure;

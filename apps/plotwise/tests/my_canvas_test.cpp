@@ -130,13 +130,13 @@ TEST_F(CanvasInItsOwnHost, ADraggedLinkIsAStepOfTheHostsHistory)
     ASSERT_TRUE(pump_until([&] { return !host->tools.empty(); }));
     EXPECT_EQ(host->tools, std::vector<int>{MyCanvas::link_tool_id}) << "the host is told the tool stays";
     EXPECT_EQ(canvas.get_tool(), MyCanvas::link_tool_id);
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet());
     Tev::Testing::save_screenshot(host, "canvas-host-linked");
 
     ASSERT_TRUE(host->history.Undo());
     EXPECT_TRUE(model->get_links().empty());
     EXPECT_EQ(canvas.find_link_shape(*made), nullptr) << "the line goes with the link";
-    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(Tev::Testing::quiet());
     Tev::Testing::save_screenshot(host, "canvas-host-undone");
     ASSERT_TRUE(host->history.Redo());
     ASSERT_EQ(model->get_links().size(), 1u);
@@ -192,7 +192,8 @@ TEST_F(CanvasInItsOwnHost, ADropsStepIsTheHostsAndTheHostHearsTheToolComeBack)
         ASSERT_TRUE(input.click(&canvas, empty));
         ASSERT_TRUE(pump_until([&] { return !host->tools.empty() && (drop.properties_answer == 0 || asked); },
                                std::chrono::seconds(10)));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        // A properties dialog that must not open would be waiting in the loop.
+        ASSERT_TRUE(Tev::Testing::quiet());
         EXPECT_EQ(asked, drop.properties_answer != 0);
         EXPECT_EQ(host->tools, std::vector<int>{MyCanvas::hand_tool}) << "the host is told the hand tool is back";
         EXPECT_EQ(canvas.get_tool(), MyCanvas::hand_tool);

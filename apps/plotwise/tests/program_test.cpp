@@ -142,10 +142,12 @@ TEST_F(PlotwiseProgram, ALauncherCloseIsRefusedWhileTheAboutBoxIsOpen)
     ASSERT_FALSE(toolbar->wait_for("register Plotwise", 0, 30000).empty());
     ASSERT_FALSE(program.wait_for("frame shown", 0, 30000).empty());
     // The About box comes up once the loop runs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_FALSE(program.wait_for("about opening", 0, 30000).empty());
     std::size_t before = toolbar->line_count();
     ASSERT_EQ(command("close"), "ok");
     EXPECT_FALSE(toolbar->wait_for("close-answer 1", before).empty()) << "the close is refused at once";
+    // A check that the refused close does not end the program (another
+    // process): half a second goes by.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(Tev::Testing::is_process_alive(program.pid()));
     program.signal(SIGKILL);

@@ -23,6 +23,7 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/tests/support/no_server_connection.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
@@ -123,7 +124,7 @@ private:
 // delivery does not do.)
 class PostedReport : public Tev::Event {
 public:
-    static constexpr uint4 event_id = Tev::Event::register_type("StrandviewBench::PostedReport");
+    static constexpr uint4 event_id = Tev::register_event_type("StrandviewBench", "PostedReport");
     PostedReport(Tev::EventReceiver* receiver, const Report& report) : Tev::Event(event_id, receiver), report(report)
     {
     }

@@ -54,12 +54,16 @@ TEST_F(Maximizing, StartedMaximizedTheTitleBarUnMaximizesToTheSavedPlaceAndSize)
     ASSERT_TRUE(start());
     ASSERT_TRUE(pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }))
         << frame->GetSize().x << " x " << frame->GetSize().y;
+    // The window manager is another process: the rest of its answers to the
+    // maximize come with no event of ours to wait for.
     pump_for(std::chrono::milliseconds(300));
     Tev::Testing::save_screenshot(frame, "started-maximized");
 
     ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
     ASSERT_TRUE(pump_until([&] { return !frame->IsMaximized() && frame->GetSize() == normal.GetSize(); }))
         << frame->GetSize().x << " x " << frame->GetSize().y;
+    // The window manager may answer once more: a size that must not change
+    // has nothing to wait for, so some time goes by.
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(frame->GetSize(), normal.GetSize()) << "the size stays";
     EXPECT_NEAR(frame->GetPosition().x, normal.x, 40);
@@ -74,6 +78,7 @@ TEST_F(Maximizing, StartedMaximizedTheTitleBarUnMaximizesToTheSavedPlaceAndSize)
     const wxRect before = frame->GetRect();
     ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
     ASSERT_TRUE(pump_until([&] { return frame->IsMaximized() && frame->GetSize().x > 1000; }));
+    // The window manager's last answers, as above.
     pump_for(std::chrono::milliseconds(300));
     Tev::Testing::save_screenshot(frame, "maximized-again");
     frame->Close();

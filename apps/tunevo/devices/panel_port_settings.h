@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/core/hello_setting.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/setting.h"
@@ -24,7 +25,7 @@ class PanelPortSettings : public wxPanel {
 public:
     class SettingChangedEvent : public Tev::Event {
     public:
-        static constexpr uint4 event_id = register_type("PanelPortSettings::event_setting_changed");
+        static constexpr uint4 event_id = Tev::register_event_type("PanelPortSettings", "event_setting_changed");
         SettingChangedEvent(Tev::EventReceiver* receiver, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting_)
             : Event(event_id, receiver), setting(setting_)
         {
@@ -34,7 +35,7 @@ public:
 
     class FocusSetEvent : public Tev::Event {
     public:
-        static constexpr uint4 event_id = register_type("PanelPortSettings::event_focus_set");
+        static constexpr uint4 event_id = Tev::register_event_type("PanelPortSettings", "event_focus_set");
         FocusSetEvent(Tev::EventReceiver* receiver, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting_,
                       const StrAsc& help_)
             : Event(event_id, receiver), setting(setting_), help(help_)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/core/pelgram_browse_nodes.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -34,7 +35,7 @@ class DlgPelgramBrowse : public wxDialog,
                          public OneShotClient {
 public:
     enum : int { id_grid = 6601, id_select = 5100, id_cancel = 5101 };
-    static constexpr uint4 event_read_next = Tev::Event::register_type("DlgPelgramBrowse::event_read_next");
+    static constexpr uint4 event_read_next = Tev::register_event_type("DlgPelgramBrowse", "event_read_next");
     static constexpr uint4 finder_pause = 5000;
 
     DlgPelgramBrowse(wxWindow* parent, DevPelgramLogger* logger, DeviceHost& host,

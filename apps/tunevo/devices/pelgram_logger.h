@@ -14,6 +14,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/device.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -68,7 +69,7 @@ public:
     using manager_handle = Tev::SharedPtr<Tev::Tunevo::SettingsManager>;
 
     // Posted by the find page to itself once the logger's pages are built.
-    static constexpr uint4 event_connected = Tev::Event::register_type("DevPelgramLogger::event_connected");
+    static constexpr uint4 event_connected = Tev::register_event_type("DevPelgramLogger", "event_connected");
 
     static void set_logger_parts(const LoggerParts& parts);
     static const LoggerParts& get_logger_parts();

@@ -9,6 +9,7 @@
 
 #include "apps/tunevo/devices/core/terminal_feed.h"
 #include "apps/tunevo/devices/device_host.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -45,7 +46,7 @@ protected:
 class TerminalPanelBase : public wxPanel, public OneShotClient, public Tev::EventReceiver {
 public:
     // Both pages answer to this one name.
-    static constexpr uint4 event_starting = Tev::Event::register_type("PanelTermEmu::event_starting");
+    static constexpr uint4 event_starting = Tev::register_event_type("PanelTermEmu", "event_starting");
     static constexpr uint4 count_interval = 100;
     static constexpr std::size_t send_block = 512;
 

@@ -10,6 +10,7 @@
 // there, and the events are delivered there.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/local_strings.h"
 #include "foundation/shared_ptr.h"
@@ -29,7 +30,7 @@ public:
 
 class OsLoaderStatusEvent : public Event {
 public:
-    static constexpr uint4 event_id = Event::register_type("Tev::OsLoaderBase::StatusEvent");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::OsLoaderBase", "StatusEvent");
     OsLoaderStatusEvent(EventReceiver* client, OsLoaderBase* loader, const StrAsc& text, uint4 done, uint4 total)
         : Event(event_id, client), loader(loader), text(text), done(done), total(total)
     {
@@ -42,7 +43,7 @@ public:
 
 class OsLoaderCompleteEvent : public Event {
 public:
-    static constexpr uint4 event_id = Event::register_type("Tev::OsLoaderBase::CompleteEvent");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::OsLoaderBase", "CompleteEvent");
     OsLoaderCompleteEvent(EventReceiver* client, OsLoaderBase* loader, const StrAsc& text, bool succeeded, int4 flag)
         : Event(event_id, client), loader(loader), succeeded(succeeded), text(text), flag(flag)
     {

@@ -32,6 +32,7 @@
 
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/server/path_connection.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
@@ -62,7 +63,7 @@ class Server : public Veyra::Win32::VeyralibLoader,
                public Veyra::Device::LinkCloserClient {
 public:
     // The event posted when a path is complete; it carries nothing.
-    static constexpr uint4 ev_path_created = Tev::Event::register_type("Tunevo::Server::ev_path_created");
+    static constexpr uint4 ev_path_created = Tev::register_event_type("Tunevo::Server", "ev_path_created");
     static constexpr uint4 tcp_port = 6789;
     static constexpr char application_name[] = "Tunevo";
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "apps/tunevo/server/server.h"
+#include "foundation/event_names.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/sessions/term_emu_driver.h"
@@ -30,7 +31,7 @@ class SessionDriver : public Tev::Tunevo::TermEmuDriver {
 public:
     // Posted to the watcher when an open link ends while the session waits
     // between requests with its exchange open; it carries nothing.
-    static constexpr uint4 event_link_lost = Tev::Event::register_type("SessionDriver::event_link_lost");
+    static constexpr uint4 event_link_lost = Tev::register_event_type("SessionDriver", "event_link_lost");
 
     // Keeps a share of the server; opens nothing.
     SessionDriver(const Tev::SharedPtr<Server>& server, const StrUni& device_name);

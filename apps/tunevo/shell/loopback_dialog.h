@@ -6,6 +6,7 @@
 // its own thread; everything else here runs on the GUI thread.
 #pragma once
 
+#include "foundation/event_names.h"
 #include "foundation/local_strings.h"
 #include "foundation/serial_port.h"
 #include "foundation/strings.h"
@@ -27,7 +28,7 @@ class SerialPortSelector;
 
 class LoopbackDialog : public wxDialog, public Tev::Win32::SerialPortBase {
 public:
-    static constexpr uint4 port_opened = Tev::Event::register_type("LoopbackDialog::port_opened");
+    static constexpr uint4 port_opened = Tev::register_event_type("LoopbackDialog", "port_opened");
     enum : int { id_run = 6549, id_timer = 6550, id_instructions = 6551, id_outcome = 6552 };
 
     LoopbackDialog(wxWindow* parent, const wxString& title);

@@ -24,6 +24,7 @@
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/shell/core/update_check.h"
 #include "apps/tunevo/shell/registrations.h"
+#include "foundation/event_names.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "transport/toolbar_client.h"
@@ -95,10 +96,11 @@ class MyFrame : public wxFrame,
                 public OneShotClient,
                 public DeviceHost {
 public:
-    static constexpr uint4 event_delete_pages = Tev::Event::register_type("MyFrame::event_delete_pages");
-    static constexpr uint4 event_setup_device = Tev::Event::register_type("MyFrame::event_setup_device");
-    static constexpr uint4 event_library_errors = Tev::Event::register_type("MyFrame::event_load_library_errors");
-    static constexpr uint4 event_wrong_device = Tev::Event::register_type("MyFrame::event_wrong_device");
+    static constexpr std::string_view class_name = "MyFrame";
+    static constexpr uint4 event_delete_pages = Tev::register_event_type(class_name, "event_delete_pages");
+    static constexpr uint4 event_setup_device = Tev::register_event_type(class_name, "event_setup_device");
+    static constexpr uint4 event_library_errors = Tev::register_event_type(class_name, "event_library_errors");
+    static constexpr uint4 event_wrong_device = Tev::register_event_type(class_name, "event_wrong_device");
 
     enum : int {
         id_exit = 11499,

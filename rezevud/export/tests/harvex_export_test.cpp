@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <tuple>
@@ -169,15 +170,13 @@ INSTANTIATE_TEST_SUITE_P(Fronts, HarvexExportRun, ::testing::Values("tcp"), Veyr
 
 // The export over a connection of its own, as the dialog and the plan tool
 // make it: to a harvex-standin process that the test scripts, or to a peer
-// that hangs up. A short silence limit stands in for the socket's default.
+// that hangs up, with a short silence limit in place of the socket's default.
 class HarvexExportAlone : public Tev::Testing::GuiLoop {
 protected:
     void SetUp() override
     {
         std::tie(server, item) = make_export_plan(model);
-        HarvexExport::silence_limit_ms_for_tests = silence_ms;
     }
-    void TearDown() override { HarvexExport::silence_limit_ms_for_tests = 0; }
 
     // The stand-in server on a port of its own; its address.
     std::string start_standin()
@@ -205,7 +204,7 @@ protected:
         form.password = "pw";
         const auto start = std::chrono::steady_clock::now();
         {
-            HarvexExport run(*server, *item, view);
+            HarvexExport run(*server, *item, view, silence_ms);
             run.connect(form);
             EXPECT_TRUE(pump_until([&] { return view.ended; }, 60000)) << "the export never ended";
         }
@@ -250,22 +249,37 @@ TEST_P(HarvexExportRun, ASuccessKeepsTheAddressAsTypedAndTheLogOnOnlyWhenRemembe
     EXPECT_TRUE(item->is_done());
 }
 
-TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndStoresNothing)
+// Each failure says what went wrong and whether the server's map may be
+// part-changed: nothing is changed before the changes are saved, and a
+// failure while they are saved (a refusal, a garbled answer) may leave some
+// of them made.
+TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndWhetherTheMapMayBePartChanged)
 {
+    const std::string unchanged = "Nothing was changed on the server.";
+    const std::string part_changed = "The network map may be part-changed: export again to finish it.";
     const struct {
         const char* what;
         std::vector<std::string> script;
         const char* user;
         const char* password;
         std::string text;
+        const std::string& map_state;
         std::vector<std::string> undo;
     } rows[] = {
-        {"wrong password", {}, "planner", "nope", "Invalid logon information supplied to the server", {}},
-        {"no access", {"fault 901 reject 4"}, "planner", "pw", "The Harvex account does not have enough access", {"fault 901 none"}},
-        {"another refusal", {"fault 901 outcome 7"}, "planner", "pw", "An unrecognized failure has occurred", {"fault 901 none"}},
-        {"reading cut", {"fault 104 close 2"}, "planner", "pw", "Communication with the server has been lost", {"fault 104 none"}},
-        {"another type on the server", {"map add Net_North 1"}, "planner", "pw", "The type of device", {"map delete Net_North"}},
-        {"applying refused", {"fault 106 reject 4"}, "planner", "pw", "access", {"fault 106 none"}},
+        {"wrong password", {}, "planner", "nope", "Invalid logon information supplied to the server", unchanged, {}},
+        {"no access", {"fault 901 reject 4"}, "planner", "pw", "The Harvex account does not have enough access",
+         unchanged, {"fault 901 none"}},
+        {"another refusal", {"fault 901 outcome 7"}, "planner", "pw", "An unrecognized failure has occurred", unchanged,
+         {"fault 901 none"}},
+        {"reading cut", {"fault 104 close 2"}, "planner", "pw", "Communication with the server has been lost",
+         unchanged, {"fault 104 none"}},
+        {"reading garbled", {"fault 104 truncate 8"}, "planner", "pw", "An unrecognized failure has occurred",
+         unchanged, {"fault 104 none"}},
+        {"another type on the server", {"map add Net_North 1"}, "planner", "pw", "The type of device", unchanged,
+         {"map delete Net_North"}},
+        {"applying refused", {"fault 106 reject 4"}, "planner", "pw", "access", part_changed, {"fault 106 none"}},
+        {"applying garbled", {"fault 106 truncate 2"}, "planner", "pw", "An unrecognized failure has occurred",
+         part_changed, {"fault 106 none"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -275,6 +289,9 @@ TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndStoresNothing)
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back().rfind("failure ", 0), 0u) << heard.back();
         EXPECT_NE(heard.back().find(row.text), std::string::npos) << heard.back();
+        EXPECT_EQ(heard.back().substr(heard.back().size() - std::min(heard.back().size(), row.map_state.size())),
+                  row.map_state)
+            << heard.back();
         expect_nothing_stored();
         script(row.undo);
     }
@@ -293,7 +310,8 @@ TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLoc
         ASSERT_EQ(holder.state, "locked");
         RecordingView view;
         EXPECT_EQ(run(view, form("planner", "pw", true)).back(),
-                  "failure The Harvex server has already been locked by 'bob' under the 'Tool' application.");
+                  "failure The Harvex server has already been locked by 'bob' under the 'Tool' application. "
+                  "Nothing was changed on the server.");
         expect_nothing_stored();
     }
 
@@ -334,7 +352,7 @@ TEST_P(HarvexExportRun, APortWithNothingListeningSaysItCouldNotConnect)
     ASSERT_FALSE(view.events.empty());
     EXPECT_EQ(view.events.back(), "failure Could not connect to the Harvex server at " + address +
                                       ": nothing answers there. Check the address and that the server runs and "
-                                      "takes remote connections.");
+                                      "takes remote connections. Nothing was changed on the server.");
     expect_nothing_stored();
 }
 
@@ -386,7 +404,7 @@ TEST_F(HarvexExportAlone, AServerThatHangsUpIsToldFromOneThatIsNotThere)
     EXPECT_EQ(heard.back(), "failure The Harvex server at " + address +
                                 " took the connection and closed it before answering. Check that the address is "
                                 "a Harvex server's and that the server takes remote connections from this "
-                                "computer.");
+                                "computer. Nothing was changed on the server.");
     EXPECT_FALSE(await_peer("hung up", 0, 10000).empty()) << "the peer took the connection";
     EXPECT_FALSE(item->is_done());
 }

@@ -157,6 +157,8 @@ TEST_F(InProcess, CallbackOutcomes)
         EXPECT_EQ(row.call(), row.expected) << row.what;
     // Nothing of the above reached the node: only the answer to this query.
     ASSERT_TRUE(query(node, session, 1));
+    // A check that nothing more reaches the node from the engine's threads:
+    // some time goes by.
     pump_for(100);
     EXPECT_EQ(node.messages.size(), 1u);
     EXPECT_TRUE(node.closed.empty());

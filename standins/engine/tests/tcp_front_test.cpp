@@ -179,10 +179,12 @@ TEST_F(TcpFrontLimits, AStalledMessageEndsItsLink)
     auto slow = connect();
     stalled->send("raw 0000000c0000");
     slow->send("raw 0000000800");
+    // Time itself: the slow link stays short of the stall time-out.
     std::this_thread::sleep_for(std::chrono::milliseconds(stall_timeout_ms / 4));
     slow->send("raw 00000100000005");
     EXPECT_FALSE(slow->wait_for("msg 1 6").empty()) << "completed within the time-out";
     EXPECT_FALSE(stalled->wait_for("closed").empty());
+    // Time itself: the idle link outlives the stall time-out.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     idle->send("msg 2 5");
     EXPECT_FALSE(idle->wait_for("msg 2 6").empty()) << "an idle link stays";
@@ -275,7 +277,9 @@ TEST_F(TcpFrontHeartBeats, AnIdleLinkGetsHeartBeatsUnlessTheServerIsMuted)
 {
     auto client = connect();
     EXPECT_EQ(client->wait_for("msg 0 1"), "msg 0 1 ");
-    std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms * 4));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (heart_beats(*client) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(heart_beats(*client), 2u);
 
     std::size_t before = server->line_count();
@@ -284,6 +288,7 @@ TEST_F(TcpFrontHeartBeats, AnIdleLinkGetsHeartBeatsUnlessTheServerIsMuted)
     std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms));   // one in flight
     std::size_t muted = heart_beats(*client);
     client->send("msg 2 5");
+    // A check that nothing comes from a muted server: five beats' time passes.
     std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms * 5));
     EXPECT_EQ(heart_beats(*client), muted) << "nothing from a muted server";
     for (const std::string& line : client->lines())

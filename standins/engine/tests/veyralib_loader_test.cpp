@@ -170,6 +170,8 @@ TEST_F(LoaderTest, TheEngineStoppingByItselfIsReportedOnTheOwnerThread)
     // A stop the program asks for is not reported back to it.
     server.start_server();
     server.stop_server();
+    // A check that the stop is not reported again from the engine's thread:
+    // some time goes by.
     pump_for(200);
     EXPECT_EQ(server.stops.size(), 1u);
 }

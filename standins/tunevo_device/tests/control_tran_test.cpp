@@ -155,6 +155,8 @@ TEST_F(ControlTranTest, AStartInFlightIsIgnoredAndAStartFromTheOutcomeIsTaken)
     ASSERT_TRUE(pump_until([&] { return probe.outcomes.size() == 2; }));
     EXPECT_EQ(probe.outcomes, (std::vector<int4>{10, 10}));
     ASSERT_TRUE(await_requests(2));
+    // A check that nothing more is sent: the device stand-in, outside the
+    // loop, is given time to hear it.
     pump_for(50);
     EXPECT_EQ(requests().size(), 2u) << "the second start in flight sent nothing";
     EXPECT_EQ(requests()[0].tran_no(), 129);

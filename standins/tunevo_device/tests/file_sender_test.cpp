@@ -343,6 +343,7 @@ TEST_P(FileSenderAnswers, EndTheTransferWithTheirOutcome)
             advance(FileSender::fragment_timeout);
     }
     ASSERT_TRUE(pump_until([&] { return !sender.results.empty(); }));
+    // A check that no second result comes: some time goes by.
     pump_for(100);
     ASSERT_EQ(sender.results.size(), 1u);
     const auto& result = sender.results[0];

@@ -77,6 +77,8 @@ TEST_F(SerialDriverTest, APortThatDoesNotExistFailsOnceOnTheOwnersThread)
     session->add_transaction(&client, Tunevo::make_control_message(0, Tunevo::control_keep_open), 3, 3000);
     ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
     EXPECT_EQ(client.results[0].failure, Tunevo::TransactionClient::failure_link);
+    // A check that no second failure comes from the driver's thread: some
+    // time goes by.
     pump_for(200);
     EXPECT_EQ(session->failures, 1);
     EXPECT_EQ(session->threads, std::vector<uint4>{thread});
@@ -93,6 +95,8 @@ TEST_F(SerialDriverTest, EveryByteOfABurstReachesTheSessionOnce)
     ASSERT_TRUE(pump_until([&] { return session->data.size() == before.size() + 16; }));
     // A read notice that comes after another took the bytes hands nothing over.
     driver->on_read();
+    // A check that the late notice hands nothing over: the driver's thread
+    // is given time.
     pump_for(50);
     EXPECT_EQ(session->data.substr(before.size()), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16));
     EXPECT_GT(session->data_calls, calls);
@@ -108,6 +112,7 @@ TEST_F(SerialDriverTest, StartWhileOpenReopensAndReportsTheLinkAgain)
     EXPECT_EQ(session->connected, 1);
     driver->start(session.get());
     ASSERT_TRUE(pump_until([&] { return session->connected == 2; }));
+    // A check that no second report comes: some time goes by.
     pump_for(50);
     EXPECT_EQ(session->connected, 2) << "one report per start";
     exchange();
@@ -127,6 +132,7 @@ TEST_F(SerialDriverTest, ALinkThatComesUpTwiceStartsTheSessionOnce)
     advance(40);
     ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
     ASSERT_TRUE(await_requests(4));
+    // A check that nothing more is sent: the stand-in is given time to hear it.
     pump_for(50);
     auto rx = requests();
     ASSERT_EQ(rx.size(), 4u);

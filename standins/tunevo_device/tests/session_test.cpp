@@ -160,6 +160,7 @@ TEST_P(SessionOnLink, ANeverAnsweredRequestIsSentMaxRetriesPlusOneTimesThenFails
         EXPECT_EQ(e.bytes, rx[0].bytes);
     // The queue is empty again: the keep-alive is armed.
     EXPECT_TRUE(session->keep_alive_armed());
+    // A check that nothing more is sent: the stand-in is given time to hear it.
     pump_for(50);
     ASSERT_TRUE(sync_log());
     EXPECT_EQ(requests().size(), 4u);
@@ -177,12 +178,15 @@ TEST_F(DeviceFixture, AnAnswerThatDoesNotMatchIsDroppedAndTheHeadWaitsForItsOwn)
         RecordingClient client;
         session->add_transaction(&client, control(Tunevo::control_keep_open), 3, 3000);
         ASSERT_TRUE(await_requests(before + 1));
+        // A check that the spoilt answer ends nothing: the stand-in's answer,
+        // from outside the loop, is given time.
         pump_for(100);
         EXPECT_TRUE(client.results.empty()) << "the spoilt answer was taken";
         advance(3000);
         ASSERT_TRUE(pump_until([&] { return !client.results.empty(); }));
         EXPECT_EQ(client.results[0].failure, 0);
         ASSERT_TRUE(await_requests(before + 2));
+        // A check that nothing more is sent: the stand-in is given time to hear it.
         pump_for(20);
         EXPECT_EQ(requests().size(), before + 2) << "one resend";
         session->suspend();
@@ -204,6 +208,8 @@ TEST_F(DeviceFixture, AnEchoedRequestIsNoAnswerToIt)
     session->add_transaction(&client, get_settings(), 1, 3000);
     ASSERT_TRUE(await_requests(1));
     ASSERT_TRUE(await_log("out", 1));
+    // A check that the echo ends nothing: the stand-in's echo, from outside
+    // the loop, is given time.
     pump_for(100);
     EXPECT_TRUE(client.results.empty()) << "the echo was taken for the answer";
     advance(3000);
@@ -243,6 +249,7 @@ TEST_P(SessionOnLink, NoiseSplitsAndCopiesAroundAnAnswerLoseNothing)
         session->add_transaction(&client, get_settings(), 3, 3000);
         ASSERT_TRUE(pump_until([&] { return client.results.size() == 2; }));
         ASSERT_TRUE(await_requests(before + 2));
+        // A check that nothing is resent: the stand-in is given time to hear it.
         pump_for(20);
         EXPECT_EQ(requests().size(), before + 2) << "nothing was resent";
         ASSERT_EQ(client.results[0].failure, 0);
@@ -269,6 +276,8 @@ TEST_F(DeviceFixture, ALateAnswerCompletesTheResentRequestAndTheSecondAnswerIsDr
     session->add_transaction(&client, get_settings(), 3, 3000);
     ASSERT_TRUE(pump_until([&] { return client.results.size() == 2; }));
     ASSERT_TRUE(await_log("tx", 3));
+    // A check that the late copy ends nothing: it comes from outside the
+    // loop, so some time goes by.
     pump_for(50);
     ASSERT_EQ(client.results.size(), 2u);
     EXPECT_EQ(uint1(client.results[1].response[1]), 0x8F);
@@ -297,8 +306,11 @@ TEST_P(SessionOnLink, AMessageNobodyAskedForCompletesAWaitingTransactionElseIsDr
     session->add_transaction(&client, control(Tunevo::control_keep_open), 3, 3000);
     ASSERT_TRUE(pump_until([&] { return client.results.size() == 3; }));
     ASSERT_TRUE(await_log("tx", 4));
+    // The late answer, from outside the loop, is given time to come and be
+    // dropped.
     pump_for(50);
     session->add_transaction(&client, SharedPtr<Message>(), 0, 3000);
+    // A check that the empty transaction is not answered: some time goes by.
     pump_for(50);
     EXPECT_EQ(client.results.size(), 3u) << "the dropped message was kept";
     advance(3000);
@@ -616,6 +628,8 @@ TEST_F(DeviceFixture, ATerminalThatHasGoneIsForgotten)
     EXPECT_EQ(client.results[0].failure, 0);
     // A terminal that is not live is not registered at all.
     session->send_terminal_data(stale, "y", 1);
+    // A check that nothing is sent for the stale terminal: the stand-in is
+    // given time to hear it.
     pump_for(50);
     EXPECT_EQ(log("in").size(), 2u);
 }
@@ -706,6 +720,8 @@ TEST_F(DeviceFixture, AClientMayDestroyTheSessionFromItsCallback)
     session->add_transaction(&first, get_settings(), 3, 3000);
     session->add_transaction(&second, get_settings(), 3, 3000);
     ASSERT_TRUE(pump_until([&] { return first.results.size() == 1; }));
+    // A check that the second client hears nothing: what it would hear comes
+    // from outside the loop, so some time goes by.
     pump_for(100);
     EXPECT_TRUE(second.results.empty()) << "the session's events went with it";
 }

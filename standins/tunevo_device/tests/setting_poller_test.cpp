@@ -151,6 +151,7 @@ TEST_F(SettingPollerTest, AStartOrAnAddDuringAPollChangesNothing)
     poller.start(session, basic_security_code);
     EXPECT_EQ(poller.pending_count(), 1u);
     ASSERT_TRUE(pump_until([&] { return !poller.outcomes.empty(); }));
+    // A check that no second outcome comes: some time goes by.
     pump_for(100);
     EXPECT_EQ(poller.outcomes, std::vector<int4>{SettingPoller::outcome_success});
     EXPECT_EQ(bodies(Message::type_get_settings), std::vector<std::string>{"10e100030004"});
@@ -295,6 +296,7 @@ TEST_P(SettingPollerFailures, EndThePollAsALinkFailureWithNothingPending)
             advance(SettingPoller::request_timeout);
     }
     ASSERT_TRUE(pump_until([&] { return !poller.outcomes.empty(); }));
+    // A check that no second outcome comes: some time goes by.
     pump_for(100);
     EXPECT_EQ(poller.outcomes, std::vector<int4>{SettingPoller::outcome_link_failed});
     EXPECT_FALSE(poller.is_polling());

@@ -198,8 +198,7 @@ TEST_P(BrokerClient, FailuresAreMappedToTheBrokerCodes)
         } else {
             ASSERT_TRUE(await_events(broker.events, 1)) << row.what;
             script(row.after);
-            await_events(broker.events, row.heard.size());
-            pump_for(100);
+            ASSERT_TRUE(await_only_events(broker.events, row.heard.size()));
             EXPECT_EQ(broker.events, row.heard) << row.what;
         }
         broker.finish();
@@ -216,8 +215,7 @@ TEST_P(BrokerClient, LosingTheConnectionWhileOpeningIsOneFailure)
     ASSERT_FALSE(await_log("in 1 151 ").empty());
     EXPECT_EQ(broker.get_broker_state(), BrokerBase::broker_opening);
     cut(*router);
-    ASSERT_TRUE(await_events(broker.events, 1));
-    pump_for(300);
+    ASSERT_TRUE(await_only_events(broker.events, 1));
     EXPECT_EQ(broker.events, std::vector<std::string>{"failure 2"});
 }
 
@@ -231,7 +229,7 @@ TEST_P(BrokerClient, ValuesAndLatePushes)
     pump_until([&] { return broker.get_broker_server_value() == 99u && broker.get_server_value() == 7u; }, 30000);
     EXPECT_EQ(broker.get_broker_server_value(), 99u);
     EXPECT_EQ(broker.get_server_value(), 7u);
-    pump_for(100);
+    nothing_more();
     EXPECT_EQ(broker.events, std::vector<std::string>{"ready"}) << "an answer out of its state changes nothing";
 }
 

@@ -265,8 +265,7 @@ TEST_P(DataAdvice, RecordsThatArriveWhileTheClientIsBusyWaitForIt)
     advisor.set_cache_size(3);
     std::size_t before = log().size();
     advisor.start(&client, &owner);
-    ASSERT_TRUE(await_events(client.events, 2));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 2));
     EXPECT_EQ(client.events, (std::vector<std::string>{"ready", "record"}));
     ASSERT_EQ(advisor.get_unread_records().size(), 3u);
     EXPECT_EQ(advisor.get_record()->get_record_no(), 0u);
@@ -426,8 +425,7 @@ TEST_P(DataAdvice, IndexGetterOutcomes)
             ASSERT_FALSE(await_bodies("in", 413, before).empty());
             script({"send " + std::to_string(getter.get_broker_session_no()) + " 414 " + row.pushed});
         }
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
         EXPECT_TRUE(client.index.empty());
     }

@@ -149,8 +149,7 @@ TEST_P(TableClients, ListerFailures)
             for (const std::string& body : row.pushed)
                 script({"send " + std::to_string(lister.get_broker_session_no()) + " 401 " + body});
         }
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{row.heard});
     }
 }
@@ -222,8 +221,7 @@ TEST_P(TableClients, AdvisesFormattedRecordsBatchByBatch)
     advisor.set_second_name_option(u"Public");
     std::size_t before = log().size();
     advisor.start(&client, &owner);
-    ASSERT_TRUE(await_events(client.events, 4));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 4));
     EXPECT_EQ(client.events, (std::vector<std::string>{"started", "records 2", "records 2", "records 1"}));
     EXPECT_EQ(client.header, "\"TOA5\",\"station\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"Public\"\r\n"
                              "\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n");
@@ -263,8 +261,7 @@ TEST_P(TableClients, AdvisorWaitsForItsClient)
     EXPECT_THROW(advisor.request_next_batch(), ClientBase::exc_invalid_state);
     std::size_t before = log().size();
     advisor.start(&client, &owner);
-    ASSERT_TRUE(await_events(client.events, 2));
-    pump_for(200);
+    ASSERT_TRUE(await_only_events(client.events, 2));
     EXPECT_EQ(client.events, (std::vector<std::string>{"started", "records 2"}));
     EXPECT_EQ(bodies("out", 435, before).size(), 1u) << "no batch before the client asks";
     EXPECT_EQ(advisor.get_transaction_state(), 4u);

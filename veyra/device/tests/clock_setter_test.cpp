@@ -113,7 +113,7 @@ TEST_P(Clock, ServerOutcomesAndAnswersCutShort)
         Client client;
         ClockSetter setter;
         run(setter, client, row.should_set);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
         EXPECT_EQ(outcome_text<ClockSetter>(row.outcome), row.text);
         if (row.outcome != 1 && row.outcome != 2) {
@@ -148,7 +148,6 @@ TEST_P(Clock, CancelOnBothSidesOfTheVersionGate)
         setter.start(&client, &owner);
         uint4 command = row.should_set ? 206 : 255;
         ASSERT_EQ(await_bodies("in", command, before).size(), 1u);
-        pump_for(20);
         EXPECT_EQ(setter.cancel(), row.cancels);
         if (row.cancels) {
             ASSERT_TRUE(await_events(client.events, 1));
@@ -156,7 +155,7 @@ TEST_P(Clock, CancelOnBothSidesOfTheVersionGate)
             EXPECT_EQ(await_bodies("in", row.cancel_type, before), std::vector<std::string>{u4_hex(1)})
                 << "the cancel names the command's transaction";
         } else {
-            pump_for(100);
+            nothing_more();
             EXPECT_TRUE(client.events.empty());
             EXPECT_TRUE(bodies("in", 360, before).empty());
             setter.finish();
@@ -186,8 +185,7 @@ TEST_P(Clock, CancelBeforeTheDeviceIsReady)
     EXPECT_EQ(setter.state_seen, 1u);
     EXPECT_TRUE(setter.cancelled);
     EXPECT_EQ(setter.get_transaction_state(), 0u);
-    ASSERT_TRUE(await_events(client.events, 1));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"complete 11"});
     EXPECT_TRUE(bodies("in", 255, before).empty()) << "no command once cancelled";
     EXPECT_EQ(outcome_text<ClockSetter>(11), "aborted because of user action");

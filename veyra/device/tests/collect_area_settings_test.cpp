@@ -76,8 +76,7 @@ TEST_P(AreaSettings, TheFirstReportThenStartedThenOnlyChanges)
     EXPECT_EQ(await_bodies("in", 319, before).at(0).substr(8), wide_hex(u"Public"));
 
     script({"area-setting logger Public 13 0000000b"});
-    ASSERT_TRUE(await_events(client.events, 5));
-    pump_for(50);
+    ASSERT_TRUE(await_only_events(client.events, 5));
     EXPECT_EQ(client.events.at(4), "13=11");
     EXPECT_EQ(client.events.size(), 5u) << "no second started";
     EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_watching);
@@ -135,8 +134,7 @@ TEST_P(AreaSettings, FailuresLeaveTheEnumeratorStandingBy)
             ASSERT_TRUE(await_events(client.events, 1));
             script(row.after);
         }
-        ASSERT_TRUE(await_events(client.events, row.heard.size()));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, row.heard.size()));
         EXPECT_EQ(client.events, row.heard);
         EXPECT_EQ(client.state_in_failure, 0u);
         EXPECT_EQ(enumerator.get_transaction_state(), 0u);

@@ -5,6 +5,7 @@
 #include "veyra/device/collect_areas.h"
 
 #include "foundation/tests/support/virtual_timers.h"
+#include "veyra/device/settings_clients.h"
 #include "veyra/settings/device_list_settings.h"
 #include "veyra/settings/simple_settings.h"
 #include "veyra/tests/support/transaction_test.h"
@@ -411,7 +412,7 @@ TEST_P(AreaMaintainer, AdditionsAreWrittenOnceAQuietSecondAfterTheLast)
     timers.advance(200);
     maintainer.add_value(3, u"{odd} \"name\"");
     timers.advance(980);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(list_writes(before).empty()) << "written before a quiet second";
     EXPECT_TRUE(maintainer.update_pending());
     timers.advance(20);
@@ -447,7 +448,7 @@ TEST_P(AreaMaintainer, ValuesAreCountedAndTheLastRemovalWritesAtOnce)
     maintainer.remove_value(1, u"Batt");
     maintainer.remove_value(5, u"Batt");   // no such value
     EXPECT_EQ(maintainer.get_value_count(), 2u);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(list_writes(before).empty());
     maintainer.remove_value(1, u"Batt");
     EXPECT_EQ(maintainer.get_value_count(), 1u);
@@ -472,7 +473,7 @@ TEST_P(AreaMaintainer, FinishDisarmsTheUpdateAndARestartCreatesTheAreaAfresh)
     EXPECT_EQ(timers.service->armed_count(), 0u);
     EXPECT_EQ(maintainer.get_value_count(), 0u);
     timers.advance(2000);
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(bodies("in", 324, before).empty());
 
     // Removing in standby writes nothing and throws nothing; the creation
@@ -521,4 +522,14 @@ TEST_P(AreaMaintainer, FailuresReachTheClientWithoutFinishing)
     ASSERT_TRUE(await_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"started"});
     maintainer.finish();
+}
+
+// The collect-area settings setter's event is registered under its own class
+// name, not the device settings setter's: a receiver of both tells them apart.
+TEST(CollectAreaEvents, TheSettingsSetterRegistersItsOwnName)
+{
+    namespace Device = Veyra::Device;
+    Veyra::Testing::expect_zlib_crc32({{Device::CollectArea::SettingsSetter::event_complete,
+                                        "Veyra::Device::CollectArea::SettingsSetter::event_complete"}});
+    EXPECT_NE(Device::CollectArea::SettingsSetter::event_complete, Device::SettingsSetter::event_complete);
 }

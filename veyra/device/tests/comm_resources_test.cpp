@@ -279,7 +279,7 @@ TEST_P(LinkResources, ResourcesOnBothSidesOfTheVersionGate)
             EXPECT_EQ(await_bodies("in", 356, before).at(0), u4_hex(1) + u4_hex(3));
             EXPECT_TRUE(bodies("in", 273, before).empty());
         }
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events.size(), 1u) << "held until released";
         script({row.release});
         ASSERT_TRUE(await_events(client.events, 2));
@@ -327,7 +327,7 @@ TEST_P(LinkResources, ResourceFailuresAndTheirTexts)
         ResourceClient client;
         CommResourceManager manager;
         start(manager, client);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(resource_text(row.failure), row.text);
         EXPECT_EQ(outcome_words(int4(row.failure)), row.text);
@@ -350,7 +350,7 @@ TEST_P(LinkResources, FinishingLetsTheResourcesGo)
     // The connection manager's sessions have closed: the server holds no
     // path for anyone once it has seen the closings.
     ASSERT_TRUE(poll_until([&] { return front->command("path logger up") == "ok 0"; }, 10000));
-    pump_for(50);
+    nothing_more();
     EXPECT_EQ(client.events, std::vector<std::string>{"started"});
 
     EXPECT_THROW(manager.start(nullptr, &owner), std::invalid_argument);

@@ -106,7 +106,7 @@ TEST_P(ConnectionPath, RefusalsAndFailures)
         PathClient client;
         ConnectionManager manager;
         start(manager, client);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{row.heard});
         EXPECT_EQ(manager.get_transaction_state(), 0u);
     }

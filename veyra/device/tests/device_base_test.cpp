@@ -140,8 +140,7 @@ TEST_P(DeviceClient, FailuresAreMappedToTheDeviceCodes)
             ASSERT_FALSE(await_log("in 1 114 ", before).empty()) << row.what;
         }
         script(row.after);
-        await_events(device.events, row.heard.size());
-        pump_for(100);
+        ASSERT_TRUE(await_only_events(device.events, row.heard.size()));
         EXPECT_EQ(device.events, row.heard) << row.what;
         device.finish();
         script({"access 114 0"});
@@ -187,7 +186,7 @@ TEST_P(DeviceClient, StartChecksTheDeviceNameFirst)
         }
         EXPECT_EQ(device.get_state(), ClientBase::state_standby);
     }
-    pump_for(100);
+    nothing_more();
     EXPECT_EQ(log().size(), logged) << "nothing was sent";
 
     // Shared log-on: the device session opens on the ready client's router.
@@ -206,8 +205,7 @@ TEST_P(DeviceClient, LostConnectionIsReportedOnce)
     start_logger(device);
     ASSERT_TRUE(await_events(device.events, 1));
     cut(*router);
-    ASSERT_TRUE(await_events(device.events, 2));
-    pump_for(200);
+    ASSERT_TRUE(await_only_events(device.events, 3));
     EXPECT_EQ(device.events, (std::vector<std::string>{"ready", "session failure", "failure 2"}));
 }
 
@@ -248,7 +246,7 @@ TEST_P(DeviceClient, AttachedOverAnotherClientOpensOnlyTheDeviceSession)
 
     device.finish();
     EXPECT_FALSE(await_log("in 2 2 ", before).empty());
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(log_lines("in 1 127 ", before).empty());
     EXPECT_TRUE(log_lines("in 1 2 ", before).empty()) << "the other client's session stays open";
     EXPECT_EQ(ready.get_state(), ClientBase::state_ready);

@@ -238,7 +238,7 @@ TEST_P(FileTransfer, SenderOutcomes)
         if (row.text.empty()) {
             // A 294 with outcome 2 only reports progress: the transfer waits on.
             ASSERT_TRUE(poll_until([&] { return !client.progress.empty(); }, 30000));
-            pump_for(100);
+            nothing_more();
             EXPECT_TRUE(client.events.empty());
             EXPECT_EQ(client.progress, std::vector<uint4>{4000});
             EXPECT_EQ(sender.get_transaction_state(), FileSender::tran_last_sent);
@@ -541,4 +541,10 @@ TEST_P(FileTransfer, AClientGoneBeforeItsOutcomeHearsNothing)
     controller.start(&next, &owner);
     ASSERT_TRUE(await_events(next.events, 1));
     EXPECT_EQ(next.events.back(), "complete 1");
+}
+
+TEST(FileListerEvents, TheListingIsRegisteredUnderItsClassName)
+{
+    Veyra::Testing::expect_zlib_crc32(
+        {{FileLister::ev_complete::event_id, "Veyra::Device::FileLister::event_complete"}});
 }

@@ -102,7 +102,7 @@ TEST_P(LinkLog, FailuresAndAnswersCutShort)
         LinkLogClient client;
         LinkWfMessagesGetter getter;
         fetch(getter, client);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{row.heard});
     }
 }

@@ -291,7 +291,7 @@ TEST_P(QueryEx, StartOutcomes)
         LoggerQueryEx query;
         query.set_table_name(StrUni(row.table, true));
         run(query, writer);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(writer.events, std::vector<std::string>{"started " + std::to_string(row.outcome)});
         EXPECT_EQ(start_outcome_text(row.outcome), row.text);
     }
@@ -340,7 +340,7 @@ TEST_P(QueryEx, StopReasons)
             ASSERT_EQ(front->command("query-ex-stop logger " + std::to_string(row.pushed)), "ok 1");
         }
         ASSERT_TRUE(poll_until([&] { return query_ended(writer.events); }, 30000));
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(writer.events, row.heard);
         EXPECT_EQ(query.get_transaction_state(), 0u);
         EXPECT_EQ(stop_reason_text(std::stoul(writer.events.back().substr(8))), row.text);
@@ -411,8 +411,7 @@ TEST_P(QueryEx, AClientThatFinishesOrGoesStopsTheAcknowledgements)
     finisher.finish_in_callback = true;
     LoggerQueryEx query;
     std::size_t before = start_query(query, &finisher);
-    ASSERT_TRUE(await_events(finisher.events, 2));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(finisher.events, 2));
     EXPECT_EQ(finisher.events, (std::vector<std::string>{"started 1", "records 0 1"}));
     EXPECT_EQ(query.get_transaction_state(), 0u);
     EXPECT_TRUE(bodies("in", 1074, before).empty()) << "no acknowledgement after the client finished the query";

@@ -481,7 +481,7 @@ TEST_P(LoggerQueries, StatusThreeCompletesAtOnceWhenAllIsWritten)
         std::size_t before = log().size();
         file_query.start(&client, &owner);
         ASSERT_TRUE(poll_until([&] { return file_query.get_records_written() == 10; }, 30000));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 2));
         EXPECT_EQ(client.events, (std::vector<std::string>{"status 1 0 0 0", "status 2 10 5 14"}));
         script({"query-status logger " + std::to_string(row.pushed_status)});
         await_complete(client);
@@ -505,7 +505,7 @@ TEST_P(LoggerQueries, FinishAloneLeavesTheFileWithoutItsTrailer)
     file_query.finish();
     std::string served = served_text(before, 10);
     EXPECT_EQ(read_file(path), served.substr(0, served.size() - 5));
-    pump_for(100);
+    nothing_more();
     EXPECT_FALSE(client.completed());
 }
 
@@ -694,7 +694,7 @@ TEST_P(LoggerQueries, AClientGoneEndsTheFileQuery)
             script({"query-status logger 5"});
         ASSERT_TRUE(poll_until([&] { return file_query.get_state() == LoggerQueryFile::state_standby; }, 30000));
         if (!row.hold) {
-            pump_for(100);
+            nothing_more();
             EXPECT_EQ(read_file(path), existing) << "nobody to ask, nothing appended";
         }
     }

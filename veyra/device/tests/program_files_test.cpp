@@ -251,7 +251,7 @@ TEST_P(ProgramFiles, CancelOnBothSidesOfTheVersionGate)
             EXPECT_EQ(await_bodies("in", 1029, before), std::vector<std::string>{u4_hex(1)})
                 << "the cancel names the transfer's transaction";
         } else {
-            pump_for(100);
+            nothing_more();
             EXPECT_TRUE(heard.events.empty());
             EXPECT_TRUE(bodies("in", 1029, before).empty());
             sender.finish();

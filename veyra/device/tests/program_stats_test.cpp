@@ -203,7 +203,7 @@ TEST_P(ProgramStats, CollectAreasAreListedThenWatched)
 
         // A failure notice once the list is in changes nothing.
         script({"send " + std::to_string(areas.get_device_session_no()) + " 318"});
-        pump_for(100);
+        nothing_more();
         EXPECT_EQ(client.events.size(), 5u);
         areas.finish();
     }
@@ -252,8 +252,7 @@ TEST_P(ProgramStats, CollectAreaFailures)
             for (const std::string& push : row.pushed)
                 script({"send " + std::to_string(areas.get_device_session_no()) + " " + push});
         }
-        ASSERT_TRUE(await_events(client.events, row.heard.size()));
-        pump_for(100);
+        ASSERT_TRUE(await_only_events(client.events, row.heard.size()));
         EXPECT_EQ(client.events, row.heard);
         if (row.heard.back().rfind("failure", 0) == 0) {
             EXPECT_EQ(areas.get_transaction_state(), 0u) << "a failure finishes the enumerator";

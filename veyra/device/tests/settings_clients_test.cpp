@@ -209,7 +209,7 @@ TEST_P(DeviceSettings, UnknownIdentifiersAreSkippedAndCutListsReportWhatCame)
     EXPECT_EQ(client.events.at(2), "changed 55 5");
     // A huge count reserves nothing and reports nothing.
     script({"send " + session + " 305 " + u4_hex(1) + "ffffffff"});
-    pump_for(100);
+    nothing_more();
     EXPECT_EQ(client.events.size(), 3u);
     enumerator.finish();
 }
@@ -524,7 +524,7 @@ TEST_P(DeviceSettings, WhatEndsTheEnumeratorMidListStopsTheRestOfTheList)
         };
         enumerator->start(heard, &owner);
         ASSERT_TRUE(poll_until([&] { return !events.empty(); }, 30000));
-        pump_for(100);
+        nothing_more();
         if (client != nullptr)
             events = client->events;
         EXPECT_EQ(events, row.heard);

@@ -152,7 +152,7 @@ TEST_P(LoggerTableCommands, ResetOneTableOrAllOnBothSidesOfTheVersionGate)
         ASSERT_TRUE(await_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
         if (row.body_end == "-") {
-            pump_for(100);
+            nothing_more();
             EXPECT_TRUE(bodies("in", 354, before).empty());
         } else {
             EXPECT_EQ(await_bodies("in", 354, before).at(0), u4_hex(resetter.get_transaction_no()) + row.body_end);
@@ -343,8 +343,7 @@ TEST_P(LoggerTableCommands, ProgressForAReplacedClientIsNotDelivered)
     poller.set_device_name(u"logger");
     poller.set_collect_area_name(u"Public");
     poller.start(&first, &owner);
-    ASSERT_TRUE(await_events(second.events, 2));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(second.events, 2));
     EXPECT_EQ(first.events, std::vector<std::string>{"status 1 2"});
     EXPECT_EQ(second.events, (std::vector<std::string>{"status 1 2", "status 2 2"}));
     EXPECT_TRUE(poller.cancel());

@@ -226,8 +226,7 @@ TEST_P(LoggerTables, NewServersTakeTheTablesStateFromTheEnumerator)
     // neither, on a server that says which tables are enabled.
     script({"table-areas logger Public Other", "setting logger 19 " + name_set_hex({u"Public"}),
             "table-enable logger Hourly 1"});
-    ASSERT_TRUE(await_events(client.events, 4));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 4));
     EXPECT_EQ(std::vector<std::string>(client.events.begin() + 3, client.events.end()),
               std::vector<std::string>{"scheduled Hourly 1"});
     EXPECT_TRUE(bodies("in", 400, before).empty());

@@ -124,7 +124,7 @@ TEST_P(Terminal, RefusalsAndFailures)
         TerminalClient client;
         TerminalEmulator emulator;
         open(emulator, client);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(client.state_at_failure, 0u) << "finished before the client hears";
     }
@@ -173,7 +173,7 @@ TEST_P(Terminal, NoticesAndBlocksFromTheServer)
         if (row.heard.size() > 1) {
             ASSERT_TRUE(await_events(client.events, row.heard.size()));
         }
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, row.heard);
         EXPECT_EQ(emulator.get_transaction_state(), row.state_after);
     }

@@ -378,8 +378,7 @@ TEST_P(VariableTransactions, SetterOutcomes)
         setter.set_value(StrAsc("1"));
         std::size_t before = log().size();
         setter.start(&heard, &owner);
-        ASSERT_TRUE(await_events(heard.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(heard.events, 1));
         EXPECT_EQ(heard.events, std::vector<std::string>{row.outcome});
         if (row.sends)
             EXPECT_EQ(await_bodies("in", 276, before).size(), 1u);

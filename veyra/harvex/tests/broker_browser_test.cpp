@@ -114,8 +114,7 @@ TEST_P(Brokers, ListerReportsTheFollowedTypesThenTheirChanges)
 
     script({"broker 4 delta 1", "broker-rename gamma Gamma2", "broker-rename beta Beta2", "drop-broker alpha",
             "drop-broker beta2"});
-    ASSERT_TRUE(await_events(client.events, 6));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 6));
     EXPECT_EQ(std::vector<std::string>(client.events.begin() + 3, client.events.end()),
               (std::vector<std::string>{"added delta 4 1", "renamed gamma Gamma2 3 4", "deleted alpha 1 1"}));
     EXPECT_EQ(lister.get_brokers().size(), 2u);
@@ -195,8 +194,7 @@ TEST_P(Brokers, BrowserInDetail)
     script({"drop-table gamma Events"});
     ASSERT_TRUE(await_events(client.events, 3));
     script({"broker-rename gamma Gamma2", "broker 5 ALPHA 1"});
-    ASSERT_TRUE(await_events(client.events, 6));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 6));
     EXPECT_EQ(client.events,
               (std::vector<std::string>{"table alpha Daily", "changed alpha", "table deleted gamma Events",
                                         "broker deleted gamma", "broker added Gamma2", "broker added ALPHA"}));
@@ -209,14 +207,12 @@ TEST_P(Brokers, BrowserBySummary)
     BrowserHeard client(false);
     BrokerBrowser2 browser;
     browser.start(&client, &owner);
-    ASSERT_TRUE(await_events(client.events, 1));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"started"}) << "brokers before the list ends say nothing";
 
     client.events.clear();
     browser.find_broker(u"alpha")->start(&client, &owner);
-    ASSERT_TRUE(await_events(client.events, 1));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"changed alpha"}) << "one call once the tables are listed";
 
     client.events.clear();
@@ -225,8 +221,7 @@ TEST_P(Brokers, BrowserBySummary)
     script({"table alpha Daily 1"});
     ASSERT_TRUE(await_events(client.events, 2));
     script({"drop-broker Gamma2"});
-    ASSERT_TRUE(await_events(client.events, 3));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 3));
     EXPECT_EQ(client.events, (std::vector<std::string>{"brokers changed", "changed alpha", "brokers changed"}));
 }
 
@@ -252,8 +247,7 @@ TEST_P(Brokers, ALoggerWithoutNamedInputLocationsHasGenericColumns)
     // afresh, once.
     client.events.clear();
     script({"table alpha Daily 1", "table alpha Weekly 1"});
-    ASSERT_TRUE(await_events(client.events, 4));
-    pump_for(100);
+    ASSERT_TRUE(await_only_events(client.events, 4));
     EXPECT_EQ(client.events, (std::vector<std::string>{"table deleted alpha __inlocs__", "table alpha __inlocs__",
                                                        "table alpha Daily", "table alpha Weekly"}));
 

@@ -111,8 +111,7 @@ TEST_P(ModemTypes, FailuresKeepTheRecordsReadSoFar)
         ListerClient client;
         ModemTypesLister lister;
         lister.start(&client, &owner);
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         EXPECT_EQ(client.events, Lines{"complete " + std::to_string(row.outcome)});
         EXPECT_EQ(client.records, row.records);
     }

@@ -281,5 +281,6 @@ TEST_P(Lock, StartsAndTheEventNames)
         {ModemTypeAdder::event_complete::event_id, "Veyra:::Harvex::ModemTypeAdder::event_complete"},
         {ModemTypeChanger::event_complete::event_id, "Veyra:::Harvex::ModemTypeChanger::event_complete"},
         {BranchMover::event_complete::event_id, "Veyra::Harvex::BranchMover::event_complete"},
+        {DeviceAdder::event_complete::event_id, "Veyra::Harvex::DeviceAdder::event_complete"},
     });
 }

@@ -89,7 +89,7 @@ protected:
                 return !client.events.empty() && client.events.back().rfind("complete", 0) == 0;
             },
             30000));
-        pump_for(30);
+        nothing_more();
         EXPECT_EQ(client.state_in_callback, 0u) << "finished before its client hears";
         return client.events;
     }
@@ -341,7 +341,7 @@ TEST_P(Changer, StartsAndTheRunsState)
         short_lived.set_changes(change_list("<add-device device-name='z' device-type='4' anchor='' anchor-type='2'/>"));
         short_lived.start(&client, &owner);
     }
-    pump_for(400);
+    nothing_more();
     EXPECT_EQ(client.events.size(), 3u);
     Veyra::Testing::expect_zlib_crc32({
         {XmlNetworkMapChanger::event_change_complete, "Veyra::Harvex::XmlNetworkMapChanger::event_change_complete"},

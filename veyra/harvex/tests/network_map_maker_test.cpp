@@ -69,8 +69,7 @@ protected:
         XmlNetworkMapMaker maker;
         maker.set_read_collect_areas(collect_areas);
         maker.start(&client, &owner);
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         ASSERT_EQ(client.events.size(), 1u);
         EXPECT_EQ(client.state_in_callback, 0u) << "finished before the client hears";
     }
@@ -333,7 +332,7 @@ TEST_P(Maker, ChangesOnTheServerWhileItReadsAreNotTaken)
     EXPECT_EQ(text.find("<setting id=\"9\">", clock + 1), std::string::npos) << text;
     // Nothing changes it after it was handed out.
     script({"server-setting 9 00000003", "setting second 10 00"});
-    pump_for(300);
+    nothing_more();
     EXPECT_EQ(document_text(*document), text);
 }
 
@@ -467,7 +466,7 @@ TEST_P(Maker, GoneBeforeTheEndHearsNothingAndLeavesNothingOpen)
             maker.start(&client, &owner);
             ASSERT_FALSE(await_bodies("in", 304, before).empty());
         }
-        pump_for(600);
+        nothing_more();
         EXPECT_TRUE(client.events.empty());
     }
 }

@@ -117,8 +117,7 @@ TEST_P(RoutersListing, RoutersAddedAndDroppedWhileItRuns)
         RoutersHeard client;
         start_beside(enumerator, client, 4);
         script({"pelgram router 17", "pelgram drop-router 4094", "pelgram router 17"});
-        ASSERT_TRUE(await_events(client.events, 6));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 6));
         EXPECT_EQ(std::vector<std::string>(client.events.begin() + 4, client.events.end()),
                   (std::vector<std::string>{"added 17", "deleted 4094"}))
             << "a router added twice is told once";
@@ -171,7 +170,7 @@ TEST_P(RoutersListing, FailuresFinishBeforeTheClientHears)
         PelgramRoutersEnumerator enumerator;
         RoutersHeard client;
         start_beside(enumerator, client, row.events_before + 1);
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(client.state_at_failure, 0u);
     }
@@ -203,8 +202,7 @@ TEST_P(RoutersListing, LogOnFailuresOfItsOwn)
         enumerator.set_logon_password(StrUni(row.password.c_str()));
         enumerator.set_allow_plain_logon(row.allow_plain);
         enumerator.start(&client, own_router);
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(client.state_at_failure, 0u);
     }
@@ -269,8 +267,7 @@ TEST_P(RoutersListing, BodiesThatRunShortAreFailureZeroWithNoRouter)
             ASSERT_TRUE(await_events(client.events, row.heard.size() - 1));
             script({"send " + std::to_string(enumerator.get_session_no()) + " " + row.pushed});
         }
-        ASSERT_TRUE(await_events(client.events, row.heard.size()));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, row.heard.size()));
         EXPECT_EQ(client.events, row.heard);
         EXPECT_EQ(enumerator.get_transaction_state(), 0u);
     }
@@ -319,7 +316,7 @@ TEST_P(RoutersListing, ListsBeforeTheLogOnGoToTheClientBase)
     ASSERT_FALSE(await_log("in " + std::to_string(enumerator.get_session_no()) + " 124 ", before).empty());
     script({"send " + std::to_string(enumerator.get_session_no()) + " 178 " + u4_hex(1) + u4_hex(1) + u4_hex(1) +
             "0063"});
-    pump_for(100);
+    nothing_more();
     EXPECT_TRUE(client.events.empty());
     EXPECT_EQ(enumerator.get_transaction_state(), PelgramRoutersEnumerator::state_starting);
     ASSERT_TRUE(await_events(client.events, 4));
@@ -372,6 +369,5 @@ TEST_P(RoutersListing, StartChecksAndLife)
     ASSERT_TRUE(poll_until([&] { return second.get_transaction_state() == 0; }, 30000));
     // The first goes on hearing the server's news.
     script({"pelgram router 99"});
-    pump_for(100);
-    EXPECT_EQ(client.events.back(), "added 99");
+    ASSERT_TRUE(poll_until([&] { return !client.events.empty() && client.events.back() == "added 99"; }, 30000));
 }

@@ -100,7 +100,7 @@ TEST_P(ServerClock, TheFirstReadingStartsIt)
     // Later readings only move the estimate.
     script({"send " + session_of(estimator) + " 145 " + u4_hex(7) + "0000000ba43b7400"});
     ASSERT_TRUE(poll_until([&] { return estimator.get_server_time().get_count() >= 50'000'000'000LL; }, 30000));
-    pump_for(50);
+    nothing_more();
     EXPECT_EQ(client.events, std::vector<std::string>{"started"});
 }
 
@@ -127,7 +127,7 @@ TEST_P(ServerClock, EachClockSettingEntryAsksOnce)
         ASSERT_FALSE(await_log("out " + session_of(estimator) + " 102 ", before).empty());
         if (row.asked > 0)
             await_bodies("in", 144, before, row.asked);
-        pump_for(100);
+        nothing_more();
         std::vector<std::string> asked = settled_bodies("in", 144, before);
         ASSERT_EQ(asked.size(), row.asked);
         for (std::size_t i = 0; i < asked.size(); ++i)
@@ -194,7 +194,7 @@ TEST_P(ServerClock, TheRefreshInterval)
             estimator.get_server_time();
         if (row.asked_by_three_estimates > 0)
             await_bodies("in", 144, before, row.asked_by_three_estimates);
-        pump_for(100);
+        nothing_more();
         EXPECT_EQ(settled_bodies("in", 144, before).size(), row.asked_by_three_estimates);
     }
 }
@@ -234,8 +234,7 @@ TEST_P(ServerClock, FailuresFinishBeforeTheClientHears)
         } else {
             estimator.start(&client, &owner);
         }
-        ASSERT_TRUE(await_events(client.events, 1));
-        pump_for(50);
+        ASSERT_TRUE(await_only_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(client.state_at_failure, 0u);
     }

@@ -132,7 +132,7 @@ TEST_P(ServerSettings, TheEnumeratorReportsTheFirstListThenStartedThenChanges)
         ASSERT_TRUE(await_events(client.events, 7));
         EXPECT_EQ(client.events.at(5), "changed 12 1");
         EXPECT_EQ(client.events.at(6), "changed 13 258");
-        pump_for(50);
+        nothing_more();
         EXPECT_EQ(client.events.size(), 7u);
         enumerator.finish();
     }

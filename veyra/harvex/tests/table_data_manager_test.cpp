@@ -213,7 +213,7 @@ TEST_P(TableDataManagerTest, FailedAdviceIsStartedAgainEveryTenSeconds)
     EXPECT_NE(advisor->get_retry_id(), 0u);
     // Short of the last 10 ms, when the timer thread polls instead of sleeping.
     timers.advance(9990);
-    pump_for(100);
+    nothing_more();
     EXPECT_EQ(starts(before), 1u) << "not before the interval";
     timers.advance(10);
     ASSERT_TRUE(await_events(view.events, 2));
@@ -252,7 +252,7 @@ TEST_P(TableDataManagerTest, StoppingFinishesEveryAdvice)
     EXPECT_FALSE(manager->is_started());
     EXPECT_EQ(manager->find_broker(u"station"), nullptr);
     script({"table-records station Public 3"});
-    pump_for(200);
+    nothing_more();
     EXPECT_EQ(view.events.size(), 2u) << "nothing after the stop";
 }
 

@@ -191,17 +191,21 @@ const std::vector<std::string> tracker_snapshot = {
 
 } // namespace
 
+// Each event under the tracker's class name and its own, two colons apart.
 TEST(NetworkTrackerEvents, RegisteredUnderTheirNames)
 {
     namespace H = Veyra::PgRouter::NetworkTrackerHelpers;
-    EXPECT_EQ(H::event_started, 0x6d5cda65u);
-    EXPECT_EQ(H::event_failure, 0xf8514f7eu);
-    EXPECT_EQ(H::event_node_added, 0xfd72b952u);
-    EXPECT_EQ(H::event_node_deleted, 0xc2a41ec1u);
-    EXPECT_EQ(H::event_node_changed, 0x8a6c6d08u);
-    EXPECT_EQ(H::event_link_added, 0x8d7b5e66u);
-    EXPECT_EQ(H::event_link_changed, 0x5102728fu);
-    EXPECT_EQ(H::event_link_deleted, 0x19ca0146u);
+    Veyra::Testing::expect_zlib_crc32({
+        {H::event_started, "Veyra::PgRouter::NetworkTracker::event_started"},
+        {H::event_failure, "Veyra::PgRouter::NetworkTracker::event_failure"},
+        {H::event_node_added, "Veyra::PgRouter::NetworkTracker::event_node_added"},
+        {H::event_node_deleted, "Veyra::PgRouter::NetworkTracker::event_node_deleted"},
+        {H::event_node_changed, "Veyra::PgRouter::NetworkTracker::event_node_changed"},
+        {H::event_link_added, "Veyra::PgRouter::NetworkTracker::event_link_added"},
+        {H::event_link_changed, "Veyra::PgRouter::NetworkTracker::event_link_changed"},
+        {H::event_link_deleted, "Veyra::PgRouter::NetworkTracker::event_link_deleted"},
+        {H::event_nodes_unwatched, "Veyra::PgRouter::NetworkTracker::event_nodes_unwatched"},
+    });
 }
 
 TEST_P(TrackerNetwork, FirstPictureThenChangesAsTheyHappen)

@@ -246,6 +246,13 @@ bool ServerTest::await_events(const std::vector<std::string>& events, std::size_
     return pump_until([&] { return events.size() >= n; }, timeout_ms);
 }
 
+bool ServerTest::await_only_events(const std::vector<std::string>& events, std::size_t n, uint4 timeout_ms)
+{
+    const bool reached = await_events(events, n, timeout_ms);
+    pump_for(nothing_more_ms);
+    return reached;
+}
+
 std::string front_name(const ::testing::TestParamInfo<std::string>& info)
 {
     return info.param;

@@ -66,6 +66,15 @@ protected:
     static bool poll_until(const std::function<bool()>& done, uint4 timeout_ms);
     // Pumps until the recorded events number at least n; false on time-out.
     bool await_events(const std::vector<std::string>& events, std::size_t n, uint4 timeout_ms = 30000);
+    // await_events, then on for a tenth of a second before the events are
+    // looked at: one that must not follow would come from the server, outside
+    // the loop, and nothing marks its absence, so only time can show it.
+    bool await_only_events(const std::vector<std::string>& events, std::size_t n, uint4 timeout_ms = 30000);
+    // A check that the server sends nothing more (or that nothing reaches
+    // it): a tenth of a second goes by, as what must not come would come
+    // from outside the loop, and nothing marks its absence.
+    static void nothing_more() { pump_for(nothing_more_ms); }
+    static constexpr uint4 nothing_more_ms = 100;
 
     std::unique_ptr<ServerFront> front;
 };

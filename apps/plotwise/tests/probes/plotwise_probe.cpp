@@ -45,6 +45,9 @@ protected:
         const std::string mode = variable ? variable : "";
         if (mode == "about") {
             CallAfter([] {
+                // Said before the box's own loop starts: no close can come
+                // in between.
+                std::printf("about opening\n");
                 wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
                 wxGetApp().get_frame()->ProcessWindowEvent(about);
             });

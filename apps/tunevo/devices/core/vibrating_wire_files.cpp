@@ -47,7 +47,7 @@ double spectrum_type::frequency(uint4 i) const
     return double(float(i) * spacing);
 }
 
-void read_time_series(time_series_type& record, Packet& message)
+void read_vw_time_series(time_series_type& record, Packet& message)
 {
     record = time_series_type();
     const uint4 start = message.get_header_length();
@@ -67,7 +67,7 @@ void read_time_series(time_series_type& record, Packet& message)
         record.samples[i] = message.read_int4();
 }
 
-void read_spectrum(spectrum_type& record, Packet& message)
+void read_vw_spectrum(spectrum_type& record, Packet& message)
 {
     record = spectrum_type();
     message.set_read_index(message.get_header_length());
@@ -77,7 +77,7 @@ void read_spectrum(spectrum_type& record, Packet& message)
         record.amplitudes[i] = message.read_float();
 }
 
-void read_diagnostic_record(time_series_type& series, spectrum_type& spectrum, Packet& message)
+void read_vw_record(time_series_type& series, spectrum_type& spectrum, Packet& message)
 {
     series = time_series_type();
     spectrum = spectrum_type();
@@ -115,7 +115,7 @@ const DiagnosticLabels& default_diagnostic_labels()
     return labels;
 }
 
-void write_diagnostics_text(std::ostream& out, const time_series_type& series, const spectrum_type& spectrum,
+void write_vw_export(std::ostream& out, const time_series_type& series, const spectrum_type& spectrum,
                             const DiagnosticLabels& labels)
 {
     std::vector<Tunevo::text_column> columns(6);

@@ -62,11 +62,11 @@ struct spectrum_type : header_type {
 // From a time-series file, with or without the 2-byte prefix that some
 // devices put in front. A header word that fits neither layout throws
 // MsgExcept "time series header does not verify".
-void read_time_series(time_series_type& record, Packet& message);
-void read_spectrum(spectrum_type& record, Packet& message);
+void read_vw_time_series(time_series_type& record, Packet& message);
+void read_vw_spectrum(spectrum_type& record, Packet& message);
 // One table record from the message's read position on, so successive
 // calls read successive records. Reading past the end throws.
-void read_diagnostic_record(time_series_type& series, spectrum_type& spectrum, Packet& message);
+void read_vw_record(time_series_type& series, spectrum_type& spectrum, Packet& message);
 
 // The header cells of the export's four data columns and the labels of the
 // derived figures (begin and end frequency, excitation, channel, frequency,
@@ -80,7 +80,7 @@ const DiagnosticLabels& default_diagnostic_labels();
 
 // The tab-separated export of one measurement: frequency and amplitude,
 // time and volts, then the derived figures with their labels.
-void write_diagnostics_text(std::ostream& out, const time_series_type& series, const spectrum_type& spectrum,
+void write_vw_export(std::ostream& out, const time_series_type& series, const spectrum_type& spectrum,
                             const DiagnosticLabels& labels = default_diagnostic_labels());
 
 } // namespace Tev::VibratingWire

@@ -101,9 +101,7 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     Bind(wxEVT_BUTTON, &WifiSubPanel::on_browse_ssid, this, id_browse);
 
     // Ticks before the first refresh find no status setting and do nothing.
-    const uint4 period =
-        status_period_ms_for_tests != 0 ? status_period_ms_for_tests : WifiSubPanelHelpers::status_period_ms;
-    timer.Start(int(period));
+    timer.Start(int(WifiSubPanelHelpers::status_period_ms));
 }
 
 Tev::Gui::MyChoice* WifiSubPanel::get_choice(int id) const

@@ -39,8 +39,6 @@ public:
     // required: configuration, name, password, status, EAP user, password
     // and method, address, mask and gateway.
     static constexpr int4 setting_ids[10] = {138, 139, 140, 144, 141, 142, 143, 146, 147, 148};
-    // Tests shorten the status period (0: the page's own).
-    static inline uint4 status_period_ms_for_tests = 0;
 
     explicit WifiSubPanel(Deployment* deployment);
 

@@ -44,13 +44,13 @@ bool check_ip_control(const SubPanelBase::setting_handle& setting, const Tev::Gu
 
 } // namespace yv5xx_general
 
-using yv5xx_general::page_one_text;
-
 Yv5xxGeneralSubPanel::Yv5xxGeneralSubPanel(Deployment* deployment) : SubPanelBase(deployment)
 {
     using namespace Tev::Gui;
     SetId(id_page);
-    auto label = [](wxWindow* parent, uint4 id) { return new wxStaticText(parent, wxID_ANY, page_one_text(id)); };
+    auto label = [](wxWindow* parent, uint4 id) {
+        return new wxStaticText(parent, wxID_ANY, yv5xx_general::page_one_text(id));
+    };
     auto row = [](wxFlexGridSizer* grid, wxWindow* name, wxWindow* control) {
         grid->Add(name, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0);
@@ -80,7 +80,7 @@ Yv5xxGeneralSubPanel::Yv5xxGeneralSubPanel(Deployment* deployment) : SubPanelBas
     sizer->Add(top, 0, wxLEFT | wxRIGHT, 10);
     sizer->Add(10, 10);
 
-    auto* network = new wxStaticBoxSizer(wxHORIZONTAL, this, page_one_text(yv5xx_network));
+    auto* network = new wxStaticBoxSizer(wxHORIZONTAL, this, yv5xx_general::page_one_text(yv5xx_network));
     wxWindow* box = network->GetStaticBox();
     dhcp = new MyChoice(box, id_dhcp);
     auto* grid = new wxFlexGridSizer(2, 10, 5);
@@ -92,7 +92,7 @@ Yv5xxGeneralSubPanel::Yv5xxGeneralSubPanel(Deployment* deployment) : SubPanelBas
     }
     network->Add(grid, 0, wxALL, 5);
     network->Add(10, 10);
-    auto* dns_box = new wxStaticBoxSizer(wxVERTICAL, box, page_one_text(yv5xx_dns_servers));
+    auto* dns_box = new wxStaticBoxSizer(wxVERTICAL, box, yv5xx_general::page_one_text(yv5xx_dns_servers));
     for (std::size_t index = 0; index < dns.size(); ++index) {
         if (index != 0)
             dns_box->Add(10, 10);
@@ -101,7 +101,7 @@ Yv5xxGeneralSubPanel::Yv5xxGeneralSubPanel(Deployment* deployment) : SubPanelBas
     }
     network->Add(dns_box, 0, wxALL, 5);
     network->Add(10, 10);
-    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, box, page_one_text(yv5xx_status));
+    auto* status_box = new wxStaticBoxSizer(wxVERTICAL, box, yv5xx_general::page_one_text(yv5xx_status));
     status = new MyTextCtrl(status_box->GetStaticBox(), id_status, wxString(), wxDefaultPosition, wxSize(220, 80),
                             wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL, wxDefaultValidator, wxS("text"));
     status_box->Add(status, 1, wxEXPAND | wxALL, 2);

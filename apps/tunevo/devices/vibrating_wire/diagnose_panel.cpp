@@ -504,7 +504,7 @@ void diagnose_panel::on_receive_progress(Veyra::Device::FileReceiver* done, uint
         if (receiving == Rules::spectrum_file) {
             Rules::patch_spectrum_time(data, measured);
             ::Packet message = packet_of(data);
-            Rules::read_spectrum(*spectrum, message);
+            Rules::read_vw_spectrum(*spectrum, message);
             show_spectrum();
             const Rules::SequenceStep step = sequencer.on_spectrum_parsed(spectrum->count, spectrum->sample_rate);
             if (step.action != Rules::SequenceAction::none)
@@ -512,7 +512,7 @@ void diagnose_panel::on_receive_progress(Veyra::Device::FileReceiver* done, uint
         } else if (receiving == Rules::time_series_file) {
             Rules::patch_time_series_time(data, measured);
             ::Packet message = packet_of(data);
-            Rules::read_time_series(*series, message);
+            Rules::read_vw_time_series(*series, message);
             show_time_series();
         }
     } catch (const std::exception&) {
@@ -577,7 +577,7 @@ void diagnose_panel::on_export(wxCommandEvent&)
     const std::string path = dialog.GetPath().utf8_string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out)
-        Rules::write_diagnostics_text(out, *series, *spectrum, face.labels());
+        Rules::write_vw_export(out, *series, *spectrum, face.labels());
     out.close();
     if (!out)
         show_message(format(Rules::bz410_export_failed, path), wxICON_ERROR);
@@ -600,7 +600,7 @@ void diagnose_panel::on_read_file(wxCommandEvent&)
         const std::vector<uint1> bytes = read_file_bytes(path, series_read_limit);
         ::Packet message = packet_of(bytes);
         Rules::time_series_type read;
-        Rules::read_time_series(read, message);
+        Rules::read_vw_time_series(read, message);
         *series = read;
     } catch (const std::exception& error) {
         failure = error.what();
@@ -656,7 +656,7 @@ void diagnose_panel::program_ended(const Tev::Win32::ProgramRunner::event_progra
             const std::vector<uint1> bytes = read_file_bytes(temp_file, spectrum_read_limit);
             ::Packet packet = packet_of(bytes);
             Rules::spectrum_type read;
-            Rules::read_spectrum(read, packet);
+            Rules::read_vw_spectrum(read, packet);
             *spectrum = read;
             show_spectrum();
             FindWindow(face.id_export)->Enable();

@@ -339,7 +339,7 @@ void VwDiagnostics::on_export(wxCommandEvent&)
     if (!out)
         return;
     for (const Rules::Repetition& repetition : repetitions)
-        Rules::write_diagnostics_text(out, *repetition.series, *repetition.spectrum);
+        Rules::write_vw_export(out, *repetition.series, *repetition.spectrum);
 }
 
 void VwDiagnostics::on_print(TevPrintEvent& event)

@@ -1,4 +1,5 @@
 #include "apps/tunevo/logger/restore_run/backup_run.h"
+#include "foundation/event_names.h"
 
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "foundation/exceptions.h"
@@ -22,7 +23,7 @@ StrAsc quoted(const char* text) { return StrAsc(("\"" + std::string(text) + "\""
 // A file deflated on its thread.
 class CompressDone : public Event {
 public:
-    static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::BackupRun::CompressDone");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::Tunevo::BackupRun", "CompressDone");
     explicit CompressDone(EventReceiver* receiver) : Event(event_id, receiver) {}
 };
 

@@ -1,4 +1,5 @@
 #include "apps/tunevo/logger/restore_run/restore_clients.h"
+#include "foundation/event_names.h"
 
 #include "apps/tunevo/logger/restore_core/restore_plan.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
@@ -19,7 +20,7 @@ namespace {
 // number, 0 for a program command.
 class StepFailed : public Event {
 public:
-    static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::RestoreClients::StepFailed");
+    static constexpr uint4 event_id = Tev::register_event_type("Tev::Tunevo::RestoreClients", "StepFailed");
     StepFailed(EventReceiver* receiver, uint4 send, StrAsc text)
         : Event(event_id, receiver), send(send), text(std::move(text))
     {

@@ -513,10 +513,10 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndAltDEndsItThoughItStartsNothingW
 
     open(library.string());
     choose("SE100");
-    // Alt+D disconnects: with nothing to end it does nothing (the wait
-    // gives a wrong disconnect the time to show).
+    // Alt+D disconnects: with nothing to end it does nothing (what a wrong
+    // disconnect set going would be waiting in the loop).
     ASSERT_TRUE(input.key(frame, 'D', wxMOD_ALT));
-    pump_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
     std::vector<std::string> items;

@@ -73,7 +73,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
     const Case cases[] = {
         {"MyFrame::event_delete_pages", MyFrame::event_delete_pages},
         {"MyFrame::event_setup_device", MyFrame::event_setup_device},
-        {"MyFrame::event_load_library_errors", MyFrame::event_library_errors},
+        {"MyFrame::event_library_errors", MyFrame::event_library_errors},
         {"Tunevo::Server::ev_path_created", Server::ev_path_created},
         {"Tev::Win32::AppExcluder::comm_event_signalled", Win32::AppExcluder::comm_event_signalled},
     };

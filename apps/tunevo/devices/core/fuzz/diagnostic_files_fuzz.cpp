@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto spectrum = std::make_unique<spectrum_type>();
     Packet message(data, uint4(size), 0, false);
     try {
-        read_time_series(*series, message);
+        read_vw_time_series(*series, message);
     } catch (const Stream::ReadException&) {
     } catch (const Tev::MsgExcept&) {
     }
     try {
-        read_spectrum(*spectrum, message);
+        read_vw_spectrum(*spectrum, message);
     } catch (const Stream::ReadException&) {
     }
     if (series->count > max_samples || spectrum->count > max_lines)
@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // come from the same counts whatever their number.
     if (series->count <= 64 && spectrum->count <= 64) {
         std::ostringstream text;
-        write_diagnostics_text(text, *series, *spectrum);
+        write_vw_export(text, *series, *spectrum);
     }
     message.set_read_index(0);
     try {
         while (message.whats_left() > 0)
-            read_diagnostic_record(*series, *spectrum, message);
+            read_vw_record(*series, *spectrum, message);
     } catch (const Stream::ReadException&) {
     }
     return 0;

@@ -53,9 +53,9 @@ TEST_F(DiagnosticFiles, TimeSeriesReadWithOrWithoutThePrefix)
 {
     time_series_type plain, prefixed;
     Packet short_file = message(bytes("series_short.bin"));
-    read_time_series(plain, short_file);
+    read_vw_time_series(plain, short_file);
     Packet prefix_file = message(bytes("series_prefix.bin"));
-    read_time_series(prefixed, prefix_file);
+    read_vw_time_series(prefixed, prefix_file);
     for (const time_series_type* record : {&plain, &prefixed}) {
         EXPECT_EQ(record->count, 10u);
         EXPECT_EQ(record->measured, 1234567u);
@@ -80,7 +80,7 @@ TEST_F(DiagnosticFiles, TheFixedHeaderWordIsTakenAtAnyLength)
     for (std::size_t extra : {0, 1, 3, 900}) {
         time_series_type record;
         Packet file = message(fixed + std::string(extra, '\x11'));
-        read_time_series(record, file);
+        read_vw_time_series(record, file);
         EXPECT_EQ(record.header_word, fixed_header_word);
         EXPECT_EQ(record.count, 3u);
         EXPECT_EQ(record.samples[2], 768) << extra;
@@ -91,7 +91,7 @@ TEST_F(DiagnosticFiles, CountsBeyondTheRecordsAreCapped)
 {
     spectrum_type spectrum;
     Packet big = message(bytes("spectrum_big.bin"));
-    read_spectrum(spectrum, big);
+    read_vw_spectrum(spectrum, big);
     EXPECT_EQ(spectrum.count, max_lines);
     EXPECT_FLOAT_EQ(spectrum.amplitudes[2047], 2047 * 0.5f);
 
@@ -102,7 +102,7 @@ TEST_F(DiagnosticFiles, CountsBeyondTheRecordsAreCapped)
         series += big_endian(uint4(i) << 8);
     time_series_type record;
     Packet file = message(series);
-    read_time_series(record, file);
+    read_vw_time_series(record, file);
     EXPECT_EQ(record.count, max_samples);
     EXPECT_EQ(record.samples[4095], 4095 << 8);
 }
@@ -128,7 +128,7 @@ TEST_F(DiagnosticFiles, BrokenHeadersGiveTheirErrors)
         time_series_type record;
         Packet file = message(c.data);
         try {
-            read_time_series(record, file);
+            read_vw_time_series(record, file);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const std::exception& error) {
             EXPECT_STREQ(error.what(), c.error) << c.name;
@@ -136,7 +136,7 @@ TEST_F(DiagnosticFiles, BrokenHeadersGiveTheirErrors)
     }
     spectrum_type spectrum;
     Packet cut = message(bytes("spectrum.bin").substr(0, 51));
-    EXPECT_THROW(read_spectrum(spectrum, cut), Stream::ReadException);
+    EXPECT_THROW(read_vw_spectrum(spectrum, cut), Stream::ReadException);
 }
 
 TEST_F(DiagnosticFiles, EveryCutOfAFileReadsWithinItsBytes)
@@ -153,13 +153,13 @@ TEST_F(DiagnosticFiles, EveryCutOfAFileReadsWithinItsBytes)
             time_series_type series;
             spectrum_type spectrum;
             try {
-                read_time_series(series, file);
+                read_vw_time_series(series, file);
                 EXPECT_LE(series.count, max_samples);
             } catch (const Stream::ReadException&) {
             } catch (const MsgExcept&) {
             }
             try {
-                read_spectrum(spectrum, file);
+                read_vw_spectrum(spectrum, file);
                 if (length < header_size)
                     ADD_FAILURE() << name << " cut at " << length << " read as a spectrum";
             } catch (const Stream::ReadException&) {
@@ -176,7 +176,7 @@ TEST_F(DiagnosticFiles, SuccessiveTableRecordsReadFromOneMessage)
     for (int r = 0; r < 2; ++r) {
         time_series_type series;
         spectrum_type spectrum;
-        read_diagnostic_record(series, spectrum, records);
+        read_vw_record(series, spectrum, records);
         std::ostringstream got;
         got << series.count << ' ' << series.samples[0] << ' ' << series.samples[series.count - 1] << ' '
             << spectrum.amplitudes[0] << ' ' << spectrum.amplitudes[spectrum.count - 1];
@@ -190,13 +190,13 @@ TEST_F(DiagnosticFiles, SuccessiveTableRecordsReadFromOneMessage)
     }
     time_series_type series;
     spectrum_type spectrum;
-    EXPECT_THROW(read_diagnostic_record(series, spectrum, records), Stream::ReadException);
+    EXPECT_THROW(read_vw_record(series, spectrum, records), Stream::ReadException);
 
     // A record whose count runs beyond the message fails at once.
     std::string lying = bytes("records.bin").substr(0, diagnostic_record_size);
     lying.replace(8, 4, big_endian(0xFFFFFFF0u));
     Packet cut = message(lying);
-    EXPECT_THROW(read_diagnostic_record(series, spectrum, cut), Stream::ReadException);
+    EXPECT_THROW(read_vw_record(series, spectrum, cut), Stream::ReadException);
     EXPECT_EQ(series.count, max_samples);
 }
 
@@ -205,11 +205,11 @@ TEST_F(DiagnosticFiles, TheExportMatchesTheIndependentScriptByteForByte)
     time_series_type series;
     spectrum_type spectrum;
     Packet series_file = message(bytes("series.bin"));
-    read_time_series(series, series_file);
+    read_vw_time_series(series, series_file);
     Packet spectrum_file = message(bytes("spectrum.bin"));
-    read_spectrum(spectrum, spectrum_file);
+    read_vw_spectrum(spectrum, spectrum_file);
     std::ostringstream text;
-    write_diagnostics_text(text, series, spectrum);
+    write_vw_export(text, series, spectrum);
     EXPECT_EQ(text.str(), bytes("export.txt"));
     EXPECT_NE(text.str().find("\n1000\t"), std::string::npos);
     EXPECT_EQ(text.str().substr(text.str().size() - 6), "\t\t\t\t\t\n");

@@ -4,7 +4,9 @@
 // networks the logger reports and its pick mends the name, the status
 // follows the logger once a period while the page is on screen and never
 // while the pick list is open, and a logger without a network list says so
-// when "..." is pressed. Screenshots go to <build>/screenshots.
+// when "..." is pressed. The page's status period is 15 s: the journeys end
+// its periods themselves, as the toolkit ends them, through the page's own
+// timer. Screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "apps/tunevo/devices/kvu/wifi_sub_panel.h"
@@ -32,7 +34,6 @@ namespace wifi_journeys {
 
 using KvuTesting::hex_of;
 
-constexpr uint4 period_ms = 300;
 // The network list of the KV2700X's network name.
 constexpr uint2 pick_id = 267;
 
@@ -54,12 +55,7 @@ private:
 
 class KvuWifiJourney : public KvuTesting::EngineNodeJourney {
 protected:
-    KvuWifiJourney() { WifiSubPanel::status_period_ms_for_tests = period_ms; }
-    ~KvuWifiJourney() override
-    {
-        close_all();
-        WifiSubPanel::status_period_ms_for_tests = 0;
-    }
+    ~KvuWifiJourney() override { close_all(); }
 
     void open_model(DevKvu::Model model, const std::string& json)
     {
@@ -90,6 +86,20 @@ protected:
     bool shows_status(const std::string& text)
     {
         return pump_until([&] { return shown(WifiSubPanel::id_status) == text; }, std::chrono::seconds(20));
+    }
+    // One period of the page's status timer ends, as the toolkit ends it:
+    // its owner gets the timer's event. Then the poll it may have started is
+    // over and nothing else waits.
+    void end_period()
+    {
+        const_cast<wxTimer&>(wifi->get_timer()).Notify();
+        EXPECT_TRUE(pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(quiet());
+    }
+    void end_periods(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            end_period();
     }
     void choose(int id, int value)
     {
@@ -174,7 +184,6 @@ protected:
 } // namespace wifi_journeys
 
 using wifi_journeys::KvuWifiJourney;
-using wifi_journeys::period_ms;
 using wifi_journeys::NoteMessage;
 
 TEST_F(KvuWifiJourney, ModeAndAddressDecideTheFieldsAndALongNameIsListedUntilMended)
@@ -281,23 +290,25 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     ASSERT_NE(wifi, nullptr);
 
     // One status read per period while the page is on screen.
+    EXPECT_TRUE(wifi->get_timer().IsRunning());
+    EXPECT_EQ(wifi->get_timer().GetInterval(), 15000);
     logger_reports(263, "Joined fieldnet\r\nChannel 6, -61 dBm");
+    end_period();
     EXPECT_TRUE(shows_status("Joined fieldnet\r\nChannel 6, -61 dBm")) << shown(WifiSubPanel::id_status);
-    pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
     const auto began = std::chrono::steady_clock::now();
     const int before = status_reads();
-    // The reads are counted over a window of ten periods: a rate, so a fixed time.
-    pump_for(std::chrono::milliseconds(3000));
+    end_periods(3);
     const int polled = status_reads() - before;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-    EXPECT_GE(polled, 1);
-    EXPECT_LE(polled, int(elapsed / period_ms) + 1) << "one read per period";
+    // The timer's own periods may end too on a slow machine.
+    const auto own_periods =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count() /
+        15000;
+    EXPECT_GE(polled, 3);
+    EXPECT_LE(polled, 3 + int(own_periods) + 1) << "one read per period";
     select(book->get_pages().front());
     pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
     const int hidden = status_reads();
-    // A check that no read comes: five periods pass.
-    pump_for(std::chrono::milliseconds(1500));
+    end_periods(5);
     EXPECT_EQ(status_reads(), hidden) << "another page is selected";
     select(wifi);
 
@@ -334,8 +345,8 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
             logger_reports(263, "Roaming");
             EXPECT_TRUE(pump_until([&] { return picker->get_networks().get().size() >= 3; },
                                    std::chrono::seconds(30)));
-            // A check that no read comes while the list is open: four periods pass.
-            pump_for(std::chrono::milliseconds(4 * period_ms));
+            // No read while the list is open: four periods end.
+            end_periods(4);
             read_while_open = status_reads() - opened;
             status_while_open = shown(WifiSubPanel::id_status);
             look(picker, "kvu-wifi-pick");
@@ -355,9 +366,8 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     EXPECT_TRUE(apply_enabled());
     EXPECT_TRUE(host.reports.empty());
     look(frame, "kvu-wifi-picked");
-    // A change waits now: still no read of the status (a check that
-    // nothing comes: four periods pass).
-    pump_for(std::chrono::milliseconds(4 * period_ms));
+    // A change waits now: still no read of the status while four periods end.
+    end_periods(4);
     EXPECT_EQ(shown(WifiSubPanel::id_status), "Joined fieldnet\r\nChannel 6, -61 dBm");
 
     KvuTesting::apply_answering_yes(*book);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/unknown/core/identify_rules.h"
+#include "foundation/event_names.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/library/library_manager.h"
@@ -109,7 +110,7 @@ public:
     // The release of the clients that ended (see retire).
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
-    static constexpr uint4 event_release = Tev::Event::register_type("Unknown::DeviceIdentifier::event_release");
+    static constexpr uint4 event_release = Tev::register_event_type("Unknown::DeviceIdentifier", "event_release");
 
 private:
     // The clients' reports under the identification's names; the overrides

@@ -247,7 +247,7 @@ const DiagnosticLabels& bz410_diagnostic_labels()
 
 void write_bz410_export(std::ostream& out, const time_series_type& series, const spectrum_type& spectrum)
 {
-    write_diagnostics_text(out, series, spectrum, bz410_diagnostic_labels());
+    write_vw_export(out, series, spectrum, bz410_diagnostic_labels());
 }
 
 std::string measurement_time_text(uint4 seconds_since_1990)

@@ -109,7 +109,7 @@ std::vector<Repetition> read_repetitions(std::span<const uint1> bytes)
         }
         Packet message(record.data(), uint4(record.size()), 0, true);
         Repetition repetition{std::make_shared<time_series_type>(), std::make_shared<spectrum_type>()};
-        read_diagnostic_record(*repetition.series, *repetition.spectrum, message);
+        read_vw_record(*repetition.series, *repetition.spectrum, message);
         repetitions.push_back(std::move(repetition));
     }
     return repetitions;

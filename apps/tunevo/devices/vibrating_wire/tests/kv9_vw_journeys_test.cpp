@@ -230,7 +230,7 @@ TEST_F(Kv9VwJourney, SaveReadAndExportRoundTripAndTheRepetitionPrints)
     EXPECT_EQ(seen.file_name, "b.txt");
     std::ostringstream expected;
     for (const Rules::Repetition& repetition : page->get_repetitions())
-        Rules::write_diagnostics_text(expected, *repetition.series, *repetition.spectrum);
+        Rules::write_vw_export(expected, *repetition.series, *repetition.spectrum);
     EXPECT_EQ(read_file(exported), expected.str());
 
     // Read back off line: the same repetitions and values.

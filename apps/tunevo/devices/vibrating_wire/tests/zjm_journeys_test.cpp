@@ -212,7 +212,7 @@ TEST_F(ZjmJourney, ALiveSessionEndsWithSendOsAndTroubleshootAndPollsThroughTheSt
     const fs::path exported = work.path() / "zjm.txt";
     wxTEST_DIALOG(DeviceTesting::press_button(control(Rules::zjm_id_export)), ChooseFile(exported.string()));
     std::ostringstream expected;
-    Rules::write_diagnostics_text(expected, page()->get_time_series(), page()->get_spectrum());
+    Rules::write_vw_export(expected, page()->get_time_series(), page()->get_spectrum());
     EXPECT_EQ(read_file(exported), expected.str());
     EXPECT_NE(expected.str().find("\"Channel:\"\t105\n"), std::string::npos);
 

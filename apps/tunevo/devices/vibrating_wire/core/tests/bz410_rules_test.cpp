@@ -135,7 +135,7 @@ TEST(Bz410Rules, MeasurementTimeLandsWhereEachReaderFindsIt)
         ASSERT_TRUE(patch_time_series_time(plain, seconds));
         time_series_type record;
         Packet packet = message(plain);
-        read_time_series(record, packet);
+        read_vw_time_series(record, packet);
         EXPECT_EQ(record.measured, seconds);
         EXPECT_EQ(record.count, 3u);
     }
@@ -146,7 +146,7 @@ TEST(Bz410Rules, MeasurementTimeLandsWhereEachReaderFindsIt)
         ASSERT_TRUE(patch_time_series_time(prefixed, seconds));
         time_series_type record;
         Packet packet = message(prefixed);
-        read_time_series(record, packet);
+        read_vw_time_series(record, packet);
         EXPECT_EQ(record.measured, seconds);
         EXPECT_EQ(record.count, 3u);
     }
@@ -156,7 +156,7 @@ TEST(Bz410Rules, MeasurementTimeLandsWhereEachReaderFindsIt)
         ASSERT_TRUE(patch_spectrum_time(spectrum, seconds));
         spectrum_type record;
         Packet packet = message(spectrum);
-        read_spectrum(record, packet);
+        read_vw_spectrum(record, packet);
         EXPECT_EQ(record.measured, seconds);
     }
 }
@@ -191,8 +191,8 @@ TEST(Bz410Rules, ExportMatchesThePythonWrittenFile)
     time_series_type series;
     Packet spectrum_packet = message(spectrum_bytes);
     Packet series_packet = message(series_bytes);
-    read_spectrum(spectrum, spectrum_packet);
-    read_time_series(series, series_packet);
+    read_vw_spectrum(spectrum, spectrum_packet);
+    read_vw_time_series(series, series_packet);
     ASSERT_TRUE(std::isinf(spectrum.peak_frequency));
 
     std::ostringstream out;

@@ -201,7 +201,7 @@ TEST(DiagnosticListing, EachRepetitionExportsByteForByteAsThePeerWroteIt)
     ASSERT_EQ(repetitions.size(), 3u);
     std::ostringstream exported;
     for (const Repetition& repetition : repetitions)
-        write_diagnostics_text(exported, *repetition.series, *repetition.spectrum);
+        write_vw_export(exported, *repetition.series, *repetition.spectrum);
     const std::string expected = Testing::read_file(folder.path() / "records3_export.txt");
     ASSERT_EQ(exported.str().size(), expected.size());
     EXPECT_TRUE(exported.str() == expected) << "first difference at "
