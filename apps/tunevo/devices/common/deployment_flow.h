@@ -15,6 +15,7 @@
 
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/device_host.h"
+#include "foundation/life_token.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/manager/settings_manager.h"
@@ -158,6 +159,9 @@ private:
     // Whether the last Apply was off line (its session gone by its end).
     bool committed_off_line = false;
     bool joined = false;
+    // The boxes the page shows run loops of their own, in which the frame
+    // may delete the page.
+    Tev::LifeToken life;
 };
 
 // A decimal number as the panels read a setting: its formatted text.
