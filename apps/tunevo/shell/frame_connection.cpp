@@ -96,7 +96,7 @@ void MyFrame::on_connect(wxCommandEvent&)
     if (!current_type)
         return;
     if (state != state_idle) {
-        if (current_type->confirm_disconnect())
+        if (current_type->confirm_disconnect() == Tev::Tunevo::DisconnectStep::now)
             show_comm_error(StrAsc(), {}, false);
         return;
     }

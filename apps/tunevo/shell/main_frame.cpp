@@ -1391,8 +1391,11 @@ void MyFrame::on_close_window(wxCloseEvent& event)
         return;
     }
     if (event.CanVeto()) {
-        if (current_type && !current_type->confirm_disconnect()) {
-            close_pending = current_type->query_disconnect_clients();
+        const auto step = current_type ? current_type->confirm_disconnect() : Tev::Tunevo::DisconnectStep::now;
+        if (step != Tev::Tunevo::DisconnectStep::now) {
+            // A close the user cancelled is forgotten: only a session being
+            // saved or cancelled for it closes the frame at its end.
+            close_pending = step == Tev::Tunevo::DisconnectStep::at_session_end && current_type->query_disconnect_clients();
             event.Veto();
             return;
         }

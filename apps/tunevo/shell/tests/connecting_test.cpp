@@ -382,6 +382,74 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5361766564", 0), 0u);
 }
 
+// Ctrl+Q with edits asks first, and Cancel means stay: the quit is
+// forgotten, so a later Apply saves and the program goes on, on line and
+// off. Yes to a later Ctrl+Q saves and then ends the program.
+TEST_F(Connecting, ACancelledQuitIsForgottenAndApplyThenKeepsTheProgram)
+{
+    const auto quit = [&](int answer, wxString* asked) {
+        wxTEST_DIALOG(ASSERT_TRUE(input.key(editor(), 'Q', wxMOD_CONTROL)), AnswerMessage(answer, asked));
+    };
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Stayed");
+    wxString asked;
+    quit(wxID_CANCEL, &asked);
+    EXPECT_EQ(text_of(asked), "Device Settings have been changed but not saved.  Do you want to save them now?");
+    quiet();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> confirm([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    Tev::Testing::ModalDriver<SummaryDialog> saved([](SummaryDialog* box) { box->EndModal(wxID_OK); });
+    editor()->apply();
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr || (saved.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
+                           std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "Apply after a cancelled quit ended the program";
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 537461796564", 0), 0u) << "the edit was saved";
+    save_screenshot(frame, "quit-cancelled-then-applied");
+
+    // Off line the same: Cancel stays, Apply shows the summary to save.
+    Tev::Testing::ModalDriver<DlgSelectSummary> pick([](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
+    choose("SE100");
+    command(MyFrame::id_offline_mode);
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Bench copy");
+    quit(wxID_CANCEL, nullptr);
+    quiet();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
+    std::string summary_text;
+    Tev::Testing::ModalDriver<SummaryDialog> offline_summary([&](SummaryDialog* box) {
+        summary_text = text_of(box->get_page_text());
+        box->EndModal(wxID_OK);
+    });
+    editor()->apply();
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr || (offline_summary.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
+                           std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "the off-line Apply after a cancelled quit ended the program";
+    EXPECT_NE(summary_text.find("Bench copy"), std::string::npos) << "the edits are shown to save";
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
+
+    // Yes saves, then the quit goes on.
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Then quit");
+    // The key's window may be gone before its handling is seen.
+    wxTEST_DIALOG(input.key(editor(), 'Q', wxMOD_CONTROL), AnswerMessage(wxID_YES, nullptr));
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(60))) << "Yes ends the program";
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5468656e2071756974", 0), 0u) << "saved first";
+}
+
 TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
 {
     ASSERT_NO_FATAL_FAILURE(connect_every_kind());
