@@ -486,8 +486,9 @@ const StrAsc& AppConfig::get_last_file_control_file(const StrAsc& model) const
 
 namespace {
 
-// A place's text: stored unless only its letter case differs.
-void store_place(StrAsc& held, const StrAsc& value, bool& changed)
+// An address's text: stored unless only its letter case differs (a host
+// name is the same in any case).
+void store_address(StrAsc& held, const StrAsc& value, bool& changed)
 {
     if (same_text(held, value))
         return;
@@ -495,7 +496,8 @@ void store_place(StrAsc& held, const StrAsc& value, bool& changed)
     changed = true;
 }
 
-// A text compared exactly (the texts' == ignores letter case).
+// A text compared exactly (the texts' == ignores letter case): the names of
+// files, folders and device files here, which keep their letter case.
 void store_exact(StrAsc& held, const StrAsc& value, bool& changed)
 {
     if (held.compare(value, true) == 0)
@@ -528,13 +530,12 @@ void store_secret(StoredSecret& held, const StrAsc& value, bool& changed)
 
 void AppConfig::set_com_port(const StrAsc& value, const StrAsc& model)
 {
-    // A serial port is a device file here, whose name keeps its letter case.
     store_exact(model_record(model).com_port, value, changed);
 }
 
 void AppConfig::set_ip_address(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).ip_address, value, changed);
+    store_address(model_record(model).ip_address, value, changed);
 }
 
 void AppConfig::set_pelgram_address(uint2 value, const StrAsc& model)
@@ -549,22 +550,22 @@ void AppConfig::set_baud_rate(uint4 value, const StrAsc& model)
 
 void AppConfig::set_os_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).os_dir, value, changed);
+    store_exact(model_record(model).os_dir, value, changed);
 }
 
 void AppConfig::set_prog_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).prog_dir, value, changed);
+    store_exact(model_record(model).prog_dir, value, changed);
 }
 
 void AppConfig::set_prog_name(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).prog_name, value, changed);
+    store_exact(model_record(model).prog_name, value, changed);
 }
 
 void AppConfig::set_last_collect_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).last_collect_dir, value, changed);
+    store_exact(model_record(model).last_collect_dir, value, changed);
 }
 
 void AppConfig::set_use_tcp(bool value, const StrAsc& model)

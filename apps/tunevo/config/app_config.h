@@ -121,9 +121,11 @@ public:
     const StrAsc& get_last_file_control_path(const StrAsc& model = StrAsc()) const;
     const StrAsc& get_last_file_control_file(const StrAsc& model = StrAsc()) const;
 
-    // Texts of places compare without letter case (a change of case alone is
-    // not stored); secrets compare exactly; numbers and flags by value; the
-    // file-control values and the last backup are always stored.
+    // Names of ports, files and folders compare exactly (another letter case
+    // names another one here); an IP address or host name compares without
+    // letter case (a change of case alone is not stored); secrets compare
+    // exactly; numbers and flags by value; the file-control values and the
+    // last backup are always stored.
     void set_com_port(const StrAsc& value, const StrAsc& model = StrAsc());
     void set_ip_address(const StrAsc& value, const StrAsc& model = StrAsc());
     void set_pelgram_address(uint2 value, const StrAsc& model = StrAsc());
