@@ -9,6 +9,7 @@
 #include "foundation/trace.h"
 #include "gui/modal.h"
 #include "gui/window_placement.h"
+#include "platform/files.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -77,6 +78,11 @@ void MyApp::create_frame()
         frame->Destroy();
     config.bind(new AppConfig(options.has_workdir ? options.workdir : StrAsc()));
     config->factory = options.factory;
+    // What a backup killed half way left beside its archive goes now; a
+    // backup another program runs there keeps its own.
+    for (const auto& [model, record] : config->models)
+        if (!record.last_backup.empty())
+            Tev::Platform::remove_abandoned_temporaries_of(record.last_backup.view());
     CustomisationReport customisation;
     if (options.customise)
         customisation = apply_customisation(options.customisation_file, *config);

@@ -1,6 +1,7 @@
 // The real program, started as a user starts it (with a private working
 // directory and XDG folders), driven through the launcher toolbar's
 // stand-in and a second start.
+#include "apps/tunevo/config/app_config.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
@@ -12,7 +13,9 @@
 #include <csignal>
 #include <thread>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -145,6 +148,40 @@ TEST_F(TunevoProgram, AStartWithAnotherHomeRunsBesideTheFirst)
     EXPECT_EQ(ask("to 1 close", "close-answer"), "close-answer 0");
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(first.get().exit_code, 0);
+}
+
+// A backup killed half way leaves its temporary archive and part files
+// beside the archive it was to be; the next start removes them, and
+// nothing else there.
+TEST_F(TunevoProgram, TheTemporariesOfAKilledBackupGoAtTheNextStart)
+{
+    const std::string work = dir.str() + "/work/";
+    const std::filesystem::path out = dir.path() / "out";
+    std::filesystem::create_directories(out);
+    {
+        AppConfig config(StrAsc(work.c_str()));
+        config.set_last_backup(StrAsc((out / "KV9 Series-backup.zip").string().c_str()), "KV9 Series");
+        ASSERT_TRUE(config.save());
+        config.changed = false;
+    }
+    for (const char* name : {"KV9 Series-backup.zip", ".KV9 Series-backup.zip.AbC123", ".KV9 Series-backup.zip.x9Y8z7",
+                             "other.zip", ".other.zip.AbC123"})
+        std::ofstream(out / name) << name;
+    auto run = start({"-w", work});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> kept{".other.zip.AbC123", "KV9 Series-backup.zip", "other.zip"};
+    EXPECT_TRUE(pump_until([&] { return names() == kept; }, std::chrono::seconds(20)));
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(run.get().exit_code, 0);
 }
 
 TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)
