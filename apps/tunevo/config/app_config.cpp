@@ -392,6 +392,18 @@ bool AppConfig::save()
     return true;
 }
 
+void AppConfig::save_changes()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!changed || now < next_try)
+        return;
+    if (save()) {
+        changed = false;
+        return;
+    }
+    next_try = now + std::chrono::milliseconds(retry_ms);
+}
+
 void AppConfig::set_customisation(const SharedPtr<Element>& element)
 {
     customisation = element;

@@ -2,7 +2,8 @@
 // the main frame and the in-process server, the customisation record, and one
 // record of connection and folder values per device model), with the working
 // directory and the folders derived from it. It reads its XML file when it is
-// built and writes it when it is destroyed, provided something changed.
+// built, writes it as it changes (save_changes) and when it is destroyed,
+// provided something changed.
 //
 // The file ("<work_dir>sys\inifiles\Tunevo.xml") has the root "Tunevo"
 // without a declaration, one element a line, two spaces a level, CR LF. A
@@ -26,6 +27,7 @@
 #include "foundation/xml.h"
 #include "foundation/zir_date.h"
 
+#include <chrono>
 #include <list>
 #include <map>
 
@@ -89,6 +91,12 @@ public:
     // Writes the file (temporary file and rename). A failure is written to
     // the trace; changed stays as it was. False when nothing was written.
     bool save();
+    // Writes the file when something changed, clearing changed once it is
+    // written: the program calls it as it goes (at idle time), so settings
+    // are saved as they change and a crash or a kill loses none. A write
+    // that failed is tried again no sooner than retry_ms later.
+    static constexpr int retry_ms = 5000;
+    void save_changes();
 
     // Keeps the customisation's "control" element; its "ini" attribute, a
     // bare file name, switches to that file in "sys\inifiles\" and loads it.
@@ -213,4 +221,5 @@ private:
     Tev::SharedPtr<Tev::Xml::Element> make_tree() const;
 
     StrAsc load_error;
+    std::chrono::steady_clock::time_point next_try{};
 };

@@ -126,6 +126,62 @@ TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndBringsTheFirstBack)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data"));
 }
 
+// One Tunevo a working folder given with -w, by the folder's real path: a
+// second start on it, written as the same text, as the real path or through
+// a link, from the same home or another, brings the first to the front and
+// ends; a start on another folder runs beside it.
+TEST_F(TunevoProgram, ASecondStartOnTheSameWorkingFolderEndsHoweverTheFolderIsWritten)
+{
+    const std::filesystem::path real = dir.path() / "real" / "work";
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "linked");
+    auto first = start({"-w", real.string()});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    ASSERT_TRUE(window_becomes(ForeignWindow::shown));
+    EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+    ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
+
+    const std::string other_home = dir.str() + "/home2";
+    std::filesystem::create_directories(other_home + "/config");
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } seconds[] = {
+        {"the same text", {TEV_TUNEVO_PROGRAM, "-w", real.string()}},
+        {"with a trailing separator", {TEV_TUNEVO_PROGRAM, "-w", real.string() + "/"}},
+        {"through a link", {TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "linked" / "work").string()}},
+        {"with dots", {TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "real" / "." / ".." / "real" / "work").string()}},
+        {"from another home",
+         {"env", "HOME=" + other_home, "XDG_CONFIG_HOME=" + other_home + "/config",
+          "XDG_DATA_HOME=" + other_home + "/data", "TEV_REGISTRY_DIR=" + other_home + "/config",
+          TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "linked" / "work").string()}},
+    };
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.what);
+        const std::size_t registered = toolbar->line_count();
+        auto run = std::async(std::launch::async, [command = second.command] { return run_process(command); });
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const ProcessResult ended = run.get();
+        EXPECT_NE(ended.exit_code, 0) << "the second start ends at once";
+        EXPECT_NE(ended.err.find("Tunevo already runs on the working folder"), std::string::npos) << ended.err;
+        EXPECT_TRUE(toolbar->find("register", registered).empty()) << "no second window joined the toolbar";
+        EXPECT_TRUE(window_becomes(ForeignWindow::shown)) << "the first comes to the front";
+        EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+        ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
+    }
+
+    // Another folder runs beside it.
+    const std::size_t registered = toolbar->line_count();
+    auto beside = start({"-w", dir.str() + "/elsewhere"});
+    EXPECT_FALSE(toolbar->wait_for("register Tunevo", registered, 60000).empty()) << "another folder runs";
+    EXPECT_EQ(ask("to 2 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(beside.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(beside.get().exit_code, 0);
+    EXPECT_EQ(ask("to 1 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(first.get().exit_code, 0);
+}
+
 // The same user's Tunevo with another home (another display, say) is no
 // second start of the first: its working folder differs, and it runs.
 TEST_F(TunevoProgram, AStartWithAnotherHomeRunsBesideTheFirst)
