@@ -294,6 +294,16 @@ void MyFrame::post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
     });
 }
 
+void MyFrame::post_unsaved_edits(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& edits)
+{
+    CallAfter([this, reason, edits] {
+        if (state == state_idle && !close_pending)
+            return;
+        close_pending = false;
+        show_comm_error(reason, edits, false);
+    });
+}
+
 void MyFrame::receive_connection_event(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == Server::ev_path_created) {

@@ -21,6 +21,7 @@
 #include <wx/sizer.h>
 
 #include <sstream>
+#include <string>
 
 using Tev::SharedPtr;
 using Tev::StrAsc;
@@ -276,9 +277,15 @@ void DeploymentFlow::print(TevPrintEvent& event, bool preview)
         print_html(*event.get_printer(), html);
 }
 
-void DeploymentFlow::on_commit_failure(SettingsManager*, int4)
+void DeploymentFlow::on_commit_failure(SettingsManager*, int4 outcome)
 {
-    end_session(texts.save_failed, {}, 0, false);
+    // Why, as the settings editor says it; the edits reached no device, so
+    // they are offered as their summary to save.
+    std::string text = texts.save_failed.to_string() + "\n";
+    text += PanelSettingsEditor2::editor_strings()
+                .format(PanelSettingsEditor2::text_commit_failed, {SettingsManager::describe_outcome(outcome).c_str()})
+                .to_string();
+    end_session(StrAsc(text.c_str()), {}, 0, false, summary);
 }
 
 void DeploymentFlow::on_complete(SettingsManager*, bool cancelled)
@@ -304,19 +311,20 @@ void DeploymentFlow::on_failure(SettingsManager*, int4 failure)
 }
 
 void DeploymentFlow::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended, uint4 failure,
-                            bool security_failure)
+                            bool security_failure, const SharedPtr<ConfigSummary>& unsaved)
 {
     // Through the session's tie to the frame, which takes the first report
     // of an end and ignores the others (the settings editor beside this
     // page reports the same end while it is there).
     const auto& connect = device.get_connect_session();
     if (connect && connect->is_bound()) {
-        (new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended, security_failure, false,
-                                                     failure))
-            ->post();
+        auto* report = new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended,
+                                                                   security_failure, false, failure);
+        report->unsaved = unsaved;
+        report->post();
         return;
     }
-    host.show_comm_error(text, ended, security_failure);
+    host.show_comm_error(text, ended ? ended : unsaved, security_failure);
 }
 
 bool DeploymentFlow::ProcessEvent(wxEvent& event)

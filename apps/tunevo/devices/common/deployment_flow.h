@@ -137,9 +137,11 @@ protected:
     bool load_failed = false;
 
     // Ends the session through the frame with the text (and the summary to
-    // show); failure: the manager's failure code, or 0.
+    // show: what was saved, or the edits no device took, unsaved); failure:
+    // the manager's failure code, or 0.
     void end_session(const Tev::StrAsc& text, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& ended,
-                     uint4 failure, bool security_failure);
+                     uint4 failure, bool security_failure,
+                     const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& unsaved = {});
 
 private:
     void report_error(const std::exception& error);

@@ -444,10 +444,36 @@ TEST_F(Connecting, ACancelledQuitIsForgottenAndApplyThenKeepsTheProgram)
     name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Then quit");
-    // The key's window may be gone before its handling is seen.
+    // The pages are held while the save runs and then go: the key's
+    // handling may not be seen.
     wxTEST_DIALOG(input.key(editor(), 'Q', wxMOD_CONTROL), AnswerMessage(wxID_YES, nullptr));
     ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(60))) << "Yes ends the program";
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5468656e2071756974", 0), 0u) << "saved first";
+}
+
+// Yes to Ctrl+Q saves first; a save the device no longer answers keeps the
+// program and offers the edits, which reached no device, as their summary
+// to save, instead of ending with them.
+TEST_F(Connecting, AQuitWhoseSaveFailsKeepsTheProgramAndOffersTheEdits)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Not Lost");
+    ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
+    ShownSummary shown;
+    auto summary = record_summary(shown, "quit-save-failed");
+    // The pages are held while the save runs: the key's handling may not be seen.
+    wxTEST_DIALOG(input.key(editor(), 'Q', wxMOD_CONTROL), AnswerMessage(wxID_YES, nullptr));
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr || summary->saw_dialog(); }, std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "the program ended with the edits";
+    EXPECT_NE(shown.title.find("Commit failed"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.text.find("Not Lost"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves);
+    ASSERT_TRUE(idle_again());
+    quiet();
+    EXPECT_NE(frame, nullptr);
+    EXPECT_EQ(destroyed, 0);
 }
 
 TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
@@ -1151,22 +1177,29 @@ TEST_F(Connecting, ALinkLostWithEventsWaitingBehindItStillShowsTheServersLinkMes
     EXPECT_TRUE(reported) << "the report got no answer from the server";
 }
 
-TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
+// A link lost while an edit waits for Apply is said when it is lost: the
+// session ends and the edits, which reached no device, are offered as their
+// summary to save.
+TEST_F(Connecting, ALinkLostWithEditsIsSaidAtOnceAndTheEditsAreOfferedToSave)
 {
     ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Kept");
-    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
-        dialog->EndModal(wxID_OK);
-    });
+    ShownSummary shown;
+    auto summary = record_summary(shown, "link-lost-with-edits");
     ASSERT_EQ(device_command("hangup"), "ok hangup");
-    // The session is to stay: the wait gives a wrong report the time to come.
-    pump_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(box.saw_dialog());
-    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
-    ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Kept");
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(30))) << "the loss is said";
+    EXPECT_NE(shown.title.find("The link to the device was lost"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.title.find("not saved"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.text.find("Kept"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves);
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
 }
 
 TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)
