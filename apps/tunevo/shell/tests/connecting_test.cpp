@@ -943,6 +943,28 @@ TEST_F(Connecting, ASwitchToASerialOnlyModelFoundOverIpAsksForItsPort)
     save_screenshot(frame, "address-refused-as-port");
 }
 
+// The README's try-out over TCP, as a new user follows it: the device
+// stand-in started with the shipped EK100 model and --tcp, the EK100
+// chosen, IP pressed and the address typed; Connect gives the session, its
+// settings on the editor page and the terminal beside it.
+TEST_F(Connecting, TheReadmesTcpTryOutGivesTheSessionItDescribes)
+{
+    start_device_file(false, TEV_SOURCE_DIR "/standins/tunevo_device/models/ek100.json");
+    open();
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    type_port("127.0.0.1:" + std::to_string(tcp_port));
+    EXPECT_EQ(connect_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); }), "");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    // Its operating system is not sent over TCP: no Send OS page.
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Terminal"}));
+    EXPECT_NE(row<PanelSettingsEditor2::StringEditor>("Station Name"), nullptr);
+    save_screenshot(frame, "readme-tcp-try-out");
+    MenuOpener menus(frame);
+    EXPECT_FALSE(menus.open_each().empty());
+}
+
 // Letters typed into a number field are refused and change nothing: the
 // Terminal page stays and Disconnect stays on; a real change then takes them.
 TEST_F(Connecting, LettersANumberFieldRefusesKeepTheTerminalAndDisconnect)
