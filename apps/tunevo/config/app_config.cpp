@@ -28,6 +28,7 @@ constexpr char16_t view_fallback[] = u"view-fallback-program";
 constexpr char16_t spectrum_program[] = u"vw-spectrum-program";
 constexpr char16_t measurement_wait[] = u"vw-measurement-wait-ms";
 constexpr char16_t program_limit[] = u"vw-spectrum-program-limit-ms";
+constexpr char16_t reboot_limit[] = u"restore-reboot-limit-ms";
 constexpr char16_t screen[] = u"screen";
 constexpr char16_t x[] = u"x";
 constexpr char16_t y[] = u"y";
@@ -268,6 +269,8 @@ void AppConfig::read_tree(Element& root)
         vw_measurement_wait_ms = root.get_attr_uint4(Key::measurement_wait);
     if (root.has_attr(Key::program_limit))
         vw_spectrum_program_limit_ms = root.get_attr_uint4(Key::program_limit);
+    if (root.has_attr(Key::reboot_limit))
+        restore_reboot_limit_ms = root.get_attr_uint4(Key::reboot_limit);
 
     models.clear();
     for (const SharedPtr<Element>& element : root) {
@@ -318,6 +321,8 @@ SharedPtr<Element> AppConfig::make_tree() const
         root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
     if (vw_spectrum_program_limit_ms != 120000)
         root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
+    if (restore_reboot_limit_ms != default_restore_reboot_limit_ms)
+        root->set_attr_uint4(restore_reboot_limit_ms, Key::reboot_limit);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));

@@ -211,6 +211,10 @@ public:
     uint4 vw_measurement_wait_ms = 120000;
     // How long the spectrum program may run ("vw-spectrum-program-limit-ms").
     uint4 vw_spectrum_program_limit_ms = 120000;
+    // How long a restore waits for the logger to answer again after its
+    // reboot ("restore-reboot-limit-ms") before the restore stops there.
+    static constexpr uint4 default_restore_reboot_limit_ms = 120000;
+    uint4 restore_reboot_limit_ms = default_restore_reboot_limit_ms;
 
 private:
     // model_record for the getters.

@@ -768,6 +768,23 @@ TEST_F(Configuration, TheVibratingWireProgramAndLimitsAreKeptWhenChanged)
     EXPECT_EQ(config->vw_spectrum_program_limit_ms, 7000u);
 }
 
+TEST_F(Configuration, TheRestoresRebootLimitIsKeptWhenChanged)
+{
+    {
+        auto config = open();
+        EXPECT_EQ(config->restore_reboot_limit_ms, 120000u);
+        config->changed = true;
+    }
+    EXPECT_EQ(read_file(file().string()).find("restore-reboot-limit-ms"), std::string::npos)
+        << "the default is not written";
+    {
+        auto config = open();
+        config->restore_reboot_limit_ms = 300000;
+        config->changed = true;
+    }
+    EXPECT_EQ(open()->restore_reboot_limit_ms, 300000u);
+}
+
 TEST_F(Configuration, FileDialogsStartInTheFolderUsedLastOrTheWorkingDirectory)
 {
     dir.write("used/program.kv9", "x");
