@@ -13,11 +13,11 @@
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/tool_palette.h"
+#include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <cctype>
@@ -29,40 +29,20 @@ using namespace Tev::Testing;
 
 namespace wrong_device_journey {
 
-// Answers every message box as a user who reads it first: while it is up,
-// the box's own loop runs what the program posted meanwhile (the frame's
-// question follows the page's load). The question whether to connect as
-// another model is answered No, the others OK.
-class ReadingAnswerer : public wxModalDialogHook {
-public:
-    ReadingAnswerer() { Register(); }
-    ~ReadingAnswerer() override { Unregister(); }
-    ReadingAnswerer(const ReadingAnswerer&) = delete;
-    ReadingAnswerer& operator=(const ReadingAnswerer&) = delete;
-
-    std::vector<std::string> shown;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr)
-            return wxID_NONE;
-        const std::string text = box->GetMessage().utf8_string();
-        shown.push_back(text);
-        quiet();
-        return text.find("Do you want to connect as") != std::string::npos ? wxID_NO : wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 class WrongDevice : public FrameJourney, public ::testing::WithParamInterface<const char*> {
 protected:
     // Presses Enter in the window and follows what comes until the
     // connection has ended; the message boxes said, in order.
     std::vector<std::string> enter_in(wxWindow* window, std::string& report)
     {
-        ReadingAnswerer boxes;
+        // Read as a user reads them: while a box is up, its own loop runs
+        // what the program posted meanwhile (the frame's question follows
+        // the page's load). Whether to connect as another model: No.
+        BoxRecorder boxes(
+            [](const std::string& text) {
+                return text.find("Do you want to connect as") != std::string::npos ? wxID_NO : wxID_OK;
+            },
+            true);
         ModalDriver<Gui::Connect::DlgDeviceCommError> error_box([&](Gui::Connect::DlgDeviceCommError* box) {
             report = box->get_report_window()->ToText().utf8_string();
             box->EndModal(wxID_OK);
@@ -94,7 +74,7 @@ TEST_P(WrongDevice, TheTypeOffersTheModelFoundAndNoLeavesItAsItWas)
     open();
     choose(model);
     const std::vector<std::string> pages = page_titles();
-    const std::string question = "The detected device type, SE100, is not the same as " + model +
+    const std::string question = "Wrong Device Type|The detected device type, SE100, is not the same as " + model +
                                  ".\nDo you want to connect as SE100?";
 
     type_port(pty_path);

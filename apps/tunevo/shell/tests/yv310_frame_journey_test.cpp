@@ -37,6 +37,21 @@ protected:
     }
     DevYv::Yv310::DeploymentPanel* panel() const { return find_page<DevYv::Yv310::DeploymentPanel>(); }
 
+    // Connected, the Pelgram Address changed: the session is held for Apply.
+    void connect_and_edit()
+    {
+        connect_yv310();
+        if (HasFatalFailure())
+            return;
+        auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
+        ASSERT_NE(address, nullptr);
+        panel()->get_notebook()->SetSelection(1);
+        quiet();
+        ASSERT_TRUE(focus(address->get_text()));
+        address->get_text()->SetValue("12");
+        ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    }
+
     void connect_yv310(Tev::Tunevo::Testing::NodeModelChoices choices = {})
     {
         Tev::Tunevo::LibraryManager library(journey_library.c_str());
@@ -87,16 +102,7 @@ TEST_F(Yv310Frame, CtrlTabWalksTheSixPagesThenTheFramesNotebook)
 // summary to save, and Connect comes back.
 TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsSaidAtOnceWithTheEditsToSave)
 {
-    connect_yv310();
-    if (HasFatalFailure())
-        return;
-    auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
-    ASSERT_NE(address, nullptr);
-    panel()->get_notebook()->SetSelection(1);
-    quiet();
-    ASSERT_TRUE(focus(address->get_text()));
-    address->get_text()->SetValue("12");
-    ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_NO_FATAL_FAILURE(connect_and_edit());
     EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
     open_menus("yv310-frame-changed");
 
@@ -120,16 +126,7 @@ TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsSaidAtOnceWithTheEditsToSave)
 // does.
 TEST_F(Yv310Frame, AnApplyTheDeviceNoLongerAnswersOffersTheEditsAsASummaryToSave)
 {
-    connect_yv310();
-    if (HasFatalFailure())
-        return;
-    auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
-    ASSERT_NE(address, nullptr);
-    panel()->get_notebook()->SetSelection(1);
-    quiet();
-    ASSERT_TRUE(focus(address->get_text()));
-    address->get_text()->SetValue("12");
-    ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_NO_FATAL_FAILURE(connect_and_edit());
     ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
     ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
     ShownSummary shown;

@@ -74,6 +74,16 @@ void reach_the_reboot_wait(RestoreSequence& sequence)
     sequence.on_settings_written();
 }
 
+// Everything succeeds up to the last program command, which runs.
+void reach_the_last_command(RestoreSequence& sequence)
+{
+    reach_the_reboot_wait(sequence);
+    sequence.on_reboot_waited();
+    sequence.on_send_complete(RestoreSequence::outcome_success, {});
+    sequence.on_send_complete(RestoreSequence::outcome_success, {});
+    sequence.on_command_complete(RestoreSequence::outcome_success, {});
+}
+
 TEST(RestoreSequence, RunsEveryStepInOrderWhenAllSucceeds)
 {
     Backup backup(two_program_rows(), two_programs);
@@ -220,22 +230,14 @@ TEST(RestoreSequence, TheReportOfARestoreCutShortNamesWhatItRestoredAndWhatNot)
          "Not restored: CPU:a.cr1, CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n"},
         {"cancelled during the last command",
          [](RestoreSequence& s) {
-             reach_the_reboot_wait(s);
-             s.on_reboot_waited();
-             s.on_send_complete(RestoreSequence::outcome_success, {});
-             s.on_send_complete(RestoreSequence::outcome_success, {});
-             s.on_command_complete(RestoreSequence::outcome_success, {});
+             reach_the_last_command(s);
              s.cancel();
          },
          "The restore is incomplete.\nRestored: the settings, CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up.\n"
          "Not restored: CPU:a.cr1 compiled and running.\n"},
         {"complete",
          [](RestoreSequence& s) {
-             reach_the_reboot_wait(s);
-             s.on_reboot_waited();
-             s.on_send_complete(RestoreSequence::outcome_success, {});
-             s.on_send_complete(RestoreSequence::outcome_success, {});
-             s.on_command_complete(RestoreSequence::outcome_success, {});
+             reach_the_last_command(s);
              s.on_command_complete(RestoreSequence::outcome_success, {});
              s.cancel();
          },
