@@ -220,5 +220,6 @@ TEST(FolderGuard, TheGuardIsNamedAfterTheWorkingFoldersRealPath)
         SCOPED_TRACE(row.folder);
         EXPECT_EQ(AppExcluder::folder_guard_name("setwell", StrAsc(row.folder.c_str())) == name, row.same);
     }
-    EXPECT_NE(AppExcluder::folder_guard_name("tunevo", StrAsc((home + "/").c_str())), name) << "the program's name leads";
+    EXPECT_NE(AppExcluder::folder_guard_name("tunevo", StrAsc((home + "/").c_str())), name)
+        << "the program's name leads";
 }

@@ -1400,7 +1400,8 @@ void MyFrame::on_close_window(wxCloseEvent& event)
         if (step != Tev::Tunevo::DisconnectStep::now) {
             // A close the user cancelled is forgotten: only a session being
             // saved or cancelled for it closes the frame at its end.
-            close_pending = step == Tev::Tunevo::DisconnectStep::at_session_end && current_type->query_disconnect_clients();
+            close_pending =
+                step == Tev::Tunevo::DisconnectStep::at_session_end && current_type->query_disconnect_clients();
             event.Veto();
             return;
         }

@@ -400,18 +400,21 @@ TEST_F(Connecting, ACancelledQuitIsForgottenAndApplyThenKeepsTheProgram)
     quiet();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
-    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> confirm([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> confirm(
+        [](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
     Tev::Testing::ModalDriver<SummaryDialog> saved([](SummaryDialog* box) { box->EndModal(wxID_OK); });
     editor()->apply();
-    ASSERT_TRUE(pump_until([&] { return frame == nullptr || (saved.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
-                           std::chrono::seconds(60)));
+    ASSERT_TRUE(pump_until(
+        [&] { return frame == nullptr || (saved.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
+        std::chrono::seconds(60)));
     ASSERT_NE(frame, nullptr) << "Apply after a cancelled quit ended the program";
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 537461796564", 0), 0u) << "the edit was saved";
     save_screenshot(frame, "quit-cancelled-then-applied");
 
     // Off line the same: Cancel stays, Apply shows the summary to save.
-    Tev::Testing::ModalDriver<DlgSelectSummary> pick([](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
+    Tev::Testing::ModalDriver<DlgSelectSummary> pick(
+        [](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
     choose("SE100");
     command(MyFrame::id_offline_mode);
     ASSERT_TRUE(await_settings());
@@ -428,8 +431,11 @@ TEST_F(Connecting, ACancelledQuitIsForgottenAndApplyThenKeepsTheProgram)
         box->EndModal(wxID_OK);
     });
     editor()->apply();
-    ASSERT_TRUE(pump_until([&] { return frame == nullptr || (offline_summary.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
-                           std::chrono::seconds(60)));
+    ASSERT_TRUE(pump_until(
+        [&] {
+            return frame == nullptr || (offline_summary.saw_dialog() && frame->get_state() == MyFrame::state_idle);
+        },
+        std::chrono::seconds(60)));
     ASSERT_NE(frame, nullptr) << "the off-line Apply after a cancelled quit ended the program";
     EXPECT_NE(summary_text.find("Bench copy"), std::string::npos) << "the edits are shown to save";
     {

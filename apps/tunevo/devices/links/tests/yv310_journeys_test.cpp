@@ -352,7 +352,9 @@ TEST_F(Yv310Journey, AHangUpAfterTheFirstEditIsReportedThroughTheFrame)
     apply_yes();
     ASSERT_TRUE(await_report());
     // Why, and the edits, which reached no device, as their summary to save.
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed) + "\nCommit failed: Communications error occurred while committing settings\n"});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
     EXPECT_TRUE(host.reports.front().with_summary);
 }
 

@@ -258,7 +258,8 @@ TEST_F(Kv5xxJourney, ACommitTheNodeWithholdsEndsTheSessionWithinTheServersTries)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     EXPECT_LT(took.count(), 60000);
     // Why, and the edits, which reached no device, as their summary to save.
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings could not be saved\nCommit failed: Communications error occurred while committing settings\n"});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings could not be saved\nCommit failed: "
+                                                       "Communications error occurred while committing settings\n"});
     EXPECT_TRUE(host.reports.front().with_summary);
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
 }

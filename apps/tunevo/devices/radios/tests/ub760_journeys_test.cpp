@@ -502,7 +502,8 @@ TEST_F(Ub760Journey, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
     ASSERT_TRUE(await_report());
     // Why, and the edits, which reached no device, as their summary to save.
     EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings save failed and the device session has ended\n"
-                                                       "Commit failed: Communications error occurred while committing settings\n"});
+                                                       "Commit failed: Communications error occurred while "
+                                                       "committing settings\n"});
     EXPECT_TRUE(host.reports.front().with_summary);
 }
 

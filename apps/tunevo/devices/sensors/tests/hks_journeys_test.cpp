@@ -275,7 +275,9 @@ TEST_F(HksJourney, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
     apply_yes();
     ASSERT_TRUE(await_report());
     // Why, and the edits, which reached no device, as their summary to save.
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) + "\nCommit failed: Communications error occurred while committing settings\n"});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
     EXPECT_TRUE(host.reports.front().with_summary);
 }
 
@@ -287,7 +289,9 @@ TEST_F(HksJourney, ASilentDeviceEndsTheSessionWithAReport)
     apply_yes();
     ASSERT_TRUE(await_report());
     // Within the commit's tries.
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) + "\nCommit failed: Communications error occurred while committing settings\n"});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
     EXPECT_TRUE(host.reports.front().with_summary);
 }
 
