@@ -16,9 +16,11 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -616,11 +618,15 @@ std::string write_target(std::string_view path)
 
 std::string create_temporary_of(std::string_view path)
 {
-    const std::string native = native_path(path);
-    const std::size_t slash = native.rfind('/');
-    std::string temp = slash == std::string::npos ? "./." + native : native.substr(0, slash + 1) + "." +
-                                                                          native.substr(slash + 1);
-    temp += ".XXXXXX";
+    // Beside the file a write to the path replaces, so the rename that puts
+    // it in place stays on one file system.
+    std::string native = native_path(path);
+    if (!follow_links(native)) {
+        capture_errno();
+        return {};
+    }
+    const auto [folder, base] = folder_and_base(native);
+    std::string temp = folder + "/." + base + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         capture_errno();
@@ -632,12 +638,78 @@ std::string create_temporary_of(std::string_view path)
 
 void remove_stale_temporaries_of(std::string_view path)
 {
-    const std::string native = native_path(path);
-    const std::size_t slash = native.rfind('/');
-    if (slash == std::string::npos)
-        remove_stale_temporaries(".", native);
-    else
-        remove_stale_temporaries(native.substr(0, slash == 0 ? 1 : slash), native.substr(slash + 1));
+    std::string native = native_path(path);
+    if (!follow_links(native))
+        return;
+    const auto [folder, base] = folder_and_base(native);
+    remove_stale_temporaries(folder, base);
+}
+
+void remove_abandoned_temporaries_of(std::string_view path)
+{
+    std::string native = native_path(path);
+    if (!follow_links(native))
+        return;
+    const auto [folder, base] = folder_and_base(native);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    // Each one found is held while the others are looked at: a live
+    // writer's lock on any of them keeps them all (its parts beside it).
+    std::vector<std::pair<std::string, int>> found;
+    bool live = false;
+    while (dirent* entry = readdir(dir)) {
+        if (!is_temporary_of(entry->d_name, base))
+            continue;
+        const int fd = ::openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            continue;
+        }
+        found.emplace_back(entry->d_name, fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            live = true;
+            break;
+        }
+    }
+    for (const auto& [name, fd] : found) {
+        if (!live)
+            unlinkat(dirfd(dir), name.c_str(), 0);
+        ::close(fd);
+    }
+    closedir(dir);
+}
+
+bool install_temporary(std::string_view temporary, std::string_view path)
+{
+    std::string native = native_path(path);
+    if (!follow_links(native))
+        return fail(errno);
+    const std::string temp = native_path(temporary);
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    struct stat old_info;
+    if (stat(native.c_str(), &old_info) == 0)
+        fchmod(fd, old_info.st_mode & 07777);
+    if (fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(code);
+    }
+    ::close(fd);
+    if (rename(temp.c_str(), native.c_str()) != 0)
+        return fail(errno);
+    const auto [folder, base] = folder_and_base(native);
+    int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        fsync(folder_fd);
+        ::close(folder_fd);
+    }
+    return true;
 }
 
 bool replace_file(std::string_view path, std::string_view bytes)

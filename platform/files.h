@@ -145,14 +145,27 @@ std::string write_target(std::string_view path);
 bool replace_file(std::string_view path, std::string_view bytes);
 
 // For writers that keep a temporary file open for long (an archive written
-// in parts): a new empty private file ".<name>.XXXXXX" beside path, made
-// exclusively, and its native path (empty, last error set, on failure).
-// Named as replace_file names its copies, so one that a killed writer left
-// goes with the next remove_stale_temporaries_of, or the next replace.
+// in parts): a new empty private file ".<name>.XXXXXX" beside the file a
+// write to path replaces (write_target: through symbolic links, the file
+// they lead to), made exclusively, and its native path (empty, last error
+// set, on failure). Named as replace_file names its copies, so one that a
+// killed writer left goes with the next remove_stale_temporaries_of, or the
+// next replace. A writer that holds a FileLock (file_lock.h) on one while it
+// writes keeps remove_abandoned_temporaries_of from its files.
 std::string create_temporary_of(std::string_view path);
-// Removes the temporary files of path (".<name>.XXXXXX" beside it) that
-// have not changed for ten minutes; a live writer keeps touching its own.
+// Removes the temporary files of path (".<name>.XXXXXX" beside the file a
+// write to it replaces) that have not changed for ten minutes; a live writer
+// keeps touching its own.
 void remove_stale_temporaries_of(std::string_view path);
+// Removes every temporary file of path at once, unless a live writer holds
+// a lock on one of them (then none): what a writer killed half-way left.
+void remove_abandoned_temporaries_of(std::string_view path);
+// Puts a finished temporary file of create_temporary_of in place of the file
+// a write to path replaces: flushed to disk, given the old file's mode, and
+// renamed over it in one step (through a symbolic link the file it leads
+// to; the link stays). False (last error set) on failure; the temporary is
+// then left as it was, for the caller.
+bool install_temporary(std::string_view temporary, std::string_view path);
 
 namespace Testing {
 // Makes the next replace_file fail after writing this many bytes (tests only).

@@ -1,12 +1,16 @@
 #include "transport/app_excluder.h"
 
 #include "foundation/file_system.h"
+#include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
 #include "foundation/trace.h"
+#include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/text.h"
 #include "platform/user_folders.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 namespace Tev::Win32 {
@@ -33,6 +37,24 @@ AppExcluder::~AppExcluder()
     AppExcluder::wait_for_end();
     mutex.clear();
     comm.clear();
+}
+
+StrAsc AppExcluder::folder_guard_name(const StrAsc& program, const StrAsc& work_dir)
+{
+    std::error_code failed;
+    const std::filesystem::path given(Platform::native_path(work_dir.c_str()));
+    std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(given, failed), failed);
+    if (failed)
+        folder = given.lexically_normal();
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    Sha256Digest digest;
+    digest.update(text.data(), uint4(text.size()));
+    StrAsc name = program;
+    name += "-";
+    name += hex_text(digest.final(), 8).c_str();
+    return name;
 }
 
 StrAsc AppExcluder::program_name()

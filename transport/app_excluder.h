@@ -47,6 +47,13 @@ public:
     // The name an empty name stands for: the program file's name before its
     // first ".", lower-cased.
     static StrAsc program_name();
+    // The name of the guard of one working folder: the program's name, "-"
+    // and 16 hex digits of a digest of the folder's real path (made
+    // absolute, links and "." and ".." resolved, no trailing "/"). The same
+    // folder however it is written (another spelling, a link to it, another
+    // home's start) gives one guard; another folder another, so a start on
+    // it runs beside the first.
+    static StrAsc folder_guard_name(const StrAsc& program, const StrAsc& work_dir);
 
 protected:
     void execute() override;

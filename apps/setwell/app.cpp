@@ -103,7 +103,8 @@ bool MyApp::start_program(const char* command_line)
         // One running instance per working folder: the one that reads the
         // hand-off file this start wrote to.
         const StrAsc program = guard_name.empty() ? Tev::Win32::AppExcluder::program_name() : guard_name;
-        excluder.bind(new Tev::Win32::AppExcluder(this, guard_name_for(program, config->get_work_dir())));
+        excluder.bind(new Tev::Win32::AppExcluder(
+            this, Tev::Win32::AppExcluder::folder_guard_name(program, config->get_work_dir())));
         excluder->start();
         if (!excluder->is_first_instance()) {
             ended_as_asked = true;

@@ -2,6 +2,7 @@
 
 #include "platform/last_error.h"
 #include "platform/user_folders.h"
+#include "testsupport/link_writes.h"
 #include "testsupport/read_only_folder.h"
 #include "testsupport/temp_dir.h"
 
@@ -20,6 +21,7 @@
 namespace fs = std::filesystem;
 using namespace Tev::Platform;
 using Tev::Testing::TempDir;
+using Tev::Testing::check_writes_through_links;
 using Tev::Testing::read_file;
 
 namespace {
@@ -323,87 +325,11 @@ TEST_P(ReplaceFileWays, FailureHalfWayKeepsTheOldFile)
     EXPECT_FALSE(replace_file(dir.str() + "/none/x", "y"));
 }
 
-// A save through a symbolic link: the file at the end of the chain is
-// replaced beside itself (its mode kept, or the source's for a copy), the
-// links stay as they were, and a write that cannot be made says why and
-// leaves nothing behind. Each row has a folder of its own: "shared" holds
-// the plan, "mine" the links; "mine/plan.plw" is written.
-struct LinkRow {
-    const char* what;
-    std::vector<std::pair<const char*, std::string>> links;   // in "mine": name, what it points to
-    const char* target;        // the file written, below the row's folder; null: none
-    bool read_only_shared;     // "shared" cannot be written
-    int error;                 // 0: written
-};
-
-std::vector<LinkRow> link_rows(const fs::path& top)
-{
-    const std::string shared = (top / "shared").string();
-    return {
-        {"a link", {{"plan.plw", shared + "/plan.plw"}}, "shared/plan.plw", false, 0},
-        {"a relative link", {{"plan.plw", "../shared/plan.plw"}}, "shared/plan.plw", false, 0},
-        {"a link to a link", {{"plan.plw", "other.plw"}, {"other.plw", "../shared/plan.plw"}}, "shared/plan.plw",
-         false, 0},
-        {"a dangling link", {{"plan.plw", "../shared/new.plw"}}, "shared/new.plw", false, 0},
-        {"a link into a folder that cannot be written", {{"plan.plw", "../shared/plan.plw"}}, nullptr, true, EACCES},
-        {"a dangling link into a missing folder", {{"plan.plw", "../none/new.plw"}}, nullptr, false, ENOENT},
-        {"a loop of links", {{"plan.plw", "other.plw"}, {"other.plw", "plan.plw"}}, nullptr, false, ELOOP},
-    };
-}
-
-void check_writes_through_links(const std::function<bool(const std::string& path)>& write, const std::string& fresh,
-                                fs::perms fresh_mode)
-{
-    TempDir dir;
-    const auto rw_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    for (std::size_t row = 0; row < link_rows(dir.path()).size(); ++row) {
-        const fs::path top = dir / std::to_string(row);
-        const LinkRow c = link_rows(top)[row];
-        SCOPED_TRACE(c.what);
-        const fs::path plan = top / "shared" / "plan.plw";
-        fs::create_directories(top / "mine");
-        dir.write(std::to_string(row) + "/shared/plan.plw", "old bytes");
-        fs::permissions(plan, rw_r);
-        for (const auto& [name, to] : c.links)
-            fs::create_symlink(to, top / "mine" / name);
-        const auto before_mine = Tev::Testing::sorted_names(top / "mine");
-        auto shared_names = Tev::Testing::sorted_names(top / "shared");
-        if (c.target != nullptr && !fs::exists(top / c.target))
-            shared_names.push_back(fs::path(c.target).filename().string());
-        std::sort(shared_names.begin(), shared_names.end());
-
-        bool written = false;
-        {
-            std::optional<Tev::Testing::ReadOnlyFolder> locked;
-            if (c.read_only_shared)
-                locked.emplace(top / "shared");
-            written = write((top / "mine" / "plan.plw").string());
-        }
-        EXPECT_EQ(written, c.error == 0);
-        if (c.error != 0) {
-            EXPECT_EQ(get_last_error(), std::uint32_t(c.error)) << system_error_text(get_last_error());
-        }
-        for (const auto& [name, to] : c.links) {
-            ASSERT_TRUE(fs::is_symlink(top / "mine" / name)) << name << " is no link any more";
-            EXPECT_EQ(fs::read_symlink(top / "mine" / name).string(), to);
-        }
-        EXPECT_EQ(Tev::Testing::sorted_names(top / "mine"), before_mine) << "something was left beside the link";
-        if (c.target != nullptr) {
-            EXPECT_EQ(read_file(top / c.target), fresh);
-            EXPECT_EQ(fs::status(top / c.target).permissions() & fs::perms::all,
-                      fs::path(c.target) == "shared/plan.plw" ? rw_r : fresh_mode);
-        }
-        EXPECT_EQ(Tev::Testing::sorted_names(top / "shared"), shared_names) << "a temporary file was left";
-        if (c.target == nullptr || fs::path(c.target) != "shared/plan.plw") {
-            EXPECT_EQ(read_file(plan), "old bytes");
-        }
-    }
-}
-
 TEST_P(ReplaceFileWays, ThroughSymbolicLinksTheFileTheyLeadToIsReplaced)
 {
-    check_writes_through_links([](const std::string& path) { return replace_file(path, "new bytes"); }, "new bytes",
-                               fs::perms::owner_read | fs::perms::owner_write);
+    check_writes_through_links(
+        [](const std::string& path) { return replace_file(path, "new bytes") ? 0 : int(get_last_error()); },
+        "new bytes", fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(CopyFile, ThroughSymbolicLinksTheFileTheyLeadToIsReplaced)
@@ -412,8 +338,9 @@ TEST(CopyFile, ThroughSymbolicLinksTheFileTheyLeadToIsReplaced)
     const auto source = source_dir.write("source.plw", "copied bytes");
     const auto rw_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(source, rw_r);
-    check_writes_through_links([&](const std::string& path) { return copy_file(source.string(), path); },
-                               "copied bytes", rw_r);
+    check_writes_through_links(
+        [&](const std::string& path) { return copy_file(source.string(), path) ? 0 : int(get_last_error()); },
+        "copied bytes", rw_r);
 }
 
 // A stamp tells one version of a file from the next, even one of the same

@@ -107,7 +107,7 @@ std::size_t ServerFiles::release(ServerCore& core, const StrUni& device, const s
     return released;
 }
 
-bool ServerFiles::unreachable(const StrUni& device) const
+bool ServerFiles::is_unreachable(const StrUni& device) const
 {
     auto found = down_until.find(name_key(device));
     return found != down_until.end() && std::chrono::steady_clock::now() < found->second;
@@ -286,7 +286,7 @@ void ServerFiles::take_fragment(ServerCore& core, Link& link, ServerCore::Sessio
     }
     TransferKey key{&link, session.number};
     auto found = uploads.find(key);
-    if (unreachable(session.object_name)) {
+    if (is_unreachable(session.object_name)) {
         if (found != uploads.end())
             uploads.erase(found);
         Message status(session.number, MessageType::send_status);
@@ -359,7 +359,7 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
         answer.add_uint4(core.outcome(outcome));
         core.send(link, answer);
     };
-    if (unreachable(session.object_name)) {
+    if (is_unreachable(session.object_name)) {
         answer_with(outcome_control_comm_failed);
         return;
     }

@@ -88,6 +88,7 @@ public:
     File* find_mutable(const StrUni& device, const std::string& name);
 
     void set_unreachable(const StrUni& device, std::chrono::steady_clock::time_point until);
+    bool is_unreachable(const StrUni& device) const;
     // Answers the receives of that file held at its hold-after mark and lets
     // them run to the end; the number released.
     std::size_t release(ServerCore& core, const StrUni& device, const std::string& name);
@@ -111,7 +112,6 @@ private:
     using TransferKey = std::pair<Link*, uint4>;
 
     Store* store_of(const StrUni& device, bool create);
-    bool unreachable(const StrUni& device) const;
     File* find_file(Store& store, const std::string& name);
 
     void list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);

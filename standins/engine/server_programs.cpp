@@ -28,7 +28,7 @@ void ServerPrograms::get_stats(ServerCore& core, Link& link, ServerCore::Session
     const Stats& found = stats[name_key(session.object_name)];
     Message answer(session.number, MessageType::program_stats);
     answer.add_uint4(transaction);
-    uint4 outcome = core.outcome(1);
+    uint4 outcome = unreachable && unreachable(session.object_name) ? 2 : core.outcome(1);
     answer.add_uint4(outcome);
     if (outcome == 1) {
         answer.add_str(found.os_version.c_str());

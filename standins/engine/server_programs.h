@@ -8,6 +8,8 @@
 //        uint4 value 1, uint4 value 2 only when 255 came}; the session then
 //        hears of areas added (315) and deleted (316 {tran, wstr name})
 //        until it closes
+// While the device is unreachable (a logger rebooting, set_unreachable_check)
+// 1031 carries outcome 2 (communication failed) alone.
 // An outcome fault on 1030 replaces the 1031 outcome; one on 314 answers 318
 // (failed, no fields) instead of the list. A command too short to read, or
 // sent on a session without a device, is rejected as unsupported.
@@ -16,6 +18,7 @@
 #include "foundation/int_types.h"
 #include "standins/engine/server_core.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +60,8 @@ public:
     bool has_area(const StrUni& device, const std::string& name) const;
 
     void install(ServerCore& core);
+    // Asked for each 1030: whether the device cannot be reached now.
+    void set_unreachable_check(std::function<bool(const StrUni& device)> check) { unreachable = std::move(check); }
 
 private:
     struct Watcher {
@@ -74,6 +79,7 @@ private:
     std::map<std::string, Stats> stats;
     std::map<std::string, std::vector<Area>> areas;
     std::vector<Watcher> watchers;
+    std::function<bool(const StrUni& device)> unreachable;
 };
 
 } // namespace Standin

@@ -84,6 +84,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     pelgram.set_on_reboot([this](const StrUni& device, ServerPelgram::Clock::time_point until) {
         files.set_unreachable(device, until);
     });
+    programs.set_unreachable_check([this](const StrUni& device) { return files.is_unreachable(device); });
     pelgram.set_port_lister([this] { return pelgram_ports(); });
     advise.install(core);
     links.install(core);

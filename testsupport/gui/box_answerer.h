@@ -4,13 +4,18 @@
 // dialogs show as usual. Register it before the toolkit starts.
 //
 // BoxRecorder does the same inside a test while it lives, keeping
-// "<caption>|<text>" of each box instead of printing it.
+// "<caption>|<text>" of each box instead of printing it; it may answer each
+// box by its text, and may first let the box's own loop run what the
+// program posted meanwhile, as it runs while a user reads the box.
 #pragma once
+
+#include "testsupport/gui/gui_harness.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +37,12 @@ protected:
 
 class BoxRecorder : public wxModalDialogHook {
 public:
-    BoxRecorder() { Register(); }
+    // answer: the button a box of that text is answered with (none: OK).
+    explicit BoxRecorder(std::function<int(const std::string& text)> answer = {}, bool reading = false)
+        : answer(std::move(answer)), reading(reading)
+    {
+        Register();
+    }
     ~BoxRecorder() override { Unregister(); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
@@ -45,10 +55,17 @@ protected:
         auto* box = dynamic_cast<wxMessageDialog*>(dialog);
         if (box == nullptr)
             return wxID_NONE;
-        shown.push_back(box->GetCaption().utf8_string() + "|" + box->GetMessage().utf8_string());
-        return wxID_OK;
+        const std::string text = box->GetMessage().utf8_string();
+        shown.push_back(box->GetCaption().utf8_string() + "|" + text);
+        if (reading)
+            quiet();
+        return answer ? answer(text) : wxID_OK;
     }
     void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(const std::string& text)> answer;
+    bool reading;
 };
 
 } // namespace Tev::Testing

@@ -191,3 +191,35 @@ TEST_F(Guards, AFolderInTmpOfAnotherUserIsPassedOverWithANote)
     EXPECT_TRUE(noted);
     Platform::Testing::set_shared_temp_folder(std::nullopt);
 }
+
+// One guard a working folder: the same folder however it is written (its
+// text, "." and "..", a link to it) gives one guard, another folder another.
+TEST(FolderGuard, TheGuardIsNamedAfterTheWorkingFoldersRealPath)
+{
+    Testing::TempDir dir;
+    std::filesystem::create_directories(dir / "home" / "work");
+    std::filesystem::create_directories(dir / "other" / "work");
+    std::filesystem::create_directory_symlink(dir / "home", dir / "linked");
+    const std::string home = (dir / "home" / "work").string();
+    const StrAsc name = AppExcluder::folder_guard_name("setwell", StrAsc((home + "/").c_str()));
+    EXPECT_EQ(std::string(name.c_str()).rfind("setwell-", 0), 0u) << name.c_str();
+    EXPECT_EQ(name.length(), 8u + 16u) << name.c_str();
+    const struct {
+        std::string folder;
+        bool same;
+    } rows[] = {
+        {home, true},
+        {home + "//", true},
+        {(dir / "home" / "." / "work").string() + "/", true},
+        {(dir / "other" / ".." / "home" / "work").string() + "/", true},
+        {(dir / "linked" / "work").string() + "/", true},
+        {(dir / "other" / "work").string() + "/", false},
+        {(dir / "home").string() + "/", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        EXPECT_EQ(AppExcluder::folder_guard_name("setwell", StrAsc(row.folder.c_str())) == name, row.same);
+    }
+    EXPECT_NE(AppExcluder::folder_guard_name("tunevo", StrAsc((home + "/").c_str())), name)
+        << "the program's name leads";
+}

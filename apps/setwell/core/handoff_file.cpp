@@ -1,14 +1,10 @@
 #include "apps/setwell/core/handoff_file.h"
 
-#include "foundation/hex_text.h"
-#include "foundation/message_digest.h"
 #include "foundation/trace.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 namespace Setwell {
 
@@ -83,24 +79,6 @@ std::vector<std::string> split_request_lines(const std::string& text)
     }
     flush();   // a last line cut short of its line feed is still a request
     return lines;
-}
-
-StrAsc guard_name_for(const StrAsc& program, const StrAsc& work_dir)
-{
-    std::error_code failed;
-    const std::filesystem::path given(Tev::Platform::native_path(work_dir.c_str()));
-    std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(given, failed), failed);
-    if (failed)
-        folder = given.lexically_normal();
-    std::string text = folder.string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    Tev::Sha256Digest digest;
-    digest.update(text.data(), uint4(text.size()));
-    StrAsc name = program;
-    name += "-";
-    name += Tev::hex_text(digest.final(), 8).c_str();
-    return name;
 }
 
 } // namespace Setwell

@@ -35,12 +35,5 @@ std::vector<std::string> drain_requests(const StrAsc& path);
 // The lines of a file's text as drain_requests gives them.
 std::vector<std::string> split_request_lines(const std::string& text);
 
-// The name of the single-instance guard that goes with the hand-off file of
-// a working folder: the program's name, "-" and 16 hex digits of a digest of
-// the folder's path (made absolute, links and "." and ".." resolved, no
-// trailing "/"). A start signals only the running instance that reads the
-// file it wrote to: with another home (another working folder) it finds no
-// instance of its own folder and runs as the first one.
-StrAsc guard_name_for(const StrAsc& program, const StrAsc& work_dir);
 
 } // namespace Setwell

@@ -28,6 +28,7 @@ constexpr char16_t view_fallback[] = u"view-fallback-program";
 constexpr char16_t spectrum_program[] = u"vw-spectrum-program";
 constexpr char16_t measurement_wait[] = u"vw-measurement-wait-ms";
 constexpr char16_t program_limit[] = u"vw-spectrum-program-limit-ms";
+constexpr char16_t reboot_limit[] = u"restore-reboot-limit-ms";
 constexpr char16_t screen[] = u"screen";
 constexpr char16_t x[] = u"x";
 constexpr char16_t y[] = u"y";
@@ -268,6 +269,8 @@ void AppConfig::read_tree(Element& root)
         vw_measurement_wait_ms = root.get_attr_uint4(Key::measurement_wait);
     if (root.has_attr(Key::program_limit))
         vw_spectrum_program_limit_ms = root.get_attr_uint4(Key::program_limit);
+    if (root.has_attr(Key::reboot_limit))
+        restore_reboot_limit_ms = root.get_attr_uint4(Key::reboot_limit);
 
     models.clear();
     for (const SharedPtr<Element>& element : root) {
@@ -318,6 +321,8 @@ SharedPtr<Element> AppConfig::make_tree() const
         root->set_attr_uint4(vw_measurement_wait_ms, Key::measurement_wait);
     if (vw_spectrum_program_limit_ms != 120000)
         root->set_attr_uint4(vw_spectrum_program_limit_ms, Key::program_limit);
+    if (restore_reboot_limit_ms != default_restore_reboot_limit_ms)
+        root->set_attr_uint4(restore_reboot_limit_ms, Key::reboot_limit);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));
@@ -390,6 +395,18 @@ bool AppConfig::save()
         return false;
     }
     return true;
+}
+
+void AppConfig::save_changes()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!changed || now < next_try)
+        return;
+    if (save()) {
+        changed = false;
+        return;
+    }
+    next_try = now + std::chrono::milliseconds(retry_ms);
 }
 
 void AppConfig::set_customisation(const SharedPtr<Element>& element)
@@ -486,8 +503,9 @@ const StrAsc& AppConfig::get_last_file_control_file(const StrAsc& model) const
 
 namespace {
 
-// A place's text: stored unless only its letter case differs.
-void store_place(StrAsc& held, const StrAsc& value, bool& changed)
+// An address's text: stored unless only its letter case differs (a host
+// name is the same in any case).
+void store_address(StrAsc& held, const StrAsc& value, bool& changed)
 {
     if (same_text(held, value))
         return;
@@ -495,7 +513,8 @@ void store_place(StrAsc& held, const StrAsc& value, bool& changed)
     changed = true;
 }
 
-// A text compared exactly (the texts' == ignores letter case).
+// A text compared exactly (the texts' == ignores letter case): the names of
+// files, folders and device files here, which keep their letter case.
 void store_exact(StrAsc& held, const StrAsc& value, bool& changed)
 {
     if (held.compare(value, true) == 0)
@@ -528,13 +547,12 @@ void store_secret(StoredSecret& held, const StrAsc& value, bool& changed)
 
 void AppConfig::set_com_port(const StrAsc& value, const StrAsc& model)
 {
-    // A serial port is a device file here, whose name keeps its letter case.
     store_exact(model_record(model).com_port, value, changed);
 }
 
 void AppConfig::set_ip_address(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).ip_address, value, changed);
+    store_address(model_record(model).ip_address, value, changed);
 }
 
 void AppConfig::set_pelgram_address(uint2 value, const StrAsc& model)
@@ -549,22 +567,22 @@ void AppConfig::set_baud_rate(uint4 value, const StrAsc& model)
 
 void AppConfig::set_os_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).os_dir, value, changed);
+    store_exact(model_record(model).os_dir, value, changed);
 }
 
 void AppConfig::set_prog_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).prog_dir, value, changed);
+    store_exact(model_record(model).prog_dir, value, changed);
 }
 
 void AppConfig::set_prog_name(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).prog_name, value, changed);
+    store_exact(model_record(model).prog_name, value, changed);
 }
 
 void AppConfig::set_last_collect_dir(const StrAsc& value, const StrAsc& model)
 {
-    store_place(model_record(model).last_collect_dir, value, changed);
+    store_exact(model_record(model).last_collect_dir, value, changed);
 }
 
 void AppConfig::set_use_tcp(bool value, const StrAsc& model)

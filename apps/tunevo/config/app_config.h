@@ -2,7 +2,8 @@
 // the main frame and the in-process server, the customisation record, and one
 // record of connection and folder values per device model), with the working
 // directory and the folders derived from it. It reads its XML file when it is
-// built and writes it when it is destroyed, provided something changed.
+// built, writes it as it changes (save_changes) and when it is destroyed,
+// provided something changed.
 //
 // The file ("<work_dir>sys\inifiles\Tunevo.xml") has the root "Tunevo"
 // without a declaration, one element a line, two spaces a level, CR LF. A
@@ -26,6 +27,7 @@
 #include "foundation/xml.h"
 #include "foundation/zir_date.h"
 
+#include <chrono>
 #include <list>
 #include <map>
 
@@ -89,6 +91,12 @@ public:
     // Writes the file (temporary file and rename). A failure is written to
     // the trace; changed stays as it was. False when nothing was written.
     bool save();
+    // Writes the file when something changed, clearing changed once it is
+    // written: the program calls it as it goes (at idle time), so settings
+    // are saved as they change and a crash or a kill loses none. A write
+    // that failed is tried again no sooner than retry_ms later.
+    static constexpr int retry_ms = 5000;
+    void save_changes();
 
     // Keeps the customisation's "control" element; its "ini" attribute, a
     // bare file name, switches to that file in "sys\inifiles\" and loads it.
@@ -121,9 +129,11 @@ public:
     const StrAsc& get_last_file_control_path(const StrAsc& model = StrAsc()) const;
     const StrAsc& get_last_file_control_file(const StrAsc& model = StrAsc()) const;
 
-    // Texts of places compare without letter case (a change of case alone is
-    // not stored); secrets compare exactly; numbers and flags by value; the
-    // file-control values and the last backup are always stored.
+    // Names of ports, files and folders compare exactly (another letter case
+    // names another one here); an IP address or host name compares without
+    // letter case (a change of case alone is not stored); secrets compare
+    // exactly; numbers and flags by value; the file-control values and the
+    // last backup are always stored.
     void set_com_port(const StrAsc& value, const StrAsc& model = StrAsc());
     void set_ip_address(const StrAsc& value, const StrAsc& model = StrAsc());
     void set_pelgram_address(uint2 value, const StrAsc& model = StrAsc());
@@ -201,6 +211,10 @@ public:
     uint4 vw_measurement_wait_ms = 120000;
     // How long the spectrum program may run ("vw-spectrum-program-limit-ms").
     uint4 vw_spectrum_program_limit_ms = 120000;
+    // How long a restore waits for the logger to answer again after its
+    // reboot ("restore-reboot-limit-ms") before the restore stops there.
+    static constexpr uint4 default_restore_reboot_limit_ms = 120000;
+    uint4 restore_reboot_limit_ms = default_restore_reboot_limit_ms;
 
 private:
     // model_record for the getters.
@@ -211,4 +225,5 @@ private:
     Tev::SharedPtr<Tev::Xml::Element> make_tree() const;
 
     StrAsc load_error;
+    std::chrono::steady_clock::time_point next_try{};
 };

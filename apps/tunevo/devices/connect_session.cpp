@@ -64,16 +64,24 @@ void ConnectSession::receive(SharedPtr<Event>& event)
             return;
         // A failed commit's edits reached no device: the report is their
         // summary, to save and read back later.
-        end(ended->message, ended->failure, ended->summary ? ended->summary : ended->unsaved, ended->security_failure);
+        if (!ended->summary && ended->unsaved)
+            end(ended->message, ended->failure, ended->unsaved, ended->security_failure, true);
+        else
+            end(ended->message, ended->failure, ended->summary, ended->security_failure);
         break;
     }
     case SessionDriver::event_link_lost:
-        // Unsaved changes stay: Apply tries the link again and reports
-        // itself if it cannot.
-        if (host == nullptr || (manager && manager->has_changes()))
+        if (host == nullptr)
             return;
-        // Said as what it is: no request failed, and over IP it is no
-        // sign of a wrong password either.
+        // Said when it is lost, as what it is: no request failed, and over
+        // IP it is no sign of a wrong password either. Edits waiting for
+        // Apply reached no device: they are offered as their summary to save.
+        if (manager && manager->has_changes()) {
+            SharedPtr<ConfigSummary> unsaved(new ConfigSummary(*manager, false));
+            end(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_link_lost_unsaved), 0, unsaved, false,
+                true);
+            return;
+        }
         end(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_link_lost), 0, {}, false);
         break;
     case PanelSettingsEditor2::event_sash_pos_changed::event_id: {
@@ -93,7 +101,7 @@ void ConnectSession::receive(SharedPtr<Event>& event)
 }
 
 void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<ConfigSummary>& summary,
-                         bool security_failure)
+                         bool security_failure, bool unsaved)
 {
     auto config = host->get_config();
     const bool use_tcp = config && config->get_use_tcp(config->last_model);
@@ -108,7 +116,10 @@ void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<Conf
     host = nullptr;
     notebook = nullptr;
     input_hold.reset();
-    reporting->post_comm_error(message, summary, security_failure);
+    if (unsaved)
+        reporting->post_unsaved_edits(message, summary);
+    else
+        reporting->post_comm_error(message, summary, security_failure);
 }
 
 void ConnectSession::hold_input()

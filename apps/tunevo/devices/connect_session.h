@@ -47,7 +47,10 @@ public:
 
 private:
     // Unbinds and hands the frame the report of the end.
-    void end(const StrAsc& text, uint4 failure, const SharedPtr<ConfigSummary>& summary, bool security_failure);
+    // Reports the end to the host; unsaved: the summary holds edits no
+    // device took.
+    void end(const StrAsc& text, uint4 failure, const SharedPtr<ConfigSummary>& summary, bool security_failure,
+             bool unsaved = false);
 
     DeviceHost* host;
     wxNotebook* notebook;

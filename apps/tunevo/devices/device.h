@@ -9,6 +9,7 @@
 #pragma once
 
 #include "apps/tunevo/devices/core/device_base.h"
+#include "apps/tunevo/devices/core/session_rules.h"
 #include "apps/tunevo/devices/connect_session.h"
 #include "apps/tunevo/devices/device_host.h"
 #include "foundation/shared_ptr.h"
@@ -44,10 +45,10 @@ public:
     // settings editor, the operating-system page when offered, the terminal.
     virtual void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
                                        bool offline, const StrAsc& summary_file);
-    // Whether the caller may disconnect at once. Otherwise the session is
-    // kept (a client refused, or the user cancelled), or it is being saved
-    // or cancelled and its end disconnects.
-    virtual bool confirm_disconnect();
+    // Whether the caller may disconnect at once, or the session is kept (a
+    // client refused, or the user cancelled), or it is being saved or
+    // cancelled and its end disconnects.
+    virtual Tev::Tunevo::DisconnectStep confirm_disconnect();
     // The summary for off-line work: the only one, or the one the user
     // picks; empty when there is none or the user cancels.
     virtual StrAsc choose_default_summary(DeviceHost& host);

@@ -80,6 +80,12 @@ public:
     {
         show_comm_error(reason, summary, needs_code);
     }
+    // As post_comm_error for a session that ended with edits no device took
+    // (a failed commit, a lost link): the summary holds them, to save.
+    virtual void post_unsaved_edits(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& edits)
+    {
+        post_comm_error(reason, edits, false);
+    }
     // The Pelgram address the user specified for the connection (0: none,
     // the box is clear), and an address found for it, which only lands
     // while the box is checked.

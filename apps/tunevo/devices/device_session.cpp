@@ -23,6 +23,7 @@ using Tev::Tunevo::DeviceDesc;
 using Tev::Tunevo::DisconnectAction;
 using Tev::Tunevo::DisconnectAnswer;
 using Tev::Tunevo::DisconnectFacts;
+using Tev::Tunevo::DisconnectStep;
 using Tev::Tunevo::SessionBase;
 using Tev::Tunevo::SessionDriverBase;
 using Tev::Tunevo::SettingsManager;
@@ -102,7 +103,7 @@ void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const
         notebook->SetSelection(0);
 }
 
-bool Device::confirm_disconnect()
+DisconnectStep Device::confirm_disconnect()
 {
     DisconnectFacts facts;
     facts.clients_agree = query_disconnect_clients_on_confirm();
@@ -134,26 +135,26 @@ bool Device::confirm_disconnect()
     try {
         switch (action) {
         case DisconnectAction::allow:
-            return true;
+            return DisconnectStep::now;
         case DisconnectAction::refuse:
-            return false;
+            return DisconnectStep::kept;
         case DisconnectAction::commit:
             manager->start_commit();
             break;
         case DisconnectAction::cancel_session:
             if (manager->get_state() != SettingsManager::state_ready)
-                return true;   // nothing loaded yet: there is nothing to cancel
+                return DisconnectStep::now;   // nothing loaded yet: there is nothing to cancel
             manager->start_cancel(true);
             break;
         }
     } catch (const std::exception&) {
-        return false;
+        return DisconnectStep::kept;
     }
     if (host != nullptr)
         host->enable_connect_button(false);
     // Not disabled: pages just shown may not survive it (gui/input_hold.h).
     connect_session->hold_input();
-    return false;
+    return DisconnectStep::at_session_end;
 }
 
 StrAsc Device::choose_default_summary(DeviceHost& host)

@@ -304,7 +304,7 @@ void output_page::on_cancel(wxWizardEvent& event)
         run->cancel();
 }
 
-// Closing the wizard finishes the archive with the files already in.
+// Closing the wizard lets a run's archive go: the old one stays.
 output_page::~output_page() { run.reset(); }
 
 wxWizardPage* output_page::GetPrev() const { return wizard->get_page(2); }
@@ -322,6 +322,9 @@ void output_page::on_page_changed(wxWizardEvent& event)
     connection.timer = wizard->get_host().get_timer();
     run.reset();
     progress.restart();
+    // Stored before the run, so that the next start finds what a run killed
+    // half way left beside the archive.
+    wizard->set_file_name(wizard->get_file_name());
     run = std::make_unique<Tev::Tunevo::BackupRun>(*this, connection, wizard->get_file_name(),
                                                    wizard->get_selected_files());
     run->start();
@@ -353,17 +356,16 @@ void output_page::show_file(const StrAsc& label, uint8 value, uint8 range)
     progress.part.set_done(value, range);
 }
 
-// The run tells no outcome: a file that failed is in the log, and the
-// archive holds what came.
-void output_page::run_ended()
+// What failed and what was kept is in the log.
+void output_page::run_ended(bool whole)
 {
-    progress.whole.finish(Tev::Gui::ProgressEnd::succeeded);
+    progress.whole.finish(whole ? Tev::Gui::ProgressEnd::succeeded : Tev::Gui::ProgressEnd::failed);
     enable_wizard_next(wizard, true);
     // The archive just written, also under the name proposed and never
-    // typed, is what a restore proposes next.
+    // typed, is what a restore proposes next; a cut one is not.
     const StrAsc written = wizard->get_file_name();
     std::error_code failed;
-    if (std::filesystem::is_regular_file(written.to_string(), failed))
+    if (whole && std::filesystem::is_regular_file(written.to_string(), failed))
         wizard->set_file_name(written);
 }
 

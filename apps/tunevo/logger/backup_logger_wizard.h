@@ -123,7 +123,7 @@ public:
     void log(const StrAsc& text) override;
     void show_files(const StrAsc& label, uint4 value, uint4 range) override;
     void show_file(const StrAsc& label, uint8 value, uint8 range) override;
-    void run_ended() override;
+    void run_ended(bool whole) override;
 
     wxTextCtrl* get_log() const { return log_box; }
     wxGauge* get_files_gauge() const { return files_gauge; }

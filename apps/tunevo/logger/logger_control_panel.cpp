@@ -569,7 +569,8 @@ void PanelLoggerControl::on_complete(Veyra::Device::ProgramFileReceiver* done, u
     std::optional<StrAsc> failure;
     if (outcome == ProgramFileReceiverClient::outcome_success) {
         if (target)
-            failure = target->keep();
+            if (const auto error = target->keep())
+                failure = StrAsc(error->message().c_str());
     } else {
         std::ostringstream reason;
         Veyra::Device::ProgramFileReceiver::format_outcome(reason, outcome);

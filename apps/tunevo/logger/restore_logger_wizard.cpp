@@ -14,6 +14,7 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -313,6 +314,8 @@ void restore_page::on_page_changed(wxWizardEvent& event)
     connection.timer = host.get_timer();
     connection.logger_name = logger.get_server_device_name();
     connection.reboot_wait = RestoreLoggerWizard::get_reboot_wait();
+    if (SharedPtr<AppConfig> config = host.get_config())
+        connection.reboot_limit = config->restore_reboot_limit_ms;
     progress.restart();
     clients.reset(new Tev::Tunevo::RestoreClients(*this, connection, wizard->get_backup(), wizard->get_file_list()));
     clients->start();
@@ -373,8 +376,14 @@ void restore_page::on_cancel(wxWizardEvent& event)
 {
     event.Skip();
     progress.whole.request_cancel();
-    if (clients)
+    if (clients) {
+        using State = Tev::Tunevo::RestoreSequence::State;
+        const State was = clients->state();
         clients->cancel();
+        // A restore stopped by a failure has said so on this page already.
+        if (was != State::ready && was != State::stopped && was != State::complete)
+            wizard->set_cut_report(clients->report());
+    }
     wizard->set_restore_done();
 }
 
@@ -456,7 +465,13 @@ void RestoreLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
         Tev::Gui::run_wizard(*wizard, wizard->get_page(0));
     }
     const bool done = wizard->get_restore_done();
+    const StrAsc cut = wizard->cut_report;
     wizard->Destroy();
+    if (!cut.empty()) {
+        wxMessageDialog told(host.get_window(), make_wx_string(cut), restore_text(RestoreText::title),
+                             wxOK | wxICON_WARNING | wxCENTRE);
+        Tev::Gui::show_modal(told);
+    }
     if (done)
         host.show_comm_error(StrAsc(), SharedPtr<Tev::Tunevo::ConfigSummary>(), false);
 }

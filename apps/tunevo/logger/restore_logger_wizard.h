@@ -170,6 +170,9 @@ public:
     void set_archive_name(const StrAsc& name) { archive_name = name; }
     bool get_restore_done() const { return restore_done; }
     void set_restore_done() { restore_done = true; }
+    // What a restore cancelled while it ran restored and what not: said
+    // once the wizard has closed, as the connection ends.
+    void set_cut_report(const StrAsc& report) { cut_report = report; }
 
     // Reads the archive anew: what the last reading left is dropped first,
     // so a failure leaves nothing (its text in failure). True when read.
@@ -194,6 +197,7 @@ private:
     std::map<int, wxWizardPage*> pages;
     StrAsc archive_name;
     bool restore_done = false;
+    StrAsc cut_report;
     Tev::SharedPtr<Tev::Tunevo::BackupArchive> backup;
     std::deque<Tev::SharedPtr<Tev::Xml::Element>> file_list;
 };

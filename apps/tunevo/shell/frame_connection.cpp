@@ -96,7 +96,7 @@ void MyFrame::on_connect(wxCommandEvent&)
     if (!current_type)
         return;
     if (state != state_idle) {
-        if (current_type->confirm_disconnect())
+        if (current_type->confirm_disconnect() == Tev::Tunevo::DisconnectStep::now)
             show_comm_error(StrAsc(), {}, false);
         return;
     }
@@ -291,6 +291,16 @@ void MyFrame::post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
     CallAfter([this, reason, summary, needs_code] {
         if (state != state_idle || close_pending)
             show_comm_error(reason, summary, needs_code);
+    });
+}
+
+void MyFrame::post_unsaved_edits(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& edits)
+{
+    CallAfter([this, reason, edits] {
+        if (state == state_idle && !close_pending)
+            return;
+        close_pending = false;
+        show_comm_error(reason, edits, false);
     });
 }
 

@@ -246,6 +246,11 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
     Bind(wxEVT_IDLE, &MyFrame::label_backup_items, this);
+    // Settings are written as they change: a crash or a kill loses none.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        config->save_changes();
+    });
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
                    int(id_show_categories), int(id_store_logs)})
         Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_menu, this, id);
@@ -1402,8 +1407,12 @@ void MyFrame::on_close_window(wxCloseEvent& event)
         return;
     }
     if (event.CanVeto()) {
-        if (current_type && !current_type->confirm_disconnect()) {
-            close_pending = current_type->query_disconnect_clients();
+        const auto step = current_type ? current_type->confirm_disconnect() : Tev::Tunevo::DisconnectStep::now;
+        if (step != Tev::Tunevo::DisconnectStep::now) {
+            // A close the user cancelled is forgotten: only a session being
+            // saved or cancelled for it closes the frame at its end.
+            close_pending =
+                step == Tev::Tunevo::DisconnectStep::at_session_end && current_type->query_disconnect_clients();
             event.Veto();
             return;
         }

@@ -195,6 +195,9 @@ public:
     // events, unless the connection has ended by then.
     void post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                          bool needs_code) override;
+    // The same for edits no device took: a quit waiting for the session's
+    // end is given up, so that they are shown to save and the program stays.
+    void post_unsaved_edits(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& edits) override;
     // Offers to connect as the model the device reported (once the current
     // callback is done).
     void on_wrong_device_type(const StrAsc& model) override;

@@ -1,6 +1,6 @@
 // Tunevo's command line: "ws"/"write-strings" (a folder for the English
 // string files, then the program ends), "c"/"customise" (a customisation
-// archive), "w"/"workdir" (the working directory; no single-instance guard)
+// archive), "w"/"workdir" (the working directory, one Tunevo a folder)
 // and "f"/"factory" (factory mode for "1" or "true" in any case). A command
 // line the parser rejects shows its usage text and start-up goes on with
 // what it recognised.

@@ -4,17 +4,19 @@
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
-#include "apps/tunevo/shell/core/start_rules.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/modal.h"
 #include "gui/window_placement.h"
 #include "pictures/toolkit_images.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -49,28 +51,44 @@ bool MyApp::on_init()
     // Every picture the toolkit decodes by itself (pages, icons) meets the
     // picture reader, under the bound of icons.
     Tev::Pictures::install_picture_handlers(Tev::Pictures::max_icon_pixels);
-    if (options.has_workdir) {
-        create_frame();
-        return true;
-    }
-    // One Tunevo a working folder: a start of the same user with another
-    // home (another folder) runs beside the first.
-    const StrAsc folder = AppConfig::default_work_dir();
-    const std::string guard =
-        Tev::Tunevo::instance_guard_name(Tev::Win32::AppExcluder::program_name().to_string(), folder.to_string());
-    excluder.bind(new Tev::Win32::AppExcluder(this, StrAsc(guard.c_str())));
+    // One Tunevo a working folder, by the folder's real path: a start on the
+    // same folder, however it is written and from whichever home, brings
+    // the running one to the front; one on another folder runs beside it.
+    const StrAsc folder = options.has_workdir ? options.workdir : AppConfig::default_work_dir();
+    excluder.bind(new Tev::Win32::AppExcluder(
+        this, Tev::Win32::AppExcluder::folder_guard_name(Tev::Win32::AppExcluder::program_name(), folder)));
     excluder->start();
-    if (excluder->is_first_instance()) {
+    if (excluder->is_first_instance() && hold_working_folder(folder)) {
         create_frame();
         return true;
     }
     // The guard has told the running instance, which comes to the front
-    // (on its own display, which may not be this one).
+    // (on its own display, which may not be this one); one whose guard this
+    // start cannot reach (another runtime folder) holds the folder all the same.
     std::fprintf(stderr,
-                 "Tunevo already runs on the working folder %s: its window was brought to the front, and this "
-                 "start ends. Start with -w FOLDER to run another Tunevo beside it.\n",
-                 folder.c_str());
+                 "Tunevo already runs on the working folder %s: %s, and this start ends. Start with -w and "
+                 "another folder to run another Tunevo beside it.\n",
+                 folder.c_str(),
+                 excluder->is_first_instance() ? "it was started where its window cannot be brought forward from here"
+                                               : "its window was brought to the front");
+    excluder.clear();
     return false;
+}
+
+bool MyApp::hold_working_folder(const StrAsc& folder)
+{
+    std::string lock = Tev::Platform::native_path(folder.view());
+    if (!lock.empty() && lock.back() != '/')
+        lock += '/';
+    lock += "sys/inifiles";
+    std::error_code failed;
+    std::filesystem::create_directories(lock, failed);
+    // A folder that cannot hold the lock's file holds no settings either:
+    // the guard alone decides, and the configuration says what fails.
+    if (failed)
+        return true;
+    folder_lock = std::make_unique<Tev::Platform::FileLock>(lock + "/Tunevo.lock", 0);
+    return folder_lock->held();
 }
 
 void MyApp::create_frame()
@@ -79,6 +97,11 @@ void MyApp::create_frame()
         frame->Destroy();
     config.bind(new AppConfig(options.has_workdir ? options.workdir : StrAsc()));
     config->factory = options.factory;
+    // What a backup killed half way left beside its archive goes now; a
+    // backup another program runs there keeps its own.
+    for (const auto& [model, record] : config->models)
+        if (!record.last_backup.empty())
+            Tev::Platform::remove_abandoned_temporaries_of(record.last_backup.view());
     CustomisationReport customisation;
     if (options.customise)
         customisation = apply_customisation(options.customisation_file, *config);

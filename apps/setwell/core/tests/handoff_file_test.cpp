@@ -149,37 +149,5 @@ TEST(SetwellHandOff, ConcurrentStartsLoseNoRequest)
     EXPECT_FALSE(std::filesystem::exists(path.c_str()));
 }
 
-// The guard and the hand-off file share one scope, the working folder: the
-// same folder however it is written gives one guard, another folder
-// another.
-TEST(SetwellHandOff, TheGuardIsNamedAfterTheWorkingFolder)
-{
-    Tev::Testing::TempDir dir;
-    std::filesystem::create_directories(dir / "home" / "work");
-    std::filesystem::create_directories(dir / "other" / "work");
-    std::filesystem::create_directory_symlink(dir / "home", dir / "linked");
-    const std::string home = (dir / "home" / "work").string();
-    const StrAsc name = guard_name_for("setwell", StrAsc((home + "/").c_str()));
-    EXPECT_EQ(std::string(name.c_str()).rfind("setwell-", 0), 0u) << name.c_str();
-    EXPECT_EQ(name.length(), 8u + 16u) << name.c_str();
-    const struct {
-        std::string folder;
-        bool same;
-    } rows[] = {
-        {home, true},
-        {home + "//", true},
-        {(dir / "home" / "." / "work").string() + "/", true},
-        {(dir / "other" / ".." / "home" / "work").string() + "/", true},
-        {(dir / "linked" / "work").string() + "/", true},
-        {(dir / "other" / "work").string() + "/", false},
-        {(dir / "home").string() + "/", false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.folder);
-        EXPECT_EQ(guard_name_for("setwell", StrAsc(row.folder.c_str())) == name, row.same);
-    }
-    EXPECT_NE(guard_name_for("tunevo", StrAsc((home + "/").c_str())), name) << "the program's name leads";
-}
-
 } // namespace
 } // namespace Setwell

@@ -400,6 +400,9 @@ TEST_F(Configuration, SettersStoreOnlyWhatTheirComparisonCallsAChange)
     auto com = place(&AppConfig::set_com_port, &AppConfig::get_com_port);
     auto ip = place(&AppConfig::set_ip_address, &AppConfig::get_ip_address);
     auto prog = place(&AppConfig::set_prog_name, &AppConfig::get_prog_name);
+    auto os_dir = place(&AppConfig::set_os_dir, &AppConfig::get_os_dir);
+    auto prog_dir = place(&AppConfig::set_prog_dir, &AppConfig::get_prog_dir);
+    auto collect_dir = place(&AppConfig::set_last_collect_dir, &AppConfig::get_last_collect_dir);
     auto password = place(&AppConfig::set_tcp_password, &AppConfig::get_tcp_password);
     auto key = place(&AppConfig::set_pelgram_encryption_key, &AppConfig::get_pelgram_encryption_key);
     auto backup = place(&AppConfig::set_last_backup, &AppConfig::get_last_backup);
@@ -418,6 +421,18 @@ TEST_F(Configuration, SettersStoreOnlyWhatTheirComparisonCallsAChange)
         {"port, new", com.first, com.second, "COM3", "COM4", "COM4", true},
         {"address, case only", ip.first, ip.second, "Logger.Example", "logger.example", "Logger.Example", false},
         {"program, new", prog.first, prog.second, "a.prg", "b.prg", "b.prg", true},
+        // Folders and files are named as typed: another letter case names another one.
+        {"program, case only", prog.first, prog.second, "run.kv9", "Run.kv9", "Run.kv9", true},
+        {"program, same", prog.first, prog.second, "run.kv9", "run.kv9", "run.kv9", false},
+        {"OS folder, case only", os_dir.first, os_dir.second, "/home/u/os", "/home/u/OS", "/home/u/OS", true},
+        {"OS folder, same", os_dir.first, os_dir.second, "/home/u/os", "/home/u/os", "/home/u/os", false},
+        {"program folder, case only", prog_dir.first, prog_dir.second, "/home/u/progs", "/home/u/Progs",
+         "/home/u/Progs", true},
+        {"program folder, same", prog_dir.first, prog_dir.second, "/home/u/progs", "/home/u/progs", "/home/u/progs",
+         false},
+        {"collect folder, case only", collect_dir.first, collect_dir.second, "/data/kv9", "/data/KV9", "/data/KV9",
+         true},
+        {"collect folder, same", collect_dir.first, collect_dir.second, "/data/kv9", "/data/kv9", "/data/kv9", false},
         {"password, case", password.first, password.second, "Secret", "secret", "secret", true},
         {"password, same", password.first, password.second, "Secret", "Secret", "Secret", false},
         {"key, case", key.first, key.second, "abc", "ABC", "ABC", true},
@@ -751,6 +766,23 @@ TEST_F(Configuration, TheVibratingWireProgramAndLimitsAreKeptWhenChanged)
     EXPECT_EQ(config->vw_spectrum_program.to_string(), "/opt/vw/spectra");
     EXPECT_EQ(config->vw_measurement_wait_ms, 5000u);
     EXPECT_EQ(config->vw_spectrum_program_limit_ms, 7000u);
+}
+
+TEST_F(Configuration, TheRestoresRebootLimitIsKeptWhenChanged)
+{
+    {
+        auto config = open();
+        EXPECT_EQ(config->restore_reboot_limit_ms, 120000u);
+        config->changed = true;
+    }
+    EXPECT_EQ(read_file(file().string()).find("restore-reboot-limit-ms"), std::string::npos)
+        << "the default is not written";
+    {
+        auto config = open();
+        config->restore_reboot_limit_ms = 300000;
+        config->changed = true;
+    }
+    EXPECT_EQ(open()->restore_reboot_limit_ms, 300000u);
 }
 
 TEST_F(Configuration, FileDialogsStartInTheFolderUsedLastOrTheWorkingDirectory)

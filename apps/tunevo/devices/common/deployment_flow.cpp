@@ -21,6 +21,7 @@
 #include <wx/sizer.h>
 
 #include <sstream>
+#include <string>
 
 using Tev::SharedPtr;
 using Tev::StrAsc;
@@ -112,6 +113,13 @@ Tev::Gui::MyButton* DeploymentFlow::get_button(int id) const
 
 bool DeploymentFlow::reload()
 {
+    // A device of another type is the frame's to tell, which offers to
+    // connect as the type found: its settings fill none of these controls.
+    if (const auto& desc = device.get_desc(); desc && desc->get_device_type() != manager->get_device_type()) {
+        load_failed = true;
+        Disable();
+        return false;
+    }
     updating = true;
     try {
         Enable();
@@ -125,8 +133,12 @@ bool DeploymentFlow::reload()
         updating = false;
         load_failed = true;
         Disable();
+        // A failure told in a box runs the box's own loop, in which the
+        // frame may let this page go (the connection ended meanwhile).
+        const auto alive = life.watch();
         show_load_failure(error);
-        Disable();
+        if (alive)
+            Disable();
         return false;
     }
 }
@@ -154,7 +166,11 @@ void DeploymentFlow::apply()
 {
     const bool off_line = PanelSettingsEditor2::is_off_line(*manager);
     committed_off_line = off_line;
-    if (!IsEnabled() || !PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line))
+    if (!IsEnabled())
+        return;
+    // The question runs its own loop, in which the page may go (the link lost).
+    const auto alive = life.watch();
+    if (!PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line) || !alive)
         return;
     Disable();
     summary.bind(new ConfigSummary(*manager, snapshot == ApplySnapshot::include_after_commit));
@@ -171,7 +187,11 @@ void DeploymentFlow::cancel()
         wxMessageDialog question(this, make_wx_string(said.get_string(Texts::text_confirm_apply_changes)),
                                  make_wx_string(said.get_string(Texts::text_confirm_cancel_title)),
                                  wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION | wxCENTRE);
-        switch (Tev::Gui::show_modal(question)) {
+        const auto alive = life.watch();
+        const int answer = Tev::Gui::show_modal(question);
+        if (!alive)
+            return;
+        switch (answer) {
         case wxID_YES:
             // Saved at once, without the apply question; the end report keeps
             // the summary stored last.
@@ -201,11 +221,12 @@ void DeploymentFlow::factory_defaults()
 
 void DeploymentFlow::read_file()
 {
+    const auto alive = life.watch();
     const StrAsc chosen =
         Tev::Tunevo::DeviceHelpers::pick_summary_file(this, host, texts.choose_summary, manager->get_library());
     // Nothing picked, nothing to read (the reader would only say it found
-    // no file).
-    if (chosen.length() == 0)
+    // no file); a page gone while the browser was up reads nothing either.
+    if (chosen.length() == 0 || !alive)
         return;
     try {
         SharedPtr<ConfigSummary> read = PanelSettingsEditor2::read_summary_file(chosen, manager->get_library());
@@ -215,7 +236,8 @@ void DeploymentFlow::read_file()
         wxMessageDialog failed(this, make_wx_string(StrAsc(error.what())), texts.application_error,
                                wxOK | wxICON_ERROR);
         Tev::Gui::show_modal(failed);
-        after_read_failure();
+        if (alive)
+            after_read_failure();
         return;
     }
     if (reload())
@@ -255,9 +277,15 @@ void DeploymentFlow::print(TevPrintEvent& event, bool preview)
         print_html(*event.get_printer(), html);
 }
 
-void DeploymentFlow::on_commit_failure(SettingsManager*, int4)
+void DeploymentFlow::on_commit_failure(SettingsManager*, int4 outcome)
 {
-    end_session(texts.save_failed, {}, 0, false);
+    // Why, as the settings editor says it; the edits reached no device, so
+    // they are offered as their summary to save.
+    std::string text = texts.save_failed.to_string() + "\n";
+    text += PanelSettingsEditor2::editor_strings()
+                .format(PanelSettingsEditor2::text_commit_failed, {SettingsManager::describe_outcome(outcome).c_str()})
+                .to_string();
+    end_session(StrAsc(text.c_str()), {}, 0, false, summary);
 }
 
 void DeploymentFlow::on_complete(SettingsManager*, bool cancelled)
@@ -283,19 +311,20 @@ void DeploymentFlow::on_failure(SettingsManager*, int4 failure)
 }
 
 void DeploymentFlow::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended, uint4 failure,
-                            bool security_failure)
+                            bool security_failure, const SharedPtr<ConfigSummary>& unsaved)
 {
     // Through the session's tie to the frame, which takes the first report
     // of an end and ignores the others (the settings editor beside this
     // page reports the same end while it is there).
     const auto& connect = device.get_connect_session();
     if (connect && connect->is_bound()) {
-        (new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended, security_failure, false,
-                                                     failure))
-            ->post();
+        auto* report = new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended,
+                                                                   security_failure, false, failure);
+        report->unsaved = unsaved;
+        report->post();
         return;
     }
-    host.show_comm_error(text, ended, security_failure);
+    host.show_comm_error(text, ended ? ended : unsaved, security_failure);
 }
 
 bool DeploymentFlow::ProcessEvent(wxEvent& event)

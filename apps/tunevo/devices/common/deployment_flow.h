@@ -15,6 +15,7 @@
 
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/device_host.h"
+#include "foundation/life_token.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/manager/settings_manager.h"
@@ -136,9 +137,11 @@ protected:
     bool load_failed = false;
 
     // Ends the session through the frame with the text (and the summary to
-    // show); failure: the manager's failure code, or 0.
+    // show: what was saved, or the edits no device took, unsaved); failure:
+    // the manager's failure code, or 0.
     void end_session(const Tev::StrAsc& text, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& ended,
-                     uint4 failure, bool security_failure);
+                     uint4 failure, bool security_failure,
+                     const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& unsaved = {});
 
 private:
     void report_error(const std::exception& error);
@@ -158,6 +161,9 @@ private:
     // Whether the last Apply was off line (its session gone by its end).
     bool committed_off_line = false;
     bool joined = false;
+    // The boxes the page shows run loops of their own, in which the frame
+    // may delete the page.
+    Tev::LifeToken life;
 };
 
 // A decimal number as the panels read a setting: its formatted text.

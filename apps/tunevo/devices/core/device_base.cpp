@@ -33,6 +33,10 @@ const LocalStringLoader::EnglishRow device_table[] = {
     {device_instructions_unreadable, "The connection instructions could not be read from %1%.",
      "%1% is the page's file or address"},
     {device_link_lost, "The link to the device was lost: the device or its port closed it.", nullptr},
+    {device_link_lost_unsaved,
+     "The link to the device was lost: the device or its port closed it. The changes were not saved: save their "
+     "summary to keep them.",
+     nullptr},
     {device_port_cannot_open, "The port %1% cannot be opened: %2%.", "%1% is the port, %2% the system's reason"},
     {device_os_instructions_unreadable, "The instructions for sending the operating system could not be read from %1%.",
      "%1% is the page's file"},

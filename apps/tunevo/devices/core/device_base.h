@@ -49,6 +49,7 @@ enum DeviceText : uint4 {
     device_offline_unsaved_changes = 15,
     device_port_cannot_open = 16,
     device_os_instructions_unreadable = 17,
+    device_link_lost_unsaved = 18,
 };
 const LocalStringLoader& device_strings();
 

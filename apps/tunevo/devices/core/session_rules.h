@@ -54,6 +54,12 @@ enum class DisconnectAction {
     cancel_session,   // drop the changes (control action 5); its end disconnects
 };
 
+// What a request to disconnect (or to close the program) comes to: at once;
+// not at all (a client refused, or the user cancelled: the request is
+// forgotten); or at the end of the session, which is being saved or
+// cancelled now.
+enum class DisconnectStep { now, kept, at_session_end };
+
 // Whether the user is asked about unsaved changes, off line too: they exist
 // nowhere else.
 bool disconnect_asks(const DisconnectFacts& facts);

@@ -22,6 +22,7 @@
 #include <wx/sizer.h>
 
 #include <list>
+#include <string>
 
 using Tev::SharedPtr;
 using Tev::Gui::make_wx_string;
@@ -213,10 +214,16 @@ void Deployment::on_complete(SettingsManager*, bool cancelled)
     end_session(cancel_report(changes_at_cancel), {}, true);
 }
 
-void Deployment::on_commit_failure(SettingsManager*, int4)
+void Deployment::on_commit_failure(SettingsManager*, int4 outcome)
 {
     set_busy(false);
-    end_session(kvu_deployment_strings().get_string(deployment_save_failed), {}, false);
+    // Why, as the settings editor says it; the edits reached no device, so
+    // they are offered as their summary to save.
+    std::string text = kvu_deployment_strings().get_string(deployment_save_failed).to_string() + "\n";
+    text += PanelSettingsEditor2::editor_strings()
+                .format(PanelSettingsEditor2::text_commit_failed, {SettingsManager::describe_outcome(outcome).c_str()})
+                .to_string();
+    end_session(StrAsc(text.c_str()), {}, false, summary_kept);
 }
 
 void Deployment::on_failure(SettingsManager*, int4 failure)
@@ -225,19 +232,21 @@ void Deployment::on_failure(SettingsManager*, int4 failure)
     end_session(failure_report(SettingsManager::describe_failure(failure)), {}, false);
 }
 
-void Deployment::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended_summary, bool cancelled)
+void Deployment::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended_summary, bool cancelled,
+                             const SharedPtr<ConfigSummary>& unsaved)
 {
     // Through the session's tie to the frame, which takes the first report
     // of an end and ignores the others' (the settings editor beside this
     // page reports the same end).
     const auto& connect = device->get_connect_session();
     if (connect && connect->is_bound()) {
-        (new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended_summary, false, cancelled,
-                                                     0))
-            ->post();
+        auto* report = new PanelSettingsEditor2::SessionEndedEvent(connect.get_rep(), nullptr, text, ended_summary,
+                                                                   false, cancelled, 0);
+        report->unsaved = unsaved;
+        report->post();
         return;
     }
-    host.show_comm_error(text, ended_summary, false);
+    host.show_comm_error(text, ended_summary ? ended_summary : unsaved, false);
 }
 
 void Deployment::set_busy(bool now_busy)

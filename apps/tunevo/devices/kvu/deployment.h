@@ -99,7 +99,7 @@ private:
     // While a commit, cancel or revert runs: no second one can start.
     void set_busy(bool busy);
     void end_session(const StrAsc& text, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& ended_summary,
-                     bool cancelled);
+                     bool cancelled, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& unsaved = {});
     void set_page_text(const wxString& text);
 
     KvuBase* device;

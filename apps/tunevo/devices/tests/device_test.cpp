@@ -380,7 +380,7 @@ TEST_F(DeviceWindows, ATypeWithoutAConfigurationProtocolGetsAManagerWithoutASess
     auto manager = device.get_connect_session()->get_manager();
     ASSERT_TRUE(manager);
     EXPECT_FALSE(manager->get_session());
-    EXPECT_TRUE(device.confirm_disconnect()) << "nothing to save: it may go at once";
+    EXPECT_EQ(device.confirm_disconnect(), Tev::Tunevo::DisconnectStep::now) << "nothing to save: it may go at once";
     device.end_session();
     EXPECT_FALSE(device.get_connect_session());
 }

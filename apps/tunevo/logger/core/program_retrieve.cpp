@@ -1,5 +1,8 @@
 #include "apps/tunevo/logger/core/program_retrieve.h"
 
+#include "platform/files.h"
+#include "platform/last_error.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,9 +21,14 @@ StrAsc retrieve_file_name(const StrAsc& running_program, const StrAsc& last_sent
 
 RetrieveTarget::RetrieveTarget(const StrAsc& chosen) : chosen(chosen)
 {
+    std::string target = Platform::write_target(chosen.view());
+    if (target.empty()) {
+        unresolved = int(Platform::get_last_error());
+        target = Platform::native_path(chosen.view());
+    }
     std::error_code error;
     for (int number = 1;; ++number) {
-        std::string name = chosen.to_string() + ".part";
+        std::string name = target + ".part";
         if (number > 1)
             name += std::to_string(number);
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) {
@@ -38,14 +46,17 @@ RetrieveTarget::~RetrieveTarget()
     }
 }
 
-std::optional<StrAsc> RetrieveTarget::keep()
+std::optional<std::error_code> RetrieveTarget::keep()
 {
-    std::error_code error;
-    std::filesystem::rename(temporary.to_string(), chosen.to_string(), error);
-    if (error) {
-        const std::string reason = error.message();
+    std::error_code failure;
+    if (unresolved != 0)
+        failure = std::error_code(unresolved, std::system_category());
+    else if (!Platform::install_temporary(temporary.view(), chosen.view()))
+        failure = std::error_code(int(Platform::get_last_error()), std::system_category());
+    if (failure) {
+        std::error_code error;
         std::filesystem::remove(temporary.to_string(), error);
-        return StrAsc(reason.c_str());
+        return failure;
     }
     kept = true;
     return std::nullopt;

@@ -60,6 +60,19 @@ StrAsc default_backup_name(const StrAsc& last_backup, const StrAsc& work_dir, co
     return StrAsc(name.c_str(), uint4(name.size()));
 }
 
+StrAsc incomplete_backup_name(const StrAsc& archive)
+{
+    std::string name = archive.to_string();
+    const auto slash = name.find_last_of("/\\");
+    const auto file = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = name.rfind('.');
+    // A leading dot names a hidden file, no extension.
+    if (dot == std::string::npos || dot <= file)
+        dot = name.size();
+    name.insert(dot, "-incomplete");
+    return StrAsc(name.c_str(), uint4(name.size()));
+}
+
 StrAsc backup_drive(const StrAsc& remote)
 {
     const std::string name = remote.to_string();

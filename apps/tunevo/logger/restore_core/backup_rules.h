@@ -35,6 +35,11 @@ StrAsc backup_serial_number(SettingsManager& manager);
 StrAsc default_backup_name(const StrAsc& last_backup, const StrAsc& work_dir, const StrAsc& model,
                            const StrAsc& serial);
 
+// Where a backup cut short is kept, beside the archive it was to be:
+// "-incomplete" before the name's extension ("KV9-backup.zip" gives
+// "KV9-backup-incomplete.zip"), or after a name without one.
+StrAsc incomplete_backup_name(const StrAsc& archive);
+
 // One listed file and whether it is chosen.
 struct BackupChoice {
     bool selected = false;

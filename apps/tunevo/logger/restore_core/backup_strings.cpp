@@ -44,6 +44,10 @@ const LocalStringLoader::EnglishRow backup_table[] = {
      nullptr},
     {BackupText::not_started, "the retrieval could not start: %1%", "%1% is the reason"},
     {BackupText::server_silent, "the server sent nothing for %1% seconds", "%1% is the time-out in seconds"},
+    {BackupText::incomplete, "The backup is incomplete: it lacks %1%.\n",
+     "%1% is the list of the logger's file names that did not arrive, separated by commas"},
+    {BackupText::incomplete_kept, "The files that arrived were kept in %1%.\n", "%1% is the path of the cut backup"},
+    {BackupText::earlier_left, "The earlier backup %1% was left as it was.\n", "%1% is the chosen output path"},
     {0, nullptr, nullptr},
 };
 

@@ -26,6 +26,10 @@ enum : uint4 {
     too_many_bytes = 102,
     not_started = 103,
     server_silent = 104,
+    // A backup cut short, kept beside the archive it was to be.
+    incomplete = 105,
+    incomplete_kept = 106,
+    earlier_left = 107,
 };
 } // namespace BackupText
 

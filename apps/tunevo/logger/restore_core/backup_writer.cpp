@@ -5,6 +5,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 #include "platform/text.h"
 
 #include <wx/datetime.h>
@@ -145,9 +146,11 @@ public:
 
 [[noreturn]] void fail(int code)
 {
-    const StrAsc text = Tev::Win32::OsException::format(
-        backup_strings().get_string(BackupText::open_failed).c_str(), uint4(code != 0 ? code : EIO));
-    throw BackupWriteError(text.to_string());
+    if (code == 0)
+        code = EIO;
+    const StrAsc text =
+        Tev::Win32::OsException::format(backup_strings().get_string(BackupText::open_failed).c_str(), uint4(code));
+    throw BackupWriteError(text.to_string(), code);
 }
 
 // A folder that cannot be made, say: text 11 with its reason.
@@ -163,9 +166,8 @@ StrAsc folder_of(const StrAsc& path)
     return folder.empty() ? StrAsc(".") : folder;
 }
 
-// A new temporary file of the archive (".<archive>.XXXXXX" beside it), the
-// folder made first; those a killed backup left are removed by the next
-// backup to that name once stale.
+// A new temporary file of the archive (".<archive>.XXXXXX" beside the file
+// a write to the path replaces), the folder made first.
 StrAsc make_temporary_of(const StrAsc& path)
 {
     try {
@@ -175,7 +177,7 @@ StrAsc make_temporary_of(const StrAsc& path)
     }
     const std::string made = Tev::Platform::create_temporary_of(path.view());
     if (made.empty())
-        fail(errno);
+        fail(int(Tev::Platform::get_last_error()));
     return StrAsc(made.c_str());
 }
 
@@ -265,6 +267,9 @@ BackupArchiveWriter::BackupArchiveWriter(const StrAsc& path, const std::string& 
     wxLogNull quiet;
     Tev::Platform::remove_stale_temporaries_of(path.view());
     temporary = make_temporary_of(path);
+    // Held while the writer lives: a later start removes the temporaries of
+    // this name only when no live writer holds one.
+    held = std::make_unique<Tev::Platform::FileLock>(temporary.to_string(), 0);
     std::FILE* file = Tev::open_file(temporary, StrAsc("w+b"));
     if (file == nullptr) {
         const int code = errno;
@@ -286,11 +291,9 @@ BackupArchiveWriter::~BackupArchiveWriter()
 {
     if (finished)
         return;
-    try {
-        finish();
-    } catch (...) {
-        // Closing the wizard has nobody left to tell; the old file stays.
-    }
+    // Cut short and not kept: the temporary goes, the old archive stays.
+    impl.reset();
+    Tev::remove_file(temporary);
 }
 
 StrAsc BackupArchiveWriter::make_part_file() const { return make_temporary_of(path); }
@@ -350,22 +353,39 @@ void BackupArchiveWriter::add_file(const StrAsc& entry_name, const StrAsc& sourc
     impl->end();
 }
 
-void BackupArchiveWriter::finish()
+void BackupArchiveWriter::close_as(const StrAsc& target)
 {
     wxLogNull quiet;
     if (finished)
-        return;
+        fail(EBADF);
     finished = true;
     try {
         impl->close();
         impl.reset();
-        if (!Tev::move_file(temporary.c_str(), path.c_str()))
-            fail(errno);
+        if (!Tev::Platform::install_temporary(temporary.view(), target.view()))
+            fail(int(Tev::Platform::get_last_error()));
     } catch (...) {
         impl.reset();
         Tev::remove_file(temporary);
         throw;
     }
+}
+
+void BackupArchiveWriter::finish()
+{
+    if (finished)
+        return;
+    close_as(path);
+}
+
+StrAsc BackupArchiveWriter::keep_incomplete()
+{
+    // Beside the file the archive was to replace (through a link, the file
+    // it leads to), on the temporary's own file system.
+    const std::string target = Tev::Platform::write_target(path.view());
+    const StrAsc kept = incomplete_backup_name(target.empty() ? path : StrAsc(target.c_str()));
+    close_as(kept);
+    return kept;
 }
 
 } // namespace Tev::Tunevo

@@ -5,18 +5,24 @@
 // with the zip's UTF-8 flag when that code page has no byte for a
 // character.
 //
-// The archive is written under a temporary name in the same folder and
-// takes its own name only when finished, so an old backup of that name
-// stays whole until the new one is. A file's bytes come from a finished
-// temporary file: a file that failed half way never enters the archive as
-// if it were complete. Temporaries are named after the archive
-// (".<archive>.XXXXXX"); those a killed backup left go with the next backup
-// of that name once they have not changed for ten minutes.
+// The archive is written under a temporary name beside it and takes its
+// own name only when whole (finish), so an old backup of that name stays
+// until a whole new one replaces it; a backup cut short is kept under the
+// name incomplete_backup_name gives (keep_incomplete), or goes with the
+// writer. Through a symbolic link the file it leads to is written, beside
+// itself, and the link stays. A file's bytes come from a finished temporary
+// file: a file that failed half way never enters the archive as if it were
+// complete. Temporaries are named after the archive (".<archive>.XXXXXX"),
+// and the writer holds a lock on its own while it lives: those a killed
+// backup left go at the next start of the program
+// (Platform::remove_abandoned_temporaries_of), or with the next backup of
+// that name once they have not changed for ten minutes.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/backup_rules.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
+#include "platform/file_lock.h"
 
 #include <memory>
 #include <stdexcept>
@@ -26,10 +32,14 @@
 namespace Tev::Tunevo {
 
 // A failure to write the archive; what() is for the user (text 11 and the
-// system's reason).
+// system's reason), code() the system's error code (0: none).
 class BackupWriteError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BackupWriteError(const std::string& text, int code = 0) : std::runtime_error(text), error(code) {}
+    int code() const { return error; }
+
+private:
+    int error;
 };
 
 // The manifest's text: the summary's root (already written by the
@@ -42,8 +52,8 @@ public:
     // Creates the temporary archive beside path and writes the manifest.
     // Throws BackupWriteError; nothing stays behind then.
     BackupArchiveWriter(const StrAsc& path, const std::string& manifest);
-    // Finishes what was written (as finish, but quietly) when finish was
-    // not called.
+    // An archive neither finished nor kept goes: nothing stays behind, and
+    // the file of its name is left as it was.
     ~BackupArchiveWriter();
     BackupArchiveWriter(const BackupArchiveWriter&) = delete;
     BackupArchiveWriter& operator=(const BackupArchiveWriter&) = delete;
@@ -60,15 +70,27 @@ public:
     // one entry add_compressed then copies in as it stands, undeflated.
     static void compress_part(const StrAsc& entry_name, const StrAsc& source, const StrAsc& target);
     void add_compressed(const StrAsc& compressed);
-    // Writes the directory and gives the archive its name. Throws
+    // The backup is whole: writes the directory and gives the archive its
+    // name (keeping the mode of the file it replaces). Throws
     // BackupWriteError; the old file of that name is then left as it was.
     void finish();
+    // The backup was cut short: writes the directory and gives the archive
+    // the name incomplete_backup_name gives beside the file the path names
+    // (replacing an earlier cut backup there), leaving the file of its own
+    // name as it was; returns that name. Throws BackupWriteError; nothing
+    // stays behind then.
+    StrAsc keep_incomplete();
     bool is_finished() const { return finished; }
 
 private:
     class Impl;
+    // Closes the archive and renames it to target; the temporary goes on a
+    // failure.
+    void close_as(const StrAsc& target);
+
     StrAsc path;
     StrAsc temporary;
+    std::unique_ptr<Platform::FileLock> held;
     std::unique_ptr<Impl> impl;
     bool finished = false;
 };

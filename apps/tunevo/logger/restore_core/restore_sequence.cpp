@@ -3,6 +3,7 @@
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,7 @@ void RestoreSequence::start()
     if (current != State::ready)
         return;
     current = State::committing;
+    began = true;
     if (!plan.missing_files().empty())
         steps.log(missing_files_logged(plan.missing_files()));
     steps.log(text(RestoreText::changing_settings));
@@ -52,6 +54,7 @@ void RestoreSequence::on_commit_complete(const std::vector<StrAsc>& messages)
     for (const StrAsc& message : messages)
         steps.log(joined({"\n  ", message.c_str(), "\n"}));
     steps.log(text(RestoreText::success));
+    settings_restored = true;
     current = State::server_settings;
     steps.close_link();
     steps.write_server_settings(plan.logger_settings());
@@ -93,6 +96,12 @@ void RestoreSequence::on_reboot_waited()
     do_next_step();
 }
 
+void RestoreSequence::on_reboot_failed(const StrAsc& failure)
+{
+    if (current == State::reboot_wait)
+        stop(failure);
+}
+
 void RestoreSequence::do_next_step()
 {
     if (next_file < plan.files().size()) {
@@ -122,7 +131,7 @@ void RestoreSequence::do_next_step()
     current = State::complete;
     steps.show_step(text(RestoreText::complete), step, step_range());
     steps.log(text(RestoreText::complete));
-    steps.restore_done(true);
+    tell_done(true);
 }
 
 bool RestoreSequence::was_skipped(const StrAsc& file_name) const
@@ -149,6 +158,7 @@ void RestoreSequence::on_send_complete(uint4 outcome, const StrAsc& failure)
         return;
     if (outcome == outcome_success) {
         ++step;
+        sent.push_back(plan.files()[next_file - 1].remote);
         steps.log(text(RestoreText::success));
         do_next_step();
     } else if (outcome == outcome_invalid_file_name) {
@@ -165,10 +175,12 @@ void RestoreSequence::on_command_complete(uint4 outcome, const StrAsc& failure)
     if (current != State::program)
         return;
     if (outcome != outcome_success) {
-        stop(failure);
+        // Its text ends without a line break.
+        stop(joined({failure.c_str(), "\n"}));
         return;
     }
     ++step;
+    commands_done.push_back(next_command - 1);
     steps.log(text(RestoreText::success));
     do_next_step();
 }
@@ -177,13 +189,61 @@ void RestoreSequence::stop(const StrAsc& logged)
 {
     current = State::stopped;
     steps.log(logged);
+    steps.log(report());
+    steps.show_step(text(RestoreText::incomplete), step, step_range());
+    tell_done(false);
+}
+
+void RestoreSequence::tell_done(bool complete)
+{
+    told = true;
+    steps.restore_done(complete);
 }
 
 void RestoreSequence::cancel()
 {
-    if (current != State::complete)
-        current = State::stopped;
-    steps.restore_done(false);
+    if (current == State::complete || told)
+        return;
+    const bool running = current != State::ready && current != State::stopped;
+    current = State::stopped;
+    if (running)
+        steps.log(report());
+    tell_done(false);
+}
+
+StrAsc RestoreSequence::report() const
+{
+    if (!began || current == State::complete)
+        return StrAsc();
+    const auto& texts = restore_strings();
+    std::vector<std::string> done;
+    std::vector<std::string> left;
+    (settings_restored ? done : left).push_back(text(RestoreText::settings_item).to_string());
+    for (const FileToSend& file : plan.files()) {
+        bool taken = false;
+        for (const StrAsc& name : sent)
+            taken = taken || name.to_string() == file.remote.to_string();
+        (taken ? done : left).push_back(file.remote.to_string());
+    }
+    for (std::size_t i = 0; i < plan.program_commands().size(); ++i) {
+        const ProgramCommand& command = plan.program_commands()[i];
+        const uint4 item =
+            command.text_id == RestoreText::setting_power_up ? RestoreText::power_up_item : RestoreText::running_item;
+        const bool ran = std::find(commands_done.begin(), commands_done.end(), i) != commands_done.end();
+        (ran ? done : left).push_back(texts.format(item, {command.file_name.c_str()}).to_string());
+    }
+    const auto listed = [](const std::vector<std::string>& items) {
+        std::string all;
+        for (const std::string& each : items)
+            all += (all.empty() ? "" : ", ") + each;
+        return all;
+    };
+    std::string said = text(RestoreText::incomplete).to_string() + "\n";
+    said += done.empty() ? text(RestoreText::nothing_restored).to_string()
+                         : texts.format(RestoreText::restored_items, {listed(done).c_str()}).to_string();
+    if (!left.empty())
+        said += texts.format(RestoreText::not_restored_items, {listed(left).c_str()}).to_string();
+    return StrAsc(std::string_view(said));
 }
 
 } // namespace Tev::Tunevo

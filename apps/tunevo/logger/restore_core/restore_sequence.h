@@ -4,11 +4,13 @@
 // bars stand.
 //
 // Settings commit -> link close and the logger's server settings together
-// -> the Pelgram port's baud rate (when one is given) -> the reboot wait ->
-// each file -> the program commands -> complete. A file refused as an
-// invalid file name (outcome 4) is logged and skipped, and a program
-// command naming it is left out; any other failure stops the restore there,
-// leaving only Cancel.
+// -> the Pelgram port's baud rate (when one is given) -> the reboot wait
+// (until the logger answers again, or it fails) -> each file -> the
+// program commands -> complete. A file refused as an invalid file name
+// (outcome 4) is logged and skipped, and a program command naming it is
+// left out; any other failure stops the restore there, leaving only Cancel.
+// A restore that stops, or is cancelled, once it has begun says that it is
+// incomplete, what it restored and what not (report).
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/restore_plan.h"
@@ -62,7 +64,10 @@ public:
     void on_commit_failed(const StrAsc& text);
     void on_link_closed();
     void on_settings_written();
+    // The logger answers again after its reboot.
     void on_reboot_waited();
+    // It did not within the wait's time-out: why (text 114, say).
+    void on_reboot_failed(const StrAsc& text);
     void on_send_progress(uint4 bytes_sent);
     void on_send_complete(uint4 outcome, const StrAsc& text);
     void on_command_complete(uint4 outcome, const StrAsc& text);
@@ -75,12 +80,17 @@ public:
     bool may_leave() const { return current == State::complete; }
     uint4 step_value() const { return step; }
     uint4 step_range() const { return plan.step_count(); }
+    // Once the restore began and did not complete: that it is incomplete,
+    // then what it restored and what not, a line each; else empty.
+    StrAsc report() const;
 
 private:
     void do_next_step();
     // A file refused by name was not sent: no program command may name it.
     bool was_skipped(const StrAsc& file_name) const;
+    // Logs the text and the report, and tells the view the restore is over.
     void stop(const StrAsc& text);
+    void tell_done(bool complete);
 
     RestoreSequenceSteps& steps;
     RestorePlan plan;
@@ -91,6 +101,11 @@ private:
     std::vector<StrAsc> skipped;
     uint4 file_size = 0;
     bool port_written = false;
+    bool began = false;
+    bool settings_restored = false;
+    std::vector<StrAsc> sent;        // the files the logger took, in order
+    std::vector<std::size_t> commands_done;   // of the plan's program commands
+    bool told = false;
 };
 
 } // namespace Tev::Tunevo

@@ -47,6 +47,16 @@ const LocalStringLoader::EnglishRow restore_table[] = {
     {RestoreText::missing_files_logged, "Not in the backup, so not restored:%1%\n",
      "%1% is the list of the logger's file names, one a line"},
     {RestoreText::program_not_sent, "%1% was not sent, so it is not run.\n", "%1% is the logger's file name"},
+    {RestoreText::incomplete, "The restore is incomplete.", nullptr},
+    {RestoreText::restored_items, "Restored: %1%.\n", "%1% is the list of what was restored, separated by commas"},
+    {RestoreText::not_restored_items, "Not restored: %1%.\n",
+     "%1% is the list of what was not restored, separated by commas"},
+    {RestoreText::nothing_restored, "Nothing was restored.\n", nullptr},
+    {RestoreText::settings_item, "the settings", nullptr},
+    {RestoreText::power_up_item, "%1% as run on power up", "%1% is the logger's file name"},
+    {RestoreText::running_item, "%1% compiled and running", "%1% is the logger's file name"},
+    {RestoreText::wait_failed, "Failed: the datalogger did not answer within %1% seconds (%2%)\n",
+     "%1% is the time-out in seconds, %2% the last answer's failure"},
     {0, nullptr, nullptr},
 };
 

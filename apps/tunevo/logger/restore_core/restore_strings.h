@@ -33,6 +33,15 @@ enum : uint4 {
     missing_files_question = 104,
     missing_files_logged = 105,
     program_not_sent = 106,
+    // A restore cut short: what it did and what it did not.
+    incomplete = 107,
+    restored_items = 108,
+    not_restored_items = 109,
+    nothing_restored = 110,
+    settings_item = 111,
+    power_up_item = 112,
+    running_item = 113,
+    wait_failed = 114,
 };
 } // namespace RestoreText
 

@@ -4,11 +4,13 @@
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
+#include "platform/files.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <sstream>
 #include <string>
@@ -272,6 +274,7 @@ bool BackupRun::drain(bool wait, bool quiet)
         if (failure.empty() && writer) {
             try {
                 writer->add_compressed(job.compressed);
+                ++files_in;
             } catch (const std::exception& e) {
                 failure = e.what();
             }
@@ -310,7 +313,6 @@ void BackupRun::finish_when_done()
 {
     if (!all_received || !jobs.empty() || !writer)
         return;
-    view.log(backup_strings().get_string(BackupText::backed_up));
     stop();
 }
 
@@ -328,15 +330,42 @@ void BackupRun::stop()
     sink.clear();
     drop_part();
     drop_jobs();
+    bool whole = false;
     if (writer) {
-        try {
-            writer->finish();
-        } catch (const std::exception& e) {
-            view.log(quoted(e.what()));
+        if (all_received && files_in == files.size()) {
+            try {
+                writer->finish();
+                whole = true;
+                view.log(backup_strings().get_string(BackupText::backed_up));
+            } catch (const std::exception& e) {
+                view.log(quoted(e.what()));
+            }
+        } else {
+            keep_incomplete();
         }
         writer.reset();
     }
-    view.run_ended();
+    view.run_ended(whole);
+}
+
+void BackupRun::keep_incomplete()
+{
+    const auto& texts = backup_strings();
+    std::string lacking;
+    for (std::size_t i = files_in; i < files.size(); ++i)
+        lacking += (lacking.empty() ? "" : ", ") + files[i].name.to_string();
+    view.log(texts.format(BackupText::incomplete, {lacking.c_str()}));
+    try {
+        const StrAsc kept = writer->keep_incomplete();
+        view.log(texts.format(BackupText::incomplete_kept, {kept.c_str()}));
+    } catch (const std::exception& e) {
+        view.log(quoted(e.what()));
+        view.log("\n");
+    }
+    const std::string chosen = Platform::write_target(file_name.view());
+    std::error_code failed;
+    if (!chosen.empty() && std::filesystem::exists(chosen, failed))
+        view.log(texts.format(BackupText::earlier_left, {file_name.c_str()}));
 }
 
 void BackupRun::cancel()
@@ -345,9 +374,8 @@ void BackupRun::cancel()
     receiver.clear();
     sink.clear();
     drop_part();
-    // The files that came whole go in; the writer then finishes quietly.
-    drain(true, true);
     drop_jobs();
+    // Cut short by the user: the archive goes, the old one stays.
     writer.reset();
 }
 

@@ -4,8 +4,9 @@
 // What the output page shows comes back through BackupView.
 //
 // A run ends after the last file (the archive finished and named), at the
-// first file that fails (the archive finished with the files before it), or
-// at cancel (the same, quietly). Deflating a file, the slow part, runs on a
+// first file that fails (the files before it kept under the incomplete
+// backup's name, the archive's own name left as it was, and the files it
+// lacks logged), or at cancel (nothing kept, quietly). Deflating a file, the slow part, runs on a
 // few threads of its own while the next files arrive; each comes back as a
 // posted event and its entry is copied into the archive in listing order.
 // Everything else runs on the GUI thread; the receiver's callbacks reach the
@@ -42,8 +43,9 @@ public:
     // The count of files (label text 13) and the file that arrives.
     virtual void show_files(const StrAsc& label, uint4 value, uint4 range) = 0;
     virtual void show_file(const StrAsc& label, uint8 value, uint8 range) = 0;
-    // The run has ended, however: Next/Finish may be offered again.
-    virtual void run_ended() = 0;
+    // The run has ended, however: Next/Finish may be offered again; whole
+    // when every file is in the archive under its name.
+    virtual void run_ended(bool whole) = 0;
 };
 
 class BackupRun : public Veyra::Device::FileReceiverClient, public OneShotClient, public EventReceiver {
@@ -64,8 +66,8 @@ public:
     BackupRun& operator=(const BackupRun&) = delete;
 
     void start();
-    // Stops the file that arrives and finishes the archive with the files
-    // already in; nothing is reported.
+    // Stops the file that arrives and lets the archive go: nothing is kept
+    // and nothing is reported.
     void cancel();
     // Whether the archive or a receive is still held.
     bool is_running() const { return writer != nullptr || bool(receiver) || !jobs.empty(); }
@@ -103,8 +105,10 @@ private:
     void fail_file(const StrAsc& reason);
     void disarm_stall();
     // Ends the run: the receive and the part file let go, the archive
-    // finished (a failure to finish logged), the view told.
+    // finished when whole, else kept as incomplete (what it lacks and where
+    // it went logged, as a failure to finish is), the view told.
     void stop();
+    void keep_incomplete();
     void drop_part();
 
     BackupView& view;
@@ -116,6 +120,7 @@ private:
     SharedPtr<MySink> sink;
     StrAsc part;
     uint4 files_done = 0;
+    uint4 files_in = 0;   // entries copied into the archive
     uint4 stall_timer = 0;
     bool all_received = false;
     std::deque<std::unique_ptr<Job>> jobs;

@@ -7,6 +7,7 @@
 #include "tunevo/summary/config_summary.h"
 #include "veyra/settings/simple_settings.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -96,7 +97,7 @@ void RestoreClients::start()
 
 bool RestoreClients::is_busy() const
 {
-    return manager || file_sender || file_controller || settings_setter || reboot_timer != 0;
+    return manager || file_sender || file_controller || settings_setter || prober || reboot_timer != 0;
 }
 
 void RestoreClients::start_commit()
@@ -192,6 +193,7 @@ void RestoreClients::start_reboot_wait()
         sequence->on_reboot_waited();
         return;
     }
+    wait_started = connection.timer->get_clock()->now();
     reboot_timer = connection.timer->arm(this, connection.reboot_wait);
 }
 
@@ -200,7 +202,47 @@ void RestoreClients::on_one_shot_fired(uint4 id)
     if (id != reboot_timer)
         return;
     reboot_timer = 0;
-    sequence->on_reboot_waited();
+    probe_logger();
+}
+
+void RestoreClients::probe_logger()
+{
+    prober.bind(new Veyra::Device::ProgramStatsGetter);
+    try {
+        prober->set_device_name(connection.logger_name);
+        prober->start(this, mapper());
+    } catch (const std::exception& e) {
+        prober.clear();
+        probe_failed(StrAsc(e.what()));
+    }
+}
+
+void RestoreClients::on_complete(Veyra::Device::ProgramStatsGetter* getter, uint4 outcome,
+                                 const Veyra::Device::program_stats_type&)
+{
+    if (getter != prober.get_rep())
+        return;
+    prober.clear();
+    if (outcome == Veyra::Device::ProgramStatsGetterClient::outcome_success) {
+        sequence->on_reboot_waited();
+        return;
+    }
+    std::ostringstream why;
+    Veyra::Device::ProgramStatsGetter::format_outcome(why, outcome);
+    probe_failed(StrAsc(why.str().c_str()));
+}
+
+void RestoreClients::probe_failed(const StrAsc& why)
+{
+    // Time on the timers' own clock, which tests may move on.
+    const uint8 waited = uint4(connection.timer->get_clock()->now() - wait_started);
+    const uint8 limit = std::max(connection.reboot_limit, connection.reboot_wait);
+    if (waited + probe_interval <= limit) {
+        reboot_timer = connection.timer->arm(this, probe_interval);
+        return;
+    }
+    const std::string seconds = std::to_string((limit + 999) / 1000);
+    sequence->on_reboot_failed(restore_strings().format(RestoreText::wait_failed, {seconds.c_str(), why.c_str()}));
 }
 
 void RestoreClients::send_file(const FileToSend& file)
@@ -293,6 +335,7 @@ void RestoreClients::cancel()
     file_sender.clear();
     file_controller.clear();
     settings_setter.clear();
+    prober.clear();
     if (connection.timer)
         connection.timer->disarm(reboot_timer);
     reboot_timer = 0;

@@ -12,6 +12,12 @@
 // reports of a commit would end the connection while the restore runs) and
 // the commit starts.
 //
+// The reboot wait is the fixed wait, then the logger's program statistics
+// asked every probe_interval until it answers: once it does, the files
+// follow; when it has not by the wait's time-out (reboot_limit from the
+// wait's start) the wait fails with the last answer's reason and the
+// restore stops there.
+//
 // Cancel releases what runs (each operation ends with its owner); the
 // connection is to end once the wizard closes. Everything runs on the GUI
 // thread; callbacks after the object is gone are dropped.
@@ -27,6 +33,7 @@
 #include "tunevo/settings/manager/settings_manager.h"
 #include "veyra/device/comm_resources.h"
 #include "veyra/device/file_transfer.h"
+#include "veyra/device/program_stats.h"
 #include "veyra/device/settings_clients.h"
 
 #include <deque>
@@ -37,6 +44,7 @@ namespace Tev::Tunevo {
 
 class RestoreClients : private RestoreSequenceSteps,
                        public SettingsManagerClient,
+                       public Veyra::Device::ProgramStatsGetterClient,
                        public Veyra::Device::FileSenderClient,
                        public Veyra::Device::FileControllerClient,
                        public Veyra::Device::SettingsSetterClient,
@@ -45,6 +53,8 @@ class RestoreClients : private RestoreSequenceSteps,
                        public EventReceiver {
 public:
     static constexpr uint4 default_reboot_wait = 15000;
+    static constexpr uint4 default_reboot_limit = 120000;
+    static constexpr uint4 probe_interval = 2000;
 
     struct Connection {
         Server* server = nullptr;   // the program's, which outlives the restore
@@ -53,6 +63,7 @@ public:
         SharedPtr<OneShot> timer;
         StrUni logger_name{u"logger"};
         uint4 reboot_wait = default_reboot_wait;
+        uint4 reboot_limit = default_reboot_limit;   // ms from the wait's start
     };
 
     // chosen: the file elements left after the choice, in order.
@@ -69,6 +80,8 @@ public:
     RestoreSequence::State state() const { return sequence->state(); }
     // Whether anything is still held (the link closer aside).
     bool is_busy() const;
+    // What a restore cut short restored and what not (RestoreSequence::report).
+    StrAsc report() const { return sequence->report(); }
 
     // SettingsManagerClient
     void on_commit_failure(SettingsManager* manager, int4 outcome) override;
@@ -80,6 +93,8 @@ public:
     void on_complete(Veyra::Device::FileController* controller, uint4 outcome) override;
     void on_complete(Veyra::Device::SettingsSetter* setter, uint4 outcome) override;
     void on_complete(Veyra::Device::LinkCloser* closer, uint4 outcome) override;
+    void on_complete(Veyra::Device::ProgramStatsGetter* getter, uint4 outcome,
+                     const Veyra::Device::program_stats_type& stats) override;
     void on_one_shot_fired(uint4 id) override;
     void receive(SharedPtr<Event>& event) override;
 
@@ -100,6 +115,10 @@ private:
     // fails the send from a posted event, never inside the call that found it.
     void post_failure(uint4 send, const StrAsc& text);
     Veyra::ClientBase* mapper() const;
+    // Asks whether the logger answers again; a probe that fails is tried
+    // again, or fails the wait once its time-out has come.
+    void probe_logger();
+    void probe_failed(const StrAsc& why);
 
     RestoreView& view;
     Connection connection;
@@ -111,7 +130,9 @@ private:
     SharedPtr<Veyra::Device::FileController> file_controller;
     SharedPtr<Veyra::Device::SettingsSetter> settings_setter;
     SharedPtr<Veyra::Device::LinkCloser> link_closer;
+    SharedPtr<Veyra::Device::ProgramStatsGetter> prober;
     uint4 reboot_timer = 0;
+    uint4 wait_started = 0;   // on the timer service's clock
     uint4 send_number = 0;
 };
 

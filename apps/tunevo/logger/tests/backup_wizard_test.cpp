@@ -8,6 +8,7 @@
 
 #include "apps/tunevo/logger/restore_core/backup_archive.h"
 #include "testsupport/gui/choose_file.h"
+#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/gauge.h>
@@ -185,32 +186,51 @@ TEST_F(BackupWizardJourney, TheNameTheChoiceByDriveAndTheRunWriteTheArchiveAndAR
     EXPECT_TRUE(Tev::Tunevo::backup_runs_now(*backup.file_list().front()));
 }
 
-TEST_F(BackupWizardJourney, AFileThatFailsStopsTheRunAndCancelDuringAFileClosesAtOnce)
+// A backup cut short never replaces the archive it was to be: an earlier
+// one asked about first stays whole. A file that fails ends the run as a
+// failure, the files that came kept as the incomplete backup, which the log
+// names with what it lacks; Cancel while a file arrives closes the wizard
+// at once and keeps nothing.
+TEST_F(BackupWizardJourney, ACutBackupLeavesTheEarlierArchiveAndSaysWhatItKeptAndLacks)
 {
     connect();
     put_files();
     host.config->set_last_backup(StrAsc((work.path() / "out" / "x.zip").string().c_str()));
+    std::filesystem::create_directories(work.path() / "out");
+    std::ofstream(archive()) << "the earlier archive";
+    const std::string kept = (work.path() / "out" / "Ridgeline-R77-backup-incomplete.zip").string();
     ASSERT_EQ(engine.command("file-state logger CPU:lib.kv9 fail-after=0"), "ok");
     ModalDriver<BackupLoggerWizard> driver([&](BackupLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        EXPECT_EQ(wizard->GetCurrentPage(), wizard->get_page(1)) << "the earlier archive is asked about";
         ASSERT_TRUE(click(forward(wizard)));
         ASSERT_TRUE(await_listing(wizard));
         ASSERT_TRUE(click(forward(wizard)));
         ASSERT_TRUE(await_run(wizard));
         EXPECT_EQ(log_of(wizard).substr(log_of(wizard).find("Retrieving")),
-                  "Retrieving CPU:PROG.KV9...  success\nRetrieving CPU:lib.kv9... failed (communication failed)\n");
+                  "Retrieving CPU:PROG.KV9...  success\nRetrieving CPU:lib.kv9... failed (communication failed)\n"
+                  "The backup is incomplete: it lacks CPU:lib.kv9.\n"
+                  "The files that arrived were kept in " + kept + ".\n"
+                  "The earlier backup " + archive() + " was left as it was.\n");
+        auto* output = dynamic_cast<BackupPages::output_page*>(wizard->get_page(3));
+        EXPECT_EQ(output->get_progress().whole.get_end(), Tev::Gui::ProgressEnd::failed);
         EXPECT_TRUE(forward(wizard)->IsEnabled());
         save_screenshot(wizard, "backup-failed");
         ASSERT_TRUE(click(forward(wizard)));
     });
     logger->run_backup(host);
     ASSERT_TRUE(driver.saw_dialog());
-    EXPECT_EQ(entries(archive()).size(), 2u);
+    EXPECT_EQ(Tev::Testing::read_file(archive()), "the earlier archive");
+    EXPECT_EQ(entries(kept).size(), 2u);
+    EXPECT_EQ(host.config->get_last_backup().to_string(), archive())
+        << "stored as the run starts; a restore proposes the whole one there, never the cut one";
 
-    // A file held half way: Cancel closes the wizard at once and the
-    // archive keeps the files that came whole.
-    std::filesystem::remove(archive());
+    // A file held half way: Cancel closes the wizard at once and nothing of
+    // the run is kept.
+    std::filesystem::remove(kept);
     ASSERT_EQ(engine.command("file-state logger CPU:PROG.KV9 run-now power-up hold-after=2048"), "ok");
     ModalDriver<BackupLoggerWizard> again([&](BackupLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
         ASSERT_TRUE(click(forward(wizard)));
         ASSERT_TRUE(await_listing(wizard));
         ASSERT_TRUE(click(forward(wizard)));
@@ -227,12 +247,13 @@ TEST_F(BackupWizardJourney, AFileThatFailsStopsTheRunAndCancelDuringAFileClosesA
     logger->run_backup(host);
     ASSERT_TRUE(again.saw_dialog());
     engine.command("file-release logger CPU:PROG.KV9");
-    // A check that the file never enters: its rest is given time to arrive.
+    // A check that nothing enters: the file's rest is given time to arrive.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
-    // The file that was arriving never enters; the manifest still lists it.
-    EXPECT_EQ(entries(archive()).size(), 1u);
-    Tev::Tunevo::BackupArchive backup(archive());
-    EXPECT_EQ(backup.file_list().size(), 2u);
+    EXPECT_EQ(Tev::Testing::read_file(archive()), "the earlier archive");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path() / "out"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Ridgeline-R77-backup.zip"});
 }
 
 TEST_F(BackupWizardJourney, EveryEditOfTheNameIsStoredAtOnceAndTheBrowseDialogFillsIt)

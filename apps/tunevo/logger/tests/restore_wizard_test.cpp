@@ -21,6 +21,7 @@
 #include "gui/html_window.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
@@ -326,6 +327,44 @@ TEST_F(RestoreWizardJourney, ABackupOfAnotherModelSendsNothingAndCancelEndsTheCo
     EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
 }
 
+// A logger that does not come back after the settings' reboot: the wait is
+// said as failed once its time-out has passed, the run ends there and the
+// page says the restore is incomplete and what it restored; only Cancel is
+// left, and the connection ends.
+TEST_F(RestoreWizardJourney, ALoggerThatDoesNotComeBackFailsTheWaitAndThePageSaysWhatWasRestored)
+{
+    connect();
+    host.config->restore_reboot_limit_ms = 10000;
+    host.config->set_last_backup(StrAsc(write_backup("backup.zip", 18, three_drive_rows, three_drive_members).c_str()));
+    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 600000 logger"), "ok");
+    std::string step_label;
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(await_restore(wizard));
+        auto* page = dynamic_cast<restore_page*>(wizard->get_page(2));
+        EXPECT_EQ(page->get_clients()->state(), Tev::Tunevo::RestoreSequence::State::stopped);
+        EXPECT_EQ(log_of(wizard),
+                  "Changing the datalogger settings... Success\n"
+                  "Waiting for the datalogger to reboot...Failed: the datalogger did not answer within 10 seconds "
+                  "(communication failed)\n"
+                  "The restore is incomplete.\nRestored: the settings.\n"
+                  "Not restored: CPU:main.cr1, USB:log.dat, CPU:lib.cr1, CRD:old.dat, nodrive.txt, CPU:main.cr1 "
+                  "compiled and running.\n");
+        step_label = make_str_asc(page->get_step_label()->GetLabel()).to_string();
+        EXPECT_EQ(page->get_progress().whole.get_end(), Tev::Gui::ProgressEnd::failed);
+        EXPECT_FALSE(forward(wizard)->IsEnabled());
+        EXPECT_FALSE(backward(wizard)->IsEnabled());
+        save_screenshot(wizard, "restore-logger-not-back");
+        click(cancel_button(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(step_label, "The restore is incomplete.");
+    EXPECT_FALSE(heard(292)) << "nothing was sent to a logger that did not answer";
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""}) << "the connection ends";
+}
+
 TEST_F(RestoreWizardJourney, CancelDuringASendEndsTheConnectionOnceTheWizardCloses)
 {
     connect();
@@ -341,9 +380,15 @@ TEST_F(RestoreWizardJourney, CancelDuringASendEndsTheConnectionOnceTheWizardClos
         EXPECT_TRUE(host.reports.empty());
         click(cancel_button(wizard));
     });
+    // Once the wizard has closed, the restore cut short says what it did.
+    Tev::Testing::BoxRecorder boxes;
     logger->run_restore(host);
     engine.command("fault 292 none");
     EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{
+                               "Datalogger Restore|The restore is incomplete.\nRestored: the settings.\nNot restored: "
+                               "CPU:main.cr1, USB:log.dat, CPU:lib.cr1, CRD:old.dat, nodrive.txt, CPU:main.cr1 "
+                               "compiled and running.\n"});
     EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
     EXPECT_EQ(engine.command("digest logger CPU:main.cr1"), "error no such file");
 }

@@ -1,10 +1,7 @@
 #include "apps/tunevo/shell/core/start_rules.h"
 
-#include "foundation/checksums.h"
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace Tev::Tunevo {
 
@@ -37,15 +34,6 @@ const char* customisation_mime_type(std::string_view entry_name)
     if (contains_no_case(entry_name, ".jpg") || contains_no_case(entry_name, ".jpeg"))
         return "image/jpeg";
     return "application/octet-stream";
-}
-
-std::string instance_guard_name(std::string_view program, std::string_view work_dir)
-{
-    while (work_dir.size() > 1 && (work_dir.back() == '/' || work_dir.back() == '\\'))
-        work_dir.remove_suffix(1);
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", unsigned(Tev::crc32(work_dir)));
-    return std::string(program) + "-" + hex;
 }
 
 } // namespace Tev::Tunevo

@@ -15,10 +15,4 @@ bool is_factory_value(std::string_view value);
 // first, then ".png", then ".jpg" or ".jpeg", in any case.
 const char* customisation_mime_type(std::string_view entry_name);
 
-// The single-instance guard's name for a start on that working folder: one
-// Tunevo a folder, so a start of the same user on another folder (another
-// home, another display) runs beside the first. A trailing separator makes
-// no other folder.
-std::string instance_guard_name(std::string_view program, std::string_view work_dir);
-
 } // namespace Tev::Tunevo

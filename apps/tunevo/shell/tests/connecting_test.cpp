@@ -382,6 +382,106 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5361766564", 0), 0u);
 }
 
+// Ctrl+Q with edits asks first, and Cancel means stay: the quit is
+// forgotten, so a later Apply saves and the program goes on, on line and
+// off. Yes to a later Ctrl+Q saves and then ends the program.
+TEST_F(Connecting, ACancelledQuitIsForgottenAndApplyThenKeepsTheProgram)
+{
+    const auto quit = [&](int answer, wxString* asked) {
+        wxTEST_DIALOG(ASSERT_TRUE(input.key(editor(), 'Q', wxMOD_CONTROL)), AnswerMessage(answer, asked));
+    };
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Stayed");
+    wxString asked;
+    quit(wxID_CANCEL, &asked);
+    EXPECT_EQ(text_of(asked), "Device Settings have been changed but not saved.  Do you want to save them now?");
+    quiet();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> confirm(
+        [](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    Tev::Testing::ModalDriver<SummaryDialog> saved([](SummaryDialog* box) { box->EndModal(wxID_OK); });
+    editor()->apply();
+    ASSERT_TRUE(pump_until(
+        [&] { return frame == nullptr || (saved.saw_dialog() && frame->get_state() == MyFrame::state_idle); },
+        std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "Apply after a cancelled quit ended the program";
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 537461796564", 0), 0u) << "the edit was saved";
+    save_screenshot(frame, "quit-cancelled-then-applied");
+
+    // Off line the same: Cancel stays, Apply shows the summary to save.
+    Tev::Testing::ModalDriver<DlgSelectSummary> pick(
+        [](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
+    choose("SE100");
+    command(MyFrame::id_offline_mode);
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Bench copy");
+    quit(wxID_CANCEL, nullptr);
+    quiet();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
+    std::string summary_text;
+    Tev::Testing::ModalDriver<SummaryDialog> offline_summary([&](SummaryDialog* box) {
+        summary_text = text_of(box->get_page_text());
+        box->EndModal(wxID_OK);
+    });
+    editor()->apply();
+    ASSERT_TRUE(pump_until(
+        [&] {
+            return frame == nullptr || (offline_summary.saw_dialog() && frame->get_state() == MyFrame::state_idle);
+        },
+        std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "the off-line Apply after a cancelled quit ended the program";
+    EXPECT_NE(summary_text.find("Bench copy"), std::string::npos) << "the edits are shown to save";
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
+
+    // Yes saves, then the quit goes on.
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Then quit");
+    // The pages are held while the save runs and then go: the key's
+    // handling may not be seen.
+    wxTEST_DIALOG(input.key(editor(), 'Q', wxMOD_CONTROL), AnswerMessage(wxID_YES, nullptr));
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(60))) << "Yes ends the program";
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5468656e2071756974", 0), 0u) << "saved first";
+}
+
+// Yes to Ctrl+Q saves first; a save the device no longer answers keeps the
+// program and offers the edits, which reached no device, as their summary
+// to save, instead of ending with them.
+TEST_F(Connecting, AQuitWhoseSaveFailsKeepsTheProgramAndOffersTheEdits)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Not Lost");
+    ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
+    ShownSummary shown;
+    auto summary = record_summary(shown, "quit-save-failed");
+    // The pages are held while the save runs: the key's handling may not be seen.
+    wxTEST_DIALOG(input.key(editor(), 'Q', wxMOD_CONTROL), AnswerMessage(wxID_YES, nullptr));
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr || summary->saw_dialog(); }, std::chrono::seconds(60)));
+    ASSERT_NE(frame, nullptr) << "the program ended with the edits";
+    EXPECT_NE(shown.title.find("Commit failed"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.text.find("Not Lost"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves);
+    ASSERT_TRUE(idle_again());
+    quiet();
+    EXPECT_NE(frame, nullptr);
+    EXPECT_EQ(destroyed, 0);
+}
+
 TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
 {
     ASSERT_NO_FATAL_FAILURE(connect_every_kind());
@@ -849,6 +949,28 @@ TEST_F(Connecting, ASwitchToASerialOnlyModelFoundOverIpAsksForItsPort)
     save_screenshot(frame, "address-refused-as-port");
 }
 
+// The README's try-out over TCP, as a new user follows it: the device
+// stand-in started with the shipped EK100 model and --tcp, the EK100
+// chosen, IP pressed and the address typed; Connect gives the session, its
+// settings on the editor page and the terminal beside it.
+TEST_F(Connecting, TheReadmesTcpTryOutGivesTheSessionItDescribes)
+{
+    start_device_file(false, TEV_SOURCE_DIR "/standins/tunevo_device/models/ek100.json");
+    open();
+    choose("EK100");
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    type_port("127.0.0.1:" + std::to_string(tcp_port));
+    EXPECT_EQ(connect_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); }), "");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    // Its operating system is not sent over TCP: no Send OS page.
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Terminal"}));
+    EXPECT_NE(row<PanelSettingsEditor2::StringEditor>("Station Name"), nullptr);
+    save_screenshot(frame, "readme-tcp-try-out");
+    MenuOpener menus(frame);
+    EXPECT_FALSE(menus.open_each().empty());
+}
+
 // Letters typed into a number field are refused and change nothing: the
 // Terminal page stays and Disconnect stays on; a real change then takes them.
 TEST_F(Connecting, LettersANumberFieldRefusesKeepTheTerminalAndDisconnect)
@@ -1083,22 +1205,29 @@ TEST_F(Connecting, ALinkLostWithEventsWaitingBehindItStillShowsTheServersLinkMes
     EXPECT_TRUE(reported) << "the report got no answer from the server";
 }
 
-TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
+// A link lost while an edit waits for Apply is said when it is lost: the
+// session ends and the edits, which reached no device, are offered as their
+// summary to save.
+TEST_F(Connecting, ALinkLostWithEditsIsSaidAtOnceAndTheEditsAreOfferedToSave)
 {
     ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Kept");
-    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
-        dialog->EndModal(wxID_OK);
-    });
+    ShownSummary shown;
+    auto summary = record_summary(shown, "link-lost-with-edits");
     ASSERT_EQ(device_command("hangup"), "ok hangup");
-    // The session is to stay: the wait gives a wrong report the time to come.
-    pump_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(box.saw_dialog());
-    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
-    ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Kept");
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(30))) << "the loss is said";
+    EXPECT_NE(shown.title.find("The link to the device was lost"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.title.find("not saved"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.text.find("Kept"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves);
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
+    {
+        MenuOpener menus(frame);
+        EXPECT_FALSE(menus.open_each().empty());
+    }
 }
 
 TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)

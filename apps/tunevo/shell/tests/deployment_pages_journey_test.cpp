@@ -2,8 +2,9 @@
 // against the device stand-in over a pty: Connect puts the page in front
 // (no terminal), the page prints, the first edit leaves it alone, and Apply
 // with the description's question ends with the saved settings' summary;
-// a hang-up or a silent device after the first edit is reported and
-// Connect comes back.
+// a hang-up after the first edit is said when it comes, a silent device at
+// Apply, each with the edits offered as a summary to save, and Connect
+// comes back.
 // Every menu is opened in the states tested; screenshots go to
 // <build>/screenshots.
 #include "apps/tunevo/devices/common/deployment_flow.h"
@@ -37,10 +38,11 @@ protected:
     }
     DeploymentKit::DeploymentFlow* panel() const { return find_page<DeploymentKit::DeploymentFlow>(); }
 
-    // After the first edit the device fails as the fault says; Apply meets
-    // the failure, which reaches the user as the device's error report, and
-    // Connect comes back for a new session.
-    void edit_then_fail(const std::string& fault, const std::string& shot)
+    // After the first edit the device fails as the fault says: a hang-up is
+    // said when it comes, a silent device when Apply meets it; either way
+    // the edits, which reached no device, are offered as their summary to
+    // save, and Connect comes back for a new session.
+    void edit_then_fail(const std::string& fault, bool applied, const std::string& said, const std::string& shot)
     {
         Tev::Tunevo::LibraryManager library(journey_library.c_str());
         auto found = library.find_model("HKS970");
@@ -58,23 +60,22 @@ protected:
         ASSERT_TRUE(input.type(name, "Lost_1"));
         ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
         EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
-        ASSERT_EQ(device_command(fault), "ok " + fault);
 
         ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
-        std::string reported;
-        ModalDriver<Gui::Connect::DlgDeviceCommError> report([&](Gui::Connect::DlgDeviceCommError* box) {
-            reported = box->get_report_window()->ToText().utf8_string();
-            save_screenshot(box, shot + "-report");
-            box->EndModal(wxID_OK);
-        });
-        auto* apply = panel()->get_button(Sensors::DevHks::id_apply);
-        ASSERT_TRUE(apply->IsEnabled());
-        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+        ShownSummary shown;
+        auto summary = record_summary(shown, shot + "-summary");
+        ASSERT_EQ(device_command(fault), "ok " + fault);
+        if (applied) {
+            auto* apply = panel()->get_button(Sensors::DevHks::id_apply);
+            ASSERT_TRUE(apply->IsEnabled());
+            ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+        }
         // Within the commit's tries, on a loaded machine.
-        ASSERT_TRUE(pump_until([&] { return report.saw_dialog(); }, std::chrono::seconds(120)));
-        EXPECT_TRUE(question.saw_dialog());
-        EXPECT_NE(reported.find("Settings save failed and the device session has ended"), std::string::npos)
-            << reported;
+        ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(120)));
+        EXPECT_EQ(question.saw_dialog(), applied);
+        EXPECT_NE(shown.title.find(said), std::string::npos) << shown.title;
+        EXPECT_NE(shown.text.find("Lost_1"), std::string::npos) << shown.text;
+        EXPECT_TRUE(shown.saves);
         ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
             << "Connect comes back";
         EXPECT_EQ(panel(), nullptr) << "the session's pages went";
@@ -132,12 +133,13 @@ TEST_F(DeploymentPages, TheHks970PageLeadsTheSessionAndSavesWithTheSummary)
     open_menus("hks970-frame-applied");
 }
 
-TEST_F(DeploymentPages, AHangUpAfterTheFirstEditIsReportedAndConnectComesBack)
+TEST_F(DeploymentPages, AHangUpAfterTheFirstEditIsSaidAtOnceAndConnectComesBack)
 {
-    edit_then_fail("hangup", "hks970-frame-hangup");
+    edit_then_fail("hangup", false, "The link to the device was lost", "hks970-frame-hangup");
 }
 
-TEST_F(DeploymentPages, ASilentDeviceAfterTheFirstEditIsReportedAndConnectComesBack)
+TEST_F(DeploymentPages, ASilentDeviceAfterTheFirstEditIsReportedAtApplyAndConnectComesBack)
 {
-    edit_then_fail("fault silent count=all", "hks970-frame-silent");
+    edit_then_fail("fault silent count=all", true,
+                   "Settings save failed and the device session has ended\nCommit failed: ", "hks970-frame-silent");
 }

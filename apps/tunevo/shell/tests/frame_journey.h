@@ -14,6 +14,7 @@
 #include "gui/connect/serial_port_selector.h"
 #include "gui/html_window.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/window_manager.h"
@@ -246,6 +247,28 @@ protected:
         ASSERT_NE(where, "");
         pty_path = where.substr(4);
         ASSERT_TRUE(holds.hold(pty_path));
+    }
+
+    // What the summary dialog at a session's end showed: its title (the
+    // report), its page and whether it offers Save.
+    struct ShownSummary {
+        std::string title;
+        std::string text;
+        bool saves = false;
+    };
+    // Records and closes the next summary dialog the frame shows, with a
+    // screenshot under that name.
+    std::unique_ptr<ModalDriver<PanelSettingsEditor2::DlgConfigSummary>> record_summary(ShownSummary& shown,
+                                                                                         const std::string& shot)
+    {
+        return std::make_unique<ModalDriver<PanelSettingsEditor2::DlgConfigSummary>>(
+            [&shown, shot](PanelSettingsEditor2::DlgConfigSummary* box) {
+                shown.title = box->GetTitle().utf8_string();
+                shown.text = box->get_page_text().utf8_string();
+                shown.saves = box->get_button(PanelSettingsEditor2::DlgConfigSummary::id_save) != nullptr;
+                save_screenshot(box, shot);
+                box->EndModal(wxID_OK);
+            });
     }
 
     // A menu command or accelerator, as the frame gets it.

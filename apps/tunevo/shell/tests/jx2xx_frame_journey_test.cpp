@@ -97,18 +97,18 @@ TEST_F(Jx2xxFrame, Jx281CommitRefusedIsReportedAndConnectComesBack)
 
     ASSERT_EQ(device_command("outcome control 1 0"), "ok outcome control 1 0");
     ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
-    std::string reported;
-    ModalDriver<Gui::Connect::DlgDeviceCommError> report([&](Gui::Connect::DlgDeviceCommError* box) {
-        reported = box->get_report_window()->ToText().utf8_string();
-        save_screenshot(box, "jx281-frame-commit-refused");
-        box->EndModal(wxID_OK);
-    });
+    // Why, and the edits, which reached no device, as their summary to save.
+    ShownSummary shown;
+    auto summary = record_summary(shown, "jx281-frame-commit-refused");
     auto* apply = panel()->get_button(Radios::jx2xx_id_apply);
     ASSERT_TRUE(apply->IsEnabled());
     ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
-    ASSERT_TRUE(pump_until([&] { return report.saw_dialog(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(120)));
     EXPECT_TRUE(question.saw_dialog());
-    EXPECT_NE(reported.find("Settings save failed and the device session has ended"), std::string::npos) << reported;
+    EXPECT_NE(shown.title.find("Settings save failed and the device session has ended\nCommit failed: "),
+              std::string::npos)
+        << shown.title;
+    EXPECT_TRUE(shown.saves);
     ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
         << "Connect comes back";
     EXPECT_EQ(panel(), nullptr) << "the session's pages went";

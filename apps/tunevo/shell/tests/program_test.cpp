@@ -1,6 +1,7 @@
 // The real program, started as a user starts it (with a private working
 // directory and XDG folders), driven through the launcher toolbar's
 // stand-in and a second start.
+#include "apps/tunevo/config/app_config.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
@@ -12,7 +13,9 @@
 #include <csignal>
 #include <thread>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -123,6 +126,62 @@ TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndBringsTheFirstBack)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data"));
 }
 
+// One Tunevo a working folder given with -w, by the folder's real path: a
+// second start on it, written as the same text, as the real path or through
+// a link, from the same home or another, brings the first to the front and
+// ends; a start on another folder runs beside it.
+TEST_F(TunevoProgram, ASecondStartOnTheSameWorkingFolderEndsHoweverTheFolderIsWritten)
+{
+    const std::filesystem::path real = dir.path() / "real" / "work";
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "linked");
+    auto first = start({"-w", real.string()});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    ASSERT_TRUE(window_becomes(ForeignWindow::shown));
+    EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+    ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
+
+    const std::string other_home = dir.str() + "/home2";
+    std::filesystem::create_directories(other_home + "/config");
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } seconds[] = {
+        {"the same text", {TEV_TUNEVO_PROGRAM, "-w", real.string()}},
+        {"with a trailing separator", {TEV_TUNEVO_PROGRAM, "-w", real.string() + "/"}},
+        {"through a link", {TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "linked" / "work").string()}},
+        {"with dots", {TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "real" / "." / ".." / "real" / "work").string()}},
+        {"from another home",
+         {"env", "HOME=" + other_home, "XDG_CONFIG_HOME=" + other_home + "/config",
+          "XDG_DATA_HOME=" + other_home + "/data", "TEV_REGISTRY_DIR=" + other_home + "/config",
+          TEV_TUNEVO_PROGRAM, "-w", (dir.path() / "linked" / "work").string()}},
+    };
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.what);
+        const std::size_t registered = toolbar->line_count();
+        auto run = std::async(std::launch::async, [command = second.command] { return run_process(command); });
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const ProcessResult ended = run.get();
+        EXPECT_NE(ended.exit_code, 0) << "the second start ends at once";
+        EXPECT_NE(ended.err.find("Tunevo already runs on the working folder"), std::string::npos) << ended.err;
+        EXPECT_TRUE(toolbar->find("register", registered).empty()) << "no second window joined the toolbar";
+        EXPECT_TRUE(window_becomes(ForeignWindow::shown)) << "the first comes to the front";
+        EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+        ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
+    }
+
+    // Another folder runs beside it.
+    const std::size_t registered = toolbar->line_count();
+    auto beside = start({"-w", dir.str() + "/elsewhere"});
+    EXPECT_FALSE(toolbar->wait_for("register Tunevo", registered, 60000).empty()) << "another folder runs";
+    EXPECT_EQ(ask("to 2 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(beside.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(beside.get().exit_code, 0);
+    EXPECT_EQ(ask("to 1 close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(first.get().exit_code, 0);
+}
+
 // The same user's Tunevo with another home (another display, say) is no
 // second start of the first: its working folder differs, and it runs.
 TEST_F(TunevoProgram, AStartWithAnotherHomeRunsBesideTheFirst)
@@ -145,6 +204,40 @@ TEST_F(TunevoProgram, AStartWithAnotherHomeRunsBesideTheFirst)
     EXPECT_EQ(ask("to 1 close", "close-answer"), "close-answer 0");
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(first.get().exit_code, 0);
+}
+
+// A backup killed half way leaves its temporary archive and part files
+// beside the archive it was to be; the next start removes them, and
+// nothing else there.
+TEST_F(TunevoProgram, TheTemporariesOfAKilledBackupGoAtTheNextStart)
+{
+    const std::string work = dir.str() + "/work/";
+    const std::filesystem::path out = dir.path() / "out";
+    std::filesystem::create_directories(out);
+    {
+        AppConfig config(StrAsc(work.c_str()));
+        config.set_last_backup(StrAsc((out / "KV9 Series-backup.zip").string().c_str()), "KV9 Series");
+        ASSERT_TRUE(config.save());
+        config.changed = false;
+    }
+    for (const char* name : {"KV9 Series-backup.zip", ".KV9 Series-backup.zip.AbC123", ".KV9 Series-backup.zip.x9Y8z7",
+                             "other.zip", ".other.zip.AbC123"})
+        std::ofstream(out / name) << name;
+    auto run = start({"-w", work});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> kept{".other.zip.AbC123", "KV9 Series-backup.zip", "other.zip"};
+    EXPECT_TRUE(pump_until([&] { return names() == kept; }, std::chrono::seconds(20)));
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(run.get().exit_code, 0);
 }
 
 TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)

@@ -1,8 +1,8 @@
 // Journeys of the UB760's deployment page on Tunevo's real main frame,
 // against the device stand-in over a pty: Ctrl+Tab and Ctrl+Shift+Tab step
 // the page's inner notebook and hand the step past its ends to the frame's
-// notebook; a hang-up after the first edit reaches the user as the
-// device's error report and Connect comes back. Every menu is opened in
+// notebook; a hang-up after the first edit is said when it comes, with the
+// edits offered as a summary to save, and Connect comes back. Every menu is opened in
 // the states tested; screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/radios/ub760_interface.h"
@@ -97,21 +97,13 @@ TEST_F(Ub760Frame, CtrlTabStepsTheInnerPagesThenTheFramesAndAHangUpAfterAnEditIs
     EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
     open_menus("ub760-frame-changed");
 
+    // Said when it comes, the edits offered as their summary to save.
+    ShownSummary shown;
+    auto summary = record_summary(shown, "ub760-frame-hangup-summary");
     ASSERT_EQ(device_command("hangup"), "ok hangup");
-    ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
-    std::string reported;
-    ModalDriver<Gui::Connect::DlgDeviceCommError> report([&](Gui::Connect::DlgDeviceCommError* box) {
-        reported = box->get_report_window()->ToText().utf8_string();
-        save_screenshot(box, "ub760-frame-hangup-report");
-        box->EndModal(wxID_OK);
-    });
-    auto* apply = panel()->get_button(DevUb760::id_apply);
-    ASSERT_TRUE(apply->IsEnabled());
-    ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
-    // Within the commit's tries, on a loaded machine.
-    ASSERT_TRUE(pump_until([&] { return report.saw_dialog(); }, std::chrono::seconds(120)));
-    EXPECT_TRUE(question.saw_dialog()) << "the description's apply message";
-    EXPECT_NE(reported.find("Settings save failed and the device session has ended"), std::string::npos) << reported;
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(60)));
+    EXPECT_NE(shown.title.find("The link to the device was lost"), std::string::npos) << shown.title;
+    EXPECT_TRUE(shown.saves);
     ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
         << "Connect comes back";
     EXPECT_EQ(panel(), nullptr) << "the session's pages went";

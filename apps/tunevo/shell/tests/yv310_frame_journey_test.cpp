@@ -1,8 +1,8 @@
 // Journeys of the YV310's deployment page on Tunevo's real main frame,
 // against the device stand-in over a pty: Ctrl+Tab walks its six pages and
-// hands over to the frame's notebook at the last, and a device that hangs up
-// after the first edit reaches the user through the frame's error report,
-// Connect coming back. Every menu is opened in the states tested;
+// hands over to the frame's notebook at the last; a device that hangs up
+// after the first edit, or stops answering Apply, is said with the edits
+// offered as a summary to save, Connect coming back. Every menu is opened in the states tested;
 // screenshots go to <build>/screenshots.
 #include "apps/tunevo/devices/links/core/yv310_rules.h"
 #include "apps/tunevo/devices/links/yv310_panel.h"
@@ -36,6 +36,21 @@ protected:
         EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
     }
     DevYv::Yv310::DeploymentPanel* panel() const { return find_page<DevYv::Yv310::DeploymentPanel>(); }
+
+    // Connected, the Pelgram Address changed: the session is held for Apply.
+    void connect_and_edit()
+    {
+        connect_yv310();
+        if (HasFatalFailure())
+            return;
+        auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
+        ASSERT_NE(address, nullptr);
+        panel()->get_notebook()->SetSelection(1);
+        quiet();
+        ASSERT_TRUE(focus(address->get_text()));
+        address->get_text()->SetValue("12");
+        ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    }
 
     void connect_yv310(Tev::Tunevo::Testing::NodeModelChoices choices = {})
     {
@@ -82,39 +97,57 @@ TEST_F(Yv310Frame, CtrlTabWalksTheSixPagesThenTheFramesNotebook)
     EXPECT_EQ(inner->GetSelection(), 5) << "backwards from the first wraps to the last";
 }
 
-TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsReportedAndConnectComesBack)
+// A device that hangs up after the first edit is said at once, not at the
+// next Apply: the edits, which reached no device, are offered as their
+// summary to save, and Connect comes back.
+TEST_F(Yv310Frame, AHangUpAfterTheFirstEditIsSaidAtOnceWithTheEditsToSave)
 {
-    connect_yv310();
-    if (HasFatalFailure())
-        return;
-    auto* address = dynamic_cast<Gui::MySpinCtrl*>(panel()->FindWindow(DevYv::Yv310::id_pelgram_address));
-    ASSERT_NE(address, nullptr);
-    panel()->get_notebook()->SetSelection(1);
-    quiet();
-    ASSERT_TRUE(focus(address->get_text()));
-    address->get_text()->SetValue("12");
-    ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_NO_FATAL_FAILURE(connect_and_edit());
     EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
     open_menus("yv310-frame-changed");
 
+    ShownSummary shown;
+    auto summary = record_summary(shown, "yv310-frame-hung-up-summary");
     ASSERT_EQ(device_command("hangup"), "ok hangup");
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog(); }, std::chrono::seconds(30))) << "the hang-up is said";
+    EXPECT_NE(shown.title.find("The link to the device was lost"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.title.find("not saved"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.text.find("Pelgram Address"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves) << "the edits can be saved";
+    ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
+        << "Connect comes back";
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(panel(), nullptr) << "the session's pages went";
+    open_menus("yv310-frame-hung-up");
+}
+
+// A commit the device no longer answers: the page says why and offers the
+// edits, which reached no device, as their summary to save, as the editor
+// does.
+TEST_F(Yv310Frame, AnApplyTheDeviceNoLongerAnswersOffersTheEditsAsASummaryToSave)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_and_edit());
+    ASSERT_EQ(device_command("fault silent count=all type=16"), "ok fault silent count=all type=16");
     ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    ShownSummary shown;
+    auto summary = record_summary(shown, "yv310-frame-commit-failed-summary");
     std::string reported;
     ModalDriver<Gui::Connect::DlgDeviceCommError> report([&](Gui::Connect::DlgDeviceCommError* box) {
         reported = box->get_report_window()->ToText().utf8_string();
-        save_screenshot(box, "yv310-frame-hung-up");
         box->EndModal(wxID_OK);
     });
     auto* apply = panel()->get_button(DevYv::Yv310::id_apply);
     ASSERT_TRUE(apply->IsEnabled());
     ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
-    ASSERT_TRUE(pump_until([&] { return report.saw_dialog(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(pump_until([&] { return summary->saw_dialog() || report.saw_dialog(); }, std::chrono::seconds(120)));
     EXPECT_TRUE(question.saw_dialog());
-    EXPECT_NE(reported.find("Settings save failed and the device session has ended"), std::string::npos) << reported;
-    ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
-        << "Connect comes back";
-    EXPECT_EQ(panel(), nullptr) << "the session's pages went";
-    open_menus("yv310-frame-hung-up");
+    EXPECT_TRUE(summary->saw_dialog()) << "the report was: " << reported;
+    EXPECT_NE(shown.title.find("Settings save failed"), std::string::npos) << shown.title;
+    EXPECT_NE(shown.title.find("Commit failed: "), std::string::npos) << "with its reason: " << shown.title;
+    EXPECT_NE(shown.text.find("Pelgram Address"), std::string::npos) << shown.text;
+    EXPECT_TRUE(shown.saves) << "the edits can be saved";
+    ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)));
+    open_menus("yv310-frame-commit-failed");
 }
 
 TEST_F(Yv310Frame, TheStandinModelOpensItsPages)

@@ -29,7 +29,11 @@ const std::string first_read_failed = "Communication failed while device setting
 // A failed later read, as the notebook reports it: its text 15 around the
 // manager's text for failure code 3.
 const std::string read_failed = "Settings cancel failure: \"Communication failed while loading settings\"";
-const std::string commit_failed = "Failed to save the setting changes.";
+// A commit that fails says why, and its edits go with it as a summary to save.
+const std::string commit_refused = "Failed to save the setting changes.\nCommit failed: The device is unable to "
+                                   "commit setting changes because of an internal system error\n";
+const std::string commit_unanswered =
+    "Failed to save the setting changes.\nCommit failed: Communications error occurred while committing settings\n";
 
 class KvuEngineFaultJourney : public KvuTesting::EngineNodeJourney {
 protected:
@@ -164,8 +168,8 @@ TEST_F(KvuEngineFaultJourney, ARefusedCommitEndsTheSessionAndTheLoggerKeepsItsVa
     apply_station("Ridge East");
     until_the_end();
 
-    ASSERT_EQ(host.reasons(), std::vector<std::string>{commit_failed});
-    EXPECT_FALSE(host.reports.front().with_summary) << "the outcome is not shown";
+    ASSERT_EQ(host.reasons(), std::vector<std::string>{commit_refused});
+    EXPECT_TRUE(host.reports.front().with_summary) << "the edits, to save";
     EXPECT_EQ(engine.command("pelgram tunevo-log " + node()), "ok set 2, control 1");
     EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + hex_of("Ridge"));
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
@@ -190,7 +194,7 @@ TEST_F(KvuEngineFaultJourney, AnUnansweredCommitOrCancelEndsOnceTheServerGivesUp
         std::string reason;
         const char* screenshot;
     } rows[] = {
-        {"the commit", [&] { apply_station("Ridge East"); }, commit_failed, "kvu-engine-commit-unanswered"},
+        {"the commit", [&] { apply_station("Ridge East"); }, commit_unanswered, "kvu-engine-commit-unanswered"},
         // A cancel that fails is a failure of the session: the notebook's
         // cancel failure with the manager's text.
         {"the cancel",

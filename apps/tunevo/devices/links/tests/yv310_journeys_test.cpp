@@ -351,8 +351,11 @@ TEST_F(Yv310Journey, AHangUpAfterTheFirstEditIsReportedThroughTheFrame)
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     apply_yes();
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed)});
-    EXPECT_FALSE(host.reports.front().with_summary);
+    // Why, and the edits, which reached no device, as their summary to save.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{yv310_said(ids::text_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
 }
 
 TEST_F(Yv310Journey, ASummaryFileReadsBackAndPrintAndSummaryShowTheSettings)

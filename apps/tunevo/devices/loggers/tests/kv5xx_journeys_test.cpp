@@ -257,8 +257,10 @@ TEST_F(Kv5xxJourney, ACommitTheNodeWithholdsEndsTheSessionWithinTheServersTries)
     ASSERT_TRUE(await_report()) << "the panel was left waiting";
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     EXPECT_LT(took.count(), 60000);
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings could not be saved"});
-    EXPECT_FALSE(host.reports.front().with_summary);
+    // Why, and the edits, which reached no device, as their summary to save.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings could not be saved\nCommit failed: "
+                                                       "Communications error occurred while committing settings\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
 }
 
@@ -271,7 +273,7 @@ TEST_F(Kv5xxJourney, ALinkTheNodeDropsAtApplyEndsTheSessionWithAText)
     ASSERT_TRUE(await_report()) << "the panel was left waiting";
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_FALSE(host.reports.front().reason.empty());
-    EXPECT_FALSE(host.reports.front().with_summary);
+    EXPECT_TRUE(host.reports.front().with_summary) << "the edits, to save";
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
     EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 7"), "ok 00") << "the hop sequence stayed";
     save_screenshot(frame, "kv5xx-link-dropped");

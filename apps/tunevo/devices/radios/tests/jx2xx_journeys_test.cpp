@@ -513,8 +513,10 @@ TEST_F(Jx2xxJourney, Jx281CommitFailureEndsTheSessionWithItsText)
     EXPECT_EQ(value(10), "4");
     apply_answered_yes();
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings save failed and the device session has ended"});
-    EXPECT_FALSE(host.reports.front().with_summary);
+    // Why, and the edits, which reached no device, as their summary to save.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings save failed and the device session has ended\n"
+                                                       "Commit failed: An unrecognized error occurred\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
 }
 
 TEST_F(Jx2xxJourney, Jx281WithoutSettingElevenGetsTheLoadBoxOfMajorOne)

@@ -500,8 +500,11 @@ TEST_F(Ub760Journey, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     apply_answered(wxID_YES);
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings save failed and the device session has ended"});
-    EXPECT_FALSE(host.reports.front().with_summary);
+    // Why, and the edits, which reached no device, as their summary to save.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings save failed and the device session has ended\n"
+                                                       "Commit failed: Communications error occurred while "
+                                                       "committing settings\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
 }
 
 TEST_F(Ub760Journey, AValueOutsideItsEnumerationShowsNoItemAndKeepsApplyOff)

@@ -274,8 +274,11 @@ TEST_F(HksJourney, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     apply_yes();
     ASSERT_TRUE(await_report());
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed)});
-    EXPECT_FALSE(host.reports.front().with_summary);
+    // Why, and the edits, which reached no device, as their summary to save.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
 }
 
 TEST_F(HksJourney, ASilentDeviceEndsTheSessionWithAReport)
@@ -286,7 +289,10 @@ TEST_F(HksJourney, ASilentDeviceEndsTheSessionWithAReport)
     apply_yes();
     ASSERT_TRUE(await_report());
     // Within the commit's tries.
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed)});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed) +
+                                                       "\nCommit failed: Communications error occurred while "
+                                                       "committing settings\n"});
+    EXPECT_TRUE(host.reports.front().with_summary);
 }
 
 TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReadersText)

@@ -2,10 +2,13 @@
 // or failed retrieve wrote is gone, and a file already there stays as it was.
 #include "apps/tunevo/logger/core/program_retrieve.h"
 
+#include "testsupport/link_writes.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,9 +88,30 @@ TEST(RetrieveTarget, ARenameThatFailsGivesTheReasonAndCleansUp)
     put_file(target.get_temporary().to_string(), "program");
     const auto reason = target.keep();
     ASSERT_TRUE(reason.has_value());
-    EXPECT_FALSE(reason->to_string().empty());
+    EXPECT_FALSE(reason->message().empty());
     EXPECT_FALSE(std::filesystem::exists(target.get_temporary().to_string()));
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+// Through symbolic links the program goes beside the file they lead to and
+// replaces it; the links stay.
+TEST(RetrieveTarget, ThroughSymbolicLinksTheFileTheyLeadToIsReplaced)
+{
+    Tev::Testing::check_writes_through_links(
+        [](const std::string& at) {
+            RetrieveTarget target(StrAsc(at.c_str()));
+            // As the server writes the program arriving.
+            std::FILE* file = std::fopen(target.get_temporary().c_str(), "wb");
+            if (file == nullptr)
+                return errno;
+            std::fputs("retrieved program", file);
+            std::fclose(file);
+            std::filesystem::permissions(target.get_temporary().to_string(),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            const auto failure = target.keep();
+            return failure ? failure->value() : 0;
+        },
+        "retrieved program", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(RetrieveFileName, IsTheRunningProgramsNameWithoutItsDriveElseTheOneSentLast)

@@ -57,6 +57,18 @@ TEST(BackupNames, DefaultNameAndEntryName)
     EXPECT_FALSE(offered_for_backup(""));
     EXPECT_TRUE(offered_for_backup("USR:a:b"));
     EXPECT_EQ(backup_name_on_drive("USR:a:b").to_string(), "a:b");
+
+    // A backup cut short is kept beside the archive, never under its name.
+    const std::pair<const char*, const char*> incomplete[] = {
+        {"/b/KV9 Series-backup.zip", "/b/KV9 Series-backup-incomplete.zip"},
+        {"/b/archive", "/b/archive-incomplete"},
+        {"/b.old/archive", "/b.old/archive-incomplete"},
+        {"/b/.hidden", "/b/.hidden-incomplete"},
+        {"/b/two.dots.zip", "/b/two.dots-incomplete.zip"},
+        {"plain.zip", "plain-incomplete.zip"},
+    };
+    for (const auto& [archive, kept] : incomplete)
+        EXPECT_EQ(incomplete_backup_name(archive).to_string(), kept);
 }
 
 TEST(BackupChoice, DefaultsEarlierChoiceAndDrives)

@@ -2,7 +2,9 @@
 // decoded as Windows-1252 unless flagged UTF-8) and by the restore's reader.
 #include "apps/tunevo/logger/restore_core/backup_archive.h"
 #include "apps/tunevo/logger/restore_core/backup_writer.h"
+#include "platform/files.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/link_writes.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -174,21 +176,71 @@ TEST_F(BackupWriter, ABackupWithoutFilesHoldsTheManifestAlone)
     EXPECT_TRUE(backup.file_list().empty());
 }
 
-TEST_F(BackupWriter, AWriterLeftUnfinishedFinishesWithTheFilesItHasAndAFailedFileIsPassedOver)
+// A backup cut short never takes the archive's name: kept, it goes beside
+// it as the incomplete backup with the files it has (a failed file passed
+// over); left unfinished, nothing of it stays. The earlier archive stays
+// whole either way.
+TEST_F(BackupWriter, ACutBackupIsKeptBesideTheArchiveOrGoesAndNeverReplacesIt)
 {
+    std::ofstream(path("cut.zip").to_string(), std::ios::binary) << "the earlier backup";
     auto root = summary_root();
     const std::vector<BackupFile> files{listed("CPU:one"), listed("CPU:two")};
     {
         BackupArchiveWriter writer(path("cut.zip"), backup_manifest(*root, files));
         writer.add_file("CPU_one", part(writer, "first"));
         // The second file failed half way: it never enters the archive.
+        EXPECT_EQ(writer.keep_incomplete().to_string(), path("cut-incomplete.zip").to_string());
     }
     remove_parts();
-    BackupArchive backup(path("cut.zip").to_string());
+    BackupArchive backup(path("cut-incomplete.zip").to_string());
     ASSERT_EQ(backup.file_list().size(), 2u);
     EXPECT_NE(backup.find_entry(u"CPU_one"), nullptr);
     EXPECT_EQ(backup.find_entry(u"CPU_two"), nullptr);
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"cut.zip"});
+    EXPECT_EQ(read_file(path("cut.zip").to_string()), "the earlier backup");
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"cut-incomplete.zip", "cut.zip"}));
+
+    {
+        BackupArchiveWriter writer(path("cut.zip"), backup_manifest(*root, files));
+        writer.add_file("CPU_one", part(writer, "first again"));
+    }
+    remove_parts();
+    EXPECT_EQ(read_file(path("cut.zip").to_string()), "the earlier backup");
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"cut-incomplete.zip", "cut.zip"}))
+        << "an unfinished writer leaves nothing";
+}
+
+// Through symbolic links a whole backup, and a cut one kept, go beside the
+// file the links lead to; the links stay.
+TEST_F(BackupWriter, ThroughSymbolicLinksTheArchiveTheyLeadToIsReplaced)
+{
+    auto root = summary_root();
+    const std::string manifest = backup_manifest(*root, {});
+    Tev::Testing::check_writes_through_links(
+        [&](const std::string& at) {
+            try {
+                BackupArchiveWriter(StrAsc(at.c_str()), manifest).finish();
+                return 0;
+            } catch (const BackupWriteError& e) {
+                return e.code();
+            }
+        },
+        // An archive, its manifest first (its entry's time stamp makes the
+        // bytes of each differ).
+        [](const std::string& bytes) {
+            return bytes.rfind("PK\x03\x04", 0) == 0 && bytes.find("tunevo-settings.xml") != std::string::npos;
+        },
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    std::filesystem::create_directories(work.path() / "shared");
+    std::filesystem::create_directories(work.path() / "mine");
+    std::filesystem::create_symlink(work.path() / "shared" / "b.zip", work.path() / "mine" / "b.zip");
+    {
+        BackupArchiveWriter writer(path("mine/b.zip"), manifest);
+        EXPECT_EQ(writer.keep_incomplete().to_string(), path("shared/b-incomplete.zip").to_string());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(work.path() / "mine" / "b.zip"));
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "shared" / "b.zip"));
+    EXPECT_TRUE(std::filesystem::exists(work.path() / "shared" / "b-incomplete.zip"));
 }
 
 TEST_F(BackupWriter, AFailureToWriteNamesTheReasonAndLeavesTheOldArchiveWhole)
@@ -238,33 +290,53 @@ TEST_F(BackupWriter, AFailureToWriteNamesTheReasonAndLeavesTheOldArchiveWhole)
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
-// A backup killed while it writes leaves its temporaries beside the archive;
-// the next backup to that name removes them once they have lain unchanged
-// for ten minutes, as the configuration writers do, and leaves a live
-// writer's and every other file alone.
-TEST_F(BackupWriter, TheTemporariesOfAKilledBackupGoWithTheNextBackupOfThatName)
+// A backup killed while it writes leaves its temporaries beside the archive.
+// The next start of the program removes them at once unless a live backup
+// holds them; the next backup to that name removes them once they have lain
+// unchanged for ten minutes, as the configuration writers do. Every other
+// file stays.
+TEST_F(BackupWriter, TheTemporariesOfAKilledBackupGoAtTheNextStartOrWithTheNextBackupOfThatName)
 {
     std::ofstream(path("b.zip").to_string(), std::ios::binary) << "the old backup";
     auto root = summary_root();
     const std::string manifest = backup_manifest(*root, {listed("CPU:one")});
-    EXPECT_EXIT(
-        {
-            BackupArchiveWriter writer(path("b.zip"), manifest);
-            std::ofstream(writer.make_part_file().to_string(), std::ios::binary) << "half a file";
-            std::raise(SIGKILL);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    std::vector<std::string> left;
-    for (const auto& name : folder_names())
-        if (name != "b.zip")
-            left.push_back(name);
-    ASSERT_EQ(left.size(), 2u) << "the archive and the part file under their temporary names";
+    const auto killed_backup = [&] {
+        EXPECT_EXIT(
+            {
+                BackupArchiveWriter writer(path("b.zip"), manifest);
+                std::ofstream(writer.make_part_file().to_string(), std::ios::binary) << "half a file";
+                std::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        std::vector<std::string> left;
+        for (const auto& name : folder_names())
+            if (name != "b.zip" && name != "TEVa1b2c3")
+                left.push_back(name);
+        EXPECT_EQ(left.size(), 2u) << "the archive and the part file under their temporary names";
+        return left;
+    };
+    std::ofstream(path("TEVa1b2c3").to_string()) << "not the backup's";
+
+    // At the next start: while a live backup of that name runs its own and
+    // the killed one's stay; then the killed one's go at once.
+    killed_backup();
+    {
+        BackupArchiveWriter live(path("b.zip"), manifest);
+        const auto with_live = folder_names();
+        Tev::Platform::remove_abandoned_temporaries_of(path("b.zip").view());
+        EXPECT_EQ(folder_names(), with_live) << "a live backup keeps the temporaries of its name";
+    }
+    Tev::Platform::remove_abandoned_temporaries_of(path("b.zip").view());
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"TEVa1b2c3", "b.zip"}));
+    EXPECT_EQ(read_file(path("b.zip").to_string()), "the old backup");
+
+    // At the next backup, once stale.
+    const auto left = killed_backup();
     const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(11);
     for (const auto& name : left)
         std::filesystem::last_write_time(work.path() / name, long_ago);
     // Another backup of that name at work now, and another program's file.
     std::ofstream(path(".b.zip.Live01").to_string()) << "being written";
-    std::ofstream(path("TEVa1b2c3").to_string()) << "not the backup's";
     std::filesystem::last_write_time(work.path() / "TEVa1b2c3", long_ago);
 
     BackupArchiveWriter(path("b.zip"), manifest).finish();

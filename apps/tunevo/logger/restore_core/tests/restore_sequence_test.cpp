@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ void reach_the_reboot_wait(RestoreSequence& sequence)
     sequence.on_settings_written();
 }
 
+// Everything succeeds up to the last program command, which runs.
+void reach_the_last_command(RestoreSequence& sequence)
+{
+    reach_the_reboot_wait(sequence);
+    sequence.on_reboot_waited();
+    sequence.on_send_complete(RestoreSequence::outcome_success, {});
+    sequence.on_send_complete(RestoreSequence::outcome_success, {});
+    sequence.on_command_complete(RestoreSequence::outcome_success, {});
+}
+
 TEST(RestoreSequence, RunsEveryStepInOrderWhenAllSucceeds)
 {
     Backup backup(two_program_rows(), two_programs);
@@ -130,11 +141,17 @@ TEST(RestoreSequence, FailuresStopTheRestoreButARefusedFileNameSkipsTheFile)
          "refused\nSending CPU:b.cr1... Success\nSetting CPU:b.cr1 as run on power up... Success\n"
          "CPU:a.cr1 was not sent, so it is not run.\nRestoration is now complete.\nClick Finish to exit.",
          true},
-        {"send failure stops", 3, RestoreSequence::outcome_success, {"send CPU:a.cr1"},
-         "Sending CPU:a.cr1... refused\n", false},
+        // A stop says the restore is incomplete, what it restored and what not.
+        {"send failure stops", 3, RestoreSequence::outcome_success, {"send CPU:a.cr1", "done (cancelled)"},
+         "Sending CPU:a.cr1... refused\nThe restore is incomplete.\nRestored: the settings.\n"
+         "Not restored: CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n",
+         false},
         {"command failure stops", RestoreSequence::outcome_success, 6,
-         {"send CPU:a.cr1", "send CPU:b.cr1", "command 2 CPU:b.cr1"},
-         "Setting CPU:b.cr1 as run on power up... refused", false},
+         {"send CPU:a.cr1", "send CPU:b.cr1", "command 2 CPU:b.cr1", "done (cancelled)"},
+         "Setting CPU:b.cr1 as run on power up... refused\nThe restore is incomplete.\n"
+         "Restored: the settings, CPU:a.cr1, CPU:b.cr1.\n"
+         "Not restored: CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n",
+         false},
     };
     for (const Case& c : cases) {
         Backup backup(two_program_rows(), two_programs);
@@ -152,6 +169,87 @@ TEST(RestoreSequence, FailuresStopTheRestoreButARefusedFileNameSkipsTheFile)
         EXPECT_TRUE(page.log_text.ends_with(c.log_end)) << c.name << ": " << page.log_text;
         EXPECT_EQ(sequence.may_leave(), c.completes) << c.name;
         EXPECT_EQ(sequence.state() == RestoreSequence::State::stopped, !c.completes) << c.name;
+        if (!c.completes) {
+            EXPECT_EQ(page.step_label, "The restore is incomplete.") << c.name;
+            // Cancel, the way out, tells nothing again.
+            sequence.cancel();
+            EXPECT_EQ(page.calls, c.calls_after_reboot) << c.name;
+        }
+    }
+}
+
+// A logger that does not come back after its reboot: the wait fails, says
+// why, and nothing is sent; the settings were restored.
+TEST(RestoreSequence, AFailedRebootWaitStopsBeforeAnyFileAndSaysWhatWasRestored)
+{
+    Backup backup(two_program_rows(), two_programs);
+    RecordedPage page;
+    RestoreSequence sequence(page, RestorePlan(backup.archive, backup.archive.file_list(), {}));
+    reach_the_reboot_wait(sequence);
+    page.calls.clear();
+    sequence.on_reboot_failed("Failed: the datalogger did not answer within 90 seconds (communication failed)\n");
+    sequence.on_reboot_waited();
+    EXPECT_EQ(page.calls, std::vector<std::string>{"done (cancelled)"});
+    EXPECT_EQ(sequence.state(), RestoreSequence::State::stopped);
+    EXPECT_FALSE(sequence.may_leave());
+    EXPECT_TRUE(page.log_text.ends_with(
+        "Waiting for the datalogger to reboot...Failed: the datalogger did not answer within 90 seconds "
+        "(communication failed)\nThe restore is incomplete.\nRestored: the settings.\n"
+        "Not restored: CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n"))
+        << page.log_text;
+    EXPECT_EQ(page.step_label, "The restore is incomplete.");
+}
+
+// What a restore cut short says of itself, by how far it came.
+TEST(RestoreSequence, TheReportOfARestoreCutShortNamesWhatItRestoredAndWhatNot)
+{
+    struct ReportCase {
+        const char* what;
+        std::function<void(RestoreSequence&)> steps;
+        const char* report;
+    };
+    const ReportCase cases[] = {
+        {"not begun", [](RestoreSequence&) {}, ""},
+        {"refused before it began", [](RestoreSequence& s) { s.refuse("Invalid model number"); }, ""},
+        {"the commit failed",
+         [](RestoreSequence& s) {
+             s.start();
+             s.on_commit_failed("refused");
+         },
+         "The restore is incomplete.\nNothing was restored.\nNot restored: the settings, CPU:a.cr1, CPU:b.cr1, "
+         "CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n"},
+        {"a file refused by name, then a command failed",
+         [](RestoreSequence& s) {
+             reach_the_reboot_wait(s);
+             s.on_reboot_waited();
+             s.on_send_complete(RestoreSequence::outcome_invalid_file_name, "bad name");
+             s.on_send_complete(RestoreSequence::outcome_success, {});
+             s.on_command_complete(6, "refused");
+         },
+         "The restore is incomplete.\nRestored: the settings, CPU:b.cr1.\n"
+         "Not restored: CPU:a.cr1, CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and running.\n"},
+        {"cancelled during the last command",
+         [](RestoreSequence& s) {
+             reach_the_last_command(s);
+             s.cancel();
+         },
+         "The restore is incomplete.\nRestored: the settings, CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up.\n"
+         "Not restored: CPU:a.cr1 compiled and running.\n"},
+        {"complete",
+         [](RestoreSequence& s) {
+             reach_the_last_command(s);
+             s.on_command_complete(RestoreSequence::outcome_success, {});
+             s.cancel();
+         },
+         ""},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Backup backup(two_program_rows(), two_programs);
+        RecordedPage page;
+        RestoreSequence sequence(page, RestorePlan(backup.archive, backup.archive.file_list(), {}));
+        c.steps(sequence);
+        EXPECT_EQ(sequence.report().to_string(), c.report);
     }
 }
 
@@ -183,8 +281,11 @@ TEST(RestoreSequence, ACommitFailureOrARefusedPreparationWritesNothingFurther)
         sequence.start();
         sequence.on_commit_failed("The device refused the settings.");
         sequence.on_commit_complete({});
-        EXPECT_EQ(page.calls, std::vector<std::string>{"commit"});
-        EXPECT_EQ(page.log_text, "Changing the datalogger settings... The device refused the settings.\n");
+        EXPECT_EQ(page.calls, (std::vector<std::string>{"commit", "done (cancelled)"}));
+        EXPECT_EQ(page.log_text, "Changing the datalogger settings... The device refused the settings.\n"
+                                 "The restore is incomplete.\nNothing was restored.\nNot restored: the settings, "
+                                 "CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up, CPU:a.cr1 compiled and "
+                                 "running.\n");
         EXPECT_FALSE(sequence.may_leave());
     }
     {
@@ -211,6 +312,10 @@ TEST(RestoreSequence, CancelDuringASendEndsTheRestore)
     EXPECT_EQ(page.calls, (std::vector<std::string>{"commit", "close link", "settings logger:6 logger:130",
                                                     "reboot wait", "send CPU:a.cr1", "done (cancelled)"}));
     EXPECT_EQ(sequence.state(), RestoreSequence::State::stopped);
+    EXPECT_TRUE(page.log_text.ends_with("Sending CPU:a.cr1... The restore is incomplete.\nRestored: the settings.\n"
+                                        "Not restored: CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as run on power up, "
+                                        "CPU:a.cr1 compiled and running.\n"))
+        << page.log_text;
 }
 
 } // namespace

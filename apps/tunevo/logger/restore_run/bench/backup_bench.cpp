@@ -51,7 +51,7 @@ struct QuietView : Tev::Tunevo::BackupView {
     void log(const StrAsc&) override {}
     void show_files(const StrAsc&, uint4, uint4) override {}
     void show_file(const StrAsc&, uint8, uint8) override {}
-    void run_ended() override { ended = true; }
+    void run_ended(bool) override { ended = true; }
 };
 
 // Receives files one after the other, each to a file of its own.

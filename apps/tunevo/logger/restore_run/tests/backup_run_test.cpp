@@ -7,6 +7,7 @@
 #include "apps/tunevo/logger/restore_run/tests/support/logger_node_fixture.h"
 #include "foundation/hex_text.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct RecordedBackupView : Tev::Tunevo::BackupView {
     uint8 file_value = 0;
     uint8 file_range = 0;
     int ended = 0;
+    bool whole = false;
 
     void log(const StrAsc& text) override { log_text += text.to_string(); }
     void show_files(const StrAsc& label, uint4 value, uint4 range) override
@@ -45,7 +47,11 @@ struct RecordedBackupView : Tev::Tunevo::BackupView {
         file_value = value;
         file_range = range;
     }
-    void run_ended() override { ++ended; }
+    void run_ended(bool complete) override
+    {
+        ++ended;
+        whole = complete;
+    }
 };
 
 class BackupRunTest : public Tev::Tunevo::Testing::LoggerNodeFixture {
@@ -67,6 +73,7 @@ protected:
     }
 
     std::string archive_path() const { return (dir.path() / "out" / "KV9-backup.zip").string(); }
+    std::string incomplete_path() const { return (dir.path() / "out" / "KV9-backup-incomplete.zip").string(); }
 
     void start(const std::vector<BackupFile>& files, const std::string& path = std::string(),
                uint4 stall_timeout = BackupRun::default_stall_timeout)
@@ -137,6 +144,7 @@ TEST_F(BackupRunTest, WritesTheManifestAndEveryFileInListingOrderAndLogsEachOne)
                              "Retrieving CRD:d\xC3\xA9j\xC3\xA0...  success\n"
                              "The datalogger has been backed up.\nPress \"Finish\" to continue.");
     EXPECT_EQ(view.ended, 1);
+    EXPECT_TRUE(view.whole);
     EXPECT_FALSE(run->is_running());
     EXPECT_EQ(view.files_value, 3u);
     EXPECT_EQ(view.files_range, 3u);
@@ -172,20 +180,41 @@ TEST_F(BackupRunTest, FilesDeflatedSideBySideStillEnterInListingOrder)
     EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
 }
 
-TEST_F(BackupRunTest, AFileThatFailsEndsTheRunWithTheFilesBeforeItAndNeverItsPartialBytes)
+// A file that fails ends the run: the files before it are kept under the
+// incomplete backup's name, never its partial bytes, the earlier archive
+// stays whole under its own, and the log says what the cut one lacks.
+TEST_F(BackupRunTest, AFileThatFailsKeepsTheFilesBeforeItAsAnIncompleteBackupBesideTheEarlierOne)
 {
+    std::filesystem::create_directories(dir.path() / "out");
+    std::ofstream(archive_path(), std::ios::binary) << "the earlier backup";
     const std::vector<BackupFile> files{put("CPU:one", "first"), put("CPU:two", program), put("CPU:three", "x")};
     ASSERT_EQ(engine.command("file-state logger CPU:two fail-after=2048"), "ok");
     start(files);
     ASSERT_TRUE(await_end()) << view.log_text;
+    EXPECT_FALSE(view.whole);
     EXPECT_EQ(view.log_text.substr(view.log_text.find("Retrieving CPU:one")),
-              "Retrieving CPU:one...  success\nRetrieving CPU:two... failed (communication failed)\n");
-    const auto found = entries(archive_path());
+              "Retrieving CPU:one...  success\nRetrieving CPU:two... failed (communication failed)\n"
+              "The backup is incomplete: it lacks CPU:two, CPU:three.\n"
+              "The files that arrived were kept in " + incomplete_path() + ".\n"
+              "The earlier backup " + archive_path() + " was left as it was.\n");
+    EXPECT_EQ(Tev::Testing::read_file(archive_path()), "the earlier backup");
+    const auto found = entries(incomplete_path());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].first, "CPU_one");
     // The manifest still lists every chosen file; the restore passes over the rest.
-    EXPECT_EQ(listed(archive_path()), (std::vector<std::string>{"CPU:one", "CPU:two", "CPU:three"}));
-    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+    EXPECT_EQ(listed(incomplete_path()), (std::vector<std::string>{"CPU:one", "CPU:two", "CPU:three"}));
+    EXPECT_EQ(folder_names(dir.path() / "out"),
+              (std::vector<std::string>{"KV9-backup-incomplete.zip", "KV9-backup.zip"}));
+
+    // The next whole backup takes the archive's name; the cut one stays
+    // until a later cut one replaces it.
+    view = RecordedBackupView();
+    ASSERT_EQ(engine.command("file-state logger CPU:two fail-after=100000"), "ok");
+    start(files);
+    ASSERT_TRUE(await_end()) << view.log_text;
+    EXPECT_TRUE(view.whole) << view.log_text;
+    EXPECT_EQ(entries(archive_path()).size(), 4u);
+    EXPECT_EQ(entries(incomplete_path()).size(), 2u);
 }
 
 TEST_F(BackupRunTest, AFullDiskOrAFolderThatCannotBeWrittenIsLoggedWithTheReasonAndTheOldArchiveStays)
@@ -203,10 +232,13 @@ TEST_F(BackupRunTest, AFullDiskOrAFolderThatCannotBeWrittenIsLoggedWithTheReason
               std::string::npos)
         << view.log_text;
     EXPECT_NE(view.log_text.find("large"), std::string::npos) << view.log_text;
-    // Finished with the first file: it replaced the old archive only when whole.
-    const auto found = entries(archive_path());
+    // Cut at the second file: the first is kept apart, the old archive stays.
+    EXPECT_FALSE(view.whole);
+    EXPECT_EQ(Tev::Testing::read_file(archive_path()), "the old backup");
+    const auto found = entries(incomplete_path());
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+    EXPECT_EQ(folder_names(dir.path() / "out"),
+              (std::vector<std::string>{"KV9-backup-incomplete.zip", "KV9-backup.zip"}));
 
     // The start fails: the text in quotes, nothing held.
     view = RecordedBackupView();
@@ -216,11 +248,16 @@ TEST_F(BackupRunTest, AFullDiskOrAFolderThatCannotBeWrittenIsLoggedWithTheReason
     EXPECT_EQ(view.ended, 1);
     EXPECT_FALSE(run->is_running());
     EXPECT_NE(view.log_text.find("\n\"Failed to open the output file"), std::string::npos) << view.log_text;
-    EXPECT_EQ(found.size(), entries(archive_path()).size());
+    EXPECT_FALSE(view.whole);
+    EXPECT_EQ(Tev::Testing::read_file(archive_path()), "the old backup");
 }
 
-TEST_F(BackupRunTest, CancelWhileAFileArrivesFinishesTheArchiveWithTheCompleteFiles)
+// Cancel while a file arrives: nothing of the run is kept, and the earlier
+// archive stays whole.
+TEST_F(BackupRunTest, CancelWhileAFileArrivesKeepsNothingAndLeavesTheEarlierArchive)
 {
+    std::filesystem::create_directories(dir.path() / "out");
+    std::ofstream(archive_path(), std::ios::binary) << "the earlier backup";
     const std::vector<BackupFile> files{put("CPU:one", "first"), put("CPU:two", program)};
     ASSERT_EQ(engine.command("file-state logger CPU:two hold-after=2048"), "ok");
     start(files);
@@ -231,9 +268,7 @@ TEST_F(BackupRunTest, CancelWhileAFileArrivesFinishesTheArchiveWithTheCompleteFi
     // A check that nothing is reported: the released file's answer is given time to come.
     pump_for(300);
     EXPECT_EQ(view.ended, 0) << "a cancelled run reports nothing";
-    const auto found = entries(archive_path());
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[1].first, "CPU_one");
+    EXPECT_EQ(Tev::Testing::read_file(archive_path()), "the earlier backup");
     EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
 }
 
@@ -247,12 +282,15 @@ TEST_F(BackupRunTest, AServerThatStopsAnsweringMidFileEndsTheRunAfterTheStallTim
     ASSERT_TRUE(await_end()) << view.log_text;
     EXPECT_EQ(view.log_text.substr(view.log_text.find("Retrieving CPU:one")),
               "Retrieving CPU:one...  success\n"
-              "Retrieving CPU:two... failed (the server sent nothing for 2 seconds)\n");
+              "Retrieving CPU:two... failed (the server sent nothing for 2 seconds)\n"
+              "The backup is incomplete: it lacks CPU:two, CPU:three.\n"
+              "The files that arrived were kept in " + incomplete_path() + ".\n");
+    EXPECT_FALSE(view.whole) << "a stalled backup did not succeed";
     EXPECT_FALSE(run->is_running());
-    const auto found = entries(archive_path());
+    const auto found = entries(incomplete_path());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].first, "CPU_one");
-    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup-incomplete.zip"});
     // The answer that comes after all reaches nothing.
     ASSERT_EQ(engine.command("file-release logger CPU:two").substr(0, 2), "ok");
     // A check that nothing more is reported: the answer is given time to come.

@@ -13,10 +13,12 @@
 #include "foundation/message_digest.h"
 #include "testsupport/process.h"
 #include "tunevo/sessions/pelgram_session.h"
+#include "veyra/device/program_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -206,11 +208,18 @@ TEST_F(RestoreRun, AFailedStepStopsWithItsTextAndLeavesOnlyCancel)
     std::ostringstream refused_command;
     Veyra::Device::FileController::format_outcome(refused_command,
                                                   Veyra::Device::FileControllerClient::outcome_insufficient_resources);
+    // The stop says the restore is incomplete, what it restored and what not.
     const FailureCase cases[] = {
-        {"a send refused", "292", "outcome 3", "Sending CPU:a.cr1... " + refused_send.str() + "\n", {}},
+        {"a send refused", "292", "outcome 3",
+         "Sending CPU:a.cr1... " + refused_send.str() +
+             "\nThe restore is incomplete.\nRestored: the settings.\nNot restored: CPU:a.cr1, CPU:b.cr1, CPU:b.cr1 as "
+             "run on power up, CPU:a.cr1 compiled and running.\n",
+         {}},
         {"a program command refused", "386", "outcome 5",
          "Sending CPU:a.cr1... Success\nSending CPU:b.cr1... Success\nSetting CPU:b.cr1 as run on power up... " +
-             refused_command.str(),
+             refused_command.str() +
+             "\nThe restore is incomplete.\nRestored: the settings, CPU:a.cr1, CPU:b.cr1.\nNot restored: CPU:b.cr1 as "
+             "run on power up, CPU:a.cr1 compiled and running.\n",
          {"2 CPU:b.cr1"}},
     };
     for (const FailureCase& c : cases) {
@@ -229,9 +238,11 @@ TEST_F(RestoreRun, AFailedStepStopsWithItsTextAndLeavesOnlyCancel)
                                      c.log);
         EXPECT_FALSE(clients->may_leave());
         EXPECT_FALSE(clients->is_busy());
-        EXPECT_TRUE(view.done.empty());
+        // Over, incomplete: the connection is to end once the wizard closes.
+        EXPECT_EQ(view.done, std::vector<bool>{false});
+        EXPECT_EQ(view.step_label, "The restore is incomplete.");
         EXPECT_EQ(file_commands(log_start), c.commands);
-        // Cancel is the way out, and the connection is to end.
+        // Cancel is the way out, and tells nothing again.
         clients->cancel();
         EXPECT_EQ(view.done, std::vector<bool>{false});
         connect_manager();
@@ -356,28 +367,55 @@ TEST_F(RestoreRun, ADamagedMemberIsNeverStoredAsTheFile)
     EXPECT_EQ(stored("CPU:bad.dat"), "error no such file");
 }
 
-TEST_F(RestoreRun, TheFilesWaitForTheLoggerToReboot)
+// The files wait for the logger to answer again after its reboot: a fixed
+// wait shorter than the reboot is followed by asking the logger until it
+// answers. One that does not come back by the wait's time-out fails the
+// wait, which says so; nothing is sent and the restore says what it did.
+TEST_F(RestoreRun, TheFilesWaitUntilTheLoggerAnswersAgainOrTheWaitFails)
 {
-    // After a commit the logger cannot be reached for 1.5 s.
-    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 1500 logger"), "ok");
+    // After a commit the logger cannot be reached for 3 s.
+    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 3000 logger"), "ok");
     start_restore(backup(restore_settings_file(18, "0", file_row("CPU:a.cr1", "CPU_a.cr1", "false", "false")),
                          {"CPU_a.cr1=" + program_a}),
-                  2000);
-    ASSERT_TRUE(await_end());
-    EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
-    EXPECT_EQ(stored("CPU:a.cr1"), digest_of(program_a));
-
-    // A wait shorter than the reboot meets a logger that does not answer.
-    ASSERT_TRUE(pump_until([&] { return connect_attempt(); }, 5000));
-    view = RecordedRestoreView();
-    std::ostringstream unreachable;
-    Veyra::Device::FileSender::format_outcome(unreachable, Veyra::Device::FileSenderClient::outcome_comm_failed);
-    start_restore(backup(restore_settings_file(18, "0", file_row("CPU:b.cr1", "CPU_b.cr1", "false", "false")),
-                         {"CPU_b.cr1=" + program_b}),
                   50);
     ASSERT_TRUE(await_end());
-    EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
-    EXPECT_NE(view.log_text.find("Sending CPU:b.cr1... " + unreachable.str() + "\n"), std::string::npos)
+    EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
+    EXPECT_NE(view.log_text.find("Waiting for the datalogger to reboot...Success\nSending CPU:a.cr1... Success\n"),
+              std::string::npos)
         << view.log_text;
+    EXPECT_EQ(stored("CPU:a.cr1"), digest_of(program_a));
+    EXPECT_FALSE(log_bodies("in", 1030).empty()) << "the logger was asked";
+
+    // A logger that does not come back: the wait fails within its time-out.
+    ASSERT_TRUE(pump_until([&] { return connect_attempt(); }, 5000));
+    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 600000 logger"), "ok");
+    view = RecordedRestoreView();
+    std::ostringstream unreachable;
+    Veyra::Device::ProgramStatsGetter::format_outcome(unreachable,
+                                                      Veyra::Device::ProgramStatsGetterClient::outcome_comm_failed);
+    RestoreClients::Connection connection;
+    connection.server = server.get_rep();
+    connection.manager = manager;
+    connection.library = library;
+    connection.timer = timer;
+    connection.reboot_wait = 50;
+    connection.reboot_limit = 3000;
+    auto archive = backup(restore_settings_file(18, "0", file_row("CPU:b.cr1", "CPU_b.cr1", "false", "false")),
+                          {"CPU_b.cr1=" + program_b});
+    clients = std::make_unique<RestoreClients>(view, connection, archive, archive->file_list());
+    const auto started = std::chrono::steady_clock::now();
+    clients->start();
+    ASSERT_TRUE(await_end());
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(took, 20000) << "the run ends within the wait's time-out (and a loaded machine's slack)";
+    EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+    EXPECT_NE(view.log_text.find("Waiting for the datalogger to reboot...Failed: the datalogger did not answer "
+                                 "within 3 seconds (" + unreachable.str() + ")\n"
+                                 "The restore is incomplete.\nRestored: the settings.\nNot restored: CPU:b.cr1.\n"),
+              std::string::npos)
+        << view.log_text;
+    EXPECT_EQ(view.done, std::vector<bool>{false});
+    EXPECT_FALSE(clients->is_busy());
     EXPECT_EQ(stored("CPU:b.cr1"), "error no such file");
 }

@@ -8,10 +8,12 @@
 #include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/session_driver.h"
 #include "platform/serial.h"
+#include "testsupport/process.h"
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,3 +108,31 @@ TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
         }, 10000));
     }
 }
+
+namespace {
+
+// The EK100 model the README's try-out starts the device stand-in with is
+// the fixture library's description with its defaults, as the road's own
+// device is: a change of the description shows here. To write it anew, run
+// this test with TEV_WRITE_EK100_MODEL=1 set.
+TEST(ShippedModels, TheEk100ModelIsTheDescriptionsDefaults)
+{
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> library(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    std::size_t readable = 0;
+    const std::string model = Tunevo::Testing::every_kind_model(*library, readable);
+    ASSERT_FALSE(model.empty());
+    const std::string shipped = TEV_SOURCE_DIR "/standins/tunevo_device/models/ek100.json";
+    const char* write = std::getenv("TEV_WRITE_EK100_MODEL");
+    const auto compared = Tev::Testing::run_python(
+        "import json, sys\n"
+        "made = json.loads(sys.stdin.read())\n"
+        "if sys.argv[2] == '1':\n"
+        "    open(sys.argv[1], 'w').write(json.dumps(made, indent=2) + '\\n')\n"
+        "print('same' if json.load(open(sys.argv[1])) == made else 'differs')\n",
+        {shipped, write != nullptr ? write : "0"}, model);
+    ASSERT_EQ(compared.exit_code, 0) << compared.err;
+    EXPECT_EQ(compared.out, "same\n") << shipped << " is not the description's defaults";
+}
+
+} // namespace

@@ -31,14 +31,3 @@ TEST(StartRules, CustomisationEntriesGetTheirMimeTypeFromTheName)
     for (const auto& [name, type] : rows)
         EXPECT_STREQ(type, customisation_mime_type(name)) << name;
 }
-
-TEST(StartRules, TheInstanceGuardIsTheWorkingFoldersOwn)
-{
-    const std::string home = instance_guard_name("tunevo", "/home/ann/.local/share/Quorrel/Tunevo/");
-    EXPECT_EQ(home.rfind("tunevo-", 0), 0u) << home;
-    EXPECT_EQ(home.size(), std::string("tunevo-").size() + 8);
-    EXPECT_EQ(instance_guard_name("tunevo", "/home/ann/.local/share/Quorrel/Tunevo"), home)
-        << "a trailing separator makes no other folder";
-    for (const char* other : {"/home/bob/.local/share/Quorrel/Tunevo/", "/tmp/other/", "/"})
-        EXPECT_NE(instance_guard_name("tunevo", other), home) << other;
-}
