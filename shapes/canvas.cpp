@@ -571,6 +571,13 @@ CanvasBase::ShapePtr CanvasBase::find_shape_at_drawing(const wxPoint& point, boo
         for (const ShapePtr& shape : shapes)
             if (!shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->shows_at(point))
                 return shape;
+    // A shape found only by the margin its grips may take, where none of its
+    // ports is, leaves the point to a line passing there: a line drawn below
+    // the shapes keeps its click and tool tip up to their edges.
+    if (top && !top->is_line() && with_ports && !top->hit_test(point, false) && top->port_at(point) == -1)
+        for (const ShapePtr& shape : shapes)
+            if (shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->hit_test(point, true))
+                return shape;
     return top;
 }
 

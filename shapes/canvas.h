@@ -155,7 +155,9 @@ public:
     wxRect get_visible_rect() const { return GetClientRect(); }
     void scroll_to_show(const Point& point);
     // The top shape at a window point; a line drawn over a shape's picture
-    // leaves it the click there (ShapeBase::shows_at).
+    // leaves it the click there (ShapeBase::shows_at), and a shape found
+    // only by its grips' margin (with_ports, none of its ports there) leaves
+    // it to a line passing below it.
     ShapePtr find_shape_at(int x, int y, bool with_ports);
     // A point in drawing units (shapes/geometry.h) in window pixels.
     wxPoint drawing_to_window_point(const wxPoint& drawing) const;

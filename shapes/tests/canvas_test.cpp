@@ -343,6 +343,43 @@ TEST_F(CanvasJourney, EnterAndTheMenuKeyActOnTheSelectedShape)
     EXPECT_EQ(canvas->menu_point(), wxDefaultPosition) << "a click's menu opens at the pointer again";
 }
 
+// Lines a program draws below its shapes (the planner's links, the graph
+// viewer's) keep their clicks and tool tips up to the shapes' edges: the
+// margin a shape's grips may take, where it has no port, is the line's.
+TEST_F(CanvasJourney, ALineBelowTheShapesIsFoundUpToTheirEdges)
+{
+    struct LowLine : Line {
+        using Line::Line;
+        int get_default_draw_order() const override { return 5; }
+    };
+    auto left = add_box(100, 200);
+    auto right = add_box(500, 200);
+    auto past = add_box(300, 215, 60, 20);   // its top edge just below the line
+    left->add_port(1, side_right);
+    right->add_port(1, side_left);
+    past->add_port(2, side_top);
+    Tev::SharedPtr<LowLine> line(new LowLine(canvas, left, right, 1, 1));
+    canvas->add_shape(line);
+    ASSERT_EQ(canvas->get_shapes().back().get(), line.get()) << "below every box";
+    const int y = line->start_point().y;
+    struct FoundCase {
+        const char* where;
+        wxPoint at;
+        bool with_ports;
+        ShapeBase* found;
+    };
+    const FoundCase cases[] = {
+        {"on the line beside the box", {230, y}, true, line.get()},
+        {"on the line within the box's margin", {276, y}, true, line.get()},
+        {"on the line at the box's top port", {300, y}, true, past.get()},
+        {"in the margin, off the line", {250, y - 10}, true, past.get()},
+        {"on the line, ports not counted", {276, y}, false, line.get()},
+        {"in the box", {300, 215}, true, past.get()},
+    };
+    for (const FoundCase& c : cases)
+        EXPECT_EQ(canvas->find_shape_at(c.at.x, c.at.y, c.with_ports).get(), c.found) << c.where;
+}
+
 // A line's end pictures mark the ports it ends at: every line is drawn
 // before any of them, so that a line running past another's end, above it
 // in the drawing order (added before it), leaves that port's picture whole.
