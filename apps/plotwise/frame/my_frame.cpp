@@ -149,8 +149,10 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     wxToolTip::Enable(true);
     wxToolTip::SetDelay(2000);
 
+    // Escape is the key hook's (on_char_hook): an accelerator would take
+    // it from an open menu too, which it closes.
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_ESCAPE, ID_HAND_TOOL},     {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'N', wxID_NEW},
         {wxACCEL_CTRL, 'O', wxID_OPEN},                 {wxACCEL_CTRL, 'S', wxID_SAVE},
         {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS}, {wxACCEL_CTRL, 'Z', wxID_UNDO},
         {wxACCEL_CTRL, 'Y', wxID_REDO},                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO},
@@ -253,6 +255,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     // Its own handler, whatever range handlers come to cover it.
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_paste_background, this, ID_PASTE_BACKGROUND);
     Bind(wxEVT_MENU_OPEN, &MyFrame::on_menu_open, this);
+    Bind(wxEVT_MENU_CLOSE, &MyFrame::on_menu_close, this);
     Bind(wxEVT_MAXIMIZE, &MyFrame::on_maximize, this);
     placement = std::make_unique<Tev::Gui::FramePlacement>(*this, wxRect(position, size));
 }
@@ -440,6 +443,11 @@ void MyFrame::build_panes()
     palette_pane->SetName("tool-palette");
     palette = palette_pane->get_palette();
     palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_palette_tool, this);
+    palette_pane->set_place_hook([this] {
+        // The new station's arrows and Enter then act on it.
+        canvas->SetFocus();
+        canvas->place_chosen_type();
+    });
     aui.AddPane(palette_pane, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
@@ -1091,7 +1099,8 @@ void MyFrame::on_char_hook(wxKeyEvent& event)
             }
         }
     }
-    if (event.GetKeyCode() == WXK_ESCAPE) {
+    // With a menu open, Escape is the menu's: it closes it.
+    if (event.GetKeyCode() == WXK_ESCAPE && open_menu == nullptr) {
         canvas->set_tool(ID_HAND_TOOL);
         on_tool_changed(ID_HAND_TOOL);
         return;
@@ -1313,6 +1322,17 @@ void MyFrame::on_menu_open(wxMenuEvent& event)
 {
     if (event.GetMenu() == options_menu)
         refresh_paste_possible();
+    // A menu of the bar, not a submenu of one (a pop-up takes its keys
+    // itself).
+    if (!event.IsPopup() && event.GetMenu() != nullptr && event.GetMenu()->GetParent() == nullptr)
+        open_menu = event.GetMenu();
+    event.Skip();
+}
+
+void MyFrame::on_menu_close(wxMenuEvent& event)
+{
+    if (event.GetMenu() == open_menu)
+        open_menu = nullptr;
     event.Skip();
 }
 

@@ -307,6 +307,7 @@ private:
     void on_clear_background(wxCommandEvent& event);
     void on_update_paste_background(wxUpdateUIEvent& event);
     void on_menu_open(wxMenuEvent& event);
+    void on_menu_close(wxMenuEvent& event);
     void on_maximize(wxMaximizeEvent& event);
     // Asks the clipboard once (GTK runs a loop of its own to answer) and
     // keeps the answer for Paste's update-UI.
@@ -314,6 +315,8 @@ private:
     void submit_background(const wxImage& picture);
     void tell_background(const StrAsc& sentence);
     bool paste_possible = false;
+    // The menu of the bar open now (not a submenu): Escape is its.
+    wxMenu* open_menu = nullptr;
     bool maximize_layout_pending = false;
     uint4 maximize_layouts = 0;
     // The frame's place and size while neither maximized nor iconized: what
