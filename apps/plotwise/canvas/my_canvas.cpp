@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_add_activity.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/trace.h"
@@ -153,6 +154,8 @@ void MyCanvas::set_zoom(double zoom)
         zoom_listener(get_zoom());
     mark_changed();
 }
+
+double MyCanvas::next_wheel_zoom(double current, bool in) { return Plotwise::zoom_step(current, in); }
 
 void MyCanvas::set_origin(const Shapes::Point& origin)
 {
@@ -452,7 +455,7 @@ void MyCanvas::select_station(const Tev::Rezevud::Station& station)
 void MyCanvas::popup_menu(wxMenu& menu)
 {
     set_tooltips_enabled(false);
-    PopupMenu(&menu);
+    PopupMenu(&menu, menu_point());
     set_tooltips_enabled(true);
 }
 

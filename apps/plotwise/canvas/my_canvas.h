@@ -174,6 +174,8 @@ public:
     Shapes::Rect get_extent() override;
     void before_draw(wxDC& dc) override;
     void set_zoom(double zoom) override;
+    // Ctrl+wheel moves through the zoom box's steps, as Zoom In and Out do.
+    double next_wheel_zoom(double current, bool in) override;
     void set_origin(const Shapes::Point& origin) override;
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
     // The pan pad or the overview was switched: both switches go into the
