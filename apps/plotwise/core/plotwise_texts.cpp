@@ -181,6 +181,9 @@ const Row frame_table[] = {
      "%1% is the plan's path"},
     {frame_overwrite, "&Overwrite", nullptr},
     {frame_save_as_instead, "Save &As...", nullptr},
+    {frame_plan_opened_caption, "Plan Opened", nullptr},
+    {frame_activity_nothing_new, "There is no new activity %2% can start towards %1%.",
+     "%1% is the station the activity would go to, %2% the station it would come from"},
     {0, nullptr, nullptr},
 };
 

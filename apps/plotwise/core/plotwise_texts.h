@@ -180,6 +180,10 @@ enum FrameText : uint4 {
     frame_changed_on_disk,
     frame_overwrite,
     frame_save_as_instead,
+    // What opening a plan says beside the plan it opened.
+    frame_plan_opened_caption,
+    // Why the activity tool refused a target the source has nothing for.
+    frame_activity_nothing_new,
 };
 
 } // namespace Plotwise
