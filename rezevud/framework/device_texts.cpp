@@ -424,6 +424,9 @@ const Row harvex_rows[] = {
     {53, "The connection to the Harvex server at %1% was lost while the changes were being saved. The network map "
          "may be part-changed: export again to finish it.",
      "the address as typed"},
+    {60, "<p>The network map of the Harvex server at %1% already matches the plan: there is nothing to change. "
+         "Press <tt>Ok</tt> to finish.</p>",
+     "the address as typed"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

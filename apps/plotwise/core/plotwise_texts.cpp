@@ -104,7 +104,7 @@ const Row frame_table[] = {
     {frame_query_save_caption, "Confirm Model Save", nullptr},
     {frame_choose_model_file, "Choose a Model File", nullptr},
     {frame_choose_new_model_file, "Choose a New Model File", nullptr},
-    {frame_save_exception_caption, "Model Save Exception", nullptr},
+    {frame_save_exception_caption, "Plan Not Saved", nullptr},
     {frame_save_exception, "An exception occurred while saving the model:", nullptr},
     {frame_open_failure_caption, "File Open Failure", nullptr},
     {frame_open_failed, "Open failed: ", nullptr},

@@ -687,8 +687,9 @@ void MyFrame::open_model(const StrAsc& path)
         keep_file(path, std::move(stamp));
         add_recent_file(path);
         model->set_changed(false);
+        // The plan is open: what it says beside it is no failure to open.
         auto warn = [this](const StrAsc& sentence) {
-            wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_open_failure_caption),
+            wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_plan_opened_caption),
                                 wxOK | wxICON_WARNING);
             Tev::Gui::show_modal(box);
         };

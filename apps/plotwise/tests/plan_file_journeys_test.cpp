@@ -292,7 +292,7 @@ TEST_F(PlotwisePlanFiles, APlanWhosePictureStatesTooManyPixelsOpensWithoutItAndS
     std::vector<std::string> boxes;
     wxTEST_DIALOG(frame->open_model(path("huge_picture.plw")), PlanBoxAnswer(wxID_OK, &boxes));
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "File Open Failure|The background picture of this plan is 20000 by 20000 pixels, more than "
+                         "Plan Opened|The background picture of this plan is 20000 by 20000 pixels, more than "
                          "the 100 megapixels a background may have, so the plan opens without it. Saving the plan keeps "
                          "the picture in the file as it is; Clear the Background Image drops it."}));
     EXPECT_STREQ(frame->get_file_name().c_str(), path("huge_picture.plw").c_str());
@@ -325,7 +325,7 @@ TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
     std::vector<std::string> boxes;
     wxTEST_DIALOG(frame->open_model(path("nameless_station.plw")), PlanBoxAnswer(wxID_OK, &boxes));
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "File Open Failure|Stations of this plan have no name (the attribute \"name\" of their "
+                         "Plan Opened|Stations of this plan have no name (the attribute \"name\" of their "
                          "element \"station\" is missing or empty); their ids: 2. They open without one, and their "
                          "tasks read so: give each a name with Rename (F2)."}));
     EXPECT_STREQ(frame->get_file_name().c_str(), path("nameless_station.plw").c_str());
@@ -349,7 +349,7 @@ TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
         wxTEST_DIALOG(command(frame, wxID_SAVEAS), PlanBoxAnswer(wxID_OK, &boxes));
     }
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "Model Save Exception|The plan could not be saved as \"" + (dir / "locked" / "site.plw").string() +
+                         "Plan Not Saved|The plan could not be saved as \"" + (dir / "locked" / "site.plw").string() +
                          "\": you may not write in the folder \"" + (dir / "locked").string() +
                          "\" (Permission denied). Nothing was written: save the plan in another folder with Save As."}));
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
