@@ -178,9 +178,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     default_layout = aui.SavePerspective();
     restore_layout();
 
-    std::vector<StrAsc> existing = config.load_file_history();
-    for (auto file = existing.rbegin(); file != existing.rend(); ++file)
-        recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
+    // A list stored before each file came once may name one twice.
+    show_recent_files(Plotwise::distinct_recent_plans(config.load_file_history(), AppConfig::max_recent_files));
 
     wxCommandEvent hand(wxEVT_MENU, ID_HAND_TOOL);
     wxPostEvent(this, hand);
@@ -719,8 +718,16 @@ void MyFrame::open_model(const StrAsc& path)
 
 void MyFrame::add_recent_file(const StrAsc& path)
 {
-    recent_files.AddFileToHistory(Tev::Gui::make_wx_string(path));
+    show_recent_files(Plotwise::recent_plans_after_use(recent_file_list(), path, AppConfig::max_recent_files));
     store_recent_files();
+}
+
+void MyFrame::show_recent_files(const std::vector<StrAsc>& list)
+{
+    while (recent_files.GetCount() > 0)
+        recent_files.RemoveFileFromHistory(0);
+    for (auto file = list.rbegin(); file != list.rend(); ++file)
+        recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
 }
 
 std::vector<StrAsc> MyFrame::recent_file_list() const
@@ -811,8 +818,7 @@ void MyFrame::on_recent_file(wxCommandEvent& event)
         return;
     open_model(Tev::Gui::make_str_asc(path));
     // Also after a failed load: the entry moves to the top.
-    recent_files.AddFileToHistory(path);
-    store_recent_files();
+    add_recent_file(Tev::Gui::make_str_asc(path));
 }
 
 void MyFrame::on_save(wxCommandEvent&) { save(false); }

@@ -201,7 +201,11 @@ private:
     void start_launcher();
     void store_recent_files();
     std::vector<StrAsc> recent_file_list() const;
+    // The path at the top of the recent files, each file named once (a
+    // link to a plan and its own path are one file).
     void add_recent_file(const StrAsc& path);
+    // The recent-files menu shows the list, in its order.
+    void show_recent_files(const std::vector<StrAsc>& list);
     bool save(bool ask_for_name);
     // Whether the plan may open although another window has it open (the
     // user's answer); true when none has.
