@@ -474,6 +474,34 @@ bool UserInput::type(wxWindow* w, const std::string& text)
 
 long events_seen(const wxWindow* w, wxEventType type) { return watch().count(w, type); }
 
+bool toolkit_window_shown(const std::string& title)
+{
+    // GTK's list, looked up in the GTK the toolkit loaded (no GTK headers).
+    struct GList {
+        void* data;
+        GList* next;
+        GList* prev;
+    };
+    using ListToplevels = GList* (*)();
+    using GetTitle = const char* (*)(void*);
+    using GetMapped = int (*)(void*);
+    using FreeList = void (*)(GList*);
+    static auto list = reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static auto get_title = reinterpret_cast<GetTitle>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
+    static auto get_mapped = reinterpret_cast<GetMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static auto free_list = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (list == nullptr || get_title == nullptr || get_mapped == nullptr || free_list == nullptr)
+        return false;
+    GList* windows = list();
+    bool shown = false;
+    for (GList* at = windows; at != nullptr && !shown; at = at->next) {
+        const char* own = get_title(at->data);
+        shown = own != nullptr && title == own && get_mapped(at->data) != 0;
+    }
+    free_list(windows);
+    return shown;
+}
+
 wxString clipboard_text()
 {
     wxString text;

@@ -142,6 +142,11 @@ std::string save_screenshot(wxWindow* w, const std::string& name);
 wxImage capture_screen_area(const wxRect& area);
 std::string save_screen_area(const wxRect& area, const std::string& name);
 
+// Whether a window of the toolkit's own with that title is on the screen:
+// a desktop dialog the program shows (the file chooser), which is none of
+// its wxWidgets windows, looked up among GTK's.
+bool toolkit_window_shown(const std::string& title);
+
 // How another program's top-level window with that title stands on the
 // test's X display, as a desktop sees it: shown (mapped), hidden, or
 // absent (no window has the title).

@@ -23,8 +23,6 @@
 #include <wx/srchctrl.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -36,36 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Tev::Testing::save_screenshot;
-
-// Whether a window of the toolkit's own with that title is on the screen
-// (the desktop's file dialog is none of the program's windows); looked up
-// in GTK, which the build has no headers of.
-bool toolkit_window_shown(const std::string& title)
-{
-    struct GList {
-        void* data;
-        GList* next;
-        GList* prev;
-    };
-    using ListToplevels = GList* (*)();
-    using GetTitle = const char* (*)(void*);
-    using GetMapped = int (*)(void*);
-    using FreeList = void (*)(GList*);
-    static auto list = reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-    static auto get_title = reinterpret_cast<GetTitle>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
-    static auto get_mapped = reinterpret_cast<GetMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-    static auto free_list = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    if (list == nullptr || get_title == nullptr || get_mapped == nullptr || free_list == nullptr)
-        return false;
-    GList* windows = list();
-    bool shown = false;
-    for (GList* at = windows; at != nullptr && !shown; at = at->next) {
-        const char* own = get_title(at->data);
-        shown = own != nullptr && title == own && get_mapped(at->data) != 0;
-    }
-    free_list(windows);
-    return shown;
-}
 
 class KeyboardJourney : public Plotwise::Testing::FrameJourney {
 protected:
@@ -318,7 +286,7 @@ TEST_F(KeyboardJourney, SaveAsTakesTheFirstEnterAfterATypedPath)
         bool swallowed = false;
         driver.steps = [&] {
             if (!Tev::Testing::pump_until(
-                    [&] { return toolkit_window_shown(title); }))
+                    [&] { return Tev::Testing::toolkit_window_shown(title); }))
                 return;
             // The chooser reads its folder in the background, and takes the
             // keys once its window has the focus.
@@ -329,7 +297,7 @@ TEST_F(KeyboardJourney, SaveAsTakesTheFirstEnterAfterATypedPath)
             Tev::Testing::save_screen_area(wxRect(wxGetDisplaySize()), "typed-" + std::to_string(attempt));
             keyboard.Char(WXK_RETURN);
             if (!Tev::Testing::pump_until(
-                    [&] { return !toolkit_window_shown(title); },
+                    [&] { return !Tev::Testing::toolkit_window_shown(title); },
                     std::chrono::seconds(5))) {
                 swallowed = true;
                 Tev::Testing::save_screen_area(wxRect(wxGetDisplaySize()), "after-enter-" + std::to_string(attempt));
