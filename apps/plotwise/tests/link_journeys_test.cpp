@@ -39,9 +39,9 @@ using Tev::Testing::save_screenshot;
 
 constexpr uint4 cell_logger_type = 118;   // KV640-CELL Series
 
-class LinkJourney : public Plotwise::Testing::FrameJourney {
+class StationLinkJourney : public Plotwise::Testing::FrameJourney {
 protected:
-    LinkJourney() : FrameJourney("PlotwiseLinkJourneys::MessageWindow") {}
+    StationLinkJourney() : FrameJourney("PlotwiseLinkJourneys::MessageWindow") {}
 
     static SharedPtr<Station> place(Model& model, uint4 type, const char* name, double x, double y)
     {
@@ -100,7 +100,7 @@ int link_blue_in(wxWindow* window, const wxRect& part)
 
 // A link from the server to a logger beyond another runs below that
 // logger: its name is drawn whole, whatever the zoom.
-TEST_F(LinkJourney, ALinkRunsBelowTheStationsItPasses)
+TEST_F(StationLinkJourney, ALinkRunsBelowTheStationsItPasses)
 {
     Model model;
     auto server = place(model, Tev::Rezevud::harvex_type_code, "Server", 100, 200);
@@ -142,7 +142,7 @@ TEST_F(LinkJourney, ALinkRunsBelowTheStationsItPasses)
 // The link's tool tip stays only while the pointer rests on the link: it
 // goes when the pointer moves on to a station, on a click, and when a
 // dialog opens, rather than staying over stations and dialogs' buttons.
-TEST_F(LinkJourney, TheLinksToolTipGoesWhenThePointerLeavesTheLink)
+TEST_F(StationLinkJourney, TheLinksToolTipGoesWhenThePointerLeavesTheLink)
 {
     Model model;
     auto server = place(model, Tev::Rezevud::harvex_type_code, "Server", 100, 200);
@@ -195,7 +195,7 @@ TEST_F(LinkJourney, TheLinksToolTipGoesWhenThePointerLeavesTheLink)
 // into the server is listed beside the USB cable without "Show all
 // possible links", and so is its serial cable; "show all" adds the other
 // serial port.
-TEST_F(LinkJourney, TheCellularLinkIsOfferedWithoutShowAll)
+TEST_F(StationLinkJourney, TheCellularLinkIsOfferedWithoutShowAll)
 {
     Model model;
     place(model, Tev::Rezevud::harvex_type_code, "Server", 100, 200);
