@@ -101,6 +101,8 @@ TEST_F(KeyboardJourney, F10ThenEscapeClosesTheMenu)
     ASSERT_TRUE(Tev::Testing::focus(frame->get_canvas()));
     ASSERT_TRUE(input.key(frame->get_canvas(), WXK_ESCAPE));
     EXPECT_EQ(frame->get_canvas()->get_tool(), ID_HAND_TOOL);
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
 }
 
 // The palette's search finds a type by the name its tool shows, in either
@@ -312,6 +314,8 @@ TEST_F(KeyboardJourney, SaveAsTakesTheFirstEnterAfterATypedPath)
         EXPECT_TRUE(fs::exists(target)) << target;
         EXPECT_EQ(std::string(frame->get_file_name().c_str()), target.string());
     }
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
 }
 
 } // namespace

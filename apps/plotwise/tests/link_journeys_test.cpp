@@ -136,6 +136,8 @@ TEST_F(StationLinkJourney, ALinkRunsBelowTheStationsItPasses)
         save_screenshot(frame, "link-past-a-station-" + std::to_string(int(zoom * 100)));
         EXPECT_EQ(link_blue_in(canvas, shown), alone) << "a link is drawn over the station's name";
     }
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
     frame->get_model()->set_changed(false);
 }
 
@@ -188,6 +190,8 @@ TEST_F(StationLinkJourney, TheLinksToolTipGoesWhenThePointerLeavesTheLink)
     frame->ProcessWindowEvent(show_about);
     EXPECT_TRUE(about.saw_dialog());
     EXPECT_TRUE(gone) << "the tool tip stayed over the dialog";
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
     frame->get_model()->set_changed(false);
 }
 

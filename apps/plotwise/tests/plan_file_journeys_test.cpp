@@ -198,15 +198,17 @@ TEST_F(PlotwisePlanFiles, TheRecentFilesNameAPlanOnceHoweverItWasReached)
     command(frame, wxID_SAVEAS);
     EXPECT_EQ(recent(), (std::vector<std::string>{dotted, other})) << "saved under its path written another way";
     // The File menu lists each once.
-    Tev::Testing::MenuOpener menus(frame);
-    ASSERT_TRUE(menus.open(0));
-    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
     int listed = 0;
-    for (wxMenuItem* item : file->GetMenuItems())
-        if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
-            ++listed;
-    save_screenshot(frame, "file-menu");
-    EXPECT_TRUE(menus.close());
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        ASSERT_TRUE(menus.open(0));
+        wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+        for (wxMenuItem* item : file->GetMenuItems())
+            if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+                ++listed;
+        save_screenshot(frame, "file-menu");
+        EXPECT_TRUE(menus.close());
+    }
     EXPECT_EQ(listed, 2);
 
     // A list stored before, naming the file twice, comes back with it once.
@@ -217,6 +219,7 @@ TEST_F(PlotwisePlanFiles, TheRecentFilesNameAPlanOnceHoweverItWasReached)
     config = std::make_unique<AppConfig>(work());
     start();
     EXPECT_EQ(recent(), (std::vector<std::string>{link, other}));
+    open_menus(frame);
 }
 
 // Two windows on one plan: the second says the plan is open in the first;
