@@ -1,5 +1,7 @@
 #include "gui/modal.h"
 
+#include "gui/file_dialog_enter.h"
+
 #include <wx/dialog.h>
 #include <wx/wizard.h>
 
@@ -7,6 +9,8 @@ namespace Tev::Gui {
 
 int show_modal(wxDialog& dialog, Counted counted)
 {
+    // A file dialog's Enter typed while it checks the name is kept for it.
+    FileDialogEnter enter(dialog);
     if (counted == Counted::no)
         return dialog.ShowModal();
     ModalDialogCounter counting(counted == Counted::beside_polls ? ModalDialogCounter::Polls::go_on

@@ -28,7 +28,8 @@ namespace Tev::Gui {
 enum class Counted { yes, beside_polls, no };
 
 // Shows the dialog modally (its own ShowModal, an override too) and returns
-// its end code.
+// its end code. The desktop's file dialog keeps an Enter typed while it
+// checks its name field (gui/file_dialog_enter.h).
 int show_modal(wxDialog& dialog, Counted counted = Counted::yes);
 
 // wxMessageBox, counted: the same arguments in the same order.

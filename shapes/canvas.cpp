@@ -1,5 +1,6 @@
 #include "shapes/canvas.h"
 
+#include "gui/core/modal_dialog_counter.h"
 #include "gui/modal.h"
 #include "pictures/toolkit_images.h"
 #include "shapes/artwork.h"
@@ -91,7 +92,8 @@ CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
     Bind(wxEVT_BUTTON, &CanvasBase::on_toggle, this, pad_toggle_id);
     for (wxWindowID id : {scroll_up_id, scroll_left_id, fit_id, scroll_right_id, scroll_down_id})
         Bind(wxEVT_BUTTON, &CanvasBase::on_pad, this, id);
-    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
+    Bind(wxEVT_MOUSEWHEEL, &CanvasBase::on_wheel, this);
+    Bind(wxEVT_CONTEXT_MENU, &CanvasBase::on_context_request, this);
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                              wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
                              wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
@@ -179,8 +181,12 @@ const Rect& CanvasBase::get_painted_extent()
 
 void CanvasBase::OnInternalIdle()
 {
-    // Run for every window at idle, whatever its idle handlers do.
+    // Run for every window at idle, whatever its idle handlers do, also
+    // while a modal dialog's loop runs: a tool tip left over the dialog
+    // would hide its buttons.
     painted_extent.reset();
+    if (tooltip != nullptr && tooltip->IsShown() && (::is_modal_dialog_open() || !IsShownOnScreen()))
+        hide_tooltip();
     wxWindow::OnInternalIdle();
 }
 
@@ -256,6 +262,10 @@ void CanvasBase::draw_shapes(wxDC& dc)
             shape.draw(dc);
         shape.draw_label(dc);
     }
+    // Lines' end pictures over every line and body: a line running past a
+    // station never covers the ports of its links.
+    for (ShapeBase* shape : painted_shapes)
+        shape->draw_ends(dc);
     // A hot port's mark lies within its shape's paint rectangles: only the
     // shapes drawn above can show one here.
     for (ShapeBase* shape : painted_shapes)
@@ -409,6 +419,8 @@ void CanvasBase::remove_shape(ShapeBase* shape)
         return;
     if (selected_shape == shape)
         set_selection(static_cast<ShapeBase*>(nullptr), true);
+    if (tip_shape == shape)
+        hide_tooltip();
     refresh_shape(*shape, false);
     if (!shape->is_line()) {
         refresh_dot(shape->get_position());
@@ -561,6 +573,13 @@ CanvasBase::ShapePtr CanvasBase::find_shape_at_drawing(const wxPoint& point, boo
         for (const ShapePtr& shape : shapes)
             if (!shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->shows_at(point))
                 return shape;
+    // A shape found only by the margin its grips may take, where none of its
+    // ports is, leaves the point to a line passing there: a line drawn below
+    // the shapes keeps its click and tool tip up to their edges.
+    if (top && !top->is_line() && with_ports && !top->hit_test(point, false) && top->port_at(point) == -1)
+        for (const ShapePtr& shape : shapes)
+            if (shape->is_line() && (shape->layer() & layer_mask) != 0 && shape->hit_test(point, true))
+                return shape;
     return top;
 }
 
@@ -595,6 +614,7 @@ Point CanvasBase::get_min_position()
 void CanvasBase::clear_shapes()
 {
     painted_extent.reset();
+    hide_tooltip();
     bodies.clear();
     shapes.clear();
     set_selection(static_cast<ShapeBase*>(nullptr), true);
@@ -612,7 +632,19 @@ void CanvasBase::set_tooltips_enabled(bool on)
 {
     tooltips_enabled = on;
     tooltip_timer.Stop();
+    if (!on)
+        hide_tooltip();
 }
+
+void CanvasBase::hide_tooltip()
+{
+    tip_shape = nullptr;
+    tip_port = -1;
+    if (tooltip != nullptr && tooltip->IsShown())
+        tooltip->Hide();
+}
+
+double CanvasBase::next_wheel_zoom(double current, bool in) { return wheel_zoom(current, in); }
 
 TooltipWindow* CanvasBase::get_tooltip() const
 {
@@ -793,6 +825,12 @@ void CanvasBase::on_key(wxKeyEvent& event)
             set_selection(*next, true);
         return;
     }
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        // What a double click on the shape does.
+        const wxRect rect = selected_shape->get_window_rect();
+        selected_shape->on_double_click(rect.GetPosition() + rect.GetSize() / 2);
+        return;
+    }
     Point position = selected_shape->get_position();
     switch (key) {
     case WXK_LEFT:
@@ -905,12 +943,79 @@ void CanvasBase::on_mouse(wxMouseEvent& event)
                 selected_shape->on_left_up(at);
         }
     }
+    follow_tooltip(event, at);
     if (event.Moving() && tooltips_enabled) {
         last_mouse = at;
         restart_tooltip_timer();
     }
     if (!handled)
         event.Skip();
+}
+
+void CanvasBase::follow_tooltip(wxMouseEvent& event, const wxPoint& at)
+{
+    if (tooltip == nullptr || !tooltip->IsShown())
+        return;
+    if (event.ButtonDown() || event.ButtonDClick() || event.Leaving()) {
+        hide_tooltip();
+        return;
+    }
+    if (!event.Moving() && !event.Dragging())
+        return;
+    // After the selected shape heard the motion: its port under the
+    // pointer is the one it has now.
+    const ShapePtr under = find_shape_at(at.x, at.y, true);
+    if (under.get() != tip_shape || (under && under->get_hot_port() != tip_port))
+        hide_tooltip();
+}
+
+void CanvasBase::on_wheel(wxMouseEvent& event)
+{
+    const int delta = event.GetWheelDelta();
+    if (delta <= 0)
+        return;
+    hide_tooltip();
+    const double notches = double(event.GetWheelRotation()) / delta;
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL) {
+        // The toolkit turns a horizontal wheel positive to the right.
+        set_origin(wheel_scrolled_origin(get_origin(), -notches, true, get_zoom()));
+        return;
+    }
+    if (!event.ControlDown()) {
+        set_origin(wheel_scrolled_origin(get_origin(), notches, event.ShiftDown(), get_zoom()));
+        return;
+    }
+    // A step a whole notch; a smooth wheel's fractions add up to one.
+    wheel_zoom_rest += notches;
+    while (wheel_zoom_rest >= 1 || wheel_zoom_rest <= -1) {
+        const bool in = wheel_zoom_rest > 0;
+        wheel_zoom_rest += in ? -1 : 1;
+        const double before = get_zoom();
+        const Point origin_before = get_origin();
+        set_zoom(next_wheel_zoom(before, in));
+        if (get_zoom() != before)
+            set_origin(zoomed_origin(origin_before, event.GetPosition(), before, get_zoom()));
+    }
+}
+
+void CanvasBase::on_context_request(wxContextMenuEvent& event)
+{
+    // A click's request is the mouse handler's (its right button).
+    if (event.GetPosition() != wxDefaultPosition) {
+        event.Skip();
+        return;
+    }
+    hide_tooltip();
+    if (!selected_shape) {
+        const wxSize client = GetClientSize();
+        keyboard_menu_point = wxPoint(client.x / 2, client.y / 2);
+        on_canvas_right_click(keyboard_menu_point.x, keyboard_menu_point.y);
+    } else {
+        const wxRect rect = selected_shape->get_window_rect();
+        keyboard_menu_point = rect.GetPosition() + rect.GetSize() / 2;
+        selected_shape->on_context_menu();
+    }
+    keyboard_menu_point = wxDefaultPosition;
 }
 
 void CanvasBase::on_timer(wxTimerEvent&)
@@ -921,20 +1026,17 @@ void CanvasBase::on_timer(wxTimerEvent&)
     ShapePtr shape = find_shape_at(last_mouse.x, last_mouse.y, true);
     TooltipWindow* tip = get_tooltip();
     tip->show_for(shape);
-    if (!shape)
+    if (!tip->IsShown()) {
+        tip_shape = nullptr;
         return;
-    wxPoint at = wxGetMousePosition();
-    wxSize size = tip->GetSize();
-    wxWindow* parent = GetParent();
-    if (parent != nullptr) {
-        // The parent's rectangle on the screen.
-        wxRect bounds = parent->GetScreenRect();
-        if (at.x + size.x - 1 > bounds.GetRight() && at.x - size.x > bounds.x)
-            at.x -= size.x;
-        if (at.y + size.y - 1 > bounds.GetBottom() && at.y - size.y > bounds.y)
-            at.y -= size.y;
     }
-    tip->Move(at);
+    tip_shape = shape.get();
+    tip_port = shape->get_hot_port();
+    const wxPoint pointer = wxGetMousePosition();
+    wxWindow* parent = GetParent();
+    // The parent's rectangle on the screen.
+    const wxRect bounds = parent != nullptr ? parent->GetScreenRect() : wxRect(wxGetDisplaySize());
+    tip->Move(tooltip_position(pointer, tip->GetSize(), bounds));
 }
 
 void CanvasBase::on_pad(wxCommandEvent& event)

@@ -143,6 +143,10 @@ public:
     virtual wxCursor get_default_cursor();
     virtual wxCursor get_mode_cursor();
     virtual bool route_mouse_to_selection(wxMouseEvent& event);
+    // The zoom a notch of Ctrl+wheel gives (in: a notch away from the
+    // user): shapes/geometry.h wheel_zoom here; an owner with zoom steps of
+    // its own takes its next step.
+    virtual double next_wheel_zoom(double current, bool in);
 
     // Makes the model point the centre of the view, in half-way steps when
     // animated.
@@ -151,7 +155,9 @@ public:
     wxRect get_visible_rect() const { return GetClientRect(); }
     void scroll_to_show(const Point& point);
     // The top shape at a window point; a line drawn over a shape's picture
-    // leaves it the click there (ShapeBase::shows_at).
+    // leaves it the click there (ShapeBase::shows_at), and a shape found
+    // only by its grips' margin (with_ports, none of its ports there) leaves
+    // it to a line passing below it.
     ShapePtr find_shape_at(int x, int y, bool with_ports);
     // A point in drawing units (shapes/geometry.h) in window pixels.
     wxPoint drawing_to_window_point(const wxPoint& drawing) const;
@@ -160,9 +166,19 @@ public:
     void clear_shapes();
     void set_mode(int mode);
     int get_mode() const { return mode; }
+    // Off also hides a tool tip that is showing.
     void set_tooltips_enabled(bool on);
     bool get_tooltips_enabled() const { return tooltips_enabled; }
     void restart_tooltip_timer();
+    // A tool tip showing goes: the pointer left what it tells of (the
+    // shape, or the port of it under the pointer), a button was pressed,
+    // the wheel turned, the pointer left the canvas, or a modal dialog or
+    // menu opened.
+    void hide_tooltip();
+    // Where a menu the canvas or a shape pops up opens: at the pointer
+    // (wxDefaultPosition), or, asked for from the keyboard (the menu key,
+    // Shift+F10), at the selected shape.
+    wxPoint menu_point() const { return keyboard_menu_point; }
     // Tests shorten it; the canvas uses default_tooltip_delay_ms.
     void set_tooltip_delay(int milliseconds) { tooltip_delay = milliseconds; }
     bool is_navigation_shown() const;
@@ -228,6 +244,12 @@ private:
     bool meets_paint_rows(const wxRect& window) const;
     void on_key(wxKeyEvent& event);
     void on_char(wxKeyEvent& event);
+    // The wheel scrolls (Shift: sideways), Ctrl+wheel zooms about the pointer.
+    void on_wheel(wxMouseEvent& event);
+    // A context request from the keyboard: the selected shape's menu.
+    void on_context_request(wxContextMenuEvent& event);
+    // Whether the pointer still rests on what the tool tip tells of.
+    void follow_tooltip(wxMouseEvent& event, const wxPoint& at);
     void on_size(wxSizeEvent& event);
     void on_mouse(wxMouseEvent& event);
     void on_timer(wxTimerEvent& event);
@@ -274,6 +296,13 @@ private:
     Point origin;
     bool tooltips_enabled = true;
     int tooltip_delay = default_tooltip_delay_ms;
+    // What the tool tip showing tells of: the shape (compared, never
+    // used) and its port under the pointer then.
+    const ShapeBase* tip_shape = nullptr;
+    int tip_port = -1;
+    wxPoint keyboard_menu_point = wxDefaultPosition;
+    // Ctrl+wheel rotation of a smooth wheel short of a whole notch.
+    double wheel_zoom_rest = 0;
     // Every shape made for this canvas, so that they can forget it when it goes.
     std::set<ShapeBase*> known_shapes;
     unsigned long long shapes_added = 0;

@@ -195,6 +195,45 @@ std::optional<OverviewMap> overview_map(const Rect& extent)
     return map;
 }
 
+int overview_dot_side(std::size_t dots)
+{
+    // The panel's 149 x 149 mapped pixels, a quarter of them.
+    const double room = 149.0 * 149.0 / 4;
+    for (int side = 4; side > 1; --side)
+        if (double(dots) * side * side <= room)
+            return side;
+    return 1;
+}
+
+Point wheel_scrolled_origin(const Point& origin, double notches, bool sideways, double zoom)
+{
+    const double step = -notches * wheel_step_pixels / zoom;
+    if (!std::isfinite(step))
+        return origin;
+    return sideways ? Point{origin.x + step, origin.y} : Point{origin.x, origin.y + step};
+}
+
+Point zoomed_origin(const Point& origin, const wxPoint& window, double old_zoom, double new_zoom)
+{
+    const Point under = to_model(window, origin, old_zoom);
+    const Point moved{under.x - window.x / new_zoom, under.y - window.y / new_zoom};
+    if (!std::isfinite(moved.x) || !std::isfinite(moved.y))
+        return origin;
+    return moved;
+}
+
+double wheel_zoom(double current, bool in) { return clamp_zoom(in ? current * 1.25 : current / 1.25, current); }
+
+wxPoint tooltip_position(const wxPoint& pointer, const wxSize& size, const wxRect& bounds)
+{
+    wxPoint at(pointer.x + tooltip_gap, pointer.y + tooltip_gap);
+    if (at.x + size.x - 1 > bounds.GetRight() && pointer.x - size.x > bounds.x)
+        at.x = pointer.x - size.x;
+    if (at.y + size.y - 1 > bounds.GetBottom() && pointer.y - size.y > bounds.y)
+        at.y = pointer.y - size.y;
+    return at;
+}
+
 double printout_scale(const wxSize& page, const Rect& extent)
 {
     return std::min(page.x / (extent.width + 100), page.y / (extent.height + 100));

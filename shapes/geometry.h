@@ -17,6 +17,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <utility>
@@ -126,6 +127,32 @@ struct OverviewMap {
 };
 // Nothing when the extent has no positive, finite width and height.
 std::optional<OverviewMap> overview_map(const Rect& extent);
+// The side in pixels of the overview's square dots when this many places
+// of the panel hold one: 4 while they cover at most a quarter of the
+// panel, smaller as they grow (1 at the least), so that a plan of
+// thousands of stations shows its pattern rather than a solid square.
+int overview_dot_side(std::size_t dots);
+
+// The mouse wheel. A notch is one wheel_delta of rotation (a smooth wheel
+// turns fractions of one).
+constexpr double wheel_step_pixels = 48;
+// The origin after the wheel turned by the notches (positive: away from
+// the user, the view moving up, or left when sideways), wheel_step_pixels
+// of the window a notch, whatever the zoom.
+Point wheel_scrolled_origin(const Point& origin, double notches, bool sideways, double zoom);
+// The origin that keeps the model point under the window point where it
+// is on the window when the zoom changes from old_zoom to new_zoom.
+Point zoomed_origin(const Point& origin, const wxPoint& window, double old_zoom, double new_zoom);
+// The zoom a notch of Ctrl+wheel gives without zoom steps of the owner's:
+// a quarter more (in) or less, kept to the canvas's range.
+double wheel_zoom(double current, bool in);
+
+// Where a tool tip of the size stands for the pointer (screen pixels): a
+// little below and right of it, so that the pointer never lies on it; on
+// an axis where that passes the bounds' far edge, before the pointer
+// instead, as long as that still lies within the bounds' near edge.
+constexpr int tooltip_gap = 16;
+wxPoint tooltip_position(const wxPoint& pointer, const wxSize& size, const wxRect& bounds);
 
 // The scale of a printed canvas: the extent and a margin of 50 units all
 // round, fitted to the page's pixels.

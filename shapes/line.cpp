@@ -139,6 +139,10 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
         }
         dc.SetPen(kept);
     }
+}
+
+void LineBase::draw_ends(wxDC& dc)
+{
     // Each end's bitmap is made at its first drawing, not at every one.
     auto mark = [&dc](const wxImage& picture, wxBitmap& bitmap, const wxPoint& at) {
         if (!picture.IsOk())
@@ -152,8 +156,8 @@ void LineBase::draw_segment(wxDC& dc, const wxColour& colour, int width)
             bitmap = wxBitmap(picture);
         dc.DrawBitmap(bitmap, corner, true);
     };
-    mark(start_picture, start_bitmap, p1);
-    mark(end_picture, end_bitmap, p2);
+    mark(start_picture, start_bitmap, start_point());
+    mark(end_picture, end_bitmap, end_point());
 }
 
 void LineBase::draw(wxDC& dc) { draw_segment(dc, outline_colour, line_width); }

@@ -22,9 +22,12 @@ public:
     // Gives the ports back.
     ~LineBase() override;
 
+    // The segment; its end pictures come with draw_ends, over every line,
+    // so that no line covers the port another one ends at.
     void draw(wxDC& dc) override;
     void draw_selected(wxDC& dc) override;
     void draw_label(wxDC& dc) override;
+    void draw_ends(wxDC& dc) override;
     // Within 5 pixels of the segment, between its ends; the flag is ignored.
     bool hit_test(const wxPoint& point, bool with_ports) override;
     bool is_line() const override { return true; }

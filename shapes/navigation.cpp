@@ -171,40 +171,46 @@ void Navigation::draw_dots(wxDC& dc)
     // longer than all the canvas's shapes for a plan of a few thousand.
     std::vector<bool> taken(std::size_t(expanded_size) * expanded_size, false);
     std::vector<wxPoint> dots;
+    std::size_t places = 0;
     // Only the dots in the part drawn: an edit draws its few dots again.
+    // Their size follows all the places taken, so a part drawn again
+    // matches the rest.
     const wxRegion& drawn = GetUpdateRegion();
     const bool all = drawn.IsEmpty();
     for (const auto& shape : canvas->get_shapes()) {
         if (shape->is_line())
             continue;
         wxPoint at = map->to_overview(shape->get_position());
-        if (!all && drawn.Contains(wxRect(at.x - 3, at.y - 3, 6, 6)) == wxOutRegion)
-            continue;
         if (at.x >= 0 && at.y >= 0 && at.x < expanded_size && at.y < expanded_size) {
             auto place = std::size_t(at.y) * expanded_size + std::size_t(at.x);
             if (taken[place])
                 continue;
             taken[place] = true;
+            ++places;
         }
+        if (!all && drawn.Contains(wxRect(at.x - 3, at.y - 3, 6, 6)) == wxOutRegion)
+            continue;
         dots.push_back(at);
     }
-    dc.SetPen(*wxRED_PEN);
+    // Many shapes share the panel's few pixels: smaller dots keep the plan's
+    // pattern, where 4 x 4 squares made one red block of thousands.
+    const int side = overview_dot_side(places);
+    const int before = side / 2;
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxRED_BRUSH);
     wxGraphicsContext* context = dc.GetGraphicsContext();
     if (context == nullptr) {
         for (const wxPoint& at : dots)
-            dc.DrawRectangle(at.x - 2, at.y - 2, 4, 4);
+            dc.DrawRectangle(at.x - before, at.y - before, side, side);
         return;
     }
-    // As the context's device draws a rectangle: an outline of one pixel
-    // takes one off its size.
     wxGraphicsPath path = context->CreatePath();
     for (const wxPoint& at : dots)
-        path.AddRectangle(at.x - 2, at.y - 2, 3, 3);
-    context->SetPen(*wxRED_PEN);
+        path.AddRectangle(at.x - before, at.y - before, side, side);
+    context->SetPen(*wxTRANSPARENT_PEN);
     context->SetBrush(*wxRED_BRUSH);
     // Dots that overlap stay filled where they meet.
-    context->DrawPath(path, wxWINDING_RULE);
+    context->FillPath(path, wxWINDING_RULE);
 }
 
 void Navigation::on_mouse(wxMouseEvent& event)

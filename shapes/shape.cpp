@@ -133,6 +133,8 @@ void ShapeBase::draw_selected(wxDC& dc)
     }
 }
 
+void ShapeBase::draw_ends(wxDC&) {}
+
 void ShapeBase::draw_hot_port(wxDC& dc)
 {
     auto port = ports.find(hot_port);

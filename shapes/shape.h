@@ -77,6 +77,9 @@ public:
     virtual void draw_selected(wxDC& dc);
     // The mark of the port under the pointer, over everything else.
     virtual void draw_hot_port(wxDC& dc);
+    // What the shape marks its ends with (a line's end pictures), drawn
+    // after every shape's body, label and line: nothing here.
+    virtual void draw_ends(wxDC& dc);
     // The label on a grey gradient, centred at the bottom of the rectangle.
     virtual void draw_label(wxDC& dc);
     // The click's window point (where a menu opens).

@@ -119,11 +119,14 @@ void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xm
                               const SharedPtr<Xml::Element>& changes)
 {
     Html::Tag page;
-    page.add_tag(SharedPtr<Html::Tag>(new Html::Text(export_texts().format(34), StrAsc(), true)));
-    if (changes == nullptr || !changes->has_children())
-        page.add_tag(SharedPtr<Html::Tag>(new Html::Text("<p>no changes</p>", StrAsc(), true)));
-    else
+    if (changes == nullptr || !changes->has_children()) {
+        // An export again: the map is the plan's already.
+        const StrAsc address = Html::escape(form.address, true);
+        page.add_tag(SharedPtr<Html::Tag>(new Html::Text(export_texts().format(60, {address.c_str()}), StrAsc(), true)));
+    } else {
+        page.add_tag(SharedPtr<Html::Tag>(new Html::Text(export_texts().format(34), StrAsc(), true)));
         Veyra::Harvex::XmlNetworkMapChanger::describe_changes(page, changes);
+    }
     std::ostringstream body;
     page.format_children(body);
     if (!view.confirm_changes(StrAsc(body.str().c_str()))) {

@@ -27,7 +27,8 @@ public:
     virtual ~HarvexExportView() = default;
     // A progress page for the help pane (texts 31, 33, 35).
     virtual void show_progress(const StrAsc& html) = 0;
-    // Text 34 and the change description (or "no changes"): true goes on.
+    // Text 34 and the change description, or text 60 when the map matches
+    // the plan already: true goes on.
     // A nested modal loop may run here; no client is busy meanwhile.
     virtual bool confirm_changes(const StrAsc& html) = 0;
     // The failure's text (never empty), which ends by saying whether the

@@ -428,6 +428,9 @@ const Row harvex_rows[] = {
     {54, "Nothing was changed on the server.", "said after a failure before the changes were saved"},
     {55, "The network map may be part-changed: export again to finish it.",
      "said after a failure while the changes were being saved"},
+    {60, "<p>The network map of the Harvex server at %1% already matches the plan: there is nothing to change. "
+         "Press <tt>Ok</tt> to finish.</p>",
+     "the address as typed"},
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};

@@ -392,25 +392,37 @@ bool contains_no_case(const StrAsc& text, const StrAsc& part)
     return haystack.find(needle) != std::string::npos;
 }
 
+// A type the palette shows for the search text: the caption a user sees
+// on its tool or its description holds it.
+bool type_matches(const DeviceCreator& creator, const StrAsc& search)
+{
+    return search.empty() || contains_no_case(creator.get_model_name(), search) ||
+           contains_no_case(creator.get_description(), search);
+}
+
 } // namespace
+
+bool category_matches(const DeviceCreator::registry_type& registry, int4 category, const StrAsc& search)
+{
+    for (const auto& entry : registry)
+        if (entry.second->in_category(category) && type_matches(*entry.second, search))
+            return true;
+    return false;
+}
 
 std::vector<PaletteCategory> palette_categories(const DeviceCreator::registry_type& registry,
                                                 const DeviceCreator::categories_type& categories,
-                                                const StrAsc& filter)
+                                                const StrAsc& search)
 {
     std::vector<PaletteCategory> shown;
     for (const auto& [code, name] : categories) {
+        if (!category_matches(registry, code, search))
+            continue;
         PaletteCategory category{code, name, {}};
-        for (const auto& [type_code, creator] : registry) {
-            (void)type_code;
-            if (!creator->in_category(code))
-                continue;
-            if (!filter.empty() && !contains_no_case(creator->get_description(), filter))
-                continue;
-            category.types.push_back(creator.get());
-        }
-        if (!category.types.empty())
-            shown.push_back(std::move(category));
+        for (const auto& entry : registry)
+            if (entry.second->in_category(code) && type_matches(*entry.second, search))
+                category.types.push_back(entry.second.get());
+        shown.push_back(std::move(category));
     }
     return shown;
 }

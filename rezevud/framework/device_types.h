@@ -95,12 +95,16 @@ struct PaletteCategory {
     std::vector<const DeviceCreator*> types;   // ascending type code
 };
 
-// The categories the palette shows, ascending by code: each with the types
-// that belong to it and whose description holds the filter (letter case
-// ignored; an empty filter passes every type). A category left without
-// types is not shown.
+// The palette's filter step: whether it shows the category for the search
+// text, that is whether a type of the registry belongs to it whose model
+// name (the tool's caption, as the palette shows it) or description holds
+// the text, letter case ignored; an empty text takes every type.
+bool category_matches(const DeviceCreator::registry_type& registry, int4 category, const StrAsc& search);
+
+// The categories the palette shows, ascending by code (those category_matches
+// takes), each with its types that the search text matches so.
 std::vector<PaletteCategory> palette_categories(const DeviceCreator::registry_type& registry,
                                                 const DeviceCreator::categories_type& categories,
-                                                const StrAsc& filter);
+                                                const StrAsc& search);
 
 } // namespace Tev::Rezevud

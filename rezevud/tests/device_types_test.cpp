@@ -195,20 +195,37 @@ TEST_F(DeviceTypes, ThePaletteFilterIgnoresCaseAndHidesEmptyCategories)
     EXPECT_EQ(std::string(all[2].name.c_str()), "Phone Modems");
     EXPECT_EQ(std::string(all[3].name.c_str()), "Peripherals");
 
+    // A type is found by its description and by its name as its tool
+    // shows it ("KV640-CELL Series", whose description says "Cell Modem").
     struct Row {
         const char* filter;
         std::vector<int4> categories;
+        std::vector<uint4> datalogger_types;   // the Dataloggers category's, when it is shown
     } rows[] = {
-        {"wireless", {7}},
-        {"WIRELESS infrared", {7}},
-        {"satellite transmitter", {4}},
-        {"pressure transducer", {1, 11}},
-        {"no such device", {}},
+        {"wireless", {7}, {}},
+        {"WIRELESS infrared", {7}, {}},
+        {"satellite transmitter", {4}, {}},
+        {"pressure transducer", {1, 11}, {}},
+        {"KV640-CELL", {1}, {118}},
+        {"kv640-", {1}, {82, 84, 86, 92, 118}},
+        {"kv640-cell series", {1}, {118}},
+        {"Integrated Cell Modem", {1}, {}},
+        {"no such device", {}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.filter);
         auto shown = palette_categories(registry, categories, row.filter);
         EXPECT_EQ(shown_codes(shown), row.categories);
+        for (const auto& [code, name] : categories) {
+            const bool listed = std::find(row.categories.begin(), row.categories.end(), code) != row.categories.end();
+            EXPECT_EQ(category_matches(registry, code, row.filter), listed) << "category " << code;
+        }
+        if (row.datalogger_types.empty() || shown.empty() || shown.front().code != 1)
+            continue;
+        std::vector<uint4> types;
+        for (const DeviceCreator* creator : shown.front().types)
+            types.push_back(creator->get_type_code());
+        EXPECT_EQ(types, row.datalogger_types);
     }
     auto infrared = palette_categories(registry, categories, "InfraRed");
     ASSERT_EQ(infrared.size(), 1u);

@@ -1,21 +1,29 @@
 #include "shapes/canvas.h"
 
+#include "shapes/artwork.h"
 #include "shapes/navigation.h"
 #include "shapes/printout.h"
 #include "shapes/tests/support/canvas_fixture.h"
 #include "shapes/tooltip_window.h"
 
 #include "gui/html_window.h"
+#include "gui/modal.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/gui/window_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace Shapes;
@@ -214,7 +222,7 @@ TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
     EXPECT_EQ(canvas->get_selected_shape().get(), second.get()) << "a single shape is selected again";
 }
 
-TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
+TEST_F(CanvasJourney, SelectionSortsAboveEquals)
 {
     auto a = add_box(200, 200, 80, 40);
     auto b = add_box(220, 210, 80, 40);
@@ -228,14 +236,184 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
 
     canvas->remove_shape(a.get());
     EXPECT_FALSE(canvas->get_selected_shape()) << "removing the selection clears it";
+}
 
-    Point origin = canvas->get_origin();
-    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-    wheel.m_wheelRotation = 120;
-    wheel.m_wheelDelta = 120;
-    canvas->GetEventHandler()->ProcessEvent(wheel);
-    EXPECT_EQ(canvas->get_origin().y, origin.y);
-    EXPECT_EQ(canvas->get_zoom(), 1.0);
+// The wheel as drawing programs have it: it scrolls the view, with Shift
+// (or a sideways wheel) to the side, a notch the same share of the window
+// at every zoom; with Ctrl it zooms, the point under the pointer staying
+// where it is.
+TEST_F(CanvasJourney, TheWheelScrollsShiftGoesSidewaysAndCtrlZoomsAboutThePointer)
+{
+    add_box(300, 200, 60, 30);
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    const wxPoint pointer(220, 170);
+    struct WheelCase {
+        const char* name;
+        double zoom;
+        int notches;
+        int modifiers;
+        bool sideways;
+        Point moved;        // the origin's change, in window pixels
+        double zoom_after;
+    };
+    const double step = wheel_step_pixels;
+    const WheelCase cases[] = {
+        {"down", 1, -2, wxMOD_NONE, false, {0, 2 * step}, 1},
+        {"up at a zoom of 2", 2, 1, wxMOD_NONE, false, {0, -step}, 2},
+        {"Shift: to the right", 1, -1, wxMOD_SHIFT, false, {step, 0}, 1},
+        {"Shift: to the left at a quarter", 0.25, 3, wxMOD_SHIFT, false, {-3 * step, 0}, 0.25},
+        {"sideways, to the right", 1, 1, wxMOD_NONE, true, {step, 0}, 1},
+        {"Ctrl: in", 1, 1, wxMOD_CONTROL, false, {0, 0}, 1.25},
+        {"Ctrl: out twice", 1, -2, wxMOD_CONTROL, false, {0, 0}, 1 / 1.25 / 1.25},
+        {"Ctrl: in at the largest zoom", max_zoom, 1, wxMOD_CONTROL, false, {0, 0}, max_zoom},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->set_zoom(c.zoom);
+        canvas->set_origin(Point{40, 30});
+        const Point under = to_model(pointer, canvas->get_origin(), canvas->get_zoom());
+        ASSERT_TRUE(input.wheel(canvas, pointer, c.notches, c.modifiers, c.sideways));
+        EXPECT_DOUBLE_EQ(canvas->get_zoom(), c.zoom_after);
+        const Point origin = canvas->get_origin();
+        if (c.modifiers == wxMOD_CONTROL) {
+            const Point now_under = to_model(pointer, origin, canvas->get_zoom());
+            EXPECT_NEAR(now_under.x, under.x, 1e-9) << "the point under the pointer stays";
+            EXPECT_NEAR(now_under.y, under.y, 1e-9);
+        } else {
+            EXPECT_NEAR((origin.x - 40) * c.zoom, c.moved.x, 1e-9);
+            EXPECT_NEAR((origin.y - 30) * c.zoom, c.moved.y, 1e-9);
+        }
+    }
+    canvas->set_zoom(1);
+    canvas->set_origin(Point{0, 0});
+    ASSERT_TRUE(input.wheel(canvas, pointer, -3));
+    settle();
+    Tev::Testing::save_screenshot(frame, "wheel-scrolled");
+}
+
+// Enter on a selected shape does what its double click does, and the
+// keyboard's context request (the menu key, Shift+F10) opens its menu,
+// there rather than at the pointer; with nothing selected Enter does
+// nothing.
+TEST_F(CanvasJourney, EnterAndTheMenuKeyActOnTheSelectedShape)
+{
+    struct KeyedBox : Box {
+        using Box::Box;
+        void on_double_click(const wxPoint& at) override { heard.push_back("double click"), where = at; }
+        void on_context_menu() override
+        {
+            heard.push_back("menu");
+            where = get_canvas()->menu_point();
+        }
+        std::vector<std::string> heard;
+        wxPoint where;
+    };
+    auto box = Tev::SharedPtr<KeyedBox>(new KeyedBox(canvas, 60, 30));
+    box->set_position(Point{200, 150}, false);
+    canvas->add_shape(box);
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    ASSERT_TRUE(input.key(canvas, WXK_RETURN));
+    EXPECT_TRUE(box->heard.empty()) << "nothing selected";
+
+    canvas->set_selection(box.get(), false);
+    const wxRect rect = box->get_window_rect();
+    const wxPoint middle = rect.GetPosition() + rect.GetSize() / 2;
+    struct KeyCase {
+        const char* name;
+        int key;
+        int modifiers;
+        const char* heard;
+    };
+    const KeyCase keys[] = {
+        {"Enter", WXK_RETURN, wxMOD_NONE, "double click"},
+        {"Enter of the keypad", WXK_NUMPAD_ENTER, wxMOD_NONE, "double click"},
+        {"the menu key", WXK_MENU, wxMOD_NONE, "menu"},
+        {"Shift+F10", WXK_F10, wxMOD_SHIFT, "menu"},
+    };
+    for (const KeyCase& k : keys) {
+        SCOPED_TRACE(k.name);
+        box->heard.clear();
+        ASSERT_TRUE(Tev::Testing::focus(canvas));
+        ASSERT_TRUE(input.key(canvas, k.key, k.modifiers));
+        ASSERT_TRUE(pump_until([&] { return !box->heard.empty(); })) << "the key reached nothing";
+        settle();
+        EXPECT_EQ(box->heard, (std::vector<std::string>{k.heard})) << "once";
+        EXPECT_EQ(box->where, middle) << "at the shape";
+    }
+    EXPECT_EQ(canvas->menu_point(), wxDefaultPosition) << "a click's menu opens at the pointer again";
+}
+
+// Lines a program draws below its shapes (the planner's links, the graph
+// viewer's) keep their clicks and tool tips up to the shapes' edges: the
+// margin a shape's grips may take, where it has no port, is the line's.
+TEST_F(CanvasJourney, ALineBelowTheShapesIsFoundUpToTheirEdges)
+{
+    struct LowLine : Line {
+        using Line::Line;
+        int get_default_draw_order() const override { return 5; }
+    };
+    auto left = add_box(100, 200);
+    auto right = add_box(500, 200);
+    auto past = add_box(300, 215, 60, 20);   // its top edge just below the line
+    left->add_port(1, side_right);
+    right->add_port(1, side_left);
+    past->add_port(2, side_top);
+    Tev::SharedPtr<LowLine> line(new LowLine(canvas, left, right, 1, 1));
+    canvas->add_shape(line);
+    ASSERT_EQ(canvas->get_shapes().back().get(), line.get()) << "below every box";
+    const int y = line->start_point().y;
+    struct FoundCase {
+        const char* where;
+        wxPoint at;
+        bool with_ports;
+        ShapeBase* found;
+    };
+    const FoundCase cases[] = {
+        {"on the line beside the box", {230, y}, true, line.get()},
+        {"on the line within the box's margin", {276, y}, true, line.get()},
+        {"on the line at the box's top port", {300, y}, true, past.get()},
+        {"in the margin, off the line", {250, y - 10}, true, past.get()},
+        {"on the line, ports not counted", {276, y}, false, line.get()},
+        {"in the box", {300, 215}, true, past.get()},
+    };
+    for (const FoundCase& c : cases)
+        EXPECT_EQ(canvas->find_shape_at(c.at.x, c.at.y, c.with_ports).get(), c.found) << c.where;
+}
+
+// A line's end pictures mark the ports it ends at: every line is drawn
+// before any of them, so that a line running past another's end, above it
+// in the drawing order (added before it), leaves that port's picture whole.
+TEST_F(CanvasJourney, ALineRunningPastAPortLeavesItsPictureWhole)
+{
+    const wxImage knob = Artwork::line_end_knob();
+    const wxColour knob_middle(knob.GetRed(12, 12), knob.GetGreen(12, 12), knob.GetBlue(12, 12));
+    // C's top port lies on the line from A's right side to B's left.
+    auto c = add_box(300, 300, 60, 40);
+    auto d = add_box(300, 440, 60, 40);
+    c->add_port(1, side_top);
+    d->add_port(1, side_bottom);
+    const wxPoint port = c->attachment_point(1);
+    auto a = add_box(100, port.y, 60, 40);
+    auto b = add_box(500, port.y, 60, 40);
+    a->add_port(2, side_right);
+    b->add_port(2, side_left);
+    auto past = add_line(a, b, 2, 2);
+    past->load_end_images();
+    auto ending = add_line(c, d, 1, 1);
+    ending->load_end_images();
+    const auto& shapes = canvas->get_shapes();
+    auto place = [&](const ShapeBase* shape) {
+        return std::distance(shapes.begin(), std::find_if(shapes.begin(), shapes.end(),
+                                                          [&](const auto& p) { return p.get() == shape; }));
+    };
+    ASSERT_LT(place(past.get()), place(ending.get())) << "the line past the port lies above the one ending there";
+    ASSERT_EQ(past->start_point().y, port.y) << "the line runs through the port";
+    const wxImage drawn = render();
+    Tev::Testing::save_screenshot(frame, "line-past-a-port");
+    const wxColour seen(drawn.GetRed(port.x, port.y), drawn.GetGreen(port.x, port.y), drawn.GetBlue(port.x, port.y));
+    EXPECT_EQ(seen.GetAsString(wxC2S_HTML_SYNTAX), knob_middle.GetAsString(wxC2S_HTML_SYNTAX))
+        << "the line covers the port's picture";
+    EXPECT_EQ(canvas->find_shape_at(port.x - 40, port.y, false).get(), past.get()) << "the line itself is drawn on";
 }
 
 // A line drawn over a shape leaves the click to it where the shape shows
@@ -547,6 +725,47 @@ TEST_F(CanvasJourney, TheOverviewsMapFollowsTheExtentFromPaintToPaint)
     EXPECT_TRUE(map_follows()) << "resized without a word, then idle";
 }
 
+// A plan of thousands of shapes shows its pattern in the overview, not a
+// solid red square: its dots shrink as they crowd the panel, while a few
+// shapes keep dots of 4 x 4.
+TEST_F(CanvasJourney, ACrowdedOverviewShowsItsShapesPatternNotASolidSquare)
+{
+    canvas->show_navigation(true);
+    Navigation* overview = canvas->get_navigation();
+    auto red_pixels = [&] {
+        overview->Refresh();
+        EXPECT_TRUE(Tev::Testing::redrawn(overview));
+        const wxImage drawn = Tev::Testing::capture(overview);
+        int count = 0;
+        for (int y = 1; y < Navigation::expanded_size; ++y)
+            for (int x = 1; x < Navigation::expanded_size; ++x)
+                if (drawn.GetRed(x, y) > 200 && drawn.GetGreen(x, y) < 60 && drawn.GetBlue(x, y) < 60)
+                    ++count;
+        return count;
+    };
+    // Three apart (and the corners that span the map).
+    for (Point at : {Point{0, 0}, Point{3000, 2000}, Point{700, 700}, Point{1500, 1200}, Point{2300, 400}})
+        add_box(at.x, at.y, 20, 20);
+    const int few = red_pixels();
+    EXPECT_GE(few, 3 * 9) << "4 x 4 dots of the three (the toolkit may blend an edge)";
+    EXPECT_LE(few, 5 * 16);
+
+    // As the planner's polled plans lie: rows of loggers, a link above
+    // every tenth.
+    for (int i = 0; i < 1600; ++i) {
+        const double x = 75.0 * (i % 40);
+        const double y = 50.0 * (i / 40 + 1);
+        add_box(x, y, 20, 20);
+        if (i % 10 == 0)
+            add_box(x, y - 25, 20, 20);
+    }
+    const int crowded = red_pixels();
+    Tev::Testing::save_screenshot(overview, "crowded");
+    const int panel = 149 * 149;
+    EXPECT_LT(crowded, panel * 35 / 100) << "red covers most of the panel";
+    EXPECT_GT(crowded, 1000) << "the shapes still show";
+}
+
 TEST_F(CanvasJourney, TheOverviewsClickCentresTheView)
 {
     add_box(0, 0, 20, 20);
@@ -616,7 +835,8 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     wxString shown = tip->get_view()->ToText();
     EXPECT_TRUE(shown.Contains(wxString::FromUTF8("Station caf\xC3\xA9 <i>from a file</i>")))
         << shown.utf8_string() << ": markup rendered, escaped text shown as it is";
-    EXPECT_EQ(tip->GetPosition(), wxGetMousePosition()) << "at the pointer, where it fits";
+    EXPECT_EQ(tip->GetPosition(), wxGetMousePosition() + wxPoint(tooltip_gap, tooltip_gap))
+        << "below and right of the pointer, where it fits";
     Tev::Testing::save_screenshot(tip, "tooltip");
 
     // Near the frame's bottom-right corner it opens to the left and up.
@@ -646,6 +866,66 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
     pump_until([] { return false; }, std::chrono::milliseconds(400));
     EXPECT_FALSE(tip->IsShown()) << "tool tips switched off";
+}
+
+// A tool tip says something of what lies under the pointer: it goes as
+// soon as the pointer leaves that (for another shape, for the empty canvas,
+// out of the canvas), on a click or a turn of the wheel, and when a modal
+// dialog opens over it, rather than staying until the pointer next rests
+// on empty canvas.
+TEST_F(CanvasJourney, TheToolTipGoesWhenThePointerLeavesWhatItTellsOf)
+{
+    add_box(200, 150, 80, 40, "the first");
+    add_box(400, 150, 80, 40, "the second");
+    TooltipWindow* tip = canvas->get_tooltip();
+    const wxPoint on_first(200, 150);
+    wxUIActionSimulator mouse;
+    struct Leaving {
+        const char* name;
+        std::function<bool()> act;
+    };
+    const Leaving ways[] = {
+        {"onto another shape", [&] { return input.move(canvas, wxPoint(400, 150)); }},
+        {"onto the empty canvas", [&] { return input.move(canvas, wxPoint(300, 350)); }},
+        {"a click where it stands", [&] { return input.click(canvas, on_first); }},
+        {"a turn of the wheel", [&] { return input.wheel(canvas, on_first, -1); }},
+        {"out of the canvas",
+         [&] {
+             const long leaves = Tev::Testing::events_seen(canvas, wxEVT_LEAVE_WINDOW);
+             mouse.MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+             return pump_until([&] { return Tev::Testing::events_seen(canvas, wxEVT_LEAVE_WINDOW) > leaves; });
+         }},
+    };
+    for (const Leaving& way : ways) {
+        SCOPED_TRACE(way.name);
+        canvas->set_origin(Point{0, 0});
+        canvas->set_tooltip_delay(100);
+        ASSERT_TRUE(input.move(canvas, on_first + wxPoint(3, 0)));
+        ASSERT_TRUE(input.move(canvas, on_first));
+        ASSERT_TRUE(pump_until([&] { return tip->IsShown() && tip->get_page().find("the first") != std::string::npos; },
+                               std::chrono::seconds(20)));
+        // No tool tip timer would hide or change it for the rest of the test.
+        canvas->set_tooltip_delay(600000);
+        ASSERT_TRUE(way.act());
+        EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5))) << "the tool tip stayed";
+    }
+
+    // Up again, then a dialog of the program's opens over it.
+    canvas->set_tooltip_delay(100);
+    ASSERT_TRUE(input.move(canvas, on_first + wxPoint(3, 0)));
+    ASSERT_TRUE(input.move(canvas, on_first));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(20)));
+    canvas->set_tooltip_delay(600000);
+    bool gone_under_dialog = false;
+    Tev::Testing::ModalDriver<wxDialog> answer([&](wxDialog* dialog) {
+        gone_under_dialog = pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5));
+        Tev::Testing::save_screenshot(dialog, "dialog-over-the-canvas");
+        dialog->EndModal(wxID_OK);
+    });
+    wxDialog dialog(frame, wxID_ANY, "A question", wxDefaultPosition, wxSize(300, 120));
+    Tev::Gui::show_modal(dialog);
+    EXPECT_TRUE(answer.saw_dialog());
+    EXPECT_TRUE(gone_under_dialog) << "the tool tip stayed over the dialog";
 }
 
 // On a desktop the tool tip is a pop-up: the window manager draws no title

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace Shapes;
@@ -268,6 +269,94 @@ TEST(Overview, MapsTheExtentOntoItsPixels)
 
     for (Rect empty : {Rect{0, 0, 0, 0}, Rect{5, 5, 0, 10}, Rect{5, 5, 10, 0}, Rect{0, 0, nan_value, 1}})
         EXPECT_FALSE(overview_map(empty)) << "no mapping without width and height";
+}
+
+// The dots shrink as the places they take would cover more than a quarter
+// of the panel's 149 x 149 mapped pixels: a plan of 1,761 stations gets
+// dots of a pixel.
+TEST(Overview, DotsShrinkAsTheyCrowdThePanel)
+{
+    struct DotCase {
+        std::size_t dots;
+        int side;
+    };
+    const DotCase cases[] = {{0, 4}, {1, 4}, {346, 4}, {347, 3}, {616, 3}, {617, 2}, {1387, 2}, {1388, 1},
+                             {1761, 1}, {22201, 1}, {1000000, 1}};
+    const double quarter = 149.0 * 149.0 / 4;
+    for (const DotCase& c : cases) {
+        EXPECT_EQ(overview_dot_side(c.dots), c.side) << c.dots << " dots";
+        if (c.side > 1) {
+            EXPECT_LE(double(c.dots) * c.side * c.side, quarter) << c.dots << " dots cover more than a quarter";
+        }
+    }
+}
+
+// A tool tip stands below and right of the pointer, off it; at the bounds'
+// far edge before it instead, unless that would pass the near edge.
+TEST(ToolTip, PlacedBesideThePointerWithinTheBounds)
+{
+    const wxRect bounds(100, 50, 800, 600);   // right 899, bottom 649
+    struct PlaceCase {
+        const char* name;
+        wxPoint pointer;
+        wxSize size;
+        wxPoint expected;
+    };
+    const PlaceCase cases[] = {
+        {"where it fits", {200, 100}, {300, 100}, {200 + tooltip_gap, 100 + tooltip_gap}},
+        {"at the right edge", {700, 100}, {300, 100}, {400, 100 + tooltip_gap}},
+        {"at the bottom", {200, 600}, {300, 100}, {200 + tooltip_gap, 500}},
+        {"in the corner", {880, 640}, {300, 100}, {580, 540}},
+        {"too wide to go before it", {350, 100}, {600, 100}, {350 + tooltip_gap, 100 + tooltip_gap}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxPoint at = tooltip_position(c.pointer, c.size, bounds);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_FALSE(wxRect(at, c.size).Contains(c.pointer)) << "the pointer lies on it";
+    }
+}
+
+// A notch of the wheel scrolls the same part of the window at every zoom;
+// Ctrl's zoom keeps the point under the pointer; numbers that are no
+// numbers change nothing.
+TEST(Wheel, ScrollAndZoomKeepTheirPlaces)
+{
+    const Point origin{100, 50};
+    struct ScrollCase {
+        double notches;
+        bool sideways;
+        double zoom;
+        Point expected;
+    };
+    const ScrollCase scrolls[] = {
+        {1, false, 1, {100, 50 - wheel_step_pixels}},
+        {-1, false, 2, {100, 50 + wheel_step_pixels / 2}},
+        {0.5, true, 0.5, {100 - wheel_step_pixels, 50}},
+        {nan_value, false, 1, {100, 50}},
+        {1, false, 0, {100, 50}},
+    };
+    for (const ScrollCase& c : scrolls) {
+        SCOPED_TRACE(std::to_string(c.notches) + " at zoom " + std::to_string(c.zoom));
+        const Point moved = wheel_scrolled_origin(origin, c.notches, c.sideways, c.zoom);
+        EXPECT_DOUBLE_EQ(moved.x, c.expected.x);
+        EXPECT_DOUBLE_EQ(moved.y, c.expected.y);
+    }
+    for (double to : {2.0, 0.25, 64.0}) {
+        const wxPoint pointer(300, 200);
+        const Point kept = zoomed_origin(origin, pointer, 1.0, to);
+        const Point before = to_model(pointer, origin, 1.0);
+        const Point after = to_model(pointer, kept, to);
+        EXPECT_NEAR(after.x, before.x, 1e-9) << to;
+        EXPECT_NEAR(after.y, before.y, 1e-9) << to;
+    }
+    const Point unchanged = zoomed_origin(origin, wxPoint(300, 200), 1.0, 0.0);
+    EXPECT_EQ(unchanged.x, origin.x);
+    EXPECT_EQ(unchanged.y, origin.y);
+    EXPECT_DOUBLE_EQ(wheel_zoom(1, true), 1.25);
+    EXPECT_DOUBLE_EQ(wheel_zoom(1.25, false), 1);
+    EXPECT_DOUBLE_EQ(wheel_zoom(max_zoom, true), max_zoom);
+    EXPECT_DOUBLE_EQ(wheel_zoom(min_zoom, false), min_zoom);
 }
 
 TEST(Printout, ScaleWithItsMargin)

@@ -413,6 +413,36 @@ bool UserInput::drag(wxWindow* w, wxPoint from, wxPoint to, int steps)
     return wait_for(w, wxEVT_LEFT_UP, ups);
 }
 
+bool UserInput::wheel(wxWindow* w, wxPoint at, int notches, int modifiers, bool sideways)
+{
+    // The X server's buttons 4 and 5 turn the wheel up and down, 6 and 7 to
+    // the left and right; the toolkit's simulator has no wheel. XTest is
+    // the simulator's own library, loaded with the toolkit.
+    using FakeButton = int (*)(Display*, unsigned int, int, unsigned long);
+    static auto fake_button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    Display* display = wxGetX11Display();
+    if (fake_button == nullptr || display == nullptr || !move(w, at))
+        return false;
+    const int held[] = {WXK_CONTROL, WXK_SHIFT};
+    const int masks[] = {wxMOD_CONTROL, wxMOD_SHIFT};
+    for (int i = 0; i < 2; ++i)
+        if (modifiers & masks[i])
+            simulator.KeyDown(held[i]);
+    const unsigned int button = sideways ? (notches > 0 ? 7 : 6) : (notches > 0 ? 4 : 5);
+    bool handled = true;
+    for (int turned = 0; turned < std::abs(notches) && handled; ++turned) {
+        const long before = watch().count(w, wxEVT_MOUSEWHEEL);
+        fake_button(display, button, 1, 0);
+        fake_button(display, button, 0, 0);
+        XFlush(display);
+        handled = wait_for(w, wxEVT_MOUSEWHEEL, before);
+    }
+    for (int i = 1; i >= 0; --i)
+        if (modifiers & masks[i])
+            simulator.KeyUp(held[i]);
+    return handled;
+}
+
 bool UserInput::key(wxWindow*, int key_code, int modifiers)
 {
     const long before = watch().count(nullptr, EventWatch::key_released);
@@ -443,6 +473,34 @@ bool UserInput::type(wxWindow* w, const std::string& text)
 }
 
 long events_seen(const wxWindow* w, wxEventType type) { return watch().count(w, type); }
+
+bool toolkit_window_shown(const std::string& title)
+{
+    // GTK's list, looked up in the GTK the toolkit loaded (no GTK headers).
+    struct GList {
+        void* data;
+        GList* next;
+        GList* prev;
+    };
+    using ListToplevels = GList* (*)();
+    using GetTitle = const char* (*)(void*);
+    using GetMapped = int (*)(void*);
+    using FreeList = void (*)(GList*);
+    static auto list = reinterpret_cast<ListToplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static auto get_title = reinterpret_cast<GetTitle>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
+    static auto get_mapped = reinterpret_cast<GetMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static auto free_list = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (list == nullptr || get_title == nullptr || get_mapped == nullptr || free_list == nullptr)
+        return false;
+    GList* windows = list();
+    bool shown = false;
+    for (GList* at = windows; at != nullptr && !shown; at = at->next) {
+        const char* own = get_title(at->data);
+        shown = own != nullptr && title == own && get_mapped(at->data) != 0;
+    }
+    free_list(windows);
+    return shown;
+}
 
 wxString clipboard_text()
 {

@@ -73,6 +73,11 @@ public:
     bool double_click(wxWindow* w, wxPoint at);
     // Press at from, move to to in steps, release there.
     bool drag(wxWindow* w, wxPoint from, wxPoint to, int steps = 8);
+    // Turns the wheel over the point by the notches (positive: away from the
+    // user; sideways: the horizontal wheel, positive to the right) with the
+    // modifiers (wxMOD_CONTROL, wxMOD_SHIFT) held; returns once the window
+    // has handled a wheel event for each notch.
+    bool wheel(wxWindow* w, wxPoint at, int notches, int modifiers = wxMOD_NONE, bool sideways = false);
     // Presses and releases one key (wxKeyCode or a character) with the
     // modifiers (wxMOD_*) on the focused window (w is the window meant to
     // have it); returns once some window has handled the release.
@@ -136,6 +141,11 @@ std::string save_screenshot(wxWindow* w, const std::string& name);
 // around it), once the X server has done what the program asked of it so far.
 wxImage capture_screen_area(const wxRect& area);
 std::string save_screen_area(const wxRect& area, const std::string& name);
+
+// Whether a window of the toolkit's own with that title is on the screen:
+// a desktop dialog the program shows (the file chooser), which is none of
+// its wxWidgets windows, looked up among GTK's.
+bool toolkit_window_shown(const std::string& title);
 
 // How another program's top-level window with that title stands on the
 // test's X display, as a desktop sees it: shown (mapped), hidden, or

@@ -60,7 +60,7 @@ bool link_devices(Model& model, DeviceBase& a, DeviceBase& b, SharedPtr<Protocol
 
 PolledPlanCounts build_polled_plan(Model& model, std::size_t logger_count)
 {
-    const Testing::QuietClients quiet(model);
+    const Tev::Rezevud::Testing::QuietClients quiet(model);
     PolledPlanCounts counts;
     DeviceBase& server = add_station_of(model, harvex_type_code, "Office", 0, 0);
     std::vector<DeviceBase*> netlinks;

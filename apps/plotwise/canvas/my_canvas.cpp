@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_add_activity.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "foundation/trace.h"
@@ -38,6 +39,12 @@ MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config, Command::PlanCommandProc
 void MyCanvas::on_key(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers() &&
+        Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) && model) {
+        // The keyboard's click of the device tool.
+        place_chosen_type();
+        return;
+    }
     if (key == WXK_BACK || key == WXK_DELETE) {
         // The frame deletes whatever is selected, as its menu command does.
         if (wxWindow* top = wxGetTopLevelParent(this)) {
@@ -147,6 +154,8 @@ void MyCanvas::set_zoom(double zoom)
         zoom_listener(get_zoom());
     mark_changed();
 }
+
+double MyCanvas::next_wheel_zoom(double current, bool in) { return Plotwise::zoom_step(current, in); }
 
 void MyCanvas::set_origin(const Shapes::Point& origin)
 {
@@ -446,7 +455,7 @@ void MyCanvas::select_station(const Tev::Rezevud::Station& station)
 void MyCanvas::popup_menu(wxMenu& menu)
 {
     set_tooltips_enabled(false);
-    PopupMenu(&menu);
+    PopupMenu(&menu, menu_point());
     set_tooltips_enabled(true);
 }
 
@@ -678,18 +687,40 @@ bool MyCanvas::handle_device_tool(wxMouseEvent& event, const wxPoint& at)
         }
         Refresh(false);
     } else if (event.LeftUp()) {
-        if (drop_station != nullptr) {
-            if (drop_ok)
-                add_peripheral_at_drop(event.ControlDown());
-            else
-                refuse_drop(type, event.ControlDown());
-        } else if (outline_ok) {
-            place_station(at, event.ControlDown());
-        } else {
-            refuse_drop(type, event.ControlDown());
-        }
-        Refresh(false);
+        drop_device_at(at, event.ControlDown());
     }
+    return true;
+}
+
+void MyCanvas::drop_device_at(const wxPoint& at, bool keep_tool)
+{
+    const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
+    // What lies there now decides (the pointer's last motion may be older).
+    drop_station = station_at(at);
+    drop_ok = drop_station != nullptr && drop_station->can_add_peripheral(type);
+    if (drop_station != nullptr) {
+        if (drop_ok)
+            add_peripheral_at_drop(keep_tool);
+        else
+            refuse_drop(type, keep_tool);
+    } else if (outline_ok) {
+        place_station(at, keep_tool);
+    } else {
+        refuse_drop(type, keep_tool);
+    }
+    Refresh(false);
+}
+
+bool MyCanvas::place_chosen_type()
+{
+    if (!Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) || !model)
+        return false;
+    // At the pointer when it is over the view, else in its middle: a user
+    // of the keyboard alone then moves the new station with the arrows.
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const wxSize client = GetClientSize();
+    const bool over = wxRect(client).Contains(pointer) && wxFindWindowAtPoint(wxGetMousePosition()) == this;
+    drop_device_at(over ? pointer : wxPoint(client.x / 2, client.y / 2), false);
     return true;
 }
 

@@ -152,6 +152,10 @@ public:
     void set_tool(int id);
     // Forgets the link and activity tools' stations.
     void reset_tool_state();
+    // The keyboard's click of a device tool (Enter on the view, or in the
+    // palette): what a click at the pointer does when it is over the view,
+    // else in the view's middle; false without a device tool.
+    bool place_chosen_type();
     const Plotwise::StationPairTool& get_link_tool() const { return link_tool; }
     const Plotwise::StationPairTool& get_activity_tool() const { return activity_tool; }
     // The tools see the pointer before the canvas base does; what they
@@ -171,6 +175,8 @@ public:
     Shapes::Rect get_extent() override;
     void before_draw(wxDC& dc) override;
     void set_zoom(double zoom) override;
+    // Ctrl+wheel moves through the zoom box's steps, as Zoom In and Out do.
+    double next_wheel_zoom(double current, bool in) override;
     void set_origin(const Shapes::Point& origin) override;
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
     // The pan pad or the overview was switched: both switches go into the
@@ -197,6 +203,9 @@ private:
     // The link and the activity tool's shared share: the current pair tool's.
     bool handle_pair_tool(wxMouseEvent& event, const wxPoint& at);
     bool handle_device_tool(wxMouseEvent& event, const wxPoint& at);
+    // A device tool's release at the window point: a peripheral for the
+    // station there, a new station on empty canvas, or why neither.
+    void drop_device_at(const wxPoint& at, bool keep_tool);
     void add_peripheral_at_drop(bool keep_tool);
     void place_station(const wxPoint& at, bool keep_tool);
     // A device tool's release where nothing can be placed: says why.

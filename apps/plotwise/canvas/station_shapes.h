@@ -16,13 +16,19 @@ class wxMenu;
 // The pin a station shows without device pictures (its view keeps one).
 wxBitmap make_station_pin();
 
+// The draw orders on the canvas (the lower drawn above): stations, then
+// the links and activities between them, then notes at the back.
+constexpr int station_draw_order = 10;
+constexpr int link_draw_order = 20;
+constexpr int notes_draw_order = 100;
+
 class MyStationShape : public Shapes::BitmapShape {
 public:
     MyStationShape(StationView* view, Tev::SharedPtr<Tev::Rezevud::Station> station);
 
     const Tev::SharedPtr<Tev::Rezevud::Station>& get_station() const { return station; }
     unsigned layer() const override { return 2; }
-    int get_default_draw_order() const override { return station->is_notes() ? 100 : 10; }
+    int get_default_draw_order() const override { return station->is_notes() ? notes_draw_order : station_draw_order; }
     // The user dropped a dragged port on another side: the move becomes an
     // undoable step (the shape itself changes nothing outside it).
     void end_port_drag(int port_key, int previous_side) override;
@@ -64,6 +70,9 @@ public:
 
     const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& get_link() const { return link; }
     unsigned layer() const override { return 4; }
+    // Below the stations (a link running past one leaves its picture and
+    // name whole), above the notes.
+    int get_default_draw_order() const override { return link_draw_order; }
     // Each end shows the picture of its stack's kind.
     wxImage start_image() override;
     wxImage end_image() override;
@@ -94,6 +103,7 @@ public:
 
     const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& get_activity() const { return activity; }
     unsigned layer() const override { return 8; }
+    int get_default_draw_order() const override { return link_draw_order; }
     wxImage start_image() override;
     wxImage end_image() override;
     // "Delete this Activity", as a station link's menu.

@@ -1,11 +1,14 @@
 #include "apps/plotwise/core/edit_tool_rules.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/core/station_dialog_rules.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/model/protocol_stack.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace Plotwise {
 
@@ -55,7 +58,10 @@ ToolAction StationPairTool::hover(Station* under)
             // The marker tells what a release here does: the same rule.
             target_ok = !link_refusal(*source, under);
         } else {
-            activity_target = first_activity_party(*under, false);
+            // A tick only where the dialog the release opens offers an
+            // activity: a taker the source has nothing new for refuses.
+            activity_target = activity_source ? first_activity_target(*under, *activity_source)
+                                              : SharedPtr<DeviceBase>();
             target_ok = bool(activity_target);
         }
         return ToolAction::redraw;
@@ -147,7 +153,7 @@ ToolAction StationPairTool::refuse(const Station& under, bool as_first)
 {
     const Station* first = source;
     std::optional<ToolRefusal> why = kind == Kind::link ? link_refusal(as_first ? under : *first, as_first ? nullptr : &under)
-                                                        : activity_refusal(under, as_first);
+                                                        : activity_refusal(under, as_first, activity_source.get());
     refusal = why.value_or(ToolRefusal{frame_link_cannot_link, &under, first});
     // The gesture ends here: nothing follows the pointer any more.
     reset();
@@ -171,11 +177,24 @@ std::optional<ToolRefusal> link_refusal(const Station& first, const Station* sec
     return std::nullopt;
 }
 
-std::optional<ToolRefusal> activity_refusal(const Station& station, bool as_source)
+SharedPtr<DeviceBase> first_activity_target(const Station& station, DeviceBase& source)
 {
-    if (first_activity_party(station, as_source))
+    const Model* model = station.get_model();
+    if (model == nullptr)
+        return SharedPtr<DeviceBase>();
+    for (const auto& device : station.get_devices())
+        if (device->can_source_activities(false) && activity_candidates(*model, &source, device.get()).ok_enabled())
+            return device;
+    return SharedPtr<DeviceBase>();
+}
+
+std::optional<ToolRefusal> activity_refusal(const Station& station, bool as_source, DeviceBase* source)
+{
+    if (!first_activity_party(station, as_source))
+        return ToolRefusal{as_source ? frame_activity_no_source : frame_activity_no_target, &station, nullptr};
+    if (as_source || source == nullptr || first_activity_target(station, *source))
         return std::nullopt;
-    return ToolRefusal{as_source ? frame_activity_no_source : frame_activity_no_target, &station, nullptr};
+    return ToolRefusal{frame_activity_nothing_new, &station, source->get_station()};
 }
 
 StrAsc refusal_text(const ToolRefusal& refusal)
@@ -268,15 +287,25 @@ Candidates station_link_candidates(const Model& model, const Station* first, con
     return out;
 }
 
-std::size_t listed_count(const Candidates& candidates, bool show_all)
+Candidates listed_candidates(const Candidates& candidates, bool show_all)
 {
-    if (show_all || candidates.empty())
-        return candidates.size();
-    const int4 best = candidates.front()->get_preference();
-    std::size_t count = 0;
-    while (count < candidates.size() && candidates[count]->get_preference() == best)
-        ++count;
-    return count;
+    if (show_all)
+        return candidates;
+    // The kind of a link: the connectors at its two ends.
+    auto kind_of = [](const DeviceLink& link) {
+        return std::pair{link.get_first()->get_connector(), link.get_second()->get_connector()};
+    };
+    std::map<std::pair<int4, int4>, int4> best;
+    for (const auto& candidate : candidates) {
+        const auto [found, fresh] = best.emplace(kind_of(*candidate), candidate->get_preference());
+        if (!fresh)
+            found->second = std::min(found->second, candidate->get_preference());
+    }
+    Candidates listed;
+    for (const auto& candidate : candidates)
+        if (candidate->get_preference() == best[kind_of(*candidate)])
+            listed.push_back(candidate);
+    return listed;
 }
 
 StrAsc peripheral_entry_text(const DeviceLink& link)

@@ -33,14 +33,17 @@ struct ToolRefusal {
 // Why the link tool refuses the station as a link's first end (second null)
 // or as its second end; nothing when it takes it.
 std::optional<ToolRefusal> link_refusal(const Tev::Rezevud::Station& first, const Tev::Rezevud::Station* second);
-// Why the activity tool refuses the station as a source or as a target.
-std::optional<ToolRefusal> activity_refusal(const Tev::Rezevud::Station& station, bool as_source);
+// Why the activity tool refuses the station as a source or as a target
+// (of the source device, when given: a station with no activity the
+// source offers towards it is refused too).
+std::optional<ToolRefusal> activity_refusal(const Tev::Rezevud::Station& station, bool as_source,
+                                            Tev::Rezevud::DeviceBase* source = nullptr);
 // The refusal's sentence: its text with the stations' names.
 StrAsc refusal_text(const ToolRefusal& refusal);
 
 // The link tool (stations that can be linked) and the activity tool (a
 // station with a device that may source activities, then one with a device
-// that may take them). A station is chosen by a press; the second by a
+// that may take one the source offers). A station is chosen by a press; the second by a
 // press or by the release of the press that chose the first, so dragging
 // from one station to another links them as two clicks do; a release over
 // no station, or over one the tool refuses, ends the gesture.
@@ -95,6 +98,11 @@ private:
 // The first device of the station that may source (as_source) or take
 // activities; null when none may.
 Tev::SharedPtr<Tev::Rezevud::DeviceBase> first_activity_party(const Tev::Rezevud::Station& station, bool as_source);
+// The activity tool's target there: the first device of the station that
+// may take activities and towards which the source offers one the plan
+// lacks (what the add-activity dialog lists); null when none.
+Tev::SharedPtr<Tev::Rezevud::DeviceBase> first_activity_target(const Tev::Rezevud::Station& station,
+                                                               Tev::Rezevud::DeviceBase& source);
 
 struct PlanPoint {
     double x = 0;
@@ -134,9 +142,12 @@ Candidates peripheral_candidates(const Tev::Rezevud::Station& station, Tev::Reze
 // station is missing, both are one, or they are linked already either way.
 Candidates station_link_candidates(const Tev::Rezevud::Model& model, const Tev::Rezevud::Station* first,
                                    const Tev::Rezevud::Station* second);
-// How many of the candidates a list shows: all, or those as good as the
-// best.
-std::size_t listed_count(const Candidates& candidates, bool show_all);
+// What a link list shows of the candidates, in their order: all of them,
+// or of each kind of link (the connector kinds at its two ends: a cable,
+// USB, a cellular or an Ethernet connection...) those as good as its best,
+// so that every way two devices can be linked is offered without "show
+// all", its other ports with it.
+Candidates listed_candidates(const Candidates& candidates, bool show_all);
 // "M(RS-232) connected to KV(COM1)": the new device and its stack first.
 StrAsc peripheral_entry_text(const Tev::Rezevud::DeviceLink& link);
 // "KV(COM1) to R(RS-232)".

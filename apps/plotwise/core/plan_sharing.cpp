@@ -6,6 +6,7 @@
 #include "platform/user_folders.h"
 
 #include <filesystem>
+#include <set>
 
 namespace Plotwise {
 
@@ -53,6 +54,26 @@ std::string plan_marker_path(const StrAsc& plan_path)
     digest.update(real.data(), uint4(real.size()));
     const unsigned char* bytes = digest.final();
     return runtime + "/" + marker_folder + "/" + Tev::hex_text(bytes, 16) + ".open";
+}
+
+std::vector<StrAsc> distinct_recent_plans(const std::vector<StrAsc>& recent, std::size_t most)
+{
+    std::vector<StrAsc> out;
+    std::set<std::string> files;
+    for (const StrAsc& path : recent) {
+        if (out.size() >= most)
+            break;
+        if (!path.empty() && files.insert(real_path(path)).second)
+            out.push_back(path);
+    }
+    return out;
+}
+
+std::vector<StrAsc> recent_plans_after_use(const std::vector<StrAsc>& recent, const StrAsc& used, std::size_t most)
+{
+    std::vector<StrAsc> all{used};
+    all.insert(all.end(), recent.begin(), recent.end());
+    return distinct_recent_plans(all, most);
 }
 
 bool PlanMarker::holds(const StrAsc& plan_path) const { return file.is_held() && real_path(plan_path) == plan; }

@@ -18,9 +18,11 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Plotwise {
 
@@ -35,6 +37,15 @@ bool changed_on_disk(const PlanStamp& seen, const PlanStamp& now);
 
 // The marker's path for the plan; empty when there is no runtime folder.
 std::string plan_marker_path(const StrAsc& plan_path);
+
+// The recently used plans with each file once: an entry naming a file an
+// entry before it names (by their real paths: a symbolic link to a plan
+// and the plan's own path are one file) is left out, as are empty ones; at
+// most `most` entries.
+std::vector<StrAsc> distinct_recent_plans(const std::vector<StrAsc>& recent, std::size_t most);
+// The list after a plan was opened or saved: that path first, as it was
+// given, then the others without the file it names.
+std::vector<StrAsc> recent_plans_after_use(const std::vector<StrAsc>& recent, const StrAsc& used, std::size_t most);
 
 // The marker of one plan, held by the window that has it open.
 class PlanMarker {

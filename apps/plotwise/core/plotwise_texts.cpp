@@ -104,7 +104,7 @@ const Row frame_table[] = {
     {frame_query_save_caption, "Confirm Model Save", nullptr},
     {frame_choose_model_file, "Choose a Model File", nullptr},
     {frame_choose_new_model_file, "Choose a New Model File", nullptr},
-    {frame_save_exception_caption, "Model Save Exception", nullptr},
+    {frame_save_exception_caption, "Plan Not Saved", nullptr},
     {frame_save_exception, "An exception occurred while saving the model:", nullptr},
     {frame_open_failure_caption, "File Open Failure", nullptr},
     {frame_open_failed, "Open failed: ", nullptr},
@@ -189,6 +189,9 @@ const Row frame_table[] = {
     {frame_pasted_picture_refused,
      "The picture on the clipboard cannot be the background: %1%. The background is unchanged.",
      "%1% is why (\"it is cut short or damaged, ...\")"},
+    {frame_plan_opened_caption, "Plan Opened", nullptr},
+    {frame_activity_nothing_new, "There is no new activity %2% can start towards %1%.",
+     "%1% is the station the activity would go to, %2% the station it would come from"},
     {0, nullptr, nullptr},
 };
 

@@ -183,6 +183,10 @@ enum FrameText : uint4 {
     // Why a plan's picture, or the clipboard's, is not shown.
     frame_plan_picture_not_shown,
     frame_pasted_picture_refused,
+    // What opening a plan says beside the plan it opened.
+    frame_plan_opened_caption,
+    // Why the activity tool refused a target the source has nothing for.
+    frame_activity_nothing_new,
 };
 
 } // namespace Plotwise

@@ -27,7 +27,7 @@ DlgAddPeripheral::DlgAddPeripheral(wxWindow* parent, Plotwise::LinkDialogHost ho
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       host(host_), station(std::move(station_)), device(std::move(device_))
 {
-    candidates = Plotwise::peripheral_candidates(*station, *device);
+    all_candidates = Plotwise::peripheral_candidates(*station, *device);
     auto* prompt = new wxStaticText(
         this, wxID_ANY,
         wxString::FromUTF8(Plotwise::section(peripheral_section)
@@ -66,10 +66,10 @@ DlgAddPeripheral::DlgAddPeripheral(wxWindow* parent, Plotwise::LinkDialogHost ho
 void DlgAddPeripheral::fill_link_list()
 {
     link_list->Clear();
-    const std::size_t listed = Plotwise::listed_count(candidates, show_all->GetValue());
-    for (std::size_t i = 0; i < listed; ++i)
-        link_list->Append(wxString::FromUTF8(Plotwise::peripheral_entry_text(*candidates[i]).c_str()));
-    if (listed > 0)
+    candidates = Plotwise::listed_candidates(all_candidates, show_all->GetValue());
+    for (const auto& candidate : candidates)
+        link_list->Append(wxString::FromUTF8(Plotwise::peripheral_entry_text(*candidate).c_str()));
+    if (!candidates.empty())
         link_list->SetSelection(0);
     show_details();
     ok->Enable(!candidates.empty());

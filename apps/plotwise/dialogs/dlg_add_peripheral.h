@@ -47,6 +47,8 @@ private:
     Tev::Gui::MyCheckBox* show_all = nullptr;
     wxButton* ok = nullptr;
     wxHtmlWindow* details = nullptr;
+    // Every candidate, and those the list shows (its entries in order).
+    Plotwise::Candidates all_candidates;
     Plotwise::Candidates candidates;
     Tev::SharedPtr<Tev::Rezevud::DeviceLink> chosen;
 };

@@ -99,14 +99,14 @@ void DlgAddStationLink::fill_link_list()
     auto in_plan = [this](const Tev::SharedPtr<Tev::Rezevud::Station>& station) {
         return station && model->find_station_or_null(station->get_id()) == station.get();
     };
-    candidates = in_plan(first) && in_plan(second)
-                     ? Plotwise::station_link_candidates(*model, first.get(), second.get())
-                     : Plotwise::Candidates();
-    const std::size_t listed = Plotwise::listed_count(candidates, show_all->GetValue());
-    for (std::size_t i = 0; i < listed; ++i)
-        link_list->Append(wxString::FromUTF8(Plotwise::station_link_entry_text(*candidates[i]).c_str()));
+    candidates = Plotwise::listed_candidates(in_plan(first) && in_plan(second)
+                                                 ? Plotwise::station_link_candidates(*model, first.get(), second.get())
+                                                 : Plotwise::Candidates(),
+                                             show_all->GetValue());
+    for (const auto& candidate : candidates)
+        link_list->Append(wxString::FromUTF8(Plotwise::station_link_entry_text(*candidate).c_str()));
     // A long entry widens the dialog rather than being cut.
-    if (listed > 0) {
+    if (!candidates.empty()) {
         wxSize list_size = link_list->GetBestSize();
         list_size.x = std::max(list_size.x, 300);
         link_list->SetMinSize(list_size);

@@ -1,5 +1,6 @@
 // The dialog that links two stations: a choice of each station, the
-// candidate links between them best first (all of them with "show all"),
+// candidate links between them best first (the best of each kind of link,
+// all of them with "show all"),
 // the details of the chosen one, and OK, which submits the link and asks
 // the properties of what it joined.
 #pragma once
@@ -37,6 +38,7 @@ public:
     Tev::Gui::MyListBox* get_link_list() const { return link_list; }
     Tev::Gui::MyCheckBox* get_show_all() const { return show_all; }
     wxButton* get_ok() const { return ok; }
+    // The candidates the list shows, its entries in order.
     const Plotwise::Candidates& get_candidates() const { return candidates; }
 
 private:

@@ -226,6 +226,7 @@ void DlgHarvexSetup::on_connect(wxCommandEvent&)
 {
     if (run->is_running())
         return;
+    saving = false;
     HarvexExportForm form;
     form.address = harvex_dialog_address(make_str_asc(address->GetValue()));
     form.user = make_str_asc(user->GetValue());
@@ -253,12 +254,14 @@ void DlgHarvexSetup::show_progress(const StrAsc& html)
 
 bool DlgHarvexSetup::confirm_changes(const StrAsc& html)
 {
-    return show_box(this, "Confirm Changes", make_wx_string(html.c_str()), wxOK | wxCANCEL) == wxID_OK;
+    saving = show_box(this, "Confirm Changes", make_wx_string(html.c_str()), wxOK | wxCANCEL) == wxID_OK;
+    return saving;
 }
 
 void DlgHarvexSetup::show_failure(const StrAsc& text)
 {
-    show_box(this, "Save Failure", make_wx_string(Html::escape(text, false).c_str()), wxOK);
+    show_box(this, saving ? "Save Failure" : "Connect Failure", make_wx_string(Html::escape(text, false).c_str()),
+             wxOK);
     enable_fields(true);
 }
 

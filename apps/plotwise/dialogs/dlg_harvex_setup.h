@@ -64,6 +64,8 @@ public:
 
     void show_progress(const StrAsc& html) override;
     bool confirm_changes(const StrAsc& html) override;
+    // Titled for what failed: "Connect Failure" before the changes were
+    // confirmed (nothing was sent to be saved), "Save Failure" after.
     void show_failure(const StrAsc& text) override;
     void on_exported() override;
     void on_stopped() override;
@@ -92,6 +94,8 @@ private:
     Gui::MyHtmlWindow* map = nullptr;
     wxString help_page;
     wxString map_page;
+    // The changes were confirmed: the export is saving them.
+    bool saving = false;
 };
 
 struct HarvexSetupServices {

@@ -149,8 +149,10 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     wxToolTip::Enable(true);
     wxToolTip::SetDelay(2000);
 
+    // Escape is the key hook's (on_char_hook): an accelerator would take
+    // it from an open menu too, which it closes.
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_ESCAPE, ID_HAND_TOOL},     {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'N', wxID_NEW},
         {wxACCEL_CTRL, 'O', wxID_OPEN},                 {wxACCEL_CTRL, 'S', wxID_SAVE},
         {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS}, {wxACCEL_CTRL, 'Z', wxID_UNDO},
         {wxACCEL_CTRL, 'Y', wxID_REDO},                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO},
@@ -176,9 +178,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     default_layout = aui.SavePerspective();
     restore_layout();
 
-    std::vector<StrAsc> existing = config.load_file_history();
-    for (auto file = existing.rbegin(); file != existing.rend(); ++file)
-        recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
+    // A list stored before each file came once may name one twice.
+    show_recent_files(Plotwise::distinct_recent_plans(config.load_file_history(), AppConfig::max_recent_files));
 
     wxCommandEvent hand(wxEVT_MENU, ID_HAND_TOOL);
     wxPostEvent(this, hand);
@@ -253,6 +254,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     // Its own handler, whatever range handlers come to cover it.
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_paste_background, this, ID_PASTE_BACKGROUND);
     Bind(wxEVT_MENU_OPEN, &MyFrame::on_menu_open, this);
+    Bind(wxEVT_MENU_CLOSE, &MyFrame::on_menu_close, this);
     Bind(wxEVT_MAXIMIZE, &MyFrame::on_maximize, this);
     placement = std::make_unique<Tev::Gui::FramePlacement>(*this, wxRect(position, size));
 }
@@ -440,6 +442,11 @@ void MyFrame::build_panes()
     palette_pane->SetName("tool-palette");
     palette = palette_pane->get_palette();
     palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_palette_tool, this);
+    palette_pane->set_place_hook([this] {
+        // The new station's arrows and Enter then act on it.
+        canvas->SetFocus();
+        canvas->place_chosen_type();
+    });
     aui.AddPane(palette_pane, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
@@ -682,8 +689,9 @@ void MyFrame::open_model(const StrAsc& path)
         keep_file(path, std::move(stamp));
         add_recent_file(path);
         model->set_changed(false);
+        // The plan is open: what it says beside it is no failure to open.
         auto warn = [this](const StrAsc& sentence) {
-            wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_open_failure_caption),
+            wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_plan_opened_caption),
                                 wxOK | wxICON_WARNING);
             Tev::Gui::show_modal(box);
         };
@@ -720,8 +728,16 @@ void MyFrame::open_model(const StrAsc& path)
 
 void MyFrame::add_recent_file(const StrAsc& path)
 {
-    recent_files.AddFileToHistory(Tev::Gui::make_wx_string(path));
+    show_recent_files(Plotwise::recent_plans_after_use(recent_file_list(), path, AppConfig::max_recent_files));
     store_recent_files();
+}
+
+void MyFrame::show_recent_files(const std::vector<StrAsc>& list)
+{
+    while (recent_files.GetCount() > 0)
+        recent_files.RemoveFileFromHistory(0);
+    for (auto file = list.rbegin(); file != list.rend(); ++file)
+        recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
 }
 
 std::vector<StrAsc> MyFrame::recent_file_list() const
@@ -812,8 +828,7 @@ void MyFrame::on_recent_file(wxCommandEvent& event)
         return;
     open_model(Tev::Gui::make_str_asc(path));
     // Also after a failed load: the entry moves to the top.
-    recent_files.AddFileToHistory(path);
-    store_recent_files();
+    add_recent_file(Tev::Gui::make_str_asc(path));
 }
 
 void MyFrame::on_save(wxCommandEvent&) { save(false); }
@@ -1101,7 +1116,8 @@ void MyFrame::on_char_hook(wxKeyEvent& event)
             }
         }
     }
-    if (event.GetKeyCode() == WXK_ESCAPE) {
+    // With a menu open, Escape is the menu's: it closes it.
+    if (event.GetKeyCode() == WXK_ESCAPE && open_menu == nullptr) {
         canvas->set_tool(ID_HAND_TOOL);
         on_tool_changed(ID_HAND_TOOL);
         return;
@@ -1329,6 +1345,17 @@ void MyFrame::on_menu_open(wxMenuEvent& event)
 {
     if (event.GetMenu() == options_menu)
         refresh_paste_possible();
+    // A menu of the bar, not a submenu of one (a pop-up takes its keys
+    // itself).
+    if (!event.IsPopup() && event.GetMenu() != nullptr && event.GetMenu()->GetParent() == nullptr)
+        open_menu = event.GetMenu();
+    event.Skip();
+}
+
+void MyFrame::on_menu_close(wxMenuEvent& event)
+{
+    if (event.GetMenu() == open_menu)
+        open_menu = nullptr;
     event.Skip();
 }
 

@@ -201,7 +201,11 @@ private:
     void start_launcher();
     void store_recent_files();
     std::vector<StrAsc> recent_file_list() const;
+    // The path at the top of the recent files, each file named once (a
+    // link to a plan and its own path are one file).
     void add_recent_file(const StrAsc& path);
+    // The recent-files menu shows the list, in its order.
+    void show_recent_files(const std::vector<StrAsc>& list);
     bool save(bool ask_for_name);
     // Whether the plan may open although another window has it open (the
     // user's answer); true when none has.
@@ -307,6 +311,7 @@ private:
     void on_clear_background(wxCommandEvent& event);
     void on_update_paste_background(wxUpdateUIEvent& event);
     void on_menu_open(wxMenuEvent& event);
+    void on_menu_close(wxMenuEvent& event);
     void on_maximize(wxMaximizeEvent& event);
     // Asks the clipboard once (GTK runs a loop of its own to answer) and
     // keeps the answer for Paste's update-UI.
@@ -314,6 +319,8 @@ private:
     void submit_background(Plotwise::BackgroundPicture picture);
     void tell_background(const StrAsc& sentence);
     bool paste_possible = false;
+    // The menu of the bar open now (not a submenu): Escape is its.
+    wxMenu* open_menu = nullptr;
     bool maximize_layout_pending = false;
     uint4 maximize_layouts = 0;
     // The frame's place and size while neither maximized nor iconized: what

@@ -27,6 +27,16 @@ MyToolPalette::MyToolPalette(wxWindow* parent, wxWindowID id)
         else
             event.Skip();
     });
+    // Enter places the chosen type: the keyboard's way to what a click on
+    // the canvas does (the arrows chose the tool).
+    palette->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers() &&
+            palette->get_current_tool() != nullptr && place)
+            place();
+        else
+            event.Skip();
+    });
     SetSizer(sizer);
     fill();
 }

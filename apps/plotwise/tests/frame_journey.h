@@ -122,6 +122,9 @@ protected:
     std::unique_ptr<Tev::Gui::ProgramServices> services;
     std::unique_ptr<AppConfig> config;
     MyFrame* frame = nullptr;
+    // The frame asks for plan files with the toolkit's own file dialog,
+    // which the journey drives, instead of answering Cancel.
+    bool real_file_dialog = false;
 
 private:
     void fill_services(FrameServices& frame_services)
@@ -130,7 +133,7 @@ private:
             config = std::make_unique<AppConfig>(work());
         frame_services.config = config.get();
         frame_services.on_destroyed = [this] { frame = nullptr; };
-        if (!frame_services.choose_plan_file)
+        if (!frame_services.choose_plan_file && !real_file_dialog)
             frame_services.choose_plan_file = [](bool, const wxString&, wxString&) { return false; };
     }
     MyFrame* shown_frame()

@@ -554,7 +554,7 @@ TEST_F(PlotwiseFrame, ASaveThatFailsKeepsThePlanChanged)
             frame->ProcessWindowEvent(save_as);
         },
         ExpectMessage(wxID_OK, &seen));
-    EXPECT_EQ(seen, "Model Save Exception|The plan could not be saved as \"" + target.string() + "\": the folder \"" +
+    EXPECT_EQ(seen, "Plan Not Saved|The plan could not be saved as \"" + target.string() + "\": the folder \"" +
                         (dir / "missing-folder").string() + "\" does not exist (No such file or directory). Nothing "
                         "was written: save the plan in another folder with Save As.");
     EXPECT_TRUE(frame->get_model()->is_changed());
@@ -2026,8 +2026,8 @@ TEST_F(PlotwiseCanvas, NewLinkPropertiesOpenOnTheNewCallAndEveryTabNamesItsEnd)
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return properties.saw_dialog(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model()->get_links().size() == links + 1; }));
     EXPECT_EQ(shown, "Phone Call Ridge:Modem") << "the new call's page";
-    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Base:Modem Harvex Modem"), tabs.end());
-    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Ridge:Modem Harvex Modem"), tabs.end());
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Harvex Modem (Base:Modem)"), tabs.end());
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Harvex Modem (Ridge:Modem)"), tabs.end());
     EXPECT_EQ(std::set<std::string>(tabs.begin(), tabs.end()).size(), tabs.size()) << "two tabs of one title";
     save_screenshot(frame, "new-call-made");
     Tev::Testing::MenuOpener menus(frame);
@@ -2151,7 +2151,7 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
         save_screenshot(dialog, "phone-modem-placed");
         wxNotebook* notebook = dialog->get_notebook();
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            if (!notebook->GetPageText(i).EndsWith(" Harvex Modem"))
+            if (!notebook->GetPageText(i).StartsWith("Harvex Modem"))
                 continue;
             page_title = notebook->GetPageText(i).utf8_string();
             if (auto* choice = dynamic_cast<wxChoice*>(notebook->GetPage(i)->FindWindow(17500)))
@@ -2173,8 +2173,8 @@ TEST_F(PlotwiseCanvas, APlacedGenericPhoneModemOpensItsModemPage)
     EXPECT_FALSE(reset_enabled);
     ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
     const auto& placed = frame->get_model()->get_stations().back();
-    EXPECT_EQ(page_title, std::string(placed->get_name().c_str()) + ":" +
-                              placed->get_main_device()->get_name().c_str() + " Harvex Modem")
+    EXPECT_EQ(page_title, "Harvex Modem (" + std::string(placed->get_name().c_str()) + ":" +
+                              placed->get_main_device()->get_name().c_str() + ")")
         << "the page names the modem it sets";
 }
 

@@ -206,7 +206,8 @@ TEST_F(HarvexSetupJourneys, TheLinkExportsTheBranchAfterTheConfirmation)
         box->EndModal(wxID_OK);
     });
     EXPECT_EQ(follow([&](DlgHarvexSetup* dialog) { click(dialog->get_connect_button()); }), wxID_OK);
-    EXPECT_NE(second.find("no changes"), std::string::npos) << second;
+    EXPECT_NE(second.find("already matches the plan: there is nothing to change"), std::string::npos) << second;
+    EXPECT_EQ(second.find("The following changes will be made"), std::string::npos) << second;
 }
 
 TEST_F(HarvexSetupJourneys, ThePrefixRerendersTheMapAndConnectFollowsTheAddress)
@@ -244,7 +245,7 @@ TEST_F(HarvexSetupJourneys, AHeldLockIsNamedAndTheFieldsComeBack)
 
     std::string failure;
     ModalDriver<Tev::Gui::HtmlMessageDialog> box_driver([&](Tev::Gui::HtmlMessageDialog* box) {
-        EXPECT_EQ(harvex_text_of(box->GetTitle()), "Save Failure");
+        EXPECT_EQ(harvex_text_of(box->GetTitle()), "Connect Failure") << "nothing was being saved";
         failure = harvex_text_of(box->get_html()->ToText());
         save_screenshot(box, "harvex_setup_failure");
         box->EndModal(wxID_OK);
@@ -300,7 +301,7 @@ TEST_F(HarvexSetupJourneys, ACancelledConfirmationAndAPortWithNothingListeningSa
     EXPECT_EQ(boxes[0].rfind("Confirm Changes|", 0), 0u) << boxes[0];
     EXPECT_EQ(help_after_cancel.find("Loading the network map"), std::string::npos) << help_after_cancel;
     EXPECT_NE(help_after_cancel.find("Nothing was changed on the server"), std::string::npos) << help_after_cancel;
-    EXPECT_EQ(boxes[1].rfind("Save Failure|Could not connect to the Harvex server at " + refused + ": nothing answers there.", 0), 0u)
+    EXPECT_EQ(boxes[1].rfind("Connect Failure|Could not connect to the Harvex server at " + refused + ": nothing answers there.", 0), 0u)
         << boxes[1];
     EXPECT_FALSE(item->is_done());
 }

@@ -168,6 +168,60 @@ protected:
     MyFrame* second = nullptr;
 };
 
+// One plan opened through a symbolic link and by its own path, and saved
+// under a path written another way, is one file: the recent files name it
+// once, by the path it was used by last, and the next start keeps it so.
+TEST_F(PlotwisePlanFiles, TheRecentFilesNameAPlanOnceHoweverItWasReached)
+{
+    write_plan("site.plw", "North");
+    write_plan("other.plw", "South");
+    fs::create_symlink(dir / "site.plw", dir / "site-link.plw");
+    fs::create_directories(dir / "sub");
+    start();
+    auto recent = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < frame->get_recent_files().GetCount(); ++i)
+            out.push_back(frame->get_recent_files().GetHistoryFile(i).utf8_string());
+        return out;
+    };
+    const std::string site = path("site.plw").c_str();
+    const std::string link = path("site-link.plw").c_str();
+    const std::string other = path("other.plw").c_str();
+    frame->open_model(StrAsc(site.c_str()));
+    frame->open_model(StrAsc(other.c_str()));
+    frame->open_model(StrAsc(link.c_str()));
+    EXPECT_EQ(recent(), (std::vector<std::string>{link, other})) << "the plan through its link";
+    frame->open_model(StrAsc(site.c_str()));
+    EXPECT_EQ(recent(), (std::vector<std::string>{site, other})) << "the plan by its path";
+    const std::string dotted = (dir / "sub" / ".." / "site.plw").string();
+    answers.push_back(dotted);
+    command(frame, wxID_SAVEAS);
+    EXPECT_EQ(recent(), (std::vector<std::string>{dotted, other})) << "saved under its path written another way";
+    // The File menu lists each once.
+    int listed = 0;
+    {
+        Tev::Testing::MenuOpener menus(frame);
+        ASSERT_TRUE(menus.open(0));
+        wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+        for (wxMenuItem* item : file->GetMenuItems())
+            if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+                ++listed;
+        save_screenshot(frame, "file-menu");
+        EXPECT_TRUE(menus.close());
+    }
+    EXPECT_EQ(listed, 2);
+
+    // A list stored before, naming the file twice, comes back with it once.
+    close_frame();
+    config->recent_files = {StrAsc(link.c_str()), StrAsc(site.c_str()), StrAsc(other.c_str())};
+    config->changed = true;
+    config.reset();
+    config = std::make_unique<AppConfig>(work());
+    start();
+    EXPECT_EQ(recent(), (std::vector<std::string>{link, other}));
+    open_menus(frame);
+}
+
 // Two windows on one plan: the second says the plan is open in the first;
 // a save over a file the other window saved since asks, and Cancel, Save As
 // and Overwrite each do what they say.
@@ -292,7 +346,7 @@ TEST_F(PlotwisePlanFiles, APlanWhosePictureStatesTooManyPixelsOpensWithoutItAndS
     std::vector<std::string> boxes;
     wxTEST_DIALOG(frame->open_model(path("huge_picture.plw")), PlanBoxAnswer(wxID_OK, &boxes));
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "File Open Failure|The background picture of this plan is 20000 by 20000 pixels, more than "
+                         "Plan Opened|The background picture of this plan is 20000 by 20000 pixels, more than "
                          "the 100 megapixels a background may have, so the plan opens without it. Saving the plan keeps "
                          "the picture in the file as it is; Clear the Background Image drops it."}));
     EXPECT_STREQ(frame->get_file_name().c_str(), path("huge_picture.plw").c_str());
@@ -325,7 +379,7 @@ TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
     std::vector<std::string> boxes;
     wxTEST_DIALOG(frame->open_model(path("nameless_station.plw")), PlanBoxAnswer(wxID_OK, &boxes));
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "File Open Failure|Stations of this plan have no name (the attribute \"name\" of their "
+                         "Plan Opened|Stations of this plan have no name (the attribute \"name\" of their "
                          "element \"station\" is missing or empty); their ids: 2. They open without one, and their "
                          "tasks read so: give each a name with Rename (F2)."}));
     EXPECT_STREQ(frame->get_file_name().c_str(), path("nameless_station.plw").c_str());
@@ -349,7 +403,7 @@ TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
         wxTEST_DIALOG(command(frame, wxID_SAVEAS), PlanBoxAnswer(wxID_OK, &boxes));
     }
     ASSERT_EQ(boxes, (std::vector<std::string>{
-                         "Model Save Exception|The plan could not be saved as \"" + (dir / "locked" / "site.plw").string() +
+                         "Plan Not Saved|The plan could not be saved as \"" + (dir / "locked" / "site.plw").string() +
                          "\": you may not write in the folder \"" + (dir / "locked").string() +
                          "\" (Permission denied). Nothing was written: save the plan in another folder with Save As."}));
     EXPECT_TRUE(fs::is_empty(dir / "locked"));

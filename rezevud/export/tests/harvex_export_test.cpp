@@ -241,7 +241,11 @@ TEST_P(HarvexExportRun, ASuccessKeepsTheAddressAsTypedAndTheLogOnOnlyWhenRemembe
     // Again, not remembered: nothing to change, and the log-on goes.
     RecordingView again;
     run(again, form("planner", "pw", false));
-    EXPECT_NE(again.confirmation.find("no changes"), std::string::npos) << again.confirmation;
+    EXPECT_NE(again.confirmation.find("The network map of the Harvex server at 127.0.0.1:0 already matches the plan"),
+              std::string::npos)
+        << again.confirmation;
+    EXPECT_EQ(again.confirmation.find("The following changes will be made"), std::string::npos)
+        << "no changes announced that are none";
     EXPECT_EQ(again.events.back(), "exported");
     EXPECT_EQ(std::string(server->get_user_name().c_str()), "");
     EXPECT_EQ(std::string(server->get_password().c_str()), "");

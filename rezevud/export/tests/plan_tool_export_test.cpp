@@ -138,7 +138,8 @@ TEST_F(PlanToolExport, PrintsTheChangesAndMakesThemOnlyWhenToldTo)
     // The server holds the branch now; the plan file is as it was.
     const auto again = export_plan({"--server", address, "--user", "planner", "--yes", "--device", "Server"}, "pw");
     EXPECT_EQ(again.exit_code, 0) << again.err;
-    EXPECT_NE(again.out.find("no changes"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("already matches the plan"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("The following changes will be made"), std::string::npos) << again.out;
     EXPECT_EQ(command("map show"), "ok 4 Net_COM1/11/0 Net_pel-4000/36/1 Net_North/63/2");
 }
 

@@ -45,7 +45,7 @@ const LocalStringLoader::EnglishRow model_texts[] = {
     {20, "Init: ", nullptr},
     {21, "<p>Specify the string that the Harvex server will send to the modem just before\ndialing the modem.</p>",
      nullptr},
-    {22, "%1%:%2% Harvex Modem", "title of the modem's page: station name, device name"},
+    {22, "Harvex Modem (%1%:%2%)", "title of the modem's page: station name, device name"},
     {0, nullptr, nullptr},
 };
 

@@ -201,9 +201,11 @@ TestTraits pelgram_logger_traits(bool may_route)
 TestDevice::TestDevice(uint4 type_code, uint4 id, TestTraits traits) : DeviceBase(type_code, id), traits(traits) {}
 
 SharedPtr<ProtocolStack> TestDevice::add_port(int4 type_id, int4 stack_id, const char* port_name,
-                                              std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference)
+                                              std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference,
+                                              int4 connector)
 {
-    auto stack = SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc(port_name), preference, 1, 60000, 60000);
+    auto stack =
+        SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc(port_name), preference, connector, 60000, 60000);
     for (auto& member : layers)
         stack->add_member(member);
     add_stack(stack);

@@ -200,9 +200,11 @@ class TestDevice : public DeviceBase {
 public:
     TestDevice(uint4 type_code, uint4 id, TestTraits traits);
 
-    // Adds a fixed port of the given layers (bottom first).
+    // Adds a fixed port of the given layers (bottom first), its link
+    // preference and its connector kind.
     SharedPtr<ProtocolStack> add_port(int4 type_id, int4 stack_id, const char* name,
-                                      std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference = 50);
+                                      std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference = 50,
+                                      int4 connector = 1);
     // The Pelgram layer that tops the model's ports (null without Pelgram).
     SharedPtr<ProtocolStackMember> pelgram_layer;
     // Types whose on-demand ports make_model_stack builds (a layer of the

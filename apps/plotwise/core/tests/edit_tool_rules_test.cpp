@@ -27,13 +27,24 @@ using Plotwise::refusal_text;
 using Tev::SharedPtr;
 using Tev::StrAsc;
 
-// A test device answering the activity questions as told.
+// A test device answering the activity questions as told; a source offers
+// an activity towards any target that has none from it yet.
 class PartyDevice : public TestDevice {
 public:
     PartyDevice(uint4 id, bool source, bool target) : TestDevice(pelgram_logger_type, id, {}), source(source), target(target)
     {
     }
     bool can_source_activities(bool as_source) const override { return as_source ? source : target; }
+    void make_default_activities(std::vector<SharedPtr<ActivityBase>>& out, DeviceBase& to) override
+    {
+        const Model* model = get_station() != nullptr ? get_station()->get_model() : nullptr;
+        if (!source || model == nullptr)
+            return;
+        for (const auto& held : model->get_activities())
+            if (held->get_source() == this && held->get_target() == &to)
+                return;
+        out.push_back(SharedPtr<ActivityBase>(new TestActivity(this, &to)));
+    }
 
 private:
     bool source;
@@ -58,11 +69,12 @@ protected:
         model.add_station(out);
         return *out;
     }
-    // A device with ports of (name, kind, preference).
+    // A device with ports of (name, kind, preference, connector).
     struct Port {
         const char* name;
         const char* kind;
         int4 preference;
+        int4 connector = 1;
     };
     SharedPtr<TestDevice> device(const char* name, std::vector<Port> ports, uint4 type = relay_modem_type)
     {
@@ -71,7 +83,7 @@ protected:
         int4 id = 1;
         for (const auto& port : ports) {
             std::vector<SharedPtr<ProtocolStackMember>> layers{SharedPtr<TestLayer>::make(out.get(), port.kind, 1)};
-            out->add_port(id, id, port.name, layers, port.preference);
+            out->add_port(id, id, port.name, layers, port.preference, port.connector);
             ++id;
         }
         return out;
@@ -89,9 +101,9 @@ protected:
 std::vector<std::string> entries(const Plotwise::Candidates& candidates, bool show_all, bool peripheral)
 {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < Plotwise::listed_count(candidates, show_all); ++i)
-        out.push_back((peripheral ? Plotwise::peripheral_entry_text(*candidates[i])
-                                  : Plotwise::station_link_entry_text(*candidates[i]))
+    for (const auto& candidate : Plotwise::listed_candidates(candidates, show_all))
+        out.push_back((peripheral ? Plotwise::peripheral_entry_text(*candidate)
+                                  : Plotwise::station_link_entry_text(*candidate))
                           .c_str());
     return out;
 }
@@ -265,6 +277,48 @@ TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
     EXPECT_FALSE(tool.get_activity_target());
 }
 
+// The activity tool's tick over a target says the dialog its release opens
+// offers an activity: over a station whose takers have every activity the
+// source offers already, the marks refuse and the release says why, rather
+// than a tick and then a dialog with nothing to add.
+TEST_F(EditToolRules, ActivityToolTicksOnlyWhatTheSourceCanStartThere)
+{
+    Station& a = station("A", {party(true, false)});
+    auto first_taker = party(false, true);
+    auto second_taker = party(false, true);
+    Station& b = station("B", {first_taker, second_taker});
+    DeviceBase& source = *a.get_devices().front();
+    struct Held {
+        const char* name;
+        std::vector<DeviceBase*> polled;   // targets that have the source's activity already
+        DeviceBase* ticked;                // the tool's target device; null: refused
+    };
+    const Held cases[] = {
+        {"none held", {}, first_taker.get()},
+        {"the first taker's held", {first_taker.get()}, second_taker.get()},
+        {"both held", {first_taker.get(), second_taker.get()}, nullptr},
+    };
+    for (const Held& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& activity : std::vector<SharedPtr<ActivityBase>>(model.get_activities().begin(),
+                                                                        model.get_activities().end()))
+            model.remove_activity(*activity);
+        for (DeviceBase* target : c.polled)
+            model.add_activity(SharedPtr<ActivityBase>(new TestActivity(&source, target)));
+        StationPairTool tool(StationPairTool::Kind::activity);
+        ASSERT_EQ(tool.press(&a), ToolAction::redraw);
+        tool.hover(&b);
+        EXPECT_EQ(tool.get_activity_target().get(), c.ticked);
+        EXPECT_EQ(tool.feedback(), c.ticked != nullptr ? StationPairTool::Feedback::accept
+                                                       : StationPairTool::Feedback::refuse);
+        const ToolAction released = tool.release(&b);
+        EXPECT_EQ(released, c.ticked != nullptr ? ToolAction::open_dialog : ToolAction::refused);
+        if (released == ToolAction::refused) {
+            EXPECT_STREQ(refusal_text(tool.get_refusal()).c_str(), "There is no new activity A can start towards B.");
+        }
+    }
+}
+
 TEST(EditToolArithmetic, DropPanAndArrows)
 {
     // Pointer, half the size (whole pixels), press offset, zoom and origin.
@@ -333,7 +387,7 @@ TEST_F(EditToolRules, PeripheralCandidatesBestFirst)
     EXPECT_EQ(entries(candidates, true, true),
               (std::vector<std::string>{"M(RS-232) connected to KV(COM1)", "M(RS-232) connected to KW(COM2)",
                                         "M(RF) connected to KV(RF)"}));
-    EXPECT_EQ(Plotwise::listed_count({}, false), 0u);
+    EXPECT_TRUE(Plotwise::listed_candidates({}, false).empty());
 }
 
 TEST_F(EditToolRules, MixedPairRanksByTheLargerPreference)
@@ -366,6 +420,32 @@ TEST_F(EditToolRules, StationLinkCandidates)
     model.add_link(link->get_first(), link->get_second());
     EXPECT_TRUE(listed(&a, &c, true).empty());
     EXPECT_TRUE(listed(&c, &a, true).empty());
+}
+
+// Without "show all" each kind of link (the connectors at its ends) is
+// offered through its best ports: a cellular logger's call into the server
+// beside the better USB cable, not only under "show all"; the other cable
+// ports of a kind wait for it.
+TEST_F(EditToolRules, EveryKindOfLinkIsOfferedThroughItsBestPorts)
+{
+    const int4 serial = 1;
+    const int4 usb = 16;
+    const int4 callback = 4;
+    const int4 cell = 5;
+    Station& server = station("Srv", {device("Harvex", {{"Serial Port", "rs232", 25, serial},
+                                                        {"USB-RS232 Port", "usb", 25, usb},
+                                                        {"TCP Call-back", "tcp", 26, callback}})});
+    Station& logger = station("Cell", {device("KV", {{"USB", "usb", 25, usb},
+                                                     {"Built-in Cell", "tcp", 28, cell},
+                                                     {"RS-232", "rs232", 52, serial},
+                                                     {"COMC1 RS-232", "rs232", 54, serial},
+                                                     {"COMC3 RS-232", "rs232", 52, serial}})});
+    const auto candidates = Plotwise::station_link_candidates(model, &server, &logger);
+    EXPECT_EQ(entries(candidates, false, false),
+              (std::vector<std::string>{"Harvex(USB-RS232 Port) to KV(USB)",
+                                        "Harvex(TCP Call-back) to KV(Built-in Cell)",
+                                        "Harvex(Serial Port) to KV(RS-232)", "Harvex(Serial Port) to KV(COMC3 RS-232)"}));
+    EXPECT_EQ(entries(candidates, true, false).size(), 5u) << "show all: every port";
 }
 
 TEST_F(EditToolRules, OwnerLists)

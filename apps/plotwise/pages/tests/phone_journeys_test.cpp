@@ -109,7 +109,7 @@ TEST_F(PhoneJourney, ANewGenericModemShowsTheListsStringsAndCustomSwapsWhatIsEdi
     ASSERT_TRUE(base.edit_on_create());
     auto d = dialog({&base}, true);
     ASSERT_EQ(d->get_pages().size(), 1u);
-    EXPECT_EQ(d->get_notebook()->GetPageText(0), "Base:Modem Harvex Modem");
+    EXPECT_EQ(d->get_notebook()->GetPageText(0), "Harvex Modem (Base:Modem)");
     auto* choice = control<Gui::MyChoice>(*d, 0, modem_type_id);
     auto* custom = control<Gui::MyCheckBox>(*d, 0, custom_id);
     auto* reset = control<Gui::MyTextCtrl>(*d, 0, reset_id);
@@ -266,8 +266,8 @@ TEST_F(PhoneJourney, EachEndOfACallHasATabNamingIt)
     std::vector<std::string> tabs;
     for (std::size_t i = 0; i < d->get_notebook()->GetPageCount(); ++i)
         tabs.push_back(d->get_notebook()->GetPageText(i).utf8_string());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Base:Modem Harvex Modem", "Phone Call Hill:Modem",
-                                              "Hill:Modem Harvex Modem"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Harvex Modem (Base:Modem)", "Phone Call Hill:Modem",
+                                              "Harvex Modem (Hill:Modem)"}));
     Tev::Testing::run_modal(d.get(), [&] {
         screenshot(*d, "phone_link_tabs");
         EXPECT_TRUE(click_to_end(*d, d->get_cancel()));
