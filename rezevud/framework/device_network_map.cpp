@@ -143,9 +143,9 @@ SharedPtr<Xml::Element> DeviceBase::make_network_map(const SharedPtr<Xml::Elemen
     return parent;
 }
 
-SharedPtr<Xml::Element> DeviceBase::make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                            const SharedPtr<Xml::Element>& parent,
-                                                            const PelgramLink& hop)
+SharedPtr<Xml::Element> DeviceBase::make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                              const SharedPtr<Xml::Element>& parent,
+                                                              const PelgramLink& hop)
 {
     (void)root;
     (void)hop;

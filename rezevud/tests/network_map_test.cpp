@@ -47,11 +47,11 @@ public:
         for (int4 port = 1; port <= 2; ++port)
             add_port(rs232_port, port, "RS232", {rs232_layer(this), pelgram_layer});
     }
-    SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                    const SharedPtr<Xml::Element>& parent,
-                                                    const PelgramLink& hop) override
+    SharedPtr<Xml::Element> make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                      const SharedPtr<Xml::Element>& parent,
+                                                      const PelgramLink& hop) override
     {
-        DeviceBase::make_network_map_branch(root, parent, hop);
+        DeviceBase::make_pelgram_port_element(root, parent, hop);
         return child_device(*parent, 23);
     }
 };
@@ -69,7 +69,7 @@ public:
                                              const PelgramLink& hop) override
     {
         DeviceBase::make_network_map(root, stack, parent, server, hop);
-        SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+        SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
         SharedPtr<Xml::Element> entry = child_device(*branch, 1);
         entry->set_attr_str(get_name(), u"name");
         make_network_map_settings(*entry, server);
@@ -226,7 +226,7 @@ TEST(NetworkMap, TheBaseHasNoEntryOfItsOwn)
     SharedPtr<Xml::Element> returned =
         base.DeviceBase::make_network_map(plan.root, plan.stack_of(*plan.logger), parent, *plan.server, hop);
     EXPECT_EQ(returned.get(), parent.get());
-    EXPECT_EQ(plan.server->DeviceBase::make_network_map_branch(plan.root, parent, hop).get(), parent.get());
+    EXPECT_EQ(plan.server->DeviceBase::make_pelgram_port_element(plan.root, parent, hop).get(), parent.get());
     EXPECT_EQ(plan.text(), before);
 
     // A device never placed in a station has no activities to add.

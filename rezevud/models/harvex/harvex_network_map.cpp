@@ -214,9 +214,9 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
     }
 }
 
-SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                           const SharedPtr<Xml::Element>& parent,
-                                                           const PelgramLink& hop)
+SharedPtr<Xml::Element> DevHarvex::make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                             const SharedPtr<Xml::Element>& parent,
+                                                             const PelgramLink& hop)
 {
     require_in_plan();
     if (!root)
