@@ -173,7 +173,7 @@ void NetlinkDevice::check_link(Html::Tag& warnings, const ProtocolStack& own, co
         break;
     case S::tcp_client: {
         const auto* server = dynamic_cast<const TcpStackMember*>(netlink_bottom(partner));
-        const StrAsc address = server != nullptr ? server->format_address(true, false) : StrAsc();
+        const StrAsc address = server != nullptr ? server->format_address(true) : StrAsc();
         if (address.empty())
             add_note(warnings, texts.format(row.texts.client_note_no_address));
         else
