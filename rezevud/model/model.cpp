@@ -1,5 +1,6 @@
 #include "rezevud/model/model.h"
 
+#include "rezevud/framework/names.h"
 #include "rezevud/model/pelgram_agents.h"
 #include "rezevud/model/pelgram_network.h"
 
@@ -129,7 +130,7 @@ SharedPtr<Station> Model::find_station_by_name(const StrAsc& name) const
 bool Model::has_station_named(const StrAsc& name, const Station* besides) const
 {
     for (const auto& station : stations)
-        if (station.get() != besides && station->get_name().compare(name, true) == 0)
+        if (station.get() != besides && same_name(station->get_name(), name))
             return true;
     return false;
 }

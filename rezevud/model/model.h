@@ -101,6 +101,8 @@ public:
     Station* find_station_or_null(uint4 id) const;
     // std::invalid_argument (model text 1) when absent; case matters.
     SharedPtr<Station> find_station_by_name(const StrAsc& name) const;
+    // Whether a station other than besides has the name, letter case aside
+    // (framework/names.h): the server's map takes two such names for one.
     bool has_station_named(const StrAsc& name, const Station* besides = nullptr) const;
     // The device of any station with the id; null when none.
     SharedPtr<DeviceBase> find_device(uint4 id) const;

@@ -30,10 +30,11 @@ std::optional<uint4> station_name_refusal(const Model& model, const Station& sta
             return frame_rename_characters;
     if (is_blank_byte(bytes[0]) || is_blank_byte(bytes[length - 1]))
         return frame_rename_blank_end;
-    // The station's own name counts: a rename to what it is changes nothing.
-    if (station.get_name() == name)
+    // The station's own name counts: a rename to what it is changes nothing,
+    // one in another letter case renames it.
+    if (station.get_name().compare(name, true) == 0)
         return frame_rename_own_name;
-    if (model.has_station_named(name))
+    if (model.has_station_named(name, &station))
         return frame_rename_in_use;
     if (!std::all_of(station.get_devices().begin(), station.get_devices().end(),
                      [&](const SharedPtr<DeviceBase>& device) { return device->is_valid_name(name); }))

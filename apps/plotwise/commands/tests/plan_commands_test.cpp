@@ -338,8 +338,10 @@ TEST_F(PlanSteps, RenamesKeepTheirDescriptionAndADuplicateIsRefused)
     auto* same = new Command::RenameStation(a, "A");
     ASSERT_TRUE(processor.submit_checked(same));
     EXPECT_EQ(processor.GetCommands().GetCount(), 1u) << "a rename to the same name is stored";
-    EXPECT_FALSE(processor.submit_checked(new Command::RenameStation(a, "B")));
-    EXPECT_STREQ(processor.get_refusal().c_str(), "Rename failed because the station name is duplicated");
+    for (const char* taken : {"B", "b"}) {
+        EXPECT_FALSE(processor.submit_checked(new Command::RenameStation(a, taken))) << taken;
+        EXPECT_STREQ(processor.get_refusal().c_str(), "Rename failed because the station name is duplicated");
+    }
     EXPECT_STREQ(a->get_name().c_str(), "A");
     ASSERT_TRUE(processor.submit_checked(new Command::RenameStation(a, "North")));
     ASSERT_TRUE(processor.submit_checked(new Command::RenameStation(a, "South")));
