@@ -20,6 +20,9 @@ const LocalStringLoader::EnglishRow model_rows[] = {
     {5, "Cannot generate a unique Pelgram address because there are already too many Pelgram devices", nullptr},
     {6, "The port \"%1%\" of %2%:%3% has all the links it takes: link to another of its ports",
      "%1% is the port, %2%:%3% its station and device"},
+    {7, "%1%:%2% has \"%3%\" already: two devices take one activity of a kind, so change the properties of that "
+        "one instead",
+     "%1%:%2% is the source's station and device, %3% the activity's title"},
     {0, nullptr, nullptr},
 };
 

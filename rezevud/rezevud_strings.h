@@ -74,7 +74,8 @@ const StrAsc& model_text(uint4 number);
 // The model's text numbers.
 namespace ModelText {
 inline constexpr uint4 no_station_with_id = 0, no_station_with_name = 1, stations_not_in_model = 2,
-                       stations_already_linked = 3, no_free_pelgram_address = 4, port_has_all_links = 5;
+                       stations_already_linked = 3, no_free_pelgram_address = 4, port_has_all_links = 5,
+                       activity_held_already = 6;
 } // namespace ModelText
 // Its row in the section, for a text with placeholders.
 inline constexpr uint4 model_text_number(uint4 number) { return number + 1; }

@@ -3,12 +3,14 @@
 #include "rezevud/framework/names.h"
 #include "rezevud/model/pelgram_agents.h"
 #include "rezevud/model/pelgram_network.h"
-
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace Tev::Rezevud {
 
@@ -133,6 +135,50 @@ bool Model::has_station_named(const StrAsc& name, const Station* besides) const
         if (station.get() != besides && same_name(station->get_name(), name))
             return true;
     return false;
+}
+
+StrAsc held_activity_text(const ActivityBase& held)
+{
+    const DeviceBase* source = held.get_source();
+    const StrAsc station =
+        source != nullptr && source->get_station() != nullptr ? source->get_station()->get_name() : StrAsc();
+    std::ostringstream title;
+    held.format_description(title);
+    return section(section_model)
+        .format(model_text_number(ModelText::activity_held_already),
+                {station.c_str(), source != nullptr ? source->get_name().c_str() : "", title.str().c_str()});
+}
+
+std::vector<RepeatedActivity> find_repeated_activities(const Model& model)
+{
+    struct PairKind {
+        const DeviceBase* source;
+        const DeviceBase* target;
+        uint4 kind;
+        bool operator<(const PairKind& other) const
+        {
+            return std::tie(source, target, kind) < std::tie(other.source, other.target, other.kind);
+        }
+    };
+    std::map<PairKind, std::size_t> place;
+    std::vector<RepeatedActivity> out;
+    for (const auto& activity : model.get_activities()) {
+        const auto [at, added] =
+            place.try_emplace(PairKind{activity->get_source(), activity->get_target(), activity->get_kind()}, out.size());
+        if (added)
+            out.push_back({activity, 0});
+        ++out[at->second].count;
+    }
+    std::erase_if(out, [](const RepeatedActivity& entry) { return entry.count < 2; });
+    return out;
+}
+
+SharedPtr<ActivityBase> Model::find_activity(const DeviceBase& source, const DeviceBase& target, uint4 kind) const
+{
+    for (const auto& activity : activities)
+        if (activity->get_source() == &source && activity->get_target() == &target && activity->get_kind() == kind)
+            return activity;
+    return {};
 }
 
 SharedPtr<DeviceBase> Model::find_device(uint4 id) const

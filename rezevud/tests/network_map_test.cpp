@@ -172,6 +172,14 @@ void add_one_way(MapPlan& plan)
     plan.model.add_activity(SharedPtr<ActivityBase>(new ActOneWayData(plan.logger, plan.server)));
 }
 
+// A second poll of the logger, every minute (a stored plan may hold one).
+void add_second_poll(MapPlan& plan)
+{
+    SharedPtr<ActScheduledPoll> poll(new ActScheduledPoll(plan.server, plan.logger));
+    poll->set_schedule(60000, 60000, 3, 3600000);
+    plan.model.add_activity(SharedPtr<ActivityBase>(poll));
+}
+
 // Between the two loggers: not the server's business.
 void add_between_loggers(MapPlan& plan)
 {
@@ -198,6 +206,11 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
          {add_one_way, add_between_loggers, add_poll},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings><setting id=\"10\">true</setting>" +
              poll_setting + "</settings></device>" + port_36 + "</device>" + lone_entry + "</network>"},
+        {"two polls of the logger: one schedule, the first's",
+         {add_poll, add_second_poll, add_one_way},
+         "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings>" + poll_setting +
+             "<setting id=\"10\">true</setting></settings></device>" + port_36 + "</device>" + lone_entry +
+             "</network>"},
         {"no activity with the server",
          {add_between_loggers},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\" /></device>" + lone_entry + "</network>"},
@@ -213,6 +226,26 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
         plan.enter(*plan.lone);
         EXPECT_EQ(plan.text(), row.expected);
     }
+}
+
+// What opening a stored plan says of it: the activities it holds more than
+// once between the same two devices, each by its first with the count.
+TEST(NetworkMap, ActivitiesHeldTwiceAreFoundByTheirFirst)
+{
+    MapPlan plan;
+    add_poll(plan);
+    add_one_way(plan);
+    EXPECT_TRUE(find_repeated_activities(plan.model).empty());
+    add_second_poll(plan);
+    add_second_poll(plan);
+    add_between_loggers(plan);
+    const auto repeated = find_repeated_activities(plan.model);
+    ASSERT_EQ(repeated.size(), 1u);
+    EXPECT_EQ(repeated[0].first.get(), plan.model.get_activities().front().get());
+    EXPECT_EQ(repeated[0].count, 3u);
+    EXPECT_EQ(plan.model.find_activity(*plan.server, *plan.logger, activity_scheduled_poll).get(),
+              plan.model.get_activities().front().get());
+    EXPECT_FALSE(plan.model.find_activity(*plan.logger, *plan.server, activity_scheduled_poll)) << "the other way";
 }
 
 TEST(NetworkMap, TheBaseHasNoEntryOfItsOwn)

@@ -33,25 +33,10 @@
 
 namespace {
 
+using Plotwise::Testing::PlanBoxAnswer;
+
 namespace fs = std::filesystem;
 using Tev::Testing::save_screenshot;
-
-// Answers a message box and keeps "caption|text" of each one shown.
-class PlanBoxAnswer : public wxExpectModalBase<wxMessageDialog, PlanBoxAnswer> {
-public:
-    PlanBoxAnswer(int answer, std::vector<std::string>* seen) : answer(answer), seen(seen) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        seen->push_back((dialog->GetTitle() + "|" + dialog->GetMessage()).utf8_string());
-        return answer;
-    }
-
-private:
-    int answer;
-    std::vector<std::string>* seen;
-};
 
 class PlotwisePlanFiles : public Plotwise::Testing::FrameJourney {
 protected:

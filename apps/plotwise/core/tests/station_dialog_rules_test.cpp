@@ -128,6 +128,11 @@ TEST_F(StationDialogRules, TheChoicesListSourcesAndTargetsUnderTheirStationsAndS
     EXPECT_EQ(Plotwise::activity_party_choice(model, true, first(s)).selected, -1) << "the server has no source item";
     EXPECT_EQ(Plotwise::activity_party_choice(model, false, plain.get()).selected, -1);
     EXPECT_EQ(Plotwise::activity_party_choice(model, true, nullptr).selected, -1);
+    // The chosen source is no target of its own activities.
+    EXPECT_EQ(Plotwise::activity_party_choice(model, false, nullptr, first(s)).items,
+              (std::vector<Item>{{"A_1:LG", first(a)->get_id()},
+                                 {"B_3:LG", first(b)->get_id()},
+                                 {"Caf\xc3\xa9:LG", first(cafe)->get_id()}}));
 }
 
 TEST_F(StationDialogRules, TheCandidatesAreTheSourcesNewProposalsInItsOrder)
