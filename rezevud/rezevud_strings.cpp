@@ -78,6 +78,18 @@ using SectionTable = SectionRows;
 
 const LocalStringLoader::EnglishRow pelgram_network_rows[] = {
     {1, "There is no Pelgram route to %1%:%2%", "%1% is a station's name, %2% the name of a device of it"},
+    {2, "No Pelgram route joins %1% with any of the other %2% Pelgram devices of the plan (in %3% stations)",
+     "%1% names the devices (station:device), %2% and %3% are counts"},
+    {3, "%1% and %2% more", "%1% names the first devices, %2% is a count"},
+    {4, "No Pelgram route joins %1% with %2%, the plan's one other Pelgram device",
+     "%1% names the devices, %2% the other one (station:device)"},
+    {5, "No Pelgram route joins %1% with any of the other %2% Pelgram devices of the plan (all of the station %3%)",
+     "%1% names the devices, %2% is a count, %3% the station's name"},
+    {6, "No Pelgram route reaches %1% from %2% Pelgram devices of the plan (in %3% stations)",
+     "%1% is station:device, %2% and %3% are counts"},
+    {7, "No Pelgram route reaches %1% from %2%", "%1% and %2% are station:device"},
+    {8, "No Pelgram route reaches %1% from %2% Pelgram devices of the plan (all of the station %3%)",
+     "%1% is station:device, %2% is a count, %3% the station's name"},
     {0, nullptr, nullptr},
 };
 

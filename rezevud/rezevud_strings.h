@@ -25,7 +25,8 @@ inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNet
 inline constexpr const char* section_rs232 = "Rs232StackMember";
 // The text ids of those two sections.
 namespace PelgramNetworkText {
-inline constexpr uint4 no_route = 1;
+inline constexpr uint4 no_route = 1, island = 2, and_more = 3, island_and_one = 4, island_and_one_station = 5,
+                       unreached = 6, unreached_from_one = 7, unreached_from_station = 8;
 } // namespace PelgramNetworkText
 namespace Rs232Text {
 inline constexpr uint4 null_modem_note = 1, page_title = 2, baud_rate_label = 3, baud_rate_help = 4,

@@ -411,7 +411,9 @@ void Model::add_activity(SharedPtr<ActivityBase> activity)
     if (added.get_target() != nullptr)
         added.get_target()->on_activity_added(added);
     tell_clients([&](ModelClient& client) { client.on_activity_added(*this, activity); });
-    set_changed(true);
+    // The plan's own flag: an activity changes no station, and marking each
+    // of a large plan's stations cost most of a poll's addition.
+    changed = true;
 }
 
 void Model::remove_activity(const ActivityBase& activity)
@@ -419,7 +421,7 @@ void Model::remove_activity(const ActivityBase& activity)
     for (auto it = activities.begin(); it != activities.end(); ++it)
         if (it->get() == &activity) {
             drop_activity(it);
-            set_changed(true);
+            changed = true;
             return;
         }
 }

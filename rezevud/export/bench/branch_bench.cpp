@@ -66,15 +66,10 @@ DeviceBase& add_device(Model& model, uint4 type, const std::string& station)
 }
 
 // The first link the two devices' free ports offer, added.
-bool link_first_offered(Model& model, DeviceBase& a, DeviceBase& b)
+bool link_first(Model& model, DeviceBase& a, DeviceBase& b)
 {
-    std::vector<SharedPtr<ProtocolStack>> mine;
-    std::vector<SharedPtr<ProtocolStack>> theirs;
-    a.list_free_stacks(mine);
-    b.list_free_stacks(theirs);
-    std::vector<SharedPtr<DeviceLink>> candidates;
-    find_possible_links(candidates, mine, theirs);
-    return !candidates.empty() && model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
+    const SharedPtr<DeviceLink> offered = Testing::first_possible_link(a, b);
+    return offered && model.add_link(offered->get_first(), offered->get_second());
 }
 
 DevHarvex& build_plan(Model& model, const Options& options)
@@ -101,7 +96,7 @@ DevHarvex& build_plan(Model& model, const Options& options)
                 add_device(model, Kv9Type::kv9, "Site" + std::to_string(i) + "_" + std::to_string(j)));
             if (before == nullptr ? !model.add_link(Testing::netlink_stack(link, NetlinkStack::sdc7),
                                                     logger.port(Kv9Port::sdc7))
-                                  : !link_first_offered(model, *before, logger))
+                                  : !link_first(model, *before, logger))
                 throw std::runtime_error("a logger does not join its network link or the logger before");
             before = &logger;
         }

@@ -523,9 +523,10 @@ void DataloggerDevice<Base>::on_activity_added(ActivityBase& activity)
     auto same = [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; };
     if (std::any_of(activities.begin(), activities.end(), same))
         return;
+    // From the end: the plan tells of an activity just after appending it.
     if (Model* model = this->get_model()) {
-        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
-        if (found != model->get_activities().end())
+        auto found = std::find_if(model->get_activities().rbegin(), model->get_activities().rend(), same);
+        if (found != model->get_activities().rend())
             activities.push_back(*found);
     }
 }
