@@ -101,7 +101,7 @@ struct CallbackPlan {
     }
 };
 
-bool names(const std::string& text, const char* address)
+bool names_address(const std::string& text, const char* address)
 {
     return std::regex_search(text, std::regex(std::string("(^|[^\\w.])") + address + "($|[^\\w.])"));
 }
@@ -126,10 +126,10 @@ TEST_F(ServerCallers, EachIsGivenTheAddressTheServersPageStates)
         // it looks names up.
         const bool resolves = host->can_resolve_host_names();
         const std::string alone = plan.summaries(*plan.hill);
-        const bool writes_address = names(alone, "vm") || names(alone, "203\\.0\\.113\\.5");
+        const bool writes_address = names_address(alone, "vm") || names_address(alone, "203\\.0\\.113\\.5");
         if (writes_address) {
-            EXPECT_EQ(names(alone, "vm"), resolves) << alone;
-            EXPECT_EQ(names(alone, "203\\.0\\.113\\.5"), !resolves) << alone;
+            EXPECT_EQ(names_address(alone, "vm"), resolves) << alone;
+            EXPECT_EQ(names_address(alone, "203\\.0\\.113\\.5"), !resolves) << alone;
         }
         // With a caller that cannot look names up beside it, every caller is
         // given the address, as the page then says.
@@ -137,10 +137,10 @@ TEST_F(ServerCallers, EachIsGivenTheAddressTheServersPageStates)
         ASSERT_NE(plan.link_callback(*ridge), nullptr);
         const std::string beside = plan.summaries(*plan.hill);
         if (writes_address) {
-            EXPECT_FALSE(names(beside, "vm")) << beside;
-            EXPECT_TRUE(names(beside, "203\\.0\\.113\\.5")) << beside;
+            EXPECT_FALSE(names_address(beside, "vm")) << beside;
+            EXPECT_TRUE(names_address(beside, "203\\.0\\.113\\.5")) << beside;
         }
-        EXPECT_TRUE(names(plan.summaries(*ridge), "203\\.0\\.113\\.5"));
+        EXPECT_TRUE(names_address(plan.summaries(*ridge), "203\\.0\\.113\\.5"));
         const std::string note = ip_connect_note(
                                      [&] {
                                          IpEntries entries;
