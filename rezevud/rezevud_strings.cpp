@@ -20,6 +20,9 @@ const LocalStringLoader::EnglishRow model_rows[] = {
     {5, "Cannot generate a unique Pelgram address because there are already too many Pelgram devices", nullptr},
     {6, "The port \"%1%\" of %2%:%3% has all the links it takes: link to another of its ports",
      "%1% is the port, %2%:%3% its station and device"},
+    {7, "%1%:%2% has \"%3%\" already: two devices take one activity of a kind, so change the properties of that "
+        "one instead",
+     "%1%:%2% is the source's station and device, %3% the activity's title"},
     {0, nullptr, nullptr},
 };
 
@@ -75,6 +78,18 @@ using SectionTable = SectionRows;
 
 const LocalStringLoader::EnglishRow pelgram_network_rows[] = {
     {1, "There is no Pelgram route to %1%:%2%", "%1% is a station's name, %2% the name of a device of it"},
+    {2, "No Pelgram route joins %1% with any of the other %2% Pelgram devices of the plan (in %3% stations)",
+     "%1% names the devices (station:device), %2% and %3% are counts"},
+    {3, "%1% and %2% more", "%1% names the first devices, %2% is a count"},
+    {4, "No Pelgram route joins %1% with %2%, the plan's one other Pelgram device",
+     "%1% names the devices, %2% the other one (station:device)"},
+    {5, "No Pelgram route joins %1% with any of the other %2% Pelgram devices of the plan (all of the station %3%)",
+     "%1% names the devices, %2% is a count, %3% the station's name"},
+    {6, "No Pelgram route reaches %1% from %2% Pelgram devices of the plan (in %3% stations)",
+     "%1% is station:device, %2% and %3% are counts"},
+    {7, "No Pelgram route reaches %1% from %2%", "%1% and %2% are station:device"},
+    {8, "No Pelgram route reaches %1% from %2% Pelgram devices of the plan (all of the station %3%)",
+     "%1% is station:device, %2% is a count, %3% the station's name"},
     {0, nullptr, nullptr},
 };
 

@@ -25,7 +25,8 @@ inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNet
 inline constexpr const char* section_rs232 = "Rs232StackMember";
 // The text ids of those two sections.
 namespace PelgramNetworkText {
-inline constexpr uint4 no_route = 1;
+inline constexpr uint4 no_route = 1, island = 2, and_more = 3, island_and_one = 4, island_and_one_station = 5,
+                       unreached = 6, unreached_from_one = 7, unreached_from_station = 8;
 } // namespace PelgramNetworkText
 namespace Rs232Text {
 inline constexpr uint4 null_modem_note = 1, page_title = 2, baud_rate_label = 3, baud_rate_help = 4,
@@ -74,7 +75,8 @@ const StrAsc& model_text(uint4 number);
 // The model's text numbers.
 namespace ModelText {
 inline constexpr uint4 no_station_with_id = 0, no_station_with_name = 1, stations_not_in_model = 2,
-                       stations_already_linked = 3, no_free_pelgram_address = 4, port_has_all_links = 5;
+                       stations_already_linked = 3, no_free_pelgram_address = 4, port_has_all_links = 5,
+                       activity_held_already = 6;
 } // namespace ModelText
 // Its row in the section, for a text with placeholders.
 inline constexpr uint4 model_text_number(uint4 number) { return number + 1; }

@@ -302,9 +302,9 @@ public:
     // element under which their entry goes. The base returns parent (only
     // the server computer overrides it); fails like make_network_map when
     // the device is no longer in the plan.
-    virtual SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                            const SharedPtr<Xml::Element>& parent,
-                                                            const PelgramLink& hop);
+    virtual SharedPtr<Xml::Element> make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                              const SharedPtr<Xml::Element>& parent,
+                                                              const PelgramLink& hop);
     // Every activity of the model between this device and partner, either
     // way, in the model's order, adds its settings to device_element. A
     // device never placed in a station adds nothing. All or nothing: when an

@@ -143,9 +143,9 @@ SharedPtr<Xml::Element> DeviceBase::make_network_map(const SharedPtr<Xml::Elemen
     return parent;
 }
 
-SharedPtr<Xml::Element> DeviceBase::make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                            const SharedPtr<Xml::Element>& parent,
-                                                            const PelgramLink& hop)
+SharedPtr<Xml::Element> DeviceBase::make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                              const SharedPtr<Xml::Element>& parent,
+                                                              const PelgramLink& hop)
 {
     (void)root;
     (void)hop;
@@ -169,7 +169,15 @@ void DeviceBase::make_network_map_settings(Xml::Element& device_element, DeviceB
     for (const auto& activity : scope != nullptr ? scope->activities_of(*this) : model->get_activities()) {
         const DeviceBase* source = activity->get_source();
         const DeviceBase* target = activity->get_target();
-        if ((source == this && target == &partner) || (source == &partner && target == this))
+        if (!((source == this && target == &partner) || (source == &partner && target == this)))
+            continue;
+        // Two devices take one activity of a kind: a stored plan's second
+        // (its file says so on opening) would write the device's settings
+        // twice, two schedules for one logger. The first one counts.
+        const bool repeated = std::any_of(between.begin(), between.end(), [&](const SharedPtr<ActivityBase>& taken) {
+            return taken->get_kind() == activity->get_kind() && taken->get_source() == source;
+        });
+        if (!repeated)
             between.push_back(activity);
     }
     if (between.empty())

@@ -41,9 +41,11 @@ uint4 IpInterface::get_address_value() const
     return ipv4_value(address);
 }
 
-const StrAsc& IpInterface::get_connect_address(bool prefer_host_name) const
+StrAsc IpInterface::get_connect_address() const
 {
-    return prefer_host_name && host_name.length() != 0 ? host_name : address;
+    if (gives_host_name(host_name.length() != 0, host == nullptr || host->clients_resolve_host_names()))
+        return host_name;
+    return get_address_value() != 0 ? address : StrAsc();
 }
 
 void IpInterface::write_ip_attributes(Xml::Element& element) const
@@ -265,6 +267,11 @@ PageMessages ip_page_messages(const IpInterface& self, const IpEntries& entries,
     return out;
 }
 
+bool gives_host_name(bool has_host_name, bool clients_resolve_host_names)
+{
+    return has_host_name && clients_resolve_host_names;
+}
+
 StrAsc ip_connect_note(const IpEntries& entries, const IpHostAnswers& answers)
 {
     if (!answers.has_tcp_server_link)
@@ -272,8 +279,8 @@ StrAsc ip_connect_note(const IpEntries& entries, const IpHostAnswers& answers)
     const bool named = entries.host_name.length() != 0;
     const StrAsc address = entries.address != 0 ? ipv4_text(entries.address) : StrAsc();
     const LocalStringLoader& texts = section(section_ip_interface);
-    // The host name is preferred, as the connecting devices' settings take it.
-    if (named && answers.clients_resolve_host_names)
+    // The connecting devices' settings take the address by the same rule.
+    if (gives_host_name(named, answers.clients_resolve_host_names))
         return address.empty() ? texts.format(22, {entries.host_name.c_str()})
                                : texts.format(21, {entries.host_name.c_str(), address.c_str()});
     if (address.empty())

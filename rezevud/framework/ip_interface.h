@@ -49,8 +49,11 @@ public:
             --link_count;
     }
 
-    // The host name when asked for and set, else the address.
-    const StrAsc& get_connect_address(bool prefer_host_name) const;
+    // The address devices that connect to the host through the interface
+    // are given, by the rule its IP page states (gives_host_name): the host
+    // name, else the IP address; empty when the one the rule gives is
+    // missing ("0.0.0.0", a page's empty entry, is none).
+    StrAsc get_connect_address() const;
 
     // Editable while a link uses it.
     bool has_properties() const override { return edit_on_create(); }
@@ -168,6 +171,11 @@ PageMessages find_ip_clashes(const Model& model, const IpInterface& self, const 
 // Every message of the page for the interface, in page order: required,
 // clashes (when the host is in a plan), mask and gateway.
 PageMessages ip_page_messages(const IpInterface& self, const IpEntries& entries, IpPageKind kind);
+
+// The one rule by which every device that connects to a host is given its
+// address: the host name when the host has one and every device at the far
+// end of its TCP server links looks names up, else the IP address.
+bool gives_host_name(bool has_host_name, bool clients_resolve_host_names);
 
 // What a device that connects to the host is given of the page's entries,
 // said on the page: while the host takes a TCP server link, its host name

@@ -30,6 +30,13 @@ const LocalStringLoader::EnglishRow tcp_member_section_rows[] = {
     {7, "TCP Password:", nullptr},
     {8, "<p>This setting specifies a password that, if not empty, will make the\nlogger authenticate any incoming or outgoing Pelgram/TCP\nconnection.  This type of authentication is similar to that used by\n<tt>CRAM-MD5</tt>.</p>", nullptr},
     {9, "At least one of the connections does not support the Pelgram/TCP Password setting.", nullptr},
+    {10, "%1% calls %2% over TCP/IP, but %2% has no address to be given: give %2% an IP address (its station's "
+         "properties)",
+     "%1% and %2% are station:device, the caller and the device it calls"},
+    {11, "%1% calls %2% over TCP/IP, but %2% has no address to be given: a device that calls it cannot look up its "
+         "host name \"%3%\", so give %2% an IP address (its station's properties)",
+     "%1% and %2% are station:device, the caller and the device it calls; %3% the host name"},
+    {12, "The settings of %1% are not made: ", "%1% is station:device; the reason follows"},
     {0, nullptr, nullptr},
 };
 

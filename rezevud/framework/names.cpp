@@ -76,6 +76,15 @@ char32_t fold_letter(char32_t c)
     return c;
 }
 
+std::u32string name_key(std::string_view name)
+{
+    std::u32string key;
+    key.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();)
+        key.push_back(fold_letter(next_code_point(name, i)));
+    return key;
+}
+
 bool same_name(std::string_view a, std::string_view b)
 {
     std::size_t i = 0;

@@ -8,6 +8,7 @@
 
 #include "foundation/strings.h"
 
+#include <string>
 #include <string_view>
 
 namespace Tev::Rezevud {
@@ -21,5 +22,9 @@ inline bool same_name(const StrAsc& a, const StrAsc& b)
 // The lower-case partner of a code point under that mapping (itself when it
 // has none).
 char32_t fold_letter(char32_t c);
+
+// The name as the fold sees it: two names are the same name exactly when
+// their keys are equal (for maps and sorts of many names).
+std::u32string name_key(std::string_view name);
 
 } // namespace Tev::Rezevud

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -67,6 +68,13 @@ void TunevoTodoItem::describe(Html::Tag& container, bool with_picture)
     } else {
         html = texts.format(text_due, {station.c_str(), name.c_str(), link.c_str(), picture.c_str()});
     }
+    // First what would put the settings wrong (a server the device calls
+    // with no address to give it), until mended: the entry's link is below.
+    std::vector<StrAsc> warnings;
+    device.list_port_warnings(warnings);
+    for (const StrAsc& warning : warnings)
+        container.add_tag(SharedPtr<Html::Tag>(
+            new Html::Text(StrAsc("<p><font color=\"blue\">") + escaped(warning) + "</font></p>", StrAsc(), true)));
     container.add_tag(SharedPtr<Html::Tag>(new Html::Text(html, StrAsc(), true)));
 }
 

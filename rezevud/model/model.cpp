@@ -1,13 +1,16 @@
 #include "rezevud/model/model.h"
 
+#include "rezevud/framework/names.h"
 #include "rezevud/model/pelgram_agents.h"
 #include "rezevud/model/pelgram_network.h"
-
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace Tev::Rezevud {
 
@@ -129,9 +132,53 @@ SharedPtr<Station> Model::find_station_by_name(const StrAsc& name) const
 bool Model::has_station_named(const StrAsc& name, const Station* besides) const
 {
     for (const auto& station : stations)
-        if (station.get() != besides && station->get_name().compare(name, true) == 0)
+        if (station.get() != besides && same_name(station->get_name(), name))
             return true;
     return false;
+}
+
+StrAsc held_activity_text(const ActivityBase& held)
+{
+    const DeviceBase* source = held.get_source();
+    const StrAsc station =
+        source != nullptr && source->get_station() != nullptr ? source->get_station()->get_name() : StrAsc();
+    std::ostringstream title;
+    held.format_description(title);
+    return section(section_model)
+        .format(model_text_number(ModelText::activity_held_already),
+                {station.c_str(), source != nullptr ? source->get_name().c_str() : "", title.str().c_str()});
+}
+
+std::vector<RepeatedActivity> find_repeated_activities(const Model& model)
+{
+    struct PairKind {
+        const DeviceBase* source;
+        const DeviceBase* target;
+        uint4 kind;
+        bool operator<(const PairKind& other) const
+        {
+            return std::tie(source, target, kind) < std::tie(other.source, other.target, other.kind);
+        }
+    };
+    std::map<PairKind, std::size_t> place;
+    std::vector<RepeatedActivity> out;
+    for (const auto& activity : model.get_activities()) {
+        const auto [at, added] =
+            place.try_emplace(PairKind{activity->get_source(), activity->get_target(), activity->get_kind()}, out.size());
+        if (added)
+            out.push_back({activity, 0});
+        ++out[at->second].count;
+    }
+    std::erase_if(out, [](const RepeatedActivity& entry) { return entry.count < 2; });
+    return out;
+}
+
+SharedPtr<ActivityBase> Model::find_activity(const DeviceBase& source, const DeviceBase& target, uint4 kind) const
+{
+    for (const auto& activity : activities)
+        if (activity->get_source() == &source && activity->get_target() == &target && activity->get_kind() == kind)
+            return activity;
+    return {};
 }
 
 SharedPtr<DeviceBase> Model::find_device(uint4 id) const
@@ -364,7 +411,9 @@ void Model::add_activity(SharedPtr<ActivityBase> activity)
     if (added.get_target() != nullptr)
         added.get_target()->on_activity_added(added);
     tell_clients([&](ModelClient& client) { client.on_activity_added(*this, activity); });
-    set_changed(true);
+    // The plan's own flag: an activity changes no station, and marking each
+    // of a large plan's stations cost most of a poll's addition.
+    changed = true;
 }
 
 void Model::remove_activity(const ActivityBase& activity)
@@ -372,7 +421,7 @@ void Model::remove_activity(const ActivityBase& activity)
     for (auto it = activities.begin(); it != activities.end(); ++it)
         if (it->get() == &activity) {
             drop_activity(it);
-            set_changed(true);
+            changed = true;
             return;
         }
 }

@@ -20,6 +20,7 @@
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -74,6 +75,19 @@ public:
 void find_possible_links(std::vector<SharedPtr<DeviceLink>>& out, const std::vector<SharedPtr<ProtocolStack>>& first,
                          const std::vector<SharedPtr<ProtocolStack>>& second);
 
+// Why a second activity of held's kind between its two devices is not
+// taken (model text 6, naming held's source and held by its title).
+StrAsc held_activity_text(const ActivityBase& held);
+
+// The activities a plan holds more than once between the same two devices
+// (a stored file's: the planner adds no second), in plan order of their
+// first: that first and how many there are.
+struct RepeatedActivity {
+    SharedPtr<ActivityBase> first;
+    std::size_t count = 0;
+};
+std::vector<RepeatedActivity> find_repeated_activities(const Model& model);
+
 class Model {
 public:
     using stations_type = std::vector<SharedPtr<Station>>;
@@ -101,6 +115,8 @@ public:
     Station* find_station_or_null(uint4 id) const;
     // std::invalid_argument (model text 1) when absent; case matters.
     SharedPtr<Station> find_station_by_name(const StrAsc& name) const;
+    // Whether a station other than besides has the name, letter case aside
+    // (framework/names.h): the server's map takes two such names for one.
     bool has_station_named(const StrAsc& name, const Station* besides = nullptr) const;
     // The device of any station with the id; null when none.
     SharedPtr<DeviceBase> find_device(uint4 id) const;
@@ -114,6 +130,11 @@ public:
     const stations_type& get_stations() const { return stations; }
     const links_type& get_links() const { return links; }
     const activities_type& get_activities() const { return activities; }
+    // The plan's activity of the kind from source to target (the first, in
+    // a plan that holds more, as a stored file may), or null. Two devices
+    // take one activity of a kind: the add-activity dialog offers no second,
+    // and the export writes the first one's settings.
+    SharedPtr<ActivityBase> find_activity(const DeviceBase& source, const DeviceBase& target, uint4 kind) const;
     const SharedPtr<Xml::Element>& get_app_info() const { return app_info; }
     const StrAsc& get_model_prefix() const { return model_prefix; }
     void set_model_prefix(const StrAsc& value) { model_prefix = value; }

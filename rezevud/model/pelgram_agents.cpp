@@ -21,6 +21,24 @@ void PelgramRoleAgent::on_load_end(Model& model)
     assign_roles();
 }
 
+void PelgramRoleAgent::on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    if (!model.get_pelgram_network().activity_notice_is_local(*activity, true))
+        on_model_changed(model);
+}
+
+void PelgramRoleAgent::on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    if (!model.get_pelgram_network().activity_notice_is_local(*activity, false))
+        on_model_changed(model);
+}
+
+void PelgramRoleAgent::on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    if (!model.get_pelgram_network().activity_notice_is_local(*activity, false))
+        on_model_changed(model);
+}
+
 void PelgramRoleAgent::assign_roles()
 {
     for (const auto& station : get_model()->get_stations())
@@ -79,6 +97,23 @@ void DiscoveryAgent::on_model_changed(Model&)
     assign_discovery();
 }
 
+void DiscoveryAgent::on_load_end(Model& model)
+{
+    PelgramAgentBase::on_load_end(model);
+    worked_out = false;
+}
+
+void DiscoveryAgent::activity_notice()
+{
+    if (!worked_out || get_model()->get_pelgram_network().get_activity_notice_outcome() !=
+                           PelgramNetwork::NoticeOutcome::none)
+        assign_discovery();
+}
+
+void DiscoveryAgent::on_activity_added(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
+void DiscoveryAgent::on_activity_removed(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
+void DiscoveryAgent::on_activity_changed(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
+
 void DiscoveryAgent::assign_discovery()
 {
     const PelgramNetwork& network = get_model()->get_pelgram_network();
@@ -136,6 +171,7 @@ void DiscoveryAgent::assign_discovery()
         link->first_stack()->commit_pending();
         link->last_stack()->commit_pending();
     }
+    worked_out = true;
 }
 
 // ---- packet sizes ----
@@ -156,6 +192,16 @@ void PacketSizeAgent::on_model_changed(Model&)
 {
     assign_packet_sizes();
 }
+
+void PacketSizeAgent::activity_notice()
+{
+    if (model->get_pelgram_network().get_activity_notice_outcome() == PelgramNetwork::NoticeOutcome::pass)
+        assign_packet_sizes();
+}
+
+void PacketSizeAgent::on_activity_added(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
+void PacketSizeAgent::on_activity_removed(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
+void PacketSizeAgent::on_activity_changed(Model&, const SharedPtr<ActivityBase>&) { activity_notice(); }
 
 void PacketSizeAgent::assign_packet_sizes()
 {

@@ -18,6 +18,11 @@ public:
 
     void on_model_changed(Model& model) override;
     void on_load_end(Model& model) override;
+    // Roles read no activity: a notice the network takes as local
+    // (PelgramNetwork::activity_notice_is_local) changes none.
+    void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity) override;
     virtual void assign_roles();
 };
 
@@ -32,9 +37,20 @@ public:
     explicit DiscoveryAgent(Model& model) : PelgramAgentBase(model, priority) {}
 
     void on_model_changed(Model& model) override;
+    void on_load_end(Model& model) override;
+    // The values read the links and their activity intervals: an activity's
+    // notice after which the network changed neither (its notice outcome)
+    // changes none, once they were worked out since the plan was read.
+    void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity) override;
     // A pass that fails half-way withdraws what it proposed and commits
     // nothing.
     virtual void assign_discovery();
+
+private:
+    void activity_notice();
+    bool worked_out = false;
 };
 
 // Gives every layer on a Pelgram route the largest packet size the route
@@ -51,9 +67,15 @@ public:
     PacketSizeAgent& operator=(const PacketSizeAgent&) = delete;
 
     void on_model_changed(Model& model) override;
+    // Sizes read the routes alone: an activity's notice runs them only when
+    // the network made a whole pass of it.
+    void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity) override;
+    void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity) override;
     virtual void assign_packet_sizes();
 
 private:
+    void activity_notice();
     Model* model;
 };
 

@@ -11,10 +11,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -275,30 +277,59 @@ void PelgramNetwork::analyse()
     report_unrouted_pairs();
     apply_activity_intervals();
     analysed = true;
+    notice_outcome = NoticeOutcome::pass;
 }
 
-void PelgramNetwork::on_activity_added(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+void PelgramNetwork::on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    activity_changed(model, *activity, true);
+}
 
-void PelgramNetwork::on_activity_removed(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+void PelgramNetwork::on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    activity_changed(model, *activity, false);
+}
 
-void PelgramNetwork::on_activity_changed(Model& model, const SharedPtr<ActivityBase>&) { activity_changed(model); }
+void PelgramNetwork::on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity)
+{
+    activity_changed(model, *activity, false);
+}
 
 void PelgramNetwork::on_properties_applied(Model&) { analysed = false; }
 
-void PelgramNetwork::activity_changed(Model& model)
+bool PelgramNetwork::activity_notice_is_local(const ActivityBase& activity, bool added) const
 {
     // Devices, links, routes and their messages do not read the activities,
     // and every change of those is analysed when it is heard, so a pass now
     // would find what the last one found. But a device that leaves drops
     // its activities before its own notice comes, applied properties are
     // heard without a pass, and while a plan is read the other notices are
-    // not heard: then the whole pass runs. (A plan of 1,600 polled loggers
-    // took a third of a second a poll.)
-    if (is_loading() || !devices_unchanged()) {
+    // not heard: then the whole pass runs. An activity is added between
+    // devices the last pass knew, but for an end it does not know the
+    // devices are compared.
+    if (is_loading() || !analysed)
+        return false;
+    if (!added)
+        return devices_unchanged();
+    for (const DeviceBase* end : {activity.get_source(), activity.get_target()})
+        if (end != nullptr && end->is_pelgram_device() && !end_numbers.contains(end))
+            return devices_unchanged();
+    return true;
+}
+
+void PelgramNetwork::activity_changed(Model& model, const ActivityBase& activity, bool added)
+{
+    // (A plan of 1,600 polled loggers took a third of a second a poll with
+    // a whole pass, and 6 ms with every activity's route looked up again.)
+    if (!activity_notice_is_local(activity, added)) {
         on_model_changed(model);
         return;
     }
-    apply_activity_intervals();
+    notice_outcome = NoticeOutcome::none;
+    if (added)
+        add_activity_interval(activity);
+    else
+        apply_activity_intervals();
 }
 
 bool PelgramNetwork::devices_unchanged() const
@@ -415,6 +446,10 @@ void PelgramNetwork::collect_links()
     device_walks.clear();
     route_index.clear();
     routes_made = false;
+    end_addresses.clear();
+    end_addresses_made = false;
+    chosen_keys.clear();
+    chosen_key_steps.clear();
     found.clear();
     chosen.clear();
     route_tree.nodes.clear();
@@ -1012,6 +1047,185 @@ uint4 PelgramNetwork::count_link_ends(const ProtocolStack* stack) const
     return found == stack_counts.end() ? 0 : found->second;
 }
 
+void PelgramNetwork::find_islands(const std::vector<uint4>& starts,
+                                  const std::vector<uint4, Platform::LargeBlockAllocator<uint4>>& partners)
+{
+    islands.clear();
+    in_island_lines.clear();
+    const std::size_t count = pelgram_devices.size();
+    // Islands: the devices joined by routes (a union of each pair a route
+    // joins), found with their roots.
+    std::vector<uint4> root(count);
+    for (std::size_t i = 0; i < count; ++i)
+        root[i] = uint4(i);
+    auto find = [&](uint4 i) {
+        while (root[i] != i) {
+            root[i] = root[root[i]];
+            i = root[i];
+        }
+        return i;
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        for (uint4 k = starts[i]; k < starts[i + 1]; ++k) {
+            const uint4 a = find(uint4(i));
+            const uint4 b = find(partners[k]);
+            if (a != b)
+                root[std::max(a, b)] = std::min(a, b);
+        }
+    std::vector<uint4> size(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        ++size[find(uint4(i))];
+    // An island is whole when each of its devices reaches every other.
+    std::vector<char> whole(count, 1);
+    std::vector<uint4> stamp(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        uint4 reached = 0;
+        for (uint4 k = starts[i]; k < starts[i + 1]; ++k)
+            if (partners[k] != i && stamp[partners[k]] != i + 1) {
+                stamp[partners[k]] = uint4(i + 1);
+                ++reached;
+            }
+        if (reached + 1 != size[find(uint4(i))])
+            whole[find(uint4(i))] = 0;
+    }
+    uint4 largest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (root[i] == i && size[i] > size[largest])
+            largest = uint4(i);
+    // The stations' Pelgram devices, for the stations outside an island.
+    std::unordered_map<const Station*, uint4> station_devices;
+    for (const auto& device : pelgram_devices)
+        ++station_devices[device->get_station()];
+    std::vector<std::size_t> island_of(count, islands.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint4 at = find(uint4(i));
+        if (!whole[at] || at == largest || size[at] == count)
+            continue;
+        in_island_lines.insert(pelgram_devices[i].get());
+        if (at == i) {
+            island_of[at] = islands.size();
+            islands.push_back({{}, count - size[at], 0});
+        }
+        islands[island_of[at]].devices.push_back(pelgram_devices[i].get());
+    }
+    for (Island& island : islands) {
+        std::unordered_set<const DeviceBase*> inside(island.devices.begin(), island.devices.end());
+        std::unordered_map<const Station*, uint4> inside_at;
+        for (const DeviceBase* device : island.devices)
+            ++inside_at[device->get_station()];
+        std::size_t stations_inside = 0;
+        for (const auto& [station, devices] : inside_at)
+            stations_inside += station_devices[station] == devices ? 1 : 0;
+        island.outside_stations = station_devices.size() - stations_inside;
+        if (island.outside == 1 || island.outside_stations == 1)
+            for (const auto& device : pelgram_devices)
+                if (!inside.contains(device.get())) {
+                    island.the_other = island.outside == 1 ? device.get() : nullptr;
+                    island.the_other_station = device->get_station();
+                    break;
+                }
+    }
+}
+
+bool PelgramNetwork::is_no_route_text(const StrAsc* warning) const
+{
+    if (!no_route_table || no_route_table->empty())
+        return false;
+    const StrAsc* first = no_route_table->data();
+    return !std::less<const StrAsc*>()(warning, first) && std::less<const StrAsc*>()(warning, first + no_route_table->size());
+}
+
+std::vector<PelgramNetwork::Unreached> PelgramNetwork::find_unreached() const
+{
+    std::vector<Unreached> out;
+    if (!no_route_table || no_route_table->empty())
+        return out;
+    // Per text of the table (a device no route reaches): the devices that
+    // hold it outside the islands said whole, in how many stations (a
+    // station's devices come one after another), and the first of them.
+    const std::size_t texts = no_route_table->size();
+    std::vector<std::size_t> from(texts, 0);
+    std::vector<std::size_t> stations(texts, 0);
+    std::vector<const Station*> last_station(texts, nullptr);
+    std::vector<const DeviceBase*> first_from(texts, nullptr);
+    const StrAsc* table = no_route_table->data();
+    for (const auto& device : pelgram_devices) {
+        if (in_island_lines.contains(device.get()))
+            continue;
+        for (const StrAsc* warning : device->get_warnings()) {
+            if (!is_no_route_text(warning))
+                continue;
+            const std::size_t at = std::size_t(warning - table);
+            if (from[at]++ == 0)
+                first_from[at] = device.get();
+            if (last_station[at] != device->get_station() || stations[at] == 0) {
+                last_station[at] = device->get_station();
+                ++stations[at];
+            }
+        }
+    }
+    for (std::size_t j = 0; j < pelgram_devices.size() && j < no_route_text_of.size(); ++j) {
+        const uint4 at = no_route_text_of[j];
+        const DeviceBase* device = pelgram_devices[j].get();
+        if (at == no_value || from[at] == 0 || in_island_lines.contains(device))
+            continue;
+        out.push_back({device, from[at], stations[at], from[at] == 1 ? first_from[at] : nullptr,
+                       stations[at] == 1 ? last_station[at] : nullptr});
+    }
+    return out;
+}
+
+StrAsc PelgramNetwork::unreached_text(const Unreached& unreached)
+{
+    const LocalStringLoader& texts = section(section_pelgram_network);
+    const StrAsc name = unreached.device->get_station() != nullptr
+                            ? unreached.device->get_station()->get_name() + ":" + unreached.device->get_name()
+                            : StrAsc(":") + unreached.device->get_name();
+    if (unreached.the_one != nullptr) {
+        const StrAsc one = (unreached.the_one->get_station() != nullptr ? unreached.the_one->get_station()->get_name()
+                                                                        : StrAsc()) +
+                           ":" + unreached.the_one->get_name();
+        return texts.format(PelgramNetworkText::unreached_from_one, {name.c_str(), one.c_str()});
+    }
+    if (unreached.the_station != nullptr)
+        return texts.format(PelgramNetworkText::unreached_from_station,
+                            {name.c_str(), std::to_string(unreached.from).c_str(),
+                             unreached.the_station->get_name().c_str()});
+    return texts.format(PelgramNetworkText::unreached,
+                        {name.c_str(), std::to_string(unreached.from).c_str(),
+                         std::to_string(unreached.from_stations).c_str()});
+}
+
+StrAsc PelgramNetwork::island_text(const Island& island)
+{
+    const LocalStringLoader& texts = section(section_pelgram_network);
+    auto full_name = [](const DeviceBase& device) {
+        StrAsc name = device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
+        name += ":";
+        name += device.get_name();
+        return name;
+    };
+    constexpr std::size_t named = 3;
+    StrAsc names;
+    for (std::size_t i = 0; i < island.devices.size() && i < named; ++i) {
+        if (i != 0)
+            names += ", ";
+        names += full_name(*island.devices[i]);
+    }
+    if (island.devices.size() > named)
+        names = texts.format(PelgramNetworkText::and_more,
+                             {names.c_str(), std::to_string(island.devices.size() - named).c_str()});
+    if (island.the_other != nullptr)
+        return texts.format(PelgramNetworkText::island_and_one, {names.c_str(), full_name(*island.the_other).c_str()});
+    if (island.the_other_station != nullptr)
+        return texts.format(PelgramNetworkText::island_and_one_station,
+                            {names.c_str(), std::to_string(island.outside).c_str(),
+                             island.the_other_station->get_name().c_str()});
+    return texts.format(PelgramNetworkText::island,
+                        {names.c_str(), std::to_string(island.outside).c_str(),
+                         std::to_string(island.outside_stations).c_str()});
+}
+
 void PelgramNetwork::report_unrouted_pairs()
 {
     // Each device learns of every device no route reaches, in the order of
@@ -1042,6 +1256,7 @@ void PelgramNetwork::report_unrouted_pairs()
             }
         }
     }
+    find_islands(starts, partners);
     // Stamps: which partners a route reaches, and which texts were taken,
     // for the device at hand (its place plus one).
     std::vector<uint4> reached(count, 0);
@@ -1128,59 +1343,78 @@ void PelgramNetwork::report_unrouted_pairs()
     }
 }
 
+const PelgramNetwork::FoundRoute* PelgramNetwork::chosen_route(const DeviceBase* a, const DeviceBase* b) const
+{
+    const auto na = end_numbers.find(a);
+    const auto nb = end_numbers.find(b);
+    if (na == end_numbers.end() || nb == end_numbers.end() || na->second == nb->second)
+        return nullptr;
+    if (!end_addresses_made) {
+        end_addresses_made = true;
+        for (const auto& link : links)
+            for (DeviceBase* end : {link->first_device(), link->last_device()}) {
+                std::vector<uint2>& own = end_addresses[end];
+                const uint2 address = end->get_pelgram_address_on(*link);
+                if (std::find(own.begin(), own.end(), address) == own.end())
+                    own.push_back(address);
+            }
+        chosen_keys.reserve(chosen.size());
+        for (uint4 position : chosen)
+            chosen_keys.push_back(found[position].key);
+        for (std::size_t i = 0; i < chosen_keys.size(); i += 64)
+            chosen_key_steps.push_back(chosen_keys[i]);
+    }
+    const auto at_a = end_addresses.find(a);
+    const auto at_b = end_addresses.find(b);
+    if (at_a == end_addresses.end() || at_b == end_addresses.end())
+        return nullptr;
+    // A route's key is made of its ends' addresses on its end links, and
+    // the chosen routes lie in key order, one a key: the pair's first is
+    // the smallest of its keys there whose route joins the two.
+    const FoundRoute* first = nullptr;
+    for (uint2 x : at_a->second)
+        for (uint2 y : at_b->second) {
+            const uint4 key = route_key(x, y);
+            if (first != nullptr && key >= first->key)
+                continue;
+            const std::size_t at = chosen_place(key);
+            if (at == chosen.size())
+                continue;
+            const FoundRoute& route = found[chosen[at]];
+            if ((route.first == na->second && route.last == nb->second) ||
+                (route.first == nb->second && route.last == na->second))
+                first = &route;
+        }
+    return first;
+}
+
+std::size_t PelgramNetwork::chosen_place(uint4 key) const
+{
+    // The block of 64 whose first key is the last at or below key, then
+    // the key within it.
+    const auto step = std::upper_bound(chosen_key_steps.begin(), chosen_key_steps.end(), key);
+    if (step == chosen_key_steps.begin())
+        return chosen.size();
+    const std::size_t from = std::size_t(step - chosen_key_steps.begin() - 1) * 64;
+    const auto first = chosen_keys.begin() + std::ptrdiff_t(from);
+    const auto last = chosen_keys.begin() + std::ptrdiff_t(std::min(from + 64, chosen_keys.size()));
+    const auto at = std::lower_bound(first, last, key);
+    return at != last && *at == key ? std::size_t(at - chosen_keys.begin()) : chosen.size();
+}
+
 std::vector<const PelgramNetwork::FoundRoute*> PelgramNetwork::activity_routes() const
 {
     const auto& activities = get_model()->get_activities();
     std::vector<const FoundRoute*> route_of(activities.size(), nullptr);
-    if (routes_made) {
-        for (std::size_t i = 0; i < activities.size(); ++i) {
-            auto route = find_route(activities[i]->get_source(), activities[i]->get_target());
-            if (route != routes.end())
-                route_of[i] = &found[chosen[std::size_t(route - routes.begin())]];
-        }
-        return route_of;
-    }
-    // Before the routes are made, the pairs the activities name are found
-    // in one look through the chosen routes: a plan's activities name few
-    // of its pairs, and making every route of a plan of many devices (each
-    // pair of them has one) to ask for those took longer than its analysis.
-    // wanted[smaller end]: the larger ends with their activities, in order.
-    std::vector<std::vector<std::pair<uint4, std::size_t>>> wanted(end_numbers.size());
-    std::size_t pairs = 0;
-    for (std::size_t i = 0; i < activities.size(); ++i) {
-        auto a = end_numbers.find(activities[i]->get_source());
-        auto b = end_numbers.find(activities[i]->get_target());
-        if (a == end_numbers.end() || b == end_numbers.end())
-            continue;
-        wanted[std::min(a->second, b->second)].emplace_back(std::max(a->second, b->second), i);
-        ++pairs;
-    }
-    for (auto& row : wanted)
-        std::stable_sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    // A pair's route is its first in key order, as the index of the made
-    // routes keeps it.
-    std::vector<bool> taken(activities.size(), false);
-    for (uint4 position : chosen) {
-        if (pairs == 0)
-            break;
-        const FoundRoute& route = found[position];
-        const auto& row = wanted[std::min(route.first, route.last)];
-        if (row.empty())
-            continue;
-        const uint4 other = std::max(route.first, route.last);
-        auto at = first_at_or_after(row, other);
-        for (; at != row.end() && at->first == other && !taken[at->second]; ++at) {
-            taken[at->second] = true;
-            route_of[at->second] = &route;
-            --pairs;
-        }
-    }
+    for (std::size_t i = 0; i < activities.size(); ++i)
+        route_of[i] = chosen_route(activities[i]->get_source(), activities[i]->get_target());
     return route_of;
 }
 
 void PelgramNetwork::apply_activity_intervals()
 {
-    std::map<ProtocolStack*, uint4> intervals;
+    std::unordered_map<ProtocolStack*, uint4>& intervals = crossing_intervals;
+    intervals.clear();
     std::vector<ProtocolStack*> order;
     const auto& activities = get_model()->get_activities();
     const std::vector<const FoundRoute*> route_of = activity_routes();
@@ -1201,7 +1435,35 @@ void PelgramNetwork::apply_activity_intervals()
             }
     }
     for (ProtocolStack* stack : order)
-        stack->set_activity_interval(intervals[stack]);
+        if (stack->get_activity_interval() != intervals[stack]) {
+            stack->set_activity_interval(intervals[stack]);
+            notice_outcome = NoticeOutcome::intervals;
+        }
+}
+
+void PelgramNetwork::add_activity_interval(const ActivityBase& activity)
+{
+    // As apply_activity_intervals would make them: a stack no activity
+    // crossed takes the activity's interval, one crossed the larger.
+    const FoundRoute* found_route = chosen_route(activity.get_source(), activity.get_target());
+    if (found_route == nullptr)
+        return;
+    const uint4 interval = activity.get_interval();
+    const PelgramRoute route(route_tree, found_route->node, found_route->length, nullptr, nullptr, found_route->cost,
+                             found_route->limit);
+    for (const auto& link : route.get_links())
+        for (ProtocolStack* stack : link->get_stacks()) {
+            auto [entry, added] = crossing_intervals.emplace(stack, interval);
+            if (!added) {
+                if (interval <= entry->second)
+                    continue;
+                entry->second = interval;
+            }
+            if (stack->get_activity_interval() != entry->second) {
+                stack->set_activity_interval(entry->second);
+                notice_outcome = NoticeOutcome::intervals;
+            }
+        }
 }
 
 std::vector<std::size_t> routes_at_addresses(const PelgramNetwork::routes_type& routes, const std::set<uint2>& own)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -192,7 +193,8 @@ public:
     void on_device_renamed(Model& model, const SharedPtr<Station>& station, const SharedPtr<DeviceBase>& device,
                            const StrAsc& old_name) override;
     // An activity moves no device, link or route: of the analysis only the
-    // activity intervals can differ (activity_changed).
+    // activity intervals can differ (activity_changed); an activity added
+    // raises those on its own route alone.
     void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity) override;
     void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity) override;
     void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity) override;
@@ -202,6 +204,18 @@ public:
 
     // Recomputes devices, links, routes, messages and activity intervals.
     void analyse();
+
+    // Whether the notice of the activity (added, or else removed or
+    // changed) finds the last pass's devices, links and routes those of the
+    // plan, so that only activity intervals can differ: asked by the agents
+    // that read no intervals (the roles, before this one hears it), which
+    // then sit the notice out.
+    bool activity_notice_is_local(const ActivityBase& activity, bool added) const;
+    // What the last activity notice made of the analysis: a whole pass,
+    // changed activity intervals (which the discovery values read), or
+    // nothing.
+    enum class NoticeOutcome { pass, intervals, none };
+    NoticeOutcome get_activity_notice_outcome() const { return notice_outcome; }
 
     // The first route in key order between the two devices (either way
     // round); routes.end() when there is none.
@@ -249,10 +263,51 @@ public:
     const Walks& walks_from(const DeviceBase& device) const;
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
+    // Each device is told of every device no route reaches (its warnings,
+    // texts of one table). A list of the plan's faults says each such fault
+    // once instead, with what it touches counted. The plan's Pelgram
+    // devices fall into islands, each of devices that route to one another;
+    // an island whose devices all reach each other lacks routes to exactly
+    // the devices outside: each such island but the largest is said as one
+    // line, by its devices in device-list order, with how many Pelgram
+    // devices lie outside and in how many stations (island_text).
+    struct Island {
+        std::vector<const DeviceBase*> devices;
+        std::size_t outside = 0;
+        std::size_t outside_stations = 0;
+        // The one device outside, or the one station of those outside
+        // (null when there are more).
+        const DeviceBase* the_other = nullptr;
+        const Station* the_other_station = nullptr;
+    };
+    const std::vector<Island>& get_islands() const { return islands; }
+    // Every other unreached device is said once (unreached_text): how many
+    // Pelgram devices outside those islands reach it by no route, and in
+    // how many stations; asked for when a list is made.
+    struct Unreached {
+        const DeviceBase* device = nullptr;
+        std::size_t from = 0;
+        std::size_t from_stations = 0;
+        // The one device or station it is not reached from (null: more).
+        const DeviceBase* the_one = nullptr;
+        const Station* the_station = nullptr;
+    };
+    std::vector<Unreached> find_unreached() const;
+    static StrAsc unreached_text(const Unreached& unreached);
+    // Whether the warning is one of the texts about an unreached device,
+    // which the island and unreached lines say.
+    bool is_no_route_text(const StrAsc* warning) const;
+    // "No Pelgram route joins Lone:KV9_1 with any of the other 1760
+    // Pelgram devices of the plan (in 1760 stations)", or the text that
+    // names the one device or station outside (plain text).
+    static StrAsc island_text(const Island& island);
+
 private:
     // The activity intervals made again on the last pass's routes while its
     // Pelgram devices are still the plan's; the whole analysis otherwise.
-    void activity_changed(Model& model);
+    void activity_changed(Model& model, const ActivityBase& activity, bool added);
+    // The intervals on the activity's route raised to its own.
+    void add_activity_interval(const ActivityBase& activity);
     bool devices_unchanged() const;
     bool analysed = false;
     void collect_devices();
@@ -286,6 +341,25 @@ public:
 private:
     // Each activity's route as found (null: none), in the model's order.
     std::vector<const FoundRoute*> activity_routes() const;
+    // The pair's route, the first in key order (as find_route gives it),
+    // found among the chosen by the keys the two devices' addresses on
+    // their links make, without the routes made; null when none.
+    const FoundRoute* chosen_route(const DeviceBase* a, const DeviceBase* b) const;
+    // Per pass, made when first asked for: each link end's addresses on
+    // the links it ends (the halves of its routes' keys).
+    mutable std::unordered_map<const DeviceBase*, std::vector<uint2>> end_addresses;
+    mutable bool end_addresses_made = false;
+    // Per pass, made with those: the chosen routes' keys in their order, and
+    // every 64th of them, so that a search of a plan of millions of routes
+    // reads a few cache lines rather than one a step.
+    mutable std::vector<uint4, Platform::LargeBlockAllocator<uint4>> chosen_keys;
+    mutable std::vector<uint4> chosen_key_steps;
+    // The place of the key among the chosen; chosen.size() when absent.
+    std::size_t chosen_place(uint4 key) const;
+    // Per pass: the activity interval each stack on an activity's route
+    // took (the largest of those routes'), kept up with the additions.
+    std::unordered_map<ProtocolStack*, uint4> crossing_intervals;
+    NoticeOutcome notice_outcome = NoticeOutcome::pass;
     // Per pass: the routes found (those of each search round, the best of
     // a key's), and the position of each key's best in key order.
     found_type found;
@@ -315,6 +389,10 @@ private:
     std::shared_ptr<std::vector<StrAsc>> no_route_table;
     std::vector<uint4> no_route_text_of;
     std::vector<uint4> no_route_holders;
+    // Per pass: the islands a list says, and their devices.
+    std::vector<Island> islands;
+    std::unordered_set<const DeviceBase*> in_island_lines;
+    void find_islands(const std::vector<uint4>& starts, const std::vector<uint4, Platform::LargeBlockAllocator<uint4>>& partners);
     // Per pass: whether the models added warnings of their own while their
     // links were asked about.
     bool link_warnings = false;

@@ -8,6 +8,7 @@
 #include "rezevud/model/tcpip_host.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace Tev::Rezevud {
@@ -40,7 +41,7 @@ TcpStackMember::TcpStackMember(SharedPtr<IpInterface> made, int4 role, int4 max_
 
 TcpStackMember::~TcpStackMember() = default;
 
-StrAsc TcpStackMember::format_address(bool with_port, bool prefer_host_name) const
+StrAsc TcpStackMember::format_address(bool with_port) const
 {
     const TcpStackMember* source = this;
     if (!is_server()) {
@@ -48,7 +49,7 @@ StrAsc TcpStackMember::format_address(bool with_port, bool prefer_host_name) con
             return StrAsc();
         source = links.front();
     }
-    StrAsc address = source->iface->get_connect_address(prefer_host_name);
+    StrAsc address = source->iface->get_connect_address();
     if (address.length() != 0 && with_port) {
         address += ":";
         address += StrAsc(std::to_string(source->port).c_str());
@@ -56,13 +57,10 @@ StrAsc TcpStackMember::format_address(bool with_port, bool prefer_host_name) con
     return address;
 }
 
-bool TcpStackMember::has_connect_address(bool prefer_host_name) const
+bool TcpStackMember::has_connect_address() const
 {
     const TcpStackMember* source = is_server() ? this : (links.empty() ? nullptr : links.front());
-    if (source == nullptr || !source->iface)
-        return false;
-    return (prefer_host_name && source->iface->get_host_name().length() != 0) ||
-           source->iface->get_address_value() != 0;
+    return source != nullptr && source->iface && source->iface->get_connect_address().length() != 0;
 }
 
 void TcpStackMember::write_properties(Xml::Element& element)
@@ -230,6 +228,30 @@ PageMessages tcp_server_messages(const TcpStackMember& server, uint2 port, const
                 break;
             }
     return out;
+}
+
+StrAsc missing_server_address_text(const DeviceBase& caller, const TcpStackMember& server)
+{
+    if (server.has_connect_address())
+        return StrAsc();
+    const DeviceBase* called = server.get_device();
+    const StrAsc caller_name = device_station_name(&caller) + ":" + caller.get_name();
+    const StrAsc called_name = called != nullptr ? device_station_name(called) + ":" + called->get_name() : StrAsc();
+    const StrAsc& host_name = server.get_interface() ? server.get_interface()->get_host_name() : StrAsc();
+    const LocalStringLoader& texts = section(section_tcp_member);
+    if (host_name.length() != 0)
+        return texts.format(11, {caller_name.c_str(), called_name.c_str(), host_name.c_str()});
+    return texts.format(10, {caller_name.c_str(), called_name.c_str()});
+}
+
+StrAsc required_server_address(const DeviceBase& caller, const TcpStackMember& server, bool with_port)
+{
+    const StrAsc address = server.format_address(with_port);
+    if (address.length() != 0)
+        return address;
+    const StrAsc caller_name = device_station_name(&caller) + ":" + caller.get_name();
+    throw std::invalid_argument(section(section_tcp_member).format(12, {caller_name.c_str()}).c_str() +
+                                std::string(missing_server_address_text(caller, server).c_str()));
 }
 
 } // namespace Tev::Rezevud

@@ -52,15 +52,13 @@ public:
     // The layers of other hosts joined to this one, in the order of the joins.
     const std::vector<TcpStackMember*>& get_links() const { return links; }
 
-    // The address connecting devices are given: a client's first server's,
-    // a server's own (the host name when preferred and set), with ":" and
-    // the port when asked; empty (no colon) without an address or, for a
-    // client, without a link.
-    StrAsc format_address(bool with_port, bool prefer_host_name) const;
-    // Whether that address is one to connect to: a host name (when
-    // preferred) or an IP address that is one ("0.0.0.0", a page's empty
-    // entry, is none).
-    bool has_connect_address(bool prefer_host_name) const;
+    // The address connecting devices are given (a client's first server's,
+    // a server's own) by the one rule of IpInterface::get_connect_address,
+    // with ":" and the port when asked; empty (no colon) without one or,
+    // for a client, without a link.
+    StrAsc format_address(bool with_port) const;
+    // Whether there is such an address to connect to.
+    bool has_connect_address() const;
 
     // A server is edited.
     bool has_properties() const override { return is_server(); }
@@ -139,5 +137,18 @@ StrAsc tcp_server_page_title(const TcpStackMember& server);
 // it; 9 when a password is entered and a linked client has no password
 // setting.
 PageMessages tcp_server_messages(const TcpStackMember& server, uint2 port, const StrAsc& password);
+
+// ---- a server's address in the settings of a device that calls it ----
+
+// Why the devices that connect to the server layer are given no address
+// (its format_address is empty), said of caller, a device that connects to
+// it: "TCP Stack Member" text 10, or 11 when the server's host has a host
+// name that a device connecting to it cannot look up. Plain text; empty
+// while there is an address.
+StrAsc missing_server_address_text(const DeviceBase& caller, const TcpStackMember& server);
+// The server layer's format_address for the settings of caller, which never
+// hold an empty address: std::invalid_argument (text 12 before the reason)
+// when there is none.
+StrAsc required_server_address(const DeviceBase& caller, const TcpStackMember& server, bool with_port);
 
 } // namespace Tev::Rezevud

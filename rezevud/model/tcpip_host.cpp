@@ -10,6 +10,7 @@
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Tev::Rezevud {
@@ -127,6 +128,21 @@ bool TcpIpHost::clients_resolve_host_names() const
             return false;
     }
     return true;
+}
+
+void TcpIpHost::list_port_warnings(std::vector<StrAsc>& out) const
+{
+    for (const auto& [own, partner] : stack_links) {
+        if (own->get_members().empty() || partner->get_members().empty())
+            continue;
+        const auto* client = dynamic_cast<const TcpStackMember*>(own->get_members().front().get());
+        const auto* server = dynamic_cast<const TcpStackMember*>(partner->get_members().front().get());
+        if (client == nullptr || client->is_server() || server == nullptr || !server->is_server())
+            continue;
+        const StrAsc text = missing_server_address_text(*this, *server);
+        if (text.length() != 0 && std::find(out.begin(), out.end(), text) == out.end())
+            out.push_back(text);
+    }
 }
 
 TcpIpHost::Page TcpIpHost::offered_page() const

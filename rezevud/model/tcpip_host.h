@@ -111,6 +111,10 @@ public:
     uint4 count_property_owners() const override;
     // The base's, or one of an interface.
     bool has_unreadable_secret() const override;
+    // For each link a TCP client layer of the device makes to a server
+    // layer that has no address to give it, the sentence saying so
+    // (missing_server_address_text): its summary could not name the server.
+    void list_port_warnings(std::vector<StrAsc>& out) const override;
 
 private:
     // The first non-empty value of the field among the interfaces in use.

@@ -288,7 +288,9 @@ TEST(HostPlan, APlanHoldsNoSecretInClearAndReadsEachBack)
     EXPECT_EQ(first.get_interfaces()[ethernet_at]->get_link_count(), 1u);
     EXPECT_EQ(first.get_interfaces()[wifi_at]->get_link_count(), 1u);
     TcpStackMember& client = second.tcp_of(client_port_base + int4(wifi_at));
-    EXPECT_EQ(text_of(client.format_address(true, true)), "logger1.example:6785");
+    // The link that calls the first host too cannot look names up: every
+    // caller is given its address, as its page says.
+    EXPECT_EQ(text_of(client.format_address(true)), "192.168.0.5:6785");
     EXPECT_EQ(text_of(client.get_password()), "tcp secret");
     // And the plan writes again as it read.
     EXPECT_EQ(plan_text(*read.model), text);

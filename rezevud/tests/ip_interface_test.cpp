@@ -62,8 +62,11 @@ TEST(Names, LetterCaseFoldsBeyondAscii)
         {"a\xff", "a\xfe", false},
         {"", "", true},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(same_name(StrAsc(c.a), StrAsc(c.b)), c.same) << c.a << " / " << c.b;
+        // The key says the same, for maps of many names.
+        EXPECT_EQ(name_key(c.a) == name_key(c.b), c.same) << c.a << " / " << c.b;
+    }
 }
 
 // A server with a client on its Ethernet, and a third host, in one plan.

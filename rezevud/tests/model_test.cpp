@@ -49,8 +49,8 @@ TEST(PlanModelIdentifiers, UniqueNames)
     auto first = add_test_station(model, {peripheral_type, peripheral_type});
     first->set_name("Station_1");
     EXPECT_EQ(std::string(model.make_unique_station_name("Station").c_str()), "Station_2");
-    // Letter case counts: station_1 is free.
-    EXPECT_EQ(std::string(model.make_unique_station_name("station").c_str()), "station_1");
+    // Letter case aside, as the server's map takes names: station_1 is taken.
+    EXPECT_EQ(std::string(model.make_unique_station_name("station").c_str()), "station_2");
 
     EXPECT_EQ(std::string(first->make_unique_device_name("Modem").c_str()), "Modem");
     device_at(*first, 0).set_name("Modem");
@@ -66,13 +66,22 @@ TEST(PlanModelIdentifiers, RenamingAStationToATakenNameFails)
     auto b = add_test_station(model, {});
     a->set_name("North");
     b->set_name("South");
-    try {
-        b->set_name("North");
-        FAIL() << "no exception";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), "Rename failed because the station name is duplicated");
+    // A name that differs in letter case only is the same name: the
+    // export's map names each logger by its station, and the server takes
+    // "NORTH" and "North" for one device.
+    for (const char* taken : {"North", "north", "NORTH"}) {
+        try {
+            b->set_name(taken);
+            ADD_FAILURE() << taken << ": no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "Rename failed because the station name is duplicated");
+        }
+        EXPECT_EQ(std::string(b->get_name().c_str()), "South");
     }
-    EXPECT_EQ(std::string(b->get_name().c_str()), "South");
+    // The station's own name in another case is a rename.
+    b->set_name("SOUTH");
+    EXPECT_EQ(std::string(b->get_name().c_str()), "SOUTH");
+    b->set_name("South");
     EXPECT_EQ(model.find_station_by_name("North").get(), a.get());
     EXPECT_THROW(model.find_station_by_name("north"), std::invalid_argument);
     EXPECT_THROW(model.find_station(999), std::invalid_argument);

@@ -47,11 +47,11 @@ public:
         for (int4 port = 1; port <= 2; ++port)
             add_port(rs232_port, port, "RS232", {rs232_layer(this), pelgram_layer});
     }
-    SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                    const SharedPtr<Xml::Element>& parent,
-                                                    const PelgramLink& hop) override
+    SharedPtr<Xml::Element> make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                      const SharedPtr<Xml::Element>& parent,
+                                                      const PelgramLink& hop) override
     {
-        DeviceBase::make_network_map_branch(root, parent, hop);
+        DeviceBase::make_pelgram_port_element(root, parent, hop);
         return child_device(*parent, 23);
     }
 };
@@ -69,7 +69,7 @@ public:
                                              const PelgramLink& hop) override
     {
         DeviceBase::make_network_map(root, stack, parent, server, hop);
-        SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+        SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
         SharedPtr<Xml::Element> entry = child_device(*branch, 1);
         entry->set_attr_str(get_name(), u"name");
         make_network_map_settings(*entry, server);
@@ -172,6 +172,14 @@ void add_one_way(MapPlan& plan)
     plan.model.add_activity(SharedPtr<ActivityBase>(new ActOneWayData(plan.logger, plan.server)));
 }
 
+// A second poll of the logger, every minute (a stored plan may hold one).
+void add_second_poll(MapPlan& plan)
+{
+    SharedPtr<ActScheduledPoll> poll(new ActScheduledPoll(plan.server, plan.logger));
+    poll->set_schedule(60000, 60000, 3, 3600000);
+    plan.model.add_activity(SharedPtr<ActivityBase>(poll));
+}
+
 // Between the two loggers: not the server's business.
 void add_between_loggers(MapPlan& plan)
 {
@@ -198,6 +206,11 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
          {add_one_way, add_between_loggers, add_poll},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings><setting id=\"10\">true</setting>" +
              poll_setting + "</settings></device>" + port_36 + "</device>" + lone_entry + "</network>"},
+        {"two polls of the logger: one schedule, the first's",
+         {add_poll, add_second_poll, add_one_way},
+         "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings>" + poll_setting +
+             "<setting id=\"10\">true</setting></settings></device>" + port_36 + "</device>" + lone_entry +
+             "</network>"},
         {"no activity with the server",
          {add_between_loggers},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\" /></device>" + lone_entry + "</network>"},
@@ -215,6 +228,26 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
     }
 }
 
+// What opening a stored plan says of it: the activities it holds more than
+// once between the same two devices, each by its first with the count.
+TEST(NetworkMap, ActivitiesHeldTwiceAreFoundByTheirFirst)
+{
+    MapPlan plan;
+    add_poll(plan);
+    add_one_way(plan);
+    EXPECT_TRUE(find_repeated_activities(plan.model).empty());
+    add_second_poll(plan);
+    add_second_poll(plan);
+    add_between_loggers(plan);
+    const auto repeated = find_repeated_activities(plan.model);
+    ASSERT_EQ(repeated.size(), 1u);
+    EXPECT_EQ(repeated[0].first.get(), plan.model.get_activities().front().get());
+    EXPECT_EQ(repeated[0].count, 3u);
+    EXPECT_EQ(plan.model.find_activity(*plan.server, *plan.logger, activity_scheduled_poll).get(),
+              plan.model.get_activities().front().get());
+    EXPECT_FALSE(plan.model.find_activity(*plan.logger, *plan.server, activity_scheduled_poll)) << "the other way";
+}
+
 TEST(NetworkMap, TheBaseHasNoEntryOfItsOwn)
 {
     MapPlan plan;
@@ -226,7 +259,7 @@ TEST(NetworkMap, TheBaseHasNoEntryOfItsOwn)
     SharedPtr<Xml::Element> returned =
         base.DeviceBase::make_network_map(plan.root, plan.stack_of(*plan.logger), parent, *plan.server, hop);
     EXPECT_EQ(returned.get(), parent.get());
-    EXPECT_EQ(plan.server->DeviceBase::make_network_map_branch(plan.root, parent, hop).get(), parent.get());
+    EXPECT_EQ(plan.server->DeviceBase::make_pelgram_port_element(plan.root, parent, hop).get(), parent.get());
     EXPECT_EQ(plan.text(), before);
 
     // A device never placed in a station has no activities to add.

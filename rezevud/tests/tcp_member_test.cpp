@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,30 +114,104 @@ TEST(TcpMember, CapacityLinksInUseAndLeaving)
     EXPECT_FALSE(iface.has_properties());
 }
 
-TEST(TcpMember, TheAddressTextWithAndWithoutHostNameAndPort)
+TEST(TcpMember, TheAddressTextWithAndWithoutPort)
 {
     Pair pair;
     IpInterface& server_iface = *pair.server.get_interface();
     server_iface.set_host_name("logger.example");
     server_iface.set_address("192.168.0.5");
-    EXPECT_EQ(text_of(pair.client.format_address(true, true)), "") << "a client without links";
+    EXPECT_EQ(text_of(pair.client.format_address(true)), "") << "a client without links";
     pair.client.on_join(&pair.server);
     pair.server.on_join(&pair.client);
-    struct Case {
-        const TcpStackMember& member;
-        bool with_port, prefer_host_name;
-        const char* expected;
-    } cases[] = {
-        {pair.client, true, true, "logger.example:6785"},
-        {pair.client, true, false, "192.168.0.5:6785"},
-        {pair.client, false, true, "logger.example"},
-        {pair.server, true, false, "192.168.0.5:6785"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(text_of(c.member.format_address(c.with_port, c.prefer_host_name)), c.expected);
+    EXPECT_EQ(text_of(pair.client.format_address(true)), "logger.example:6785");
+    EXPECT_EQ(text_of(pair.client.format_address(false)), "logger.example");
+    EXPECT_EQ(text_of(pair.server.format_address(true)), "logger.example:6785");
     server_iface.set_host_name("");
     server_iface.set_address("");
-    EXPECT_EQ(text_of(pair.server.format_address(true, true)), "") << "no colon without an address";
+    EXPECT_EQ(text_of(pair.server.format_address(true)), "") << "no colon without an address";
+    EXPECT_FALSE(pair.server.has_connect_address());
+}
+
+// Every device that calls a server is given the address its host's IP page
+// says it gives: the host name while every caller looks names up, else the
+// IP address; and a caller given none is told why, in its warnings and
+// when its settings are made.
+TEST(TcpMember, CallersAreGivenTheAddressTheServersPageStates)
+{
+    register_host_test_types();
+    struct AddressRow {
+        const char* what;
+        const char* host_name;
+        const char* address;
+        bool link_calls_too;   // a caller that cannot look names up
+        const char* given;     // "" for none
+        const char* reason;    // the warning then, said of the first caller
+    } const rows[] = {
+        {"name and address, callers resolve", "vm", "203.0.113.5", false, "vm:6785", ""},
+        {"name and address, one caller cannot resolve", "vm", "203.0.113.5", true, "203.0.113.5:6785", ""},
+        {"address alone", "", "203.0.113.5", true, "203.0.113.5:6785", ""},
+        {"name alone, callers resolve", "vm", "", false, "vm:6785", ""},
+        {"name alone, one caller cannot resolve", "vm", "", true, "",
+         "Dale:Logger calls Office:Server over TCP/IP, but Office:Server has no address to be given: a device that "
+         "calls it cannot look up its host name \"vm\", so give Office:Server an IP address (its station's "
+         "properties)"},
+        {"neither", "", "0.0.0.0", false, "",
+         "Dale:Logger calls Office:Server over TCP/IP, but Office:Server has no address to be given: give "
+         "Office:Server an IP address (its station's properties)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Model model;
+        TestHost& server = add_host_station(model, host_logger_type, "Office");
+        TestHost& logger = add_host_station(model, host_logger_type, "Dale");
+        logger.set_name("Logger");
+        server.set_name("Server");
+        IpInterface& iface = *server.get_interfaces()[ethernet_at];
+        iface.set_host_name(row.host_name);
+        iface.set_address(row.address);
+        ASSERT_TRUE(link_tcp(model, logger, ethernet_at, server, ethernet_at));
+        TestHost* link = nullptr;
+        if (row.link_calls_too) {
+            link = &add_host_station(model, host_link_type, "Ridge");
+            ASSERT_TRUE(link_tcp(model, *link, ethernet_at, server, ethernet_at));
+        }
+        // The page's note and the callers' settings follow one rule.
+        Xml::Element snapshot(u"interface");
+        iface.write_properties(snapshot);
+        const std::string note = text_of(ip_connect_note(ip_entries_from(snapshot), host_answers(server)));
+        const TcpStackMember& served = server.tcp_of(server_port_base);
+        std::vector<TestHost*> callers{&logger};
+        if (link != nullptr)
+            callers.push_back(link);
+        for (TestHost* caller : callers) {
+            const TcpStackMember& client = caller->tcp_of(client_port_base);
+            EXPECT_EQ(text_of(client.format_address(true)), row.given) << caller->get_name().c_str();
+            EXPECT_EQ(client.has_connect_address(), *row.given != 0);
+            std::vector<StrAsc> warnings;
+            caller->list_port_warnings(warnings);
+            if (*row.given != 0) {
+                EXPECT_EQ(text_of(required_server_address(*caller, served, true)), row.given);
+                EXPECT_TRUE(warnings.empty());
+                const std::string given(row.given, std::strchr(row.given, ':'));
+                EXPECT_NE(note.find(given), std::string::npos) << note;
+                continue;
+            }
+            // The reason names the caller it is said of.
+            std::string reason = row.reason;
+            const std::string caller_name = text_of(device_station_name(caller)) + ":" + text_of(caller->get_name());
+            reason.replace(0, reason.find(' '), caller_name);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(text_of(warnings[0]), reason);
+            try {
+                required_server_address(*caller, served, false);
+                ADD_FAILURE() << "a summary with an empty server address";
+            } catch (const std::invalid_argument& e) {
+                const std::string said = e.what();
+                EXPECT_EQ(said.rfind("The settings of ", 0), 0u) << said;
+                EXPECT_NE(said.find(text_of(warnings[0])), std::string::npos) << said;
+            }
+        }
+    }
 }
 
 TEST(TcpMember, TheMemberElementByRoleAndPasswordSetting)

@@ -32,7 +32,7 @@ const char* const device_setting_names[] = {
     /* 71 */ "pelgram-beacon-interval", /* 72 */ "pelgram-is-dialed-link", /* 73 */ "jx250NetworkId",
     /* 74 */ "jx250RadioId", /* 75 */ "jx250AttentionChar", /* 76 */ "jx18DialRetries",
     /* 77 */ "jx18CustomDialString", /* 78 */ "table-defs-policy", /* 79 */ "pelgram-computer-id",
-    /* 80 */ "block-mode-callback-enabled", /* 81 */ "defaultTableFileFormat", /* 82 */ "tcp-callback-port",
+    /* 80 */ "bmp5-callback-enabled", /* 81 */ "defaultTableFileFormat", /* 82 */ "tcp-callback-port",
     /* 83 */ "hangup-delay", /* 84 */ "collectPortsAndFlags", /* 85 */ "delay-comms-after-open",
     /* 86 */ "pelgram-router-name", /* 87 */ "modemDeviceId", /* 88 */ "cacheIpAddress",
     /* 89 */ "current-program-name", /* 90 */ "user-description", /* 91 */ "max-cache-table-size",

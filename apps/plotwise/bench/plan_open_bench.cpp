@@ -18,20 +18,15 @@
 // a display):
 //   scripts/bench.sh plan_open_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/plotwise/bench/plan_open_bench [--rounds=N] [--loggers=N]...
-#include "apps/plotwise/bench/polled_plan.h"
+#include "apps/plotwise/bench/planner_bench.h"
 #include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/frame/my_frame.h"
-#include "apps/plotwise/registrations/registrations.h"
-#include "foundation/tests/support/test_secret_key.h"
-#include "gui/app_base.h"
-#include "platform/registry.h"
 #include "rezevud/framework/activity.h"
+#include "rezevud/models/tests/support/polled_plan.h"
 #include "testsupport/bench_pairs.h"
-#include "testsupport/env_guard.h"
 #include "testsupport/gui/bench_toolkit.h"
-#include "testsupport/temp_dir.h"
 
 #include <wx/evtloop.h>
 
@@ -87,25 +82,16 @@ int main(int argc, char** argv)
     // The program's loop is running while it works, as in the program.
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
-    Tev::Testing::TestSecretKey key;
-    Tev::Testing::TempDir dir;
-    Tev::Testing::EnvGuard env;
-    Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-    env.set("XDG_DATA_HOME", (dir / "data").string());
-    env.unset("ToolbarPort");
     int status = 0;
     {
-        Tev::Gui::ProgramServices services({"PlanOpenBench::MessageWindow", false}, {});
-        Plotwise::register_program_texts();
-        Plotwise::register_device_types();
-        Plotwise::register_pages();
-
+        Plotwise::Bench::PlannerBench bench("PlanOpenBench::MessageWindow");
+        const Tev::Testing::TempDir& dir = bench.dir;
         std::map<std::size_t, std::string> files;
         for (std::size_t count : sizes) {
             Tev::Rezevud::Model model;
-            Plotwise::Bench::PolledPlanCounts made;
+            Tev::Rezevud::Testing::PolledPlanCounts made;
             const double built =
-                Tev::Testing::time_call([&] { made = Plotwise::Bench::build_polled_plan(model, count); });
+                Tev::Testing::time_call([&] { made = Tev::Rezevud::Testing::build_polled_plan(model, count); });
             files[count] = (dir / ("polled-" + std::to_string(count) + ".plw")).string();
             Plotwise::write_plan_file(StrAsc(files[count].c_str()), model, Plotwise::ViewState{},
                                       Plotwise::BackgroundPicture());
@@ -225,6 +211,5 @@ int main(int argc, char** argv)
         frame->Destroy();
         pump();
     }
-    Tev::Platform::Testing::set_registry_folder("");
     return status;
 }

@@ -1,5 +1,7 @@
 #include "apps/plotwise/commands/plan_commands.h"
 
+#include <stdexcept>
+
 namespace Command {
 
 namespace {
@@ -21,7 +23,16 @@ AddActivity::AddActivity(SharedPtr<Model> model, SharedPtr<ActivityBase> activit
 
 bool AddActivity::Do()
 {
-    return attempt([&] { model->add_activity(activity); });
+    return attempt([&] {
+        // Two devices take one activity of a kind (the dialog offers no
+        // second): one added behind the dialog is refused with the reason.
+        if (activity->get_source() != nullptr && activity->get_target() != nullptr)
+            if (Tev::SharedPtr<Tev::Rezevud::ActivityBase> held =
+                    model->find_activity(*activity->get_source(), *activity->get_target(), activity->get_kind());
+                held && held.get() != activity.get())
+                throw std::invalid_argument(Tev::Rezevud::held_activity_text(*held).c_str());
+        model->add_activity(activity);
+    });
 }
 
 bool AddActivity::Undo()

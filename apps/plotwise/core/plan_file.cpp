@@ -4,9 +4,13 @@
 #include "foundation/number_format.h"
 #include "foundation/xml.h"
 #include "platform/last_error.h"
+#include "rezevud/framework/names.h"
 
 #include <cerrno>
+#include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 namespace Plotwise {
 
@@ -108,10 +112,35 @@ ModelEntryRead read_model_entry(const std::string& bytes)
     check_model_density(bytes);
     std::istringstream text(bytes);
     try {
-        ModelEntryRead read{Tev::Rezevud::read_plan_xml(text), {}};
-        for (const auto& station : read.plan.model->get_stations())
-            if (station->get_name().length() == 0)
+        ModelEntryRead read{Tev::Rezevud::read_plan_xml(text), {}, {}, {}};
+        // Groups by name key, in the plan order of their first station.
+        std::map<std::u32string, std::size_t> group_of;
+        std::vector<std::vector<StrAsc>> groups;
+        for (const auto& station : read.plan.model->get_stations()) {
+            const StrAsc& name = station->get_name();
+            if (name.length() == 0) {
                 read.nameless_stations.push_back(station->get_id());
+                continue;
+            }
+            const auto [at, added] =
+                group_of.try_emplace(Tev::Rezevud::name_key(std::string_view(name.c_str(), name.length())), groups.size());
+            if (added)
+                groups.emplace_back();
+            groups[at->second].push_back(name);
+        }
+        for (auto& group : groups)
+            if (group.size() > 1)
+                read.same_named_stations.push_back(std::move(group));
+        for (const auto& repeated : Tev::Rezevud::find_repeated_activities(*read.plan.model)) {
+            const Tev::Rezevud::DeviceBase* source = repeated.first->get_source();
+            std::ostringstream line;
+            if (source != nullptr)
+                line << (source->get_station() != nullptr ? source->get_station()->get_name().c_str() : "") << ':'
+                     << source->get_name().c_str() << ": ";
+            repeated.first->format_description(line);
+            line << " (" << repeated.count << " times)";
+            read.repeated_activities.push_back(StrAsc(line.str().c_str()));
+        }
         return read;
     } catch (const Tev::Xml::ParsingError& e) {
         // A sentence the user can act on, not the parser's record.

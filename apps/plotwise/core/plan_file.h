@@ -69,16 +69,21 @@ struct StoredView {
 };
 std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model);
 
-// The model entry's bytes read into a new plan, and the ids of the
-// stations that have no name there (their attribute "name" missing or
-// empty: the model reads them so, as stored plans rely on, and the program
-// says so). A model of more elements and attributes than its size allows
+// The model entry's bytes read into a new plan, and what the program says
+// of it (the model reads it as it stands, as stored plans rely on): the ids
+// of the stations that have no name there (their attribute "name" missing
+// or empty); the names that stations share, letter case aside, each group
+// in plan order as written; and each activity held more than once between
+// the same two devices, as "source: title (n times)". A model of more
+// elements and attributes than its size allows
 // is refused before its tree is built (Tev::MsgExcept saying so); text that
 // is not XML is refused with a sentence naming its line and column; the
 // model's own errors pass as they are.
 struct ModelEntryRead {
     Tev::Rezevud::PlanRead plan;
     std::vector<std::uint32_t> nameless_stations;
+    std::vector<std::vector<StrAsc>> same_named_stations;
+    std::vector<StrAsc> repeated_activities;
 };
 ModelEntryRead read_model_entry(const std::string& bytes);
 

@@ -169,6 +169,14 @@ const Row frame_table[] = {
      "Stations of this plan have no name (the attribute \"name\" of their element \"station\" is missing or "
      "empty); their ids: %1%. They open without one, and their tasks read so: give each a name with Rename (F2).",
      "%1% lists the stations' ids, separated by commas"},
+    {frame_same_named_stations,
+     "Stations of this plan share a name, letter case aside: %1%. The server's network map takes such names for one "
+     "device, so an export would put them together: give each its own name with Rename (F2).",
+     "%1% lists the names, each group separated by a semicolon"},
+    {frame_repeated_activities,
+     "This plan holds an activity more than once between the same two devices: %1%. Two devices take one activity "
+     "of a kind, so the export writes the first one's settings alone (one schedule for a logger): delete the others.",
+     "%1% lists each activity as its source, its title and how often it is held"},
     {frame_open_elsewhere_caption, "Plan Open Elsewhere", nullptr},
     {frame_open_elsewhere,
      "The plan %1% is open in another Plotwise window (process %2%). Saving it in both windows replaces the other "
@@ -386,6 +394,33 @@ StrAsc left_out_devices_text(const std::vector<StrAsc>& devices)
         names += device;
     }
     return section("MyFrame").format(frame_left_out_devices, {names.c_str()});
+}
+
+StrAsc same_named_stations_text(const std::vector<std::vector<StrAsc>>& groups)
+{
+    StrAsc names;
+    for (const auto& group : groups) {
+        if (names.length() != 0)
+            names += "; ";
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            names += i == 0 ? "" : i + 1 == group.size() ? " and " : ", ";
+            names += "\"";
+            names += group[i];
+            names += "\"";
+        }
+    }
+    return section("MyFrame").format(frame_same_named_stations, {names.c_str()});
+}
+
+StrAsc repeated_activities_text(const std::vector<StrAsc>& activities)
+{
+    StrAsc listed;
+    for (const StrAsc& activity : activities) {
+        if (listed.length() != 0)
+            listed += "; ";
+        listed += activity;
+    }
+    return section("MyFrame").format(frame_repeated_activities, {listed.c_str()});
 }
 
 StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices)

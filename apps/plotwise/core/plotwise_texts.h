@@ -33,6 +33,11 @@ std::vector<const char*> section_names();
 StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices);
 // The frame's note on the devices a plan's read left out.
 StrAsc left_out_devices_text(const std::vector<StrAsc>& devices);
+// The frame's notes on the names that stations of a plan share (each group
+// the names as written), and on its activities held more than once (each
+// the activity's source, title and count, PlanFileContent).
+StrAsc same_named_stations_text(const std::vector<std::vector<StrAsc>>& groups);
+StrAsc repeated_activities_text(const std::vector<StrAsc>& activities);
 
 // Texts of the section "MyApp".
 enum AppText : uint4 {
@@ -187,6 +192,9 @@ enum FrameText : uint4 {
     frame_plan_opened_caption,
     // Why the activity tool refused a target the source has nothing for.
     frame_activity_nothing_new,
+    // A plan whose stations share a name, or that holds an activity twice.
+    frame_same_named_stations,
+    frame_repeated_activities,
 };
 
 } // namespace Plotwise

@@ -30,10 +30,11 @@ std::optional<uint4> station_name_refusal(const Model& model, const Station& sta
             return frame_rename_characters;
     if (is_blank_byte(bytes[0]) || is_blank_byte(bytes[length - 1]))
         return frame_rename_blank_end;
-    // The station's own name counts: a rename to what it is changes nothing.
-    if (station.get_name() == name)
+    // The station's own name counts: a rename to what it is changes nothing,
+    // one in another letter case renames it.
+    if (station.get_name().compare(name, true) == 0)
         return frame_rename_own_name;
-    if (model.has_station_named(name))
+    if (model.has_station_named(name, &station))
         return frame_rename_in_use;
     if (!std::all_of(station.get_devices().begin(), station.get_devices().end(),
                      [&](const SharedPtr<DeviceBase>& device) { return device->is_valid_name(name); }))
@@ -41,12 +42,13 @@ std::optional<uint4> station_name_refusal(const Model& model, const Station& sta
     return std::nullopt;
 }
 
-ActivityPartyChoice activity_party_choice(const Model& model, bool as_source, const DeviceBase* given)
+ActivityPartyChoice activity_party_choice(const Model& model, bool as_source, const DeviceBase* given,
+                                          const DeviceBase* left_out)
 {
     ActivityPartyChoice out;
     for (const auto& station : model.get_stations())
         for (const auto& device : station->get_devices()) {
-            if (!device->can_source_activities(as_source))
+            if (device.get() == left_out || !device->can_source_activities(as_source))
                 continue;
             StrAsc text = station->get_name();
             text += ":";
@@ -76,6 +78,10 @@ ActivityCandidates activity_candidates(const Model& model, DeviceBase* source, D
     for (auto& activity : proposed) {
         if (!activity)
             continue;
+        if (SharedPtr<ActivityBase> held = model.find_activity(*source, *target, activity->get_kind())) {
+            out.held.push_back(Tev::Rezevud::held_activity_text(*held));
+            continue;
+        }
         out.titles.push_back(activity_title(*activity));
         out.activities.push_back(std::move(activity));
     }

@@ -43,16 +43,21 @@ struct ActivityPartyChoice {
     int selected = -1;
 };
 // The plan's devices that may source (as_source) or take activities, in
-// station order and each station's device order.
+// station order and each station's device order, but left_out (the chosen
+// source is no target of its own activities).
 ActivityPartyChoice activity_party_choice(const Tev::Rezevud::Model& model, bool as_source,
-                                          const Tev::Rezevud::DeviceBase* given);
+                                          const Tev::Rezevud::DeviceBase* given,
+                                          const Tev::Rezevud::DeviceBase* left_out = nullptr);
 
 // The activities the source offers towards the target that do not exist
 // yet, in the source's order, with their titles; none unless both are
-// given, differ and are still in the plan.
+// given, differ and are still in the plan. An offer of a kind the two have
+// already is left out, and why is said (held_activity_text), so that a
+// second poll of a logger is refused with the reason.
 struct ActivityCandidates {
     std::vector<Tev::SharedPtr<Tev::Rezevud::ActivityBase>> activities;
     std::vector<StrAsc> titles;
+    std::vector<StrAsc> held;
     // OK may add one (the first is selected when there is any).
     bool ok_enabled() const { return !activities.empty(); }
 };

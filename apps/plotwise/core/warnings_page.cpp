@@ -1,24 +1,32 @@
 #include "apps/plotwise/core/warnings_page.h"
 
 #include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
 
-#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Plotwise {
 
-WarningsPageCount write_warnings_page(const Tev::Rezevud::Model& model, Tev::Html::Tag& body, std::size_t max_texts)
+std::size_t write_warnings_page(const Tev::Rezevud::Model& model, Tev::Html::Tag& body)
 {
     using Tev::Html::Text;
-    WarningsPageCount count;
+    using Tev::Rezevud::PelgramNetwork;
+    const PelgramNetwork& network = model.get_pelgram_network();
+    // The lines of the faults that concern one island or device, under
+    // the station of that island's first device or of that device.
+    std::unordered_map<const Tev::Rezevud::Station*, std::vector<StrAsc>> lines_at;
+    for (const auto& island : network.get_islands())
+        lines_at[island.devices.front()->get_station()].push_back(PelgramNetwork::island_text(island));
+    for (const auto& unreached : network.find_unreached())
+        lines_at[unreached.device->get_station()].push_back(PelgramNetwork::unreached_text(unreached));
+    std::size_t listed = 0;
     std::vector<StrAsc> port_warnings;
     for (const auto& station : model.get_stations()) {
         Tev::SharedPtr<Tev::Html::List> list;
         // Warnings are plain text: escaped here, where they become HTML.
         auto add = [&](const StrAsc& warning) {
-            if (++count.total > max_texts)
-                return;
-            ++count.listed;
+            ++listed;
             if (!list) {
                 body.add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(station->get_name(), "b")));
                 list = Tev::SharedPtr<Tev::Html::List>::make();
@@ -27,21 +35,20 @@ WarningsPageCount write_warnings_page(const Tev::Rezevud::Model& model, Tev::Htm
         };
         for (const auto& device : station->get_devices()) {
             for (const StrAsc* warning : device->get_warnings())
-                add(*warning);
+                if (!network.is_no_route_text(warning))
+                    add(*warning);
             port_warnings.clear();
             device->list_port_warnings(port_warnings);
             for (const StrAsc& warning : port_warnings)
                 add(warning);
         }
+        if (auto at = lines_at.find(station.get()); at != lines_at.end())
+            for (const StrAsc& line : at->second)
+                add(line);
         if (list)
             body.add_tag(list);
     }
-    if (count.total > count.listed) {
-        StrAsc note = StrAsc("Only the first ") + StrAsc(std::to_string(count.listed).c_str()) + " of " +
-                      StrAsc(std::to_string(count.total).c_str()) + " warnings are listed.";
-        body.add_tag(Tev::SharedPtr<Tev::Html::Tag>(new Text(note, "p")));
-    }
-    return count;
+    return listed;
 }
 
 } // namespace Plotwise

@@ -3,6 +3,7 @@
 #include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/dialogs/party_choice.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "gui/controls.h"
 #include "gui/modal.h"
@@ -32,14 +33,6 @@ wxString add_activity_common_text(uint4 id)
     return wxString::FromUTF8(Plotwise::section("common").get_string(id).c_str());
 }
 
-void fill_party_choice(Tev::Gui::MyChoice& choice, const Plotwise::ActivityPartyChoice& items)
-{
-    for (const auto& item : items.items)
-        choice.add_choice(wxString::FromUTF8(item.text.c_str()), int(item.device_id));
-    if (items.selected >= 0)
-        choice.SetSelection(items.selected);
-}
-
 } // namespace
 
 DlgAddActivity::DlgAddActivity(wxWindow* parent, Plotwise::LinkDialogHost host_,
@@ -53,14 +46,14 @@ DlgAddActivity::DlgAddActivity(wxWindow* parent, Plotwise::LinkDialogHost host_,
     (void)*model;
     auto* source_label = new wxStaticText(this, wxID_ANY, add_activity_text(add_activity_source_text),
                                           wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    source_choice = new Tev::Gui::MyChoice(this, source_choice_id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                           wxDefaultValidator, "choice");
+    source_choice = new PartyChoice(this, source_choice_id, "choice");
     auto* target_label = new wxStaticText(this, wxID_ANY, add_activity_text(add_activity_target_text),
                                           wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    target_choice = new Tev::Gui::MyChoice(this, target_choice_id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                           wxDefaultValidator, "choice");
+    target_choice = new PartyChoice(this, target_choice_id, "choice");
     candidate_list = new Tev::Gui::MyListBox(this, candidate_list_id, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                              0, wxDefaultValidator, "MyListBox");
+    held_note = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    held_note->Hide();
     ok = new wxButton(this, wxID_OK, add_activity_common_text(1), wxDefaultPosition, wxDefaultSize, 0,
                       wxDefaultValidator, "button");
     auto* cancel = new wxButton(this, wxID_CANCEL, add_activity_common_text(2), wxDefaultPosition, wxDefaultSize, 0,
@@ -79,24 +72,32 @@ DlgAddActivity::DlgAddActivity(wxWindow* parent, Plotwise::LinkDialogHost host_,
     parties->Add(target_choice, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(parties, 0, wxEXPAND | wxALL, 10);
     top->Add(candidate_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Add(held_note, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(ok);
     buttons->AddSpacer(10);
     buttons->Add(cancel);
     top->Add(buttons, 0, wxALL, 10);
 
-    // One walk of the plan for both choices; a given device without an item
-    // is selected nowhere.
-    fill_party_choice(*source_choice, Plotwise::activity_party_choice(*model, true, source.get()));
-    fill_party_choice(*target_choice, Plotwise::activity_party_choice(*model, false, target.get()));
+    // A given device without an item is selected nowhere.
+    source_choice->set_items(Plotwise::activity_party_choice(*model, true, source.get()));
+    fill_targets();
     candidate_list->SetMinSize(wxSize(300, 150));
     update_candidates();
     SetSizerAndFit(top);
 
-    Bind(wxEVT_CHOICE, &DlgAddActivity::on_source_changed, this, source_choice_id);
-    Bind(wxEVT_CHOICE, &DlgAddActivity::on_target_changed, this, target_choice_id);
+    Bind(wxEVT_COMBOBOX, &DlgAddActivity::on_source_changed, this, source_choice_id);
+    Bind(wxEVT_COMBOBOX, &DlgAddActivity::on_target_changed, this, target_choice_id);
     Bind(wxEVT_BUTTON, &DlgAddActivity::on_ok, this, wxID_OK);
     Bind(wxEVT_BUTTON, &DlgAddActivity::on_cancel, this, wxID_CANCEL);
+}
+
+void DlgAddActivity::fill_targets()
+{
+    // The source is no target of its own activities.
+    target_choice->set_items(Plotwise::activity_party_choice(*model, false, target.get(), source.get()));
+    if (target_choice->get_selected_data() < 0)
+        target = {};
 }
 
 void DlgAddActivity::update_candidates()
@@ -105,6 +106,20 @@ void DlgAddActivity::update_candidates()
     candidates = Plotwise::activity_candidates(*model, source.get(), target.get());
     for (const auto& title : candidates.titles)
         candidate_list->Append(wxString::FromUTF8(title.c_str()));
+    wxString held;
+    for (const auto& reason : candidates.held)
+        held += (held.empty() ? "" : "\n") + wxString::FromUTF8(reason.c_str());
+    if (held != held_note->GetLabel()) {
+        held_note->SetLabel(held);
+        held_note->Wrap(std::max(candidate_list->GetSize().x, 300));
+        held_note->Show(!held.empty());
+        if (GetSizer() != nullptr) {
+            const wxSize fitted = GetSizer()->ComputeFittingWindowSize(this);
+            if (fitted.x > GetSize().x || fitted.y > GetSize().y)
+                SetSize(wxSize(std::max(fitted.x, GetSize().x), std::max(fitted.y, GetSize().y)));
+            Layout();
+        }
+    }
     if (!candidates.titles.empty()) {
         candidate_list->SetSelection(0);
         // A long title widens the dialog rather than being cut.
@@ -122,10 +137,10 @@ void DlgAddActivity::update_candidates()
     ok->Enable(candidates.ok_enabled());
 }
 
-Tev::SharedPtr<Tev::Rezevud::DeviceBase> DlgAddActivity::chosen_device(const Tev::Gui::MyChoice& choice) const
+Tev::SharedPtr<Tev::Rezevud::DeviceBase> DlgAddActivity::chosen_device(const PartyChoice& choice) const
 {
     const int data = choice.get_selected_data();
-    if (data < 0 || data == Tev::Gui::MyChoice::no_data)
+    if (data < 0)
         return {};
     return model->find_device(uint4(data));
 }
@@ -133,6 +148,7 @@ Tev::SharedPtr<Tev::Rezevud::DeviceBase> DlgAddActivity::chosen_device(const Tev
 void DlgAddActivity::on_source_changed(wxCommandEvent&)
 {
     source = chosen_device(*source_choice);
+    fill_targets();
     update_candidates();
 }
 

@@ -1,7 +1,9 @@
 // The dialog that adds an activity between two devices of the plan: a
-// choice of the source and of the target device, the activities the source
-// offers towards the target that do not exist yet, and OK, which asks the
-// chosen activity's properties and then adds it as one undoable step.
+// choice of the source and of the target device (the source is no
+// target), the activities the source offers towards the target that do
+// not exist yet, why an offer of a kind the two have already is left out,
+// and OK, which asks the chosen activity's properties and then adds it as
+// one undoable step. Its lists are PartyChoices, quick at any plan size.
 #pragma once
 
 #include "apps/plotwise/core/station_dialog_rules.h"
@@ -11,10 +13,11 @@
 
 #include <wx/dialog.h>
 
+class PartyChoice;
 class wxButton;
+class wxStaticText;
 
 namespace Tev::Gui {
-class MyChoice;
 class MyListBox;
 } // namespace Tev::Gui
 
@@ -29,15 +32,18 @@ public:
     DlgAddActivity(wxWindow* parent, Plotwise::LinkDialogHost host, Tev::SharedPtr<Tev::Rezevud::Model> model,
                    Tev::SharedPtr<Tev::Rezevud::DeviceBase> source, Tev::SharedPtr<Tev::Rezevud::DeviceBase> target);
 
-    Tev::Gui::MyChoice* get_source_choice() const { return source_choice; }
-    Tev::Gui::MyChoice* get_target_choice() const { return target_choice; }
+    PartyChoice* get_source_choice() const { return source_choice; }
+    PartyChoice* get_target_choice() const { return target_choice; }
+    // Why offers were left out (empty and hidden when none was).
+    wxStaticText* get_held_note() const { return held_note; }
     Tev::Gui::MyListBox* get_candidate_list() const { return candidate_list; }
     wxButton* get_ok() const { return ok; }
     const Plotwise::ActivityCandidates& get_candidates() const { return candidates; }
 
 private:
     void update_candidates();
-    Tev::SharedPtr<Tev::Rezevud::DeviceBase> chosen_device(const Tev::Gui::MyChoice& choice) const;
+    void fill_targets();
+    Tev::SharedPtr<Tev::Rezevud::DeviceBase> chosen_device(const PartyChoice& choice) const;
     void on_source_changed(wxCommandEvent& event);
     void on_target_changed(wxCommandEvent& event);
     void on_ok(wxCommandEvent& event);
@@ -48,9 +54,10 @@ private:
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     Tev::SharedPtr<Tev::Rezevud::DeviceBase> source;
     Tev::SharedPtr<Tev::Rezevud::DeviceBase> target;
-    Tev::Gui::MyChoice* source_choice = nullptr;
-    Tev::Gui::MyChoice* target_choice = nullptr;
+    PartyChoice* source_choice = nullptr;
+    PartyChoice* target_choice = nullptr;
     Tev::Gui::MyListBox* candidate_list = nullptr;
+    wxStaticText* held_note = nullptr;
     wxButton* ok = nullptr;
     Plotwise::ActivityCandidates candidates;
 };

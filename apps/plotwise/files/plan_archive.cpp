@@ -132,6 +132,8 @@ PlanFileContent read_archive(wxInputStream& file, const PlanReadLimits& limits, 
             content.unreadable_secrets = read.plan.unreadable_secrets;
             content.left_out_devices = read.plan.left_out_devices;
             content.nameless_stations = read.nameless_stations;
+            content.same_named_stations = read.same_named_stations;
+            content.repeated_activities = read.repeated_activities;
             found = true;
         } else {
             // The later entry wins, whether or not it decodes.

@@ -126,6 +126,8 @@ struct PlanFileContent {
     std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
     std::vector<StrAsc> left_out_devices;     // as Tev::Rezevud::PlanRead's
     std::vector<uint4> nameless_stations;     // as read_model_entry's
+    std::vector<std::vector<StrAsc>> same_named_stations;   // as read_model_entry's
+    std::vector<StrAsc> repeated_activities;                // as read_model_entry's
 };
 
 // What a read may hold: the entries' bytes in all, and the pixels of the

@@ -717,6 +717,10 @@ void MyFrame::open_model(const StrAsc& path)
         if (content.dropped_activities != 0)
             warn(Plotwise::section("MyFrame").format(Plotwise::frame_dropped_activities,
                                                      {std::to_string(content.dropped_activities).c_str()}));
+        if (!content.same_named_stations.empty())
+            warn(Plotwise::same_named_stations_text(content.same_named_stations));
+        if (!content.repeated_activities.empty())
+            warn(Plotwise::repeated_activities_text(content.repeated_activities));
         if (!content.left_out_devices.empty())
             warn(Plotwise::left_out_devices_text(content.left_out_devices));
         if (!content.unreadable_secrets.empty())

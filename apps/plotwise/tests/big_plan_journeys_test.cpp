@@ -1,9 +1,9 @@
 // The planner's window on a plan of the size a large network reaches: 1,600
-// polled loggers behind 160 network links, 1,761 stations
-// (bench/polled_plan.h), opened from its file as a user opens it. The
+// polled loggers behind 160 network links, 1,761 stations (the polled plan of
+// the models' test support), opened from its file as a user opens it. The
 // overview shows the plan's pattern, and the wheel scrolls and zooms the
 // view, looked at in screenshots at each zoom.
-#include "apps/plotwise/bench/polled_plan.h"
+#include "rezevud/models/tests/support/polled_plan.h"
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/files/plan_archive.h"
 #include "apps/plotwise/frame/my_frame.h"
@@ -33,7 +33,7 @@ protected:
         const StrAsc file((dir / "polled.plw").string().c_str());
         {
             Tev::Rezevud::Model model;
-            const Plotwise::Bench::PolledPlanCounts counts = Plotwise::Bench::build_polled_plan(model, 1600);
+            const Tev::Rezevud::Testing::PolledPlanCounts counts = Tev::Rezevud::Testing::build_polled_plan(model, 1600);
             EXPECT_EQ(counts.stations, 1761u);
             Plotwise::write_plan_file(file, model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
         }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Plotwise::Testing {
 
@@ -159,6 +161,23 @@ inline void make_plan_fixtures(const std::filesystem::path& folder)
     auto made = Tev::Testing::run_process({Tev::Testing::python_program(), script.string(), folder.string()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
 }
+
+// Answers a message box and keeps "caption|text" of each one shown.
+class PlanBoxAnswer : public wxExpectModalBase<wxMessageDialog, PlanBoxAnswer> {
+public:
+    PlanBoxAnswer(int answer, std::vector<std::string>* seen) : answer(answer), seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        seen->push_back((dialog->GetTitle() + "|" + dialog->GetMessage()).utf8_string());
+        return answer;
+    }
+
+private:
+    int answer;
+    std::vector<std::string>* seen;
+};
 
 // Answers a dialog of the kind and keeps its title.
 template <typename Dialog>

@@ -7,6 +7,8 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/core/edit_tool_rules.h"
+#include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/dialogs/dlg_harvex_setup.h"
@@ -25,6 +27,11 @@
 #include "transport/uri.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/model/plan_xml.h"
+#include "tunevo/library/library_manager.h"
+#include "tunevo/settings/setting.h"
+#include "rezevud/model/tcpip_host.h"
+#include "rezevud/framework/tunevo_device.h"
+#include "rezevud/models/common/summary_kit.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
@@ -40,6 +47,7 @@
 #include <chrono>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +68,8 @@ constexpr uint4 phone_modem_tool_type = 21;
 constexpr uint4 ym410_tool_type = 18;
 constexpr uint4 yv310_tool_type = 23;
 
-const char* const no_route = "There is no Pelgram route";
+// The pane's text of a device no route reaches (its island's line).
+const char* const no_route = "No Pelgram route joins";
 
 class NetworkWarningJourneys : public Plotwise::Testing::FrameJourney {
 protected:
@@ -335,11 +344,16 @@ TEST_F(NetworkWarningJourneys, RadiosOnCabledLoggersLeaveNoRouteWarnings)
 TEST_F(NetworkWarningJourneys, WarningsFollowARenameAndTheStationsPlacedAfterIt)
 {
     ASSERT_TRUE(place_server_and_logger());
-    EXPECT_NE(settled_warnings().find("There is no Pelgram route to KV2700X_1:KV2700X"), std::string::npos)
+    // The pane says the second's island once, naming the first; the
+    // summaries keep each device's own texts.
+    EXPECT_NE(settled_warnings().find("No Pelgram route joins KV2700X_1:KV2700X with Harvex_1:Harvex, the plan's "
+                                      "one other Pelgram device"),
+              std::string::npos)
         << warnings();
     rename(hill, "Hill & Dale");
     std::string page = settled_warnings();
-    EXPECT_NE(page.find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos) << page;
+    EXPECT_NE(page.find("No Pelgram route joins Hill &amp; Dale:KV2700X with Harvex_1:Harvex"), std::string::npos)
+        << page;
     EXPECT_EQ(page.find("KV2700X_1"), std::string::npos) << page;
     EXPECT_NE(summary_of(server).find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos)
         << frame->get_summary()->get_page();
@@ -348,13 +362,14 @@ TEST_F(NetworkWarningJourneys, WarningsFollowARenameAndTheStationsPlacedAfterIt)
     const SharedPtr<Rz::Station> dale = place(kv380_tool_type, {460, 420});
     ASSERT_TRUE(dale);
     page = settled_warnings();
-    EXPECT_NE(page.find("There is no Pelgram route to KV380_1:KV380"), std::string::npos) << page;
-    EXPECT_NE(page.find("There is no Pelgram route to Hill &amp; Dale:KV2700X"), std::string::npos) << page;
+    const std::string others = " with any of the other 2 Pelgram devices of the plan (in 2 stations)";
+    EXPECT_NE(page.find("No Pelgram route joins KV380_1:KV380" + others), std::string::npos) << page;
+    EXPECT_NE(page.find("No Pelgram route joins Hill &amp; Dale:KV2700X" + others), std::string::npos) << page;
     rename(server, "Office");
     page = settled_warnings();
-    EXPECT_NE(page.find("<b>\nOffice\n</b>"), std::string::npos) << page;
-    EXPECT_NE(page.find("There is no Pelgram route to Office:Harvex"), std::string::npos) << page;
     EXPECT_EQ(page.find("Harvex_1"), std::string::npos) << page;
+    EXPECT_NE(summary_of(dale).find("There is no Pelgram route to Office:Harvex"), std::string::npos)
+        << frame->get_summary()->get_page();
     look("placed-after-the-renames");
 }
 
@@ -479,6 +494,74 @@ TEST_F(NetworkWarningJourneys, APlanWithTwoDevicesOnOneServerPortOpensWithAWarni
 // entry saying that the link has none, and configuring the server names the
 // link instead of exporting a port without an address. The YV310's address,
 // given on its station's page, ends all three.
+// A logger that calls its network link over "Pelgram/TCP/Ethernet Client"
+// while the link has no address (a plan from a file: the link's page asks
+// for one) is warned in Network Warnings and in its to-do entry, and its
+// summary names no empty server address; an address mends all three.
+TEST_F(NetworkWarningJourneys, ALoggerCallingALinkWithoutAnAddressIsWarnedAndGetsNoEmptyAddress)
+{
+    Rz::Model& plan = *frame->get_model();
+    auto mast = Plotwise::make_dropped_station(plan, yv310_tool_type, {460, 160});
+    auto hill_station = Plotwise::make_dropped_station(plan, kv2700x_tool_type, {160, 160});
+    auto& history = frame->get_command_processor();
+    ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), mast)));
+    ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), hill_station)));
+    std::vector<SharedPtr<Rz::ProtocolStack>> mine;
+    std::vector<SharedPtr<Rz::ProtocolStack>> theirs;
+    hill_station->get_free_stacks(mine);
+    mast->get_free_stacks(theirs);
+    std::vector<SharedPtr<Rz::DeviceLink>> candidates;
+    Rz::find_possible_links(candidates, mine, theirs);
+    SharedPtr<Rz::DeviceLink> client;
+    for (const auto& candidate : candidates)
+        if (std::string(candidate->get_first()->get_name().c_str()) == "Pelgram/TCP/Ethernet Client")
+            client = candidate;
+    ASSERT_TRUE(client) << "the KV2700X offers its Ethernet client";
+    ASSERT_TRUE(history.submit_checked(new Command::AddStationLink(frame->get_model(), client)));
+    settle();
+    const std::string said = std::string(hill_station->get_name().c_str()) + ":" +
+                             hill_station->get_main_device()->get_name().c_str() + " calls " +
+                             mast->get_name().c_str() + ":" + mast->get_main_device()->get_name().c_str() +
+                             " over TCP/IP, but " + mast->get_name().c_str() + ":" +
+                             mast->get_main_device()->get_name().c_str() + " has no address to be given";
+    std::string page = settled_warnings();
+    EXPECT_NE(page.find(said), std::string::npos) << page;
+    frame->get_todo_list()->select_station_item(*hill_station);
+    settle();
+    EXPECT_NE(frame->get_todo_list()->get_description_page().find(said), std::string::npos)
+        << frame->get_todo_list()->get_description_page();
+    look("logger-calls-a-link-without-an-address");
+    auto* logger = dynamic_cast<Rz::TunevoDevice*>(hill_station->get_main_device());
+    ASSERT_NE(logger, nullptr);
+    // The shipped library the program reads its summaries from.
+    Rz::set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
+    struct LibraryTakenBack {
+        ~LibraryTakenBack() { Rz::set_summary_library({}); }
+    } library_taken_back;
+    try {
+        logger->make_config_summary();
+        ADD_FAILURE() << "a summary with an empty server address";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+    }
+
+    // The link's address: the warnings go, and the summary names it.
+    dynamic_cast<Rz::TcpIpHost&>(*mast->get_main_device()).get_interfaces().front()->set_address("192.168.1.50");
+    frame->get_model()->notify_changed();
+    page = settled_warnings();
+    EXPECT_EQ(page.find(said), std::string::npos) << page;
+    const auto summary = logger->make_config_summary();
+    ASSERT_TRUE(summary);
+    bool named = false;
+    for (const auto& setting : summary->get_settings()) {
+        std::ostringstream text;
+        setting->format(text, false);
+        named = named || text.str().find("192.168.1.50") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "the summary gives the logger the link's address";
+}
+
 TEST_F(NetworkWarningJourneys, ATcpClientLinkWithoutAnAddressIsWarnedUntilTheFarEndHasOne)
 {
     server = place(harvex_tool_type, {160, 160});

@@ -729,10 +729,12 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
     Rz::Model& model = install({"A", "B"}, Rz::Testing::routing_logger_type);
     model.notify_changed();
     PanelWarnings* warnings = frame->get_warnings();
-    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find("There is no Pelgram route to B:B_1") != std::string::npos; }))
+    // Said once: the second device's island, naming the first.
+    const std::string unrouted = "No Pelgram route joins B:B_1 with A:A_1, the plan's one other Pelgram device";
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find(unrouted) != std::string::npos; }))
         << warnings->get_page();
-    EXPECT_NE(warnings->get_page().find("There is no Pelgram route to B:B_1"), std::string::npos) << warnings->get_page();
-    EXPECT_NE(warnings->get_page().find("There is no Pelgram route to A:A_1"), std::string::npos);
+    EXPECT_NE(warnings->get_page().find(unrouted), std::string::npos) << warnings->get_page();
+    EXPECT_EQ(warnings->get_page().find("There is no Pelgram route"), std::string::npos) << warnings->get_page();
     look("warnings-unrouted");
 
     // Moving a station rebuilds nothing.
@@ -751,11 +753,11 @@ TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
     Rz::find_possible_links(candidates, mine, theirs);
     ASSERT_FALSE(candidates.empty());
     frame->get_command_processor().submit_checked(new Command::AddStationLink(frame->get_model(), candidates.front()));
-    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find("There is no") == std::string::npos; }))
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return warnings->get_page().find("No Pelgram route") == std::string::npos; }))
         << warnings->get_page();
     // A second page would come from an event still waiting.
     settle();
-    EXPECT_EQ(warnings->get_page().find("There is no"), std::string::npos) << warnings->get_page();
+    EXPECT_EQ(warnings->get_page().find("No Pelgram route"), std::string::npos) << warnings->get_page();
     EXPECT_EQ(warnings->get_rebuilds(), rebuilds + 1) << "one page for the burst of notices";
     look("warnings-linked");
 }
@@ -824,8 +826,17 @@ TEST_F(PaneJourneys, FiveHundredUnlinkedPelgramDevicesShowTheirWarningsPage)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - page_began);
     std::printf("their warnings page: %lld ms\n", static_cast<long long>(page_took.count()));
     RecordProperty("warnings_page_ms", std::to_string(page_took.count()));
-    EXPECT_NE(frame->get_warnings()->get_page().find("Only the first 2000 of 249500 warnings are listed."),
+    // Each device's list holds the 499 others; the page says each island
+    // but the first once, and cuts nothing off.
+    const std::string& page = frame->get_warnings()->get_page();
+    std::size_t lines = 0;
+    for (auto at = page.find("<li>"); at != std::string::npos; at = page.find("<li>", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 499u);
+    EXPECT_NE(page.find("No Pelgram route joins S499:S499_1 with any of the other 499 Pelgram devices of the plan "
+                        "(in 499 stations)"),
               std::string::npos);
+    EXPECT_EQ(page.find("Only the first"), std::string::npos);
     look("warnings-five-hundred");
 }
 

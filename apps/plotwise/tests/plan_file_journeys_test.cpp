@@ -33,25 +33,10 @@
 
 namespace {
 
+using Plotwise::Testing::PlanBoxAnswer;
+
 namespace fs = std::filesystem;
 using Tev::Testing::save_screenshot;
-
-// Answers a message box and keeps "caption|text" of each one shown.
-class PlanBoxAnswer : public wxExpectModalBase<wxMessageDialog, PlanBoxAnswer> {
-public:
-    PlanBoxAnswer(int answer, std::vector<std::string>* seen) : answer(answer), seen(seen) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        seen->push_back((dialog->GetTitle() + "|" + dialog->GetMessage()).utf8_string());
-        return answer;
-    }
-
-private:
-    int answer;
-    std::vector<std::string>* seen;
-};
 
 class PlotwisePlanFiles : public Plotwise::Testing::FrameJourney {
 protected:
@@ -369,9 +354,10 @@ TEST_F(PlotwisePlanFiles, APlanWhosePictureStatesTooManyPixelsOpensWithoutItAndS
     EXPECT_EQ(entries.out, "['model.xml', 'back-image.png'] True\n") << entries.err;
 }
 
-// A plan whose station has no name opens and says which; a file cut short
-// says what is missing and where it ends; a save into a folder that cannot
-// be written says which folder and why, in a sentence.
+// A plan whose station has no name, or whose stations share a name, opens
+// and says which; a file cut short says what is missing and where it ends;
+// a save into a folder that cannot be written says which folder and why,
+// in a sentence.
 TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
 {
     make_fixtures();
@@ -385,13 +371,26 @@ TEST_F(PlotwisePlanFiles, APlanThatLacksWhatItNeedsSaysWhatAndWhere)
     EXPECT_STREQ(frame->get_file_name().c_str(), path("nameless_station.plw").c_str());
     save_screenshot(frame, "nameless-station");
 
+    // Names that differ in letter case only are one name in the server's
+    // map: the plan opens as it stands and names them.
+    boxes.clear();
+    wxTEST_DIALOG(frame->open_model(path("same_named_stations.plw")), PlanBoxAnswer(wxID_OK, &boxes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(boxes[0].find('|') + 1),
+              "Stations of this plan share a name, letter case aside: \"KV380_1\", \"kv380_1\" and \"Kv380_1\"; "
+              "\"Hill\" and \"HILL\". The server's network map takes such names for one device, so an export "
+              "would put them together: give each its own name with Rename (F2).");
+    EXPECT_EQ(frame->get_model()->get_stations().size(), 6u);
+    EXPECT_STREQ(frame->get_file_name().c_str(), path("same_named_stations.plw").c_str());
+    save_screenshot(frame, "same-named-stations");
+
     boxes.clear();
     wxTEST_DIALOG(frame->open_model(path("cut_in_model.plw")), PlanBoxAnswer(wxID_OK, &boxes));
     ASSERT_EQ(boxes, (std::vector<std::string>{
                          "File Open Failure|Open failed:  \"The input file did not contain a model: the file is cut "
                          "short (it ends after " + std::to_string(fs::file_size(dir / "cut_in_model.plw")) +
                          " bytes, before the archive's directory); it may not have been copied or saved whole\""}));
-    EXPECT_STREQ(frame->get_file_name().c_str(), path("nameless_station.plw").c_str()) << "the plan stays";
+    EXPECT_STREQ(frame->get_file_name().c_str(), path("same_named_stations.plw").c_str()) << "the plan stays";
     open_menus(frame);
 
     fs::create_directories(dir / "locked");

@@ -7,6 +7,7 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/dialogs/dlg_add_activity.h"
+#include "apps/plotwise/dialogs/party_choice.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/pv820/pv820_pages.h"
@@ -116,6 +117,13 @@ protected:
     {
         choice->select_by_data(data);
         wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+        picked.SetEventObject(choice);
+        choice->ProcessWindowEvent(picked);
+    }
+    static void choose(PartyChoice* choice, int data)
+    {
+        choice->select_by_data(data);
+        wxCommandEvent picked(wxEVT_COMBOBOX, choice->GetId());
         picked.SetEventObject(choice);
         choice->ProcessWindowEvent(picked);
     }

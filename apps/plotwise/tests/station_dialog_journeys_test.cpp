@@ -13,6 +13,7 @@
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
+#include "apps/plotwise/dialogs/party_choice.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -193,6 +194,13 @@ protected:
         picked.SetEventObject(choice);
         choice->ProcessWindowEvent(picked);
     }
+    static void choose(PartyChoice* choice, int data)
+    {
+        choice->select_by_data(data);
+        wxCommandEvent picked(wxEVT_COMBOBOX, choice->GetId());
+        picked.SetEventObject(choice);
+        choice->ProcessWindowEvent(picked);
+    }
     static std::vector<std::string> entries(wxListBox* list)
     {
         std::vector<std::string> out;
@@ -364,7 +372,7 @@ TEST_F(PlotwiseStationDialogs, TheStationMenuAddsAnActivityOnceATargetIsChosen)
     ASSERT_TRUE(driver.saw_dialog());
     EXPECT_EQ(source_chosen, int(device("A_1").get_id()));
     EXPECT_EQ(sources, (std::vector<std::string>{"A_1:LG", "B_3:LG"}));
-    EXPECT_EQ(targets, (std::vector<std::string>{"A_1:LG", "S_2:SV", "B_3:LG"})) << "N_4 takes no part";
+    EXPECT_EQ(targets, (std::vector<std::string>{"S_2:SV", "B_3:LG"})) << "N_4 takes no part, the source is none";
     EXPECT_EQ(target_selection, wxNOT_FOUND);
     EXPECT_TRUE(at_first.empty());
     EXPECT_FALSE(ok_at_first);

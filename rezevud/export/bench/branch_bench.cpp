@@ -1,8 +1,11 @@
-// build_branch over a plan of 3,800 KV9 dataloggers, 19 on the SDC7 bus of
-// each of 200 YV520 network links (a plan holds at most 4,092 Pelgram
-// devices, addresses 2 to 4093), half of the links reached through the
-// server computer's TCP client port and half calling its call-back port,
-// beside a Python ElementTree peer (branch_etree.py) building the same
+// build_branch over a plan of 3,800 KV9 dataloggers, 19 behind each of 200
+// YV520 network links, the first on the link's SDC7 port (a QR I/O port
+// takes one link) and each other on the one before (a plan holds at most
+// 4,092 Pelgram devices, addresses 2 to 4093); one link in five reached
+// through a TCP client port of the server computer's own (a port takes one
+// link and one of the server's addresses from 4000 up) at the link's IP
+// address, the others calling its call-back port. Beside a Python
+// ElementTree peer (branch_etree.py) building the same
 // branch from the same route list (the routes at the server, in analysis
 // order, each with its hops' elements from the server outwards), finding
 // each hop's element in a dictionary. Both drop and order the routes alike
@@ -16,6 +19,7 @@
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
+#include "rezevud/model/tcpip_host.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/harvex/harvex_models.h"
@@ -61,25 +65,40 @@ DeviceBase& add_device(Model& model, uint4 type, const std::string& station)
     return *made->get_devices().front();
 }
 
+// The first link the two devices' free ports offer, added.
+bool link_first(Model& model, DeviceBase& a, DeviceBase& b)
+{
+    const SharedPtr<DeviceLink> offered = Testing::first_possible_link(a, b);
+    return offered && model.add_link(offered->get_first(), offered->get_second());
+}
+
 DevHarvex& build_plan(Model& model, const Options& options)
 {
     const Testing::QuietClients quiet(model);
     model.set_model_prefix("Net");
     auto& server = dynamic_cast<DevHarvex&>(add_device(model, harvex_type_code, "Office"));
-    SharedPtr<ProtocolStack> client = server.make_stack(DevHarvex::tcp_client_port);
     SharedPtr<ProtocolStack> callback = server.make_stack(DevHarvex::tcp_callback_port);
     for (int i = 0; i < options.links; ++i) {
         DeviceBase& link = add_device(model, yv520_type_code, "Mast" + std::to_string(i));
+        // The address the server's client port connects to.
+        dynamic_cast<TcpIpHost&>(link).get_interfaces().front()->set_address(
+            ("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)).c_str());
         SharedPtr<DeviceLink> joined =
-            i % 2 == 0 ? model.add_link(client, Testing::netlink_stack(link, NetlinkStack::tcp_server))
+            // A TCP client port takes one link: the server makes one a link.
+            i % 5 == 0 ? model.add_link(server.make_stack(DevHarvex::tcp_client_port),
+                                        Testing::netlink_stack(link, NetlinkStack::tcp_server))
                        : model.add_link(callback, Testing::netlink_stack(link, NetlinkStack::tcp_client));
         if (!joined)
             throw std::runtime_error("a network link does not join the server computer");
+        DevKv9* before = nullptr;
         for (int j = 0; j < options.loggers_per_link; ++j) {
             auto& logger = dynamic_cast<DevKv9&>(
                 add_device(model, Kv9Type::kv9, "Site" + std::to_string(i) + "_" + std::to_string(j)));
-            if (!model.add_link(Testing::netlink_stack(link, NetlinkStack::sdc7), logger.port(Kv9Port::sdc7)))
-                throw std::runtime_error("a logger does not join its network link");
+            if (before == nullptr ? !model.add_link(Testing::netlink_stack(link, NetlinkStack::sdc7),
+                                                    logger.port(Kv9Port::sdc7))
+                                  : !link_first(model, *before, logger))
+                throw std::runtime_error("a logger does not join its network link or the logger before");
+            before = &logger;
         }
     }
     return server;

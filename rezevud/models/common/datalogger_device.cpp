@@ -523,9 +523,10 @@ void DataloggerDevice<Base>::on_activity_added(ActivityBase& activity)
     auto same = [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; };
     if (std::any_of(activities.begin(), activities.end(), same))
         return;
+    // From the end: the plan tells of an activity just after appending it.
     if (Model* model = this->get_model()) {
-        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
-        if (found != model->get_activities().end())
+        auto found = std::find_if(model->get_activities().rbegin(), model->get_activities().rend(), same);
+        if (found != model->get_activities().rend())
             activities.push_back(*found);
     }
 }
@@ -567,7 +568,7 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
 {
     // The base checks that both are in the plan and the stack is ours.
     DeviceBase::make_network_map(root, stack, parent, server, hop);
-    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
     if (!branch)
         throw SharedPtrException<Xml::Element>();
     const StrAsc name = network_map_name(*this);

@@ -56,7 +56,7 @@ void write_tcp_client_list(SummaryWriter& writer, const DeviceBase& device, uint
             continue;
         const TcpStackMember* tcp = first_tcp_layer(*partner);
         if (tcp != nullptr && tcp->get_should_keep_link())
-            check_list_text(device, id, "server address", tcp->format_address(false, true));
+            check_list_text(device, id, "server address", required_server_address(device, *tcp, false));
     }
     const StrAsc text = tcp_client_list(device, client_types);
     naming_setting(device, id, [&] { writer.set_list(id, text, true); });

@@ -314,7 +314,7 @@ void TcpClientListWriter::operator()(const ProtocolStack& own, const ProtocolSta
     if (count > 0)
         out << '\n';
     ++count;
-    out << '(' << tcp->format_address(false, true).c_str() << ", " << tcp->get_port() << ')';
+    out << '(' << required_server_address(*own.get_device(), *tcp, false).c_str() << ", " << tcp->get_port() << ')';
 }
 
 StrAsc tcp_client_list(const DeviceBase& device, const std::vector<int4>& client_types)

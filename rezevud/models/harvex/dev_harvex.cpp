@@ -184,7 +184,7 @@ StrAsc DevHarvex::link_note(const ProtocolStack& own) const
         const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(own));
         if (tcp == nullptr)
             return StrAsc();
-        const StrAsc address = tcp->has_connect_address(true) ? Html::escape(tcp->format_address(true, true), true)
+        const StrAsc address = tcp->has_connect_address() ? Html::escape(tcp->format_address(true), true)
                                                                : texts.get_string(40);
         return texts.format(38, {address.c_str()});
     }
@@ -254,7 +254,7 @@ std::vector<const DeviceBase*> DevHarvex::unaddressed_tcp_servers() const
     for (const auto& [own, partner] : get_stack_links()) {
         const auto* tcp = dynamic_cast<const TcpStackMember*>(bottom_of(*own));
         if (own->get_type_id() == tcp_client_port && tcp != nullptr && partner->get_device() != nullptr &&
-            !tcp->has_connect_address(true))
+            !tcp->has_connect_address())
             out.push_back(partner->get_device());
     }
     return out;

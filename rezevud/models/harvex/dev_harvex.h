@@ -108,9 +108,9 @@ public:
                                              const SharedPtr<Xml::Element>& parent, DeviceBase& server,
                                              const PelgramLink& hop) override;
     // The Pelgram port element the calling device goes under.
-    SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                    const SharedPtr<Xml::Element>& parent,
-                                                    const PelgramLink& hop) override;
+    SharedPtr<Xml::Element> make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                      const SharedPtr<Xml::Element>& parent,
+                                                      const PelgramLink& hop) override;
 
     // ---- activities ----
 

@@ -186,14 +186,14 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
             return parent;
         // A port without an address would be one "tcp-" element that every
         // such link shares: the whole export stops first, naming the link.
-        if (!tcp->has_connect_address(true))
+        if (!tcp->has_connect_address())
             throw MsgExcept(unaddressed_link_text(stack));
-        const StrAsc address = tcp->format_address(false, true);
+        const StrAsc address = tcp->format_address(false);
         const std::string name = prefix + "tcp-" + address.c_str();
         if (auto found = find_in_map(*root, name, map_tcp_client))
             return found;
         SharedPtr<Xml::Element> element = new_map_device(map_tcp_client, name);
-        add_setting(*element, MapSetting::com_port_id, tcp->format_address(true, true).c_str());
+        add_setting(*element, MapSetting::com_port_id, tcp->format_address(true).c_str());
         return add_to_map(*root, *root, element);
     }
     case tcp_callback_port: {
@@ -214,9 +214,9 @@ SharedPtr<Xml::Element> DevHarvex::port_element(const SharedPtr<Xml::Element>& r
     }
 }
 
-SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::Element>& root,
-                                                           const SharedPtr<Xml::Element>& parent,
-                                                           const PelgramLink& hop)
+SharedPtr<Xml::Element> DevHarvex::make_pelgram_port_element(const SharedPtr<Xml::Element>& root,
+                                                             const SharedPtr<Xml::Element>& parent,
+                                                             const PelgramLink& hop)
 {
     require_in_plan();
     if (!root)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -268,14 +269,28 @@ StrAsc harvex_port_device(const StrAsc& port_name)
     if (first == std::string::npos)
         return StrAsc();
     name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+    // The path's steps as the system takes them: repeated "/" are one, "."
+    // stays and ".." goes back ("/dev/../dev/ttyUSB0" is "/dev/ttyUSB0").
+    const std::string full = Platform::SerialPort::device_path(name);
+    std::vector<std::string> steps;
+    for (std::size_t at = 0; at <= full.size();) {
+        std::size_t end = full.find('/', at);
+        if (end == std::string::npos)
+            end = full.size();
+        const std::string step = full.substr(at, end - at);
+        if (step == "..") {
+            if (!steps.empty())
+                steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = end + 1;
+    }
     std::string path;
-    for (char c : Platform::SerialPort::device_path(name))
-        if (c != '/' || path.empty() || path.back() != '/')
-            path += c;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    for (const std::string& step : steps)
+        path += "/" + step;
     // "/dev/" alone, or "/": no device.
-    if (path == "/" || path == "/dev")
+    if (path.empty() || path == "/dev")
         return StrAsc();
     return StrAsc(path.c_str());
 }

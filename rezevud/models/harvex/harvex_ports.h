@@ -129,9 +129,12 @@ const DeviceBase* harvex_port_partner(const ProtocolStackMember& layer);
 
 // The device a port name names, the one rule by which the server
 // computer's ports are compared: "/dev/" before a name without a leading
-// "/" (as the serial ports open), white space around it and repeated or
-// trailing "/" dropped ("ttyUSB0", "/dev//ttyUSB0/" and "/dev/ttyUSB0" are
-// one device). Empty for a name that names none.
+// "/" (as the serial ports open), white space around it, repeated or
+// trailing "/" and "." steps dropped, a ".." step taking the one before it
+// back ("ttyUSB0", "/dev//ttyUSB0/", "/dev/./ttyUSB0", "/dev/../dev/ttyUSB0"
+// and "/dev/ttyUSB0" are one device); the names alone, no links followed
+// (the server's computer is not this one). Empty for a name that names
+// none.
 StrAsc harvex_port_device(const StrAsc& port_name);
 // Whether two names name one port: the same device, letter case aside
 // (the export's map finds a port's element by name so). A name that names

@@ -209,7 +209,7 @@ SharedPtr<Xml::Element> DevKv36XPg::make_network_map(const SharedPtr<Xml::Elemen
 {
     // The base checks that both are in the plan and the stack is ours.
     DeviceBase::make_network_map(root, stack, parent, server, hop);
-    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     const StrAsc name = network_map_name(*this);

@@ -382,7 +382,7 @@ void DevKvx700::check_link(Html::Tag& warnings, const ProtocolStack& own, const 
         break;
     case Kvx700Port::tcp_client_ppp: {
         const auto* client = dynamic_cast<const TcpStackMember*>(own.get_members().front().get_rep());
-        StrAsc address = client != nullptr ? client->format_address(true, true) : StrAsc();
+        StrAsc address = client != nullptr ? client->format_address(true) : StrAsc();
         // A host name is the user's text: it must not change the notes' markup.
         address = address.empty() ? texts.get_string(31) : Html::escape(address, true);
         notes = texts.format(22, {address.c_str(), "PPP"});

@@ -85,7 +85,7 @@ void DevYv340::check_link(Html::Tag& warnings, const ProtocolStack& own, const P
     if (own.get_type_id() != client_port)
         return;
     const auto* client = dynamic_cast<const TcpStackMember*>(own.get_members().front().get_rep());
-    StrAsc address = client != nullptr ? client->format_address(true, true) : StrAsc();
+    StrAsc address = client != nullptr ? client->format_address(true) : StrAsc();
     address = address.empty() ? module_text(31) : Html::escape(address, true);
     const LocalStringLoader& texts = *find_device_text_section(section_kvx700);
     StrAsc notes = texts.format(22, {address.c_str(), "EtherNet"});

@@ -254,7 +254,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
             const bool listed = std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(),
                                           own->get_type_id()) != kvx700_summary_clients.end();
             if (listed && tcp != nullptr && tcp->get_should_keep_link())
-                check_list_text(*this, S::tcp_clients, "server address", tcp->format_address(false, true));
+                check_list_text(*this, S::tcp_clients, "server address", required_server_address(*this, *tcp, false));
             client_list(*own, *partner);
         }
     }

@@ -59,7 +59,8 @@ public:
     // Not while a QR I/O IP port is linked.
     bool is_pelgram_node() const override;
     bool supports_dhcp() const override { return true; }
-    bool can_resolve_host_names() const override { return true; }
+    // Its client addresses are IP address settings: it is given an address.
+    bool can_resolve_host_names() const override { return false; }
 
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
 

@@ -173,7 +173,7 @@ void NetlinkDevice::check_link(Html::Tag& warnings, const ProtocolStack& own, co
         break;
     case S::tcp_client: {
         const auto* server = dynamic_cast<const TcpStackMember*>(netlink_bottom(partner));
-        const StrAsc address = server != nullptr ? server->format_address(true, false) : StrAsc();
+        const StrAsc address = server != nullptr ? server->format_address(true) : StrAsc();
         if (address.empty())
             add_note(warnings, texts.format(row.texts.client_note_no_address));
         else
@@ -225,7 +225,7 @@ SharedPtr<Xml::Element> NetlinkDevice::map_element(const SharedPtr<Xml::Element>
         return parent;
     if (!root)
         throw SharedPtrException<Xml::Element>();
-    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
     if (!branch)
         throw SharedPtrException<Xml::Element>();
     const Model* model = get_model();

@@ -10,7 +10,7 @@
 // The framework's names stand for the family's: list_free_stacks (available
 // stacks), relays_between (passes through), is_pelgram_node (Pelgram device
 // now), must_be_router (always a router), needs_dialling (must be dialled),
-// on_stack_joined (stack added) and make_network_map_branch (the server's
+// on_stack_joined (stack added) and make_pelgram_port_element (the server's
 // branch).
 #pragma once
 

@@ -63,7 +63,7 @@ StrAsc netlink_client_target(const ProtocolStack& client)
     const auto* tcp = dynamic_cast<const TcpStackMember*>(client.get_members().front().get_rep());
     if (tcp == nullptr || tcp->get_links().empty() || tcp->get_links().front() == nullptr)
         return StrAsc();
-    return tcp->get_links().front()->format_address(true, false);
+    return required_server_address(*tcp->get_device(), *tcp->get_links().front(), true);
 }
 
 void NetlinkDevice::add_addressing_summary(NetlinkValues& values) const

@@ -56,7 +56,8 @@ const ProtocolStackMember& netlink_pelgram_of(const ProtocolStack& stack);
 uint4 netlink_beacon_seconds(const ProtocolStack& stack);
 uint4 netlink_verify_seconds(const ProtocolStack& stack);
 // The TCP address ("address:port") of the server a client layer reaches;
-// empty without one or without an address.
+// empty without one; std::invalid_argument (required_server_address)
+// when that server has no address to give.
 StrAsc netlink_client_target(const ProtocolStack& client);
 
 // The port's bottom layer, of the kind the port's row gives it; a port or

@@ -14,14 +14,15 @@ namespace {
 
 namespace S580 = NetlinkStack;
 
-// The IP address of the host whose server layer the client reaches (the
-// address alone); empty without one.
+// The address of the host whose server layer the client reaches (without
+// the port); empty without one, std::invalid_argument when that host has
+// no address to give.
 StrAsc yv580_client_host_address(const ProtocolStack& client)
 {
     const auto& tcp = netlink_bottom<TcpStackMember>(&client);
     if (tcp.get_links().empty() || tcp.get_links().front() == nullptr)
         return StrAsc();
-    return tcp.get_links().front()->format_address(false, false);
+    return required_server_address(*tcp.get_device(), *tcp.get_links().front(), false);
 }
 
 } // namespace

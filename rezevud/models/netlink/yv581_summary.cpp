@@ -54,8 +54,8 @@ SharedPtr<Tunevo::ConfigSummary> DevYv581::make_config_summary()
         if (stack->get_type_id() != S581::tcp_client || !netlink_linked(stack.get_rep()))
             continue;
         const auto& tcp = netlink_bottom<TcpStackMember>(stack.get_rep());
-        // The host name when the server has one, else its address.
-        values.text(uint2(L::client1_address + 2 * used), tcp.format_address(false, true));
+        values.text(uint2(L::client1_address + 2 * used),
+                    required_server_address(*this, *tcp.get_links().front(), false));
         values.u16(uint2(L::client1_port + 2 * used), tcp.get_port());
         ++used;
     }

@@ -491,7 +491,7 @@ SharedPtr<Xml::Element> SpreadSpectrumRadio::make_network_map(const SharedPtr<Xm
         return parent;
     if (!root)
         throw SharedPtrException<Xml::Element>();
-    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
     if (!branch)
         throw SharedPtrException<Xml::Element>();
     const Model* model = get_model();

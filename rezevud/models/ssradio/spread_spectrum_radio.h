@@ -10,7 +10,7 @@
 // The framework's names stand for the family's: list_free_stacks
 // (available stacks), relays_between (passes through), is_pelgram_node
 // (Pelgram device now), needs_link_check (has link notes) and
-// make_network_map_branch (the server's Pelgram port element).
+// make_pelgram_port_element (the server's Pelgram port element).
 #pragma once
 
 #include "rezevud/framework/device_base.h"

@@ -1,6 +1,6 @@
 // One device of every registered type, with every model family bound as
 // the program binds them: what each must do whatever its type.
-#include "rezevud/models/model_families.h"
+#include "rezevud/models/tests/support/planned_types.h"
 
 #include "foundation/html.h"
 #include "rezevud/framework/device_creator.h"
@@ -9,6 +9,8 @@
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/model_families.h"
+#include "rezevud/tests/support/plan_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,95 +25,7 @@ namespace {
 using namespace Tev::Rezevud;
 using Tev::SharedPtr;
 using Tev::StrUni;
-
-std::vector<uint4> made_types()
-{
-    register_model_families();
-    std::vector<uint4> types;
-    for (const auto& [code, creator] : DeviceCreator::registry())
-        if (SharedPtr<DeviceBase> device = creator->create_device(1))
-            types.push_back(code);
-    return types;
-}
-
-SharedPtr<Station> add_station_of(Model& model, uint4 type)
-{
-    auto station = SharedPtr<Station>::make(model.new_id());
-    station->set_name("Hill");
-    model.add_station(station);
-    station->add_device(DeviceCreator::make_device(type, model.new_id()));
-    return station;
-}
-
-std::string plan_text(Model& model)
-{
-    std::ostringstream out;
-    write_plan_xml(out, model);
-    return out.str();
-}
-
-SharedPtr<Station> add_named_station(Model& model, uint4 type, const char* name)
-{
-    SharedPtr<Station> station = add_station_of(model, type);
-    station->set_name(name);
-    return station;
-}
-
-// The first link the free stacks offer that the model takes; false when
-// none is offered or every one is refused.
-bool link_first_offered(const std::vector<SharedPtr<ProtocolStack>>& mine,
-                        const std::vector<SharedPtr<ProtocolStack>>& theirs,
-                        const std::function<void(const DeviceLink&)>& add)
-{
-    std::vector<SharedPtr<DeviceLink>> candidates;
-    find_possible_links(candidates, mine, theirs);
-    for (const auto& candidate : candidates) {
-        try {
-            add(*candidate);
-            return true;
-        } catch (const std::exception&) {
-        }
-    }
-    return false;
-}
-
-// A station for a device of the type as the planner makes one: its own, or
-// for a peripheral the first station type that takes it, the peripheral
-// added and linked as the station menu adds it. Null when none takes it.
-SharedPtr<Station> add_planned_station(Model& model, const std::vector<uint4>& types, uint4 type, const char* name)
-{
-    if (DeviceCreator::find(type).can_be_station())
-        return add_named_station(model, type, name);
-    for (uint4 main : types) {
-        if (!DeviceCreator::find(main).can_be_station())
-            continue;
-        SharedPtr<Station> station = add_named_station(model, main, name);
-        if (!station->can_add_peripheral(type)) {
-            model.remove_station(*station);
-            continue;
-        }
-        std::vector<SharedPtr<ProtocolStack>> mine;
-        station->get_free_stacks(mine);
-        SharedPtr<DeviceBase> peripheral = DeviceCreator::make_device(type, model.new_id());
-        std::vector<SharedPtr<ProtocolStack>> theirs;
-        peripheral->list_free_stacks(theirs);
-        station->add_device(peripheral);
-        link_first_offered(mine, theirs,
-                           [&](const DeviceLink& link) { station->add_link(link.get_first(), link.get_second()); });
-        return station;
-    }
-    return {};
-}
-
-bool link_stations(Model& model, Station& a, Station& b)
-{
-    std::vector<SharedPtr<ProtocolStack>> mine;
-    std::vector<SharedPtr<ProtocolStack>> theirs;
-    a.get_free_stacks(mine);
-    b.get_free_stacks(theirs);
-    return link_first_offered(mine, theirs,
-                              [&](const DeviceLink& link) { model.add_link(link.get_first(), link.get_second()); });
-}
+using namespace Tev::Rezevud::Testing;
 
 TEST(EveryType, ToDoStatesReadBackItemByItem)
 {

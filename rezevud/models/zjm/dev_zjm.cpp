@@ -361,7 +361,7 @@ SharedPtr<Xml::Element> DevZjm::make_network_map(const SharedPtr<Xml::Element>& 
                                                  const PelgramLink& hop)
 {
     DeviceBase::make_network_map(root, stack, parent, server, hop);
-    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    SharedPtr<Xml::Element> branch = server.make_pelgram_port_element(root, parent, hop);
     if (!root || !branch)
         throw SharedPtrException<Xml::Element>();
     std::string name = station_map_name(*this).c_str();

@@ -148,7 +148,12 @@ def every_kind(folder):
             plan.link(other, same(19), peer('Carrier of %d' % server), same(PEER_BRIDGE))
         plan.link(other, (client, stack_id), main, same(server))
         linked.append(same(server))
-    on((21, 90), kv9(plan, KV9, 'Server of 21'), same(22))
+    called = kv9(plan, KV9, 'Server of 21')
+    # The address the Ethernet client is given to call.
+    for interface in called.find('tcpip-host').find('interfaces'):
+        if interface.get('name') == 'Ethernet':
+            interface.set('address', '192.0.2.21')
+    on((21, 90), called, same(22))
 
     modem = kv9(plan, KV9, 'Modem', 'Modem')
     plan.link(modem, same(55), peer('Modem peer'), same(PEER_GX_RS232))

@@ -120,7 +120,12 @@ def torvex7_linked(folder):
         plan.link(client, (21, 80), main, same(22))
         if code == TORVEX7:
             linked.append(same(22))
-        on((39, 90), datalogger(plan, TORVEX7, 'Wi-Fi server of %s' % name), same(40))
+        called = datalogger(plan, TORVEX7, 'Wi-Fi server of %s' % name)
+        # The address the Wi-Fi client is given to call.
+        for interface in called.find('tcpip-host').find('interfaces'):
+            if interface.get('name') == 'Wifi':
+                interface.set('address', '192.0.2.40')
+        on((39, 90), called, same(40))
 
     modem = datalogger(plan, TORVEX7, 'Modem', 'Modem7')
     plan.link(modem, same(48), plan.device(plan.station('Modem partner'), PARTNER), same(P_GX_RS232))

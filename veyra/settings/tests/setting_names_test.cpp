@@ -25,7 +25,7 @@ TEST(SettingNames, LabelsAndTheirGaps)
         {"device", Veyra::device_setting_name, 1, "clock-check-schedule"},
         {"device", Veyra::device_setting_name, 30, "trackingEalDir"},
         {"device", Veyra::device_setting_name, 33, "trackingDialNowDir"},
-        {"device", Veyra::device_setting_name, 80, "block-mode-callback-enabled"},
+        {"device", Veyra::device_setting_name, 80, "bmp5-callback-enabled"},
         {"device", Veyra::device_setting_name, 87, "modemDeviceId"},
         {"device", Veyra::device_setting_name, 138, "alert2-station-ports"},
         {"device", Veyra::device_setting_name, 0, ""},

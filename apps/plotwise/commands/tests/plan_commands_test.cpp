@@ -337,13 +337,39 @@ TEST_F(PlanSteps, ARefusedLinkIsNotStoredAndItsTextIsKept)
     EXPECT_TRUE(processor.get_refusal().empty()) << "a step that succeeds forgets the last refusal";
 }
 
+// Two devices take one activity of a kind: a second, however it comes to
+// the history, is refused with the reason and the plan stays as it was;
+// one of another kind is taken.
+TEST_F(PlanSteps, ASecondActivityOfAKindBetweenTwoDevicesIsRefusedWithTheReason)
+{
+    const std::string before = snapshot();
+    auto second = device_at(*a, 1).create_activity(device_at(*b, 0), test_activity_kind);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(processor.submit_checked(new Command::AddActivity(model, second)));
+    std::ostringstream title;
+    activity->format_description(title);
+    EXPECT_EQ(std::string(processor.get_refusal().c_str()),
+              "A:A_2 has \"" + title.str() +
+                  "\" already: two devices take one activity of a kind, so change the properties of that one instead");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(processor.GetCommands().GetCount(), 0u);
+    // The same activity deleted and added back is no second.
+    ASSERT_TRUE(processor.submit_checked(new Command::DeleteActivity(model, activity)));
+    ASSERT_TRUE(processor.submit_checked(new Command::AddActivity(model, activity)));
+    EXPECT_EQ(snapshot(), before);
+    // Towards another device it is a first.
+    round_trip(new Command::AddActivity(model, device_at(*a, 1).create_activity(device_at(*c, 0), test_activity_kind)));
+}
+
 TEST_F(PlanSteps, RenamesKeepTheirDescriptionAndADuplicateIsRefused)
 {
     auto* same = new Command::RenameStation(a, "A");
     ASSERT_TRUE(processor.submit_checked(same));
     EXPECT_EQ(processor.GetCommands().GetCount(), 1u) << "a rename to the same name is stored";
-    EXPECT_FALSE(processor.submit_checked(new Command::RenameStation(a, "B")));
-    EXPECT_STREQ(processor.get_refusal().c_str(), "Rename failed because the station name is duplicated");
+    for (const char* taken : {"B", "b"}) {
+        EXPECT_FALSE(processor.submit_checked(new Command::RenameStation(a, taken))) << taken;
+        EXPECT_STREQ(processor.get_refusal().c_str(), "Rename failed because the station name is duplicated");
+    }
     EXPECT_STREQ(a->get_name().c_str(), "A");
     ASSERT_TRUE(processor.submit_checked(new Command::RenameStation(a, "North")));
     ASSERT_TRUE(processor.submit_checked(new Command::RenameStation(a, "South")));

@@ -94,7 +94,9 @@ TEST_F(StationDialogRules, ARenameTakesOnlyANameThePlanAndTheDevicesAcceptAndSay
          Plotwise::frame_rename_device_refuses},
         {"two words", "North Site", accepted},
         {"one more letter", "S_2x", accepted},
-        {"case differs from another's", "a_1", accepted},
+        {"case differs from another's: one name in the server's map", "a_1", Plotwise::frame_rename_in_use},
+        {"the station's own name in another case", "s_2", accepted},
+        {"another's accented name in capitals", "CAF\xc3\x89", Plotwise::frame_rename_in_use},
         {"non-ASCII", "N\xc3\xb6rdlingen", accepted},
         {"the same bytes as another's accented name", "Caf\xc3\xa9", Plotwise::frame_rename_in_use},
         {"another spelling of that accent, other bytes", "Cafe\xcc\x81", accepted},
@@ -126,6 +128,11 @@ TEST_F(StationDialogRules, TheChoicesListSourcesAndTargetsUnderTheirStationsAndS
     EXPECT_EQ(Plotwise::activity_party_choice(model, true, first(s)).selected, -1) << "the server has no source item";
     EXPECT_EQ(Plotwise::activity_party_choice(model, false, plain.get()).selected, -1);
     EXPECT_EQ(Plotwise::activity_party_choice(model, true, nullptr).selected, -1);
+    // The chosen source is no target of its own activities.
+    EXPECT_EQ(Plotwise::activity_party_choice(model, false, nullptr, first(s)).items,
+              (std::vector<Item>{{"A_1:LG", first(a)->get_id()},
+                                 {"B_3:LG", first(b)->get_id()},
+                                 {"Caf\xc3\xa9:LG", first(cafe)->get_id()}}));
 }
 
 TEST_F(StationDialogRules, TheCandidatesAreTheSourcesNewProposalsInItsOrder)

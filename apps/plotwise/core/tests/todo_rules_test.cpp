@@ -6,6 +6,7 @@
 #include "apps/plotwise/core/todo_rules.h"
 
 #include "apps/plotwise/core/tests/support/todo_tasks.h"
+#include "rezevud/framework/device_creator.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,19 @@ using Tev::SharedPtr;
 using Tev::StrAsc;
 namespace Rz = Tev::Rezevud;
 
-// A plan whose stations (one device each) are named as asked.
+// A plan whose stations (one device each) are named as asked: named before
+// they join it, as a stored plan may hold names that differ in letter case
+// only, which a rename refuses.
 struct TodoPlan {
     Rz::Model model;
     Rz::DeviceBase& device(const char* station_name, const char* device_name = "D")
     {
-        auto station = Rz::Testing::add_test_station(model, {Rz::Testing::peripheral_type});
+        Rz::Testing::register_test_types();
+        auto station = Tev::SharedPtr<Rz::Station>::make(model.new_id());
         station->set_name(station_name);
+        station->add_device(Rz::DeviceCreator::make_device(Rz::Testing::peripheral_type, model.new_id()));
         station->get_main_device()->set_name(device_name);
+        model.add_station(station);
         return *station->get_main_device();
     }
 };

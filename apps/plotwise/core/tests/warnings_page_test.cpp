@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +67,96 @@ TEST(WarningsPage, StationsWithWarningsEachGetOneBoldNameAndOneList)
     EXPECT_EQ(lists, 2u) << page;
 }
 
-TEST(WarningsPage, UnroutedPelgramDevicesListEachOtherUntilLinked)
+// The first link the two stations' devices offer, added.
+void link_first(Rz::Model& model, Rz::Station& a, Rz::Station& b)
+{
+    std::vector<SharedPtr<Rz::ProtocolStack>> mine, theirs;
+    a.get_main_device()->list_free_stacks(mine);
+    b.get_main_device()->list_free_stacks(theirs);
+    std::vector<SharedPtr<Rz::DeviceLink>> candidates;
+    Rz::find_possible_links(candidates, mine, theirs);
+    ASSERT_FALSE(candidates.empty());
+    model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
+}
+
+std::size_t count_of(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++found;
+    return found;
+}
+
+// A station no route reaches is a fault of that station: said once, under
+// it, with the devices and stations it touches counted, not under each of
+// the others; a plan of islands says each island but the largest once.
+TEST(WarningsPage, ADeviceNoRouteReachesIsSaidOnceWithWhatItTouchesCounted)
+{
+    struct IslandRow {
+        const char* what;
+        int linked;      // stations in one chain
+        int unlinked;    // stations alone
+        std::vector<std::string> lines;
+    } const rows[] = {
+        {"two alone: the second's fault, said once", 0, 2,
+         {"No Pelgram route joins S_2:LG with S_1:LG, the plan's one other Pelgram device"}},
+        {"one alone beside a linked plan", 6, 1,
+         {"No Pelgram route joins S_7:LG with any of the other 6 Pelgram devices of the plan (in 6 stations)"}},
+        {"two alone beside a linked plan", 6, 2,
+         {"No Pelgram route joins S_7:LG with any of the other 7 Pelgram devices of the plan (in 7 stations)",
+          "No Pelgram route joins S_8:LG with any of the other 7 Pelgram devices of the plan (in 7 stations)"}},
+        {"a linked plan", 6, 0, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rz::Model model;
+        std::vector<SharedPtr<Rz::Station>> stations;
+        for (int i = 0; i < row.linked + row.unlinked; ++i) {
+            stations.push_back(Rz::Testing::add_test_station(model, {Rz::Testing::routing_logger_type}));
+            stations.back()->set_name(model.make_unique_station_name("S"));
+            stations.back()->get_main_device()->set_name("LG");
+        }
+        for (int i = 1; i < row.linked; ++i)
+            link_first(model, *stations[std::size_t(i - 1)], *stations[std::size_t(i)]);
+        model.notify_changed();
+        const std::string page = warnings_body(model);
+        std::vector<std::string> lines;
+        for (auto at = page.find("<li>"); at != std::string::npos; at = page.find("<li>", at + 1))
+            lines.push_back(page.substr(at + 4, page.find("</li>", at) - at - 4));
+        EXPECT_EQ(lines, row.lines) << page;
+        for (const auto& line : row.lines)
+            EXPECT_EQ(count_of(page, line), 1u);
+        // Each under the station it names first.
+        for (std::size_t i = 0; i < row.lines.size(); ++i) {
+            const std::string station = row.lines[i].substr(std::string("No Pelgram route joins ").size(), 3);
+            EXPECT_LT(page.find("<b>" + station + "</b>"), page.find(row.lines[i])) << station;
+        }
+    }
+}
+
+// A ring of six stations whose Pelgram devices route to their neighbours
+// alone: no island is whole, so each device no route reaches is said once,
+// under its station, with the devices it is not reached from counted.
+TEST(WarningsPage, ADeviceSomeDoNotReachIsSaidOnceUnderItsStation)
+{
+    Rz::Model model;
+    Rz::Testing::build_test_plan(model, 6, 3, 6, false);
+    model.notify_changed();
+    const std::string page = warnings_body(model);
+    std::size_t lines = 0;
+    for (const auto& station : model.get_stations()) {
+        const std::string line = "No Pelgram route reaches " + std::string(station->get_name().c_str()) + ":" +
+                                 station->get_main_device()->get_name().c_str() +
+                                 " from 3 Pelgram devices of the plan (in 3 stations)";
+        EXPECT_EQ(count_of(page, line), 1u) << page;
+        EXPECT_LT(page.find("<b>" + std::string(station->get_name().c_str()) + "</b>"), page.find(line));
+        ++lines;
+    }
+    EXPECT_EQ(count_of(page, "<li>"), lines) << page;
+    EXPECT_EQ(page.find("There is no Pelgram route"), std::string::npos) << page;
+}
+
+TEST(WarningsPage, NamesInTheTextsAreEscapedOnce)
 {
     Rz::Model model;
     auto a = Rz::Testing::add_test_station(model, {Rz::Testing::routing_logger_type});
@@ -76,20 +166,16 @@ TEST(WarningsPage, UnroutedPelgramDevicesListEachOtherUntilLinked)
     model.notify_changed();
     const std::string page = warnings_body(model);
     // The name is escaped once, where the text becomes HTML.
-    EXPECT_NE(page.find("There is no Pelgram route to Far &amp; Away:"), std::string::npos) << page;
+    EXPECT_NE(page.find("No Pelgram route joins Far &amp; Away:"), std::string::npos) << page;
     EXPECT_EQ(page.find("&amp;amp;"), std::string::npos) << page;
-    EXPECT_NE(page.find("There is no Pelgram route to A:"), std::string::npos) << page;
-    std::vector<SharedPtr<Rz::ProtocolStack>> mine, theirs;
-    a->get_main_device()->list_free_stacks(mine);
-    b->get_main_device()->list_free_stacks(theirs);
-    std::vector<SharedPtr<Rz::DeviceLink>> candidates;
-    Rz::find_possible_links(candidates, mine, theirs);
-    ASSERT_FALSE(candidates.empty());
-    model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
+    link_first(model, *a, *b);
     EXPECT_EQ(warnings_body(model), "");
 }
 
-TEST(WarningsPage, FiveHundredUnlinkedPelgramDevicesBuildTheirPage)
+// Every warning is listed, however many: a plan of 500 Pelgram devices and
+// no link says each island once, 499 texts where each device's list holds
+// the other 499.
+TEST(WarningsPage, FiveHundredUnlinkedPelgramDevicesAreEachSaidOnce)
 {
     Rz::Model model;
     {
@@ -101,31 +187,19 @@ TEST(WarningsPage, FiveHundredUnlinkedPelgramDevicesBuildTheirPage)
     std::size_t texts = 0;
     for (const auto& station : model.get_stations())
         texts += station->get_main_device()->get_warnings().size();
-    EXPECT_EQ(texts, 500u * 499u);
+    EXPECT_EQ(texts, 500u * 499u) << "each device's own list holds the others";
     const auto begun = std::chrono::steady_clock::now();
     Tev::Html::Document page("");
-    const auto count = Plotwise::write_warnings_page(model, *page.get_body());
-    EXPECT_EQ(count.total, texts);
-    EXPECT_EQ(count.listed, Plotwise::warnings_page_limit);
+    EXPECT_EQ(Plotwise::write_warnings_page(model, *page.get_body()), 499u);
     std::ostringstream out;
     page.format_start(out);
     page.format_children(out);
     page.format_end(out);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     std::cout << "warnings page of " << texts << " texts: " << took.count() << " ms, " << out.str().size() << " bytes\n";
-    std::size_t items = 0;
-    for (auto pos = out.str().find("<li>"); pos != std::string::npos; pos = out.str().find("<li>", pos + 1))
-        ++items;
-    EXPECT_EQ(items, Plotwise::warnings_page_limit);
-    EXPECT_NE(out.str().find("Only the first 2000 of 249500 warnings are listed."), std::string::npos);
-
-    // Every text of a smaller plan, without the note.
-    Tev::Html::Empty all;
-    const auto whole = Plotwise::write_warnings_page(model, all, texts);
-    EXPECT_EQ(whole.listed, texts);
-    std::ostringstream every;
-    all.format_children(every);
-    EXPECT_EQ(every.str().find("Only the first"), std::string::npos);
+    EXPECT_EQ(count_of(out.str(), "<li>"), 499u);
+    EXPECT_EQ(count_of(out.str(), "with any of the other 499 Pelgram devices of the plan (in 499 stations)"), 499u);
+    EXPECT_EQ(out.str().find("Only the first"), std::string::npos);
 }
 
 } // namespace

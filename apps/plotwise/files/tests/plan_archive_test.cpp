@@ -222,6 +222,16 @@ TEST_F(PlanFiles, FixturesMadeByPython)
     // Stations without a name read so, and are named for the program to say so.
     EXPECT_EQ(read_plan_file(path("nameless_station.plw")).nameless_stations, std::vector<uint4>{2});
     EXPECT_TRUE(read_plan_file(path("minimal.plw")).nameless_stations.empty());
+    // Names that differ in letter case only are one name for the server's
+    // map: the stations read so, and are named, each group as written.
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& group : read_plan_file(path("same_named_stations.plw")).same_named_stations) {
+        groups.emplace_back();
+        for (const StrAsc& name : group)
+            groups.back().emplace_back(name.c_str());
+    }
+    EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"KV380_1", "kv380_1", "Kv380_1"}, {"Hill", "HILL"}}));
+    EXPECT_TRUE(read_plan_file(path("nameless_station.plw")).same_named_stations.empty());
     // A picture over the limit is never decoded and says its size; one
     // within a lower limit is.
     PlanFileContent huge = read_plan_file(path("huge_picture.plw"));

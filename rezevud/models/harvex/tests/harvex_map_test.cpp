@@ -130,7 +130,7 @@ TEST_F(HarvexMap, ThePelgramPortElementTakesItsTypeFromTheChain)
         }
         if (expected_type == 0)
             expected_type = 36;
-        SharedPtr<Xml::Element> made = server.make_network_map_branch(root, parent, serial_hop());
+        SharedPtr<Xml::Element> made = server.make_pelgram_port_element(root, parent, serial_hop());
         ASSERT_NE(made.get(), parent.get());
         EXPECT_EQ(made->get_parent(), parent.get());
         std::string golden = head;
@@ -139,7 +139,7 @@ TEST_F(HarvexMap, ThePelgramPortElementTakesItsTypeFromTheChain)
         SharedPtr<Xml::Element> expected = parse_element(golden);
         EXPECT_TRUE(made->equals(*expected)) << text_of_element(*made);
         // Asked again for the same chain: the element is found, not made again.
-        EXPECT_EQ(server.make_network_map_branch(root, parent, serial_hop()).get(), made.get());
+        EXPECT_EQ(server.make_pelgram_port_element(root, parent, serial_hop()).get(), made.get());
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(HarvexMap, AChainWithAPelgramPortAlreadyGetsNoSecond)
         SharedPtr<Xml::Element> port = chain_device(*root, 11, "Net_COM1");
         SharedPtr<Xml::Element> served = chain_device(*port, type, "Net_pel-4000");
         SharedPtr<Xml::Element> parent = chain_device(*served, 12, "Net_Radio");
-        EXPECT_EQ(server.make_network_map_branch(root, parent, serial_hop()).get(), parent.get());
+        EXPECT_EQ(server.make_pelgram_port_element(root, parent, serial_hop()).get(), parent.get());
         EXPECT_FALSE(parent->has_children());
     }
 }
@@ -161,7 +161,7 @@ TEST_F(HarvexMap, WithoutABeaconIntervalTheSettingIsZero)
     // The discovery agent gives linked Pelgram layers the port's interval.
     DevHarvex::pelgram_port_of(serial)->set_beacon_interval(Tev::Rezevud::no_value, true);
     SharedPtr<Xml::Element> parent = server.make_network_map(root, *serial, {}, server, serial_hop());
-    SharedPtr<Xml::Element> made = server.make_network_map_branch(root, parent, serial_hop());
+    SharedPtr<Xml::Element> made = server.make_pelgram_port_element(root, parent, serial_hop());
     SharedPtr<Xml::Element> expected = parse_element(
         "<device type=\"36\" name=\"Net_pel-4000\"><settings><setting id=\"79\">4000</setting>"
         "<setting id=\"71\">0</setting><setting id=\"70\">9600</setting><setting id=\"72\">false</setting>"
@@ -176,7 +176,7 @@ TEST_F(HarvexMap, BeaconPrefixAndNeighbourSettings)
     port.set_beacon_interval(90500, true);
     port.set_constrained(true, true);
     SharedPtr<Xml::Element> parent = server.make_network_map(root, *serial, {}, server, serial_hop());
-    server.make_network_map_branch(root, parent, serial_hop());
+    server.make_pelgram_port_element(root, parent, serial_hop());
     expect_branch("<network-map><device type=\"11\" name=\"COM1\"><settings><setting id=\"15\">COM1</setting>"
                   "</settings><device type=\"36\" name=\"pel-4000\"><settings><setting id=\"79\">4000</setting>"
                   "<setting id=\"71\">90</setting><setting id=\"70\">9600</setting><setting id=\"72\">false</setting>"
@@ -196,8 +196,8 @@ TEST_F(HarvexMap, TwoDialPathsGiveTwoPelgramPorts)
     const PelgramLink first = route("P", *logger);
     const PelgramLink second = route("Q", far_logger);
     SharedPtr<Xml::Element> parent = server.make_network_map(root, *serial, {}, server, first);
-    SharedPtr<Xml::Element> a = server.make_network_map_branch(root, parent, first);
-    SharedPtr<Xml::Element> b = server.make_network_map_branch(root, parent, second);
+    SharedPtr<Xml::Element> a = server.make_pelgram_port_element(root, parent, first);
+    SharedPtr<Xml::Element> b = server.make_pelgram_port_element(root, parent, second);
     ASSERT_NE(a.get(), b.get());
     StrAsc name_a;
     StrAsc name_b;
@@ -225,7 +225,7 @@ TEST_F(HarvexTcpMap, TheCallBackListenerListsTheLoggersThatKeepTheLinkOpen)
     const PelgramLink hop =
         link_through({callback.get(), stack_of(first, client_port_base + int4(ethernet_at)).get()});
     SharedPtr<Xml::Element> listener = server.make_network_map(root, *callback, {}, server, hop);
-    server.make_network_map_branch(root, listener, hop);
+    server.make_pelgram_port_element(root, listener, hop);
     EXPECT_EQ(server.make_network_map(root, *callback, {}, server, hop).get(), listener.get());
     expect_branch("<network-map><device type=\"59\" name=\"Net_pelgram-tcp-server-6785\"><settings>"
                   "<setting id=\"82\">6785</setting><setting id=\"79\">4001</setting>"
@@ -234,11 +234,11 @@ TEST_F(HarvexTcpMap, TheCallBackListenerListsTheLoggersThatKeepTheLinkOpen)
     // Below another chain the Pelgram port of the TCP stack carries the password.
     root->clear_children();
     SharedPtr<Xml::Element> parent = chain_device(*root, 23, "Net_tcp-x");
-    server.make_network_map_branch(root, parent, hop);
+    server.make_pelgram_port_element(root, parent, hop);
     tcp.set_password("");
     SharedPtr<Xml::Element> other = chain_device(*root, 23, "Net_tcp-y");
     plan.model.set_model_prefix("P2");
-    server.make_network_map_branch(root, other, hop);
+    server.make_pelgram_port_element(root, other, hop);
     expect_branch("<network-map><device type=\"23\" name=\"Net_tcp-x\"><device type=\"36\" name=\"Net_pel-4001\">"
                   "<settings><setting id=\"79\">4001</setting><setting id=\"71\">60</setting>"
                   "<setting id=\"72\">false</setting><setting id=\"116\">tcp secret</setting></settings></device>"

@@ -687,6 +687,9 @@ TEST(HarvexPortNames, ANameIsTheDeviceItNames)
         {"/dev//ttyS1", "/dev/ttyS1"},    {" ttyS1\t", "/dev/ttyS1"},    {"COM1", "/dev/COM1"},
         {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},         {"", ""},
         {"  ", ""},                       {"/", ""},                      {"/dev/", ""},
+        {"/dev/../dev/ttyUSB0", "/dev/ttyUSB0"}, {"/dev/./ttyS1", "/dev/ttyS1"}, {"../dev/ttyS1", "/dev/ttyS1"},
+        {"/../dev/ttyS1", "/dev/ttyS1"},  {"/dev/..", ""},                {"/dev/.", ""},
+        {"/dev/serial/by-id/../../ttyUSB1", "/dev/ttyUSB1"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(str(harvex_port_device(row.name)), row.device) << "\"" << row.name << "\"";

@@ -10,6 +10,7 @@
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/station.h"
+#include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/wifi_interface.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,12 +253,17 @@ TEST_F(Kv640Summary, BuiltInCellWritesItsSettingsOnlyWhileLinked)
     EXPECT_FALSE(holds(*logger.make_config_summary(), 500));
     DevKv640& server = add_logger(T::kv650);
     ASSERT_TRUE(model.add_link(logger.make_stack(K::builtin_cell_client), server.port(K::ethernet_server)));
+    // The server it calls has no address yet: no summary names it empty.
+    EXPECT_THROW(logger.make_config_summary(), std::invalid_argument);
+    dynamic_cast<TcpStackMember&>(*server.port(K::ethernet_server)->get_members().at(0))
+        .get_interface()
+        ->set_address("192.0.2.7");
     const auto made = logger.make_config_summary();
     const Ids ids = ids_of(*made);
     EXPECT_EQ(Ids(ids.begin() + 10, ids.end()), (Ids{500, 501, 502, 503, 520}));
     EXPECT_EQ(lines_of(*made, {500, 501, 520}),
               (Lines{"500[0]=1", "501[0]=apn.example", "520[0]=1440", "520[1]=60", "520[2]=1441"}));
-    EXPECT_EQ(text_of(*made, 101), text_of(*made, 101));
+    EXPECT_NE(text_of(*made, 101).find("192.0.2.7"), std::string::npos) << text_of(*made, 101);
     EXPECT_NE(text_of(*made, 101).find("6785"), std::string::npos) << text_of(*made, 101);
     // The modem summary is the same values in its own order.
     EXPECT_EQ(lines_of(*logger.make_gx800_config_summary(), {501, 500}), (Lines{"501[0]=apn.example", "500[0]=1"}));

@@ -10,6 +10,7 @@
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/station.h"
+#include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/wifi_interface.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
@@ -237,6 +238,10 @@ TEST_F(Kv690Summary, BuiltInCellOnlyWhileLinked)
     EXPECT_FALSE(holds(*logger.make_config_summary(), 500));
     DevKv690& server = add_logger(T::wifi);
     ASSERT_TRUE(model.add_link(logger.make_stack(K::builtin_cell_client), server.port(K::wifi_server)));
+    // The server's address, which the summary gives the logger to call.
+    dynamic_cast<TcpStackMember&>(*server.port(K::wifi_server)->get_members().at(0))
+        .get_interface()
+        ->set_address("192.0.2.7");
     const auto made = logger.make_config_summary();
     const Ids ids = ids_of(*made);
     EXPECT_EQ(Ids(ids.begin() + 12, ids.end()), (Ids{500, 501, 502, 503, 520}));

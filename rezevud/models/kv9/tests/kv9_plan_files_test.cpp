@@ -118,7 +118,8 @@ TEST_F(Kv9PlanFiles, EveryKindOfPortKeepsItsLinkAndGivesItsSettings)
     for (auto [id, value] : values)
         EXPECT_EQ(kv9_summary_value(*summary, id), value) << id;
     EXPECT_EQ(kv9_summary_value(*summary, 384, 1), "12");
-    EXPECT_EQ(kv9_summary_value(*summary, 65, 1), "6785") << "the Ethernet client's server";
+    EXPECT_EQ(kv9_summary_value(*summary, 65, 0), "192.0.2.21") << "the Ethernet client's server";
+    EXPECT_EQ(kv9_summary_value(*summary, 65, 1), "6785");
 
     EXPECT_EQ(kv9_summary_value(*device_named(plan, "Modem").make_config_summary(), 56), "13");
     expect_same_text_again(plan);

@@ -4,12 +4,14 @@
 // values and writing them, timed in turns in the same run. Each datalogger
 // has a YV340 module on its expansion connector, every other one a PPP link
 // to the next and those a Pelgram/TCP client link to the PPP server two
-// stations on; the map holds every datalogger below the server computer.
+// stations on, at its PPP address; the map holds every datalogger below the
+// server computer.
 //   kvx700_summary_bench [--rounds=N] [--rows-only]
 #include "foundation/xml.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
@@ -61,9 +63,14 @@ void make_plan(Kvx700Plan& plan)
     }
     for (std::size_t i = 0; i + 1 < logger_count; i += 2)
         model.add_link(plan.loggers[i]->port(P::ppp_rs232), plan.loggers[i + 1]->port(P::ppp_rs232));
-    for (std::size_t i = 0; i < logger_count; i += 2)
-        model.add_link(plan.loggers[i]->make_stack(P::tcp_client_ppp),
-                       plan.loggers[(i + 2) % logger_count]->port(P::tcp_server_ppp));
+    for (std::size_t i = 0; i < logger_count; i += 2) {
+        DevKvx700& called = *plan.loggers[(i + 2) % logger_count];
+        // The PPP address its client is given to call.
+        dynamic_cast<TcpStackMember&>(*called.port(P::tcp_server_ppp)->get_members().front())
+            .get_interface()
+            ->set_address(("10.3." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)).c_str());
+        model.add_link(plan.loggers[i]->make_stack(P::tcp_client_ppp), called.port(P::tcp_server_ppp));
+    }
 }
 
 // Every datalogger's summary, then the map: the documents as trees.

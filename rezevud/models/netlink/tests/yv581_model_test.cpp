@@ -484,6 +484,8 @@ TEST_F(Yv581Summary, SerialServersAndTheFirstFourClients)
     for (int i = 1; i <= 5; ++i) {
         TestHost& server = add_host_station(plan.model, host_logger_type, ("S" + std::to_string(i)).c_str());
         server.get_interfaces()[0]->set_address(("10.0.0." + std::to_string(i)).c_str());
+        // Its host name is not what the link is given: the link's client
+        // addresses take an IP address, and the server's page says so.
         if (i == 2)
             server.get_interfaces()[0]->set_host_name("gate.example");
         ASSERT_TRUE(plan.model.add_link(link.make_stack(S::tcp_client),
@@ -492,7 +494,7 @@ TEST_F(Yv581Summary, SerialServersAndTheFirstFourClients)
     EXPECT_EQ(lines(), (std::vector<std::string>{"8=disable", "80=1", "81=", "82=", "83=", "84=", "85=4",
                                                  "10=enable", "16=1", "17=6785", "27=Disable",
                                                  "35=TCP Serial Server", "37=8", "36=6783", "19=10.0.0.1",
-                                                 "21=gate.example", "23=10.0.0.3", "25=10.0.0.4", "20=6785",
+                                                 "21=10.0.0.2", "23=10.0.0.3", "25=10.0.0.4", "20=6785",
                                                  "22=6785", "24=6785", "26=6785"}));
 }
 

@@ -474,7 +474,7 @@ TEST(PhoneModemMap, TwoDialledPathsFromTheServerGiveTwoPelgramPorts)
         parent = base.make_network_map(root, *base.port(M::rs232_port), parent, *plan.server, hop);
         parent = base.make_network_map(root, *call_port(base, far), parent, *plan.server, hop);
         parent = far.make_network_map(root, *call_port(far, base), parent, *plan.server, hop);
-        branches[i] = plan.server->make_network_map_branch(root, parent, hop);
+        branches[i] = plan.server->make_pelgram_port_element(root, parent, hop);
         StrAsc name;
         branches[i]->get_attr_str(name, u"name");
         names.emplace_back(name.c_str());

@@ -125,7 +125,8 @@ TEST_F(Torvex7PlanFiles, EveryKindOfPortKeepsItsLinkAndGivesItsSettings)
         for (auto [id, value] : values)
             EXPECT_EQ(torvex7_summary_value(*summary, id), value) << id;
         EXPECT_EQ(torvex7_summary_value(*summary, 386, 1), "12");
-        EXPECT_EQ(torvex7_summary_value(*summary, 65, 1), "6785") << "the Wi-Fi client's server";
+        EXPECT_EQ(torvex7_summary_value(*summary, 65, 0), "192.0.2.40") << "the Wi-Fi client's server";
+        EXPECT_EQ(torvex7_summary_value(*summary, 65, 1), "6785");
     }
     const auto modem = device_named(plan, "Modem7").make_config_summary();
     ASSERT_TRUE(modem);

@@ -218,8 +218,10 @@ TEST_F(WsnModels, AddressesReadBack)
         {"00a1b2c3d4e5", "00A1B2C3D4E5"},
         {"0x00a1b2c3d", "0XOLD"},
     };
+    int made = 0;
     for (const Case& c : cases) {
-        DevHkb300& base = plan.add_base(("B" + std::string(c.read)).c_str(), "0XOLD");
+        // Station names apart in more than letter case.
+        DevHkb300& base = plan.add_base(("B" + std::to_string(++made)).c_str(), "0XOLD");
         base.on_settings_read(read_back(plan.library, 33, 1, c.read));
         EXPECT_EQ(std::string(base.get_radio_address().c_str()), c.expected) << c.read;
     }

@@ -29,6 +29,11 @@ NAMELESS_STATION = ('<plotwise last-id="3" last-pelgram-address="2"><stations>'
                     '<station id="1" model-x="0" model-y="0" name="Harvex"><devices /></station>'
                     '<station id="2" model-x="5" model-y="5"><devices /></station></stations>'
                     '<links /><activities /></plotwise>')
+# Stations whose names differ in letter case only.
+SAME_NAMED = ('<plotwise last-id="6" last-pelgram-address="2"><stations>' + ''.join(
+    '<station id="%d" model-x="0" model-y="0" name="%s"><devices /></station>' % (i + 1, name)
+    for i, name in enumerate(['KV380_1', 'Hill', 'kv380_1', 'HILL', 'Dale', 'Kv380_1'])) +
+    '</stations><links /><activities /></plotwise>')
 # A model long enough that its packed bytes span most of the file.
 LONG_MODEL = MINIMAL.replace('<stations />', '<app-info>' + ''.join(
     '<note n="%d">%s</note>' % (i, format(i * 2654435761 % 2 ** 32, '08x') * 4) for i in range(3000)) +
@@ -123,6 +128,7 @@ def main(folder):
     huge = huge[:12] + header + struct.pack('>I', zlib.crc32(header) & 0xffffffff) + huge[33:]
     write(folder, 'huge_picture.plw', [('model.xml', MINIMAL), ('back-image.png', huge)])
     write(folder, 'nameless_station.plw', [('model.xml', NAMELESS_STATION)])
+    write(folder, 'same_named_stations.plw', [('model.xml', SAME_NAMED)])
     open(os.path.join(folder, 'empty.plw'), 'wb').close()
     # Plans cut short, as by a copy that stopped: inside the model's bytes,
     # and inside the picture's after the whole model.
