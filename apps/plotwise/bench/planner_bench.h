@@ -9,6 +9,7 @@
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
+#include "pictures/toolkit_images.h"
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/temp_dir.h"
@@ -29,7 +30,7 @@ public:
         Plotwise::register_program_texts();
         Plotwise::register_device_types();
         Plotwise::register_pages();
-        Plotwise::ensure_picture_handlers();
+        Tev::Pictures::install_picture_handlers(Tev::Pictures::megapixels(Plotwise::default_max_background_megapixels));
     }
     ~PlannerBench()
     {

@@ -161,8 +161,9 @@ TEST_F(ServerCallers, EachIsGivenTheAddressTheServersPageStates)
             EXPECT_NE(std::string(warnings[0].c_str()).find("cannot look up its host name \"vm\""), std::string::npos)
                 << warnings[0].c_str();
         }
-        if (writes_address)
+        if (writes_address) {
             EXPECT_THROW(plan.summaries(*plan.hill), std::invalid_argument);
+        }
         EXPECT_THROW(plan.summaries(*ridge), std::invalid_argument);
     }
     // The models the issue names are among them.
