@@ -42,6 +42,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <sstream>
 
@@ -200,6 +201,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         ProcessWindowEvent(exit);
     });
 
+    search->SetFocus();
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
     Bind(wxEVT_TEXT, &MyFrame::on_search_text, this, id_search);
@@ -1018,6 +1020,10 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
     case event_setup_device:
         if (frame_event != nullptr)
             switch_device_type(frame_event->model);
+        // At start the search takes the keys once the last type's pages are
+        // in (they take the focus): Enter then picks a type, not Connect.
+        if (std::exchange(focus_search_at_start, false))
+            CallAfter([this] { search->SetFocus(); });
         break;
     case event_library_errors: {
         wxString text;

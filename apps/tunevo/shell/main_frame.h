@@ -371,6 +371,7 @@ private:
     wxHtmlEasyPrinting* printer = nullptr;
     uint2 security_code = 0;
     bool close_pending = false;
+    bool focus_search_at_start = true;
     Tev::Gui::Connect::DlgLocalCommsFacilitator* facilitator = nullptr;
     // The normal place followed through moves and maximizing, once shown
     // placed; what a close saves.

@@ -845,3 +845,25 @@ TEST_F(MainFrame, TheOlderLoggerAndThePhoneModemFixTheirBaudRates)
     choose("EK100");
     EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
 }
+
+// At start the keys go to the search, where a new user begins, even once
+// the last type's pages are in: Enter there picks the listed type and
+// starts no connection, though the port is given and Connect is the
+// default button.
+TEST_F(MainFrame, AtStartTheSearchHasTheKeysAndEnterStartsNoConnection)
+{
+    config = make_config(journey_library);
+    config->last_model = "SE100";
+    config->model_record("SE100").com_port = "/dev/ttyS9";
+    show_frame();
+    ASSERT_TRUE(pump_until([&] { return current_model() == "SE100" && frame->get_notebook()->GetPageCount() != 0; }));
+    quiet();
+    EXPECT_EQ(focused_within(frame), frame->get_search())
+        << "the focus is in " << (focused_within(frame) != nullptr ? focused_within(frame)->GetName().utf8_string() : "nothing");
+    save_screenshot(frame, "start-focus-in-search");
+    ASSERT_TRUE(input.key(frame->get_search(), WXK_RETURN));
+    quiet();
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle) << "Enter started a connection";
+    EXPECT_EQ(frame->get_connect_button()->GetLabel(), frame_text(FrameText::connect));
+    EXPECT_EQ(current_model(), "SE100");
+}
