@@ -5,6 +5,7 @@
 #include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/file_questions.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
@@ -824,8 +825,9 @@ void SettingsEditor::show_summary()
         summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
         const bool was_polling = set_polling_enabled(false);
         {
-            DlgConfigSummary dialog(this, make_wx_string(editor_strings().get_string(text_current_summary_title)),
-                                    summary, printer, work_folder);
+            DlgConfigSummary dialog(
+                this, make_wx_string(Tev::Gui::current_settings_title(summary->get_present_model_no())), summary,
+                printer, work_folder);
             dialog.CentreOnParent(wxBOTH);
             Tev::Gui::show_modal(dialog);
         }

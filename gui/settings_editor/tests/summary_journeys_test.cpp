@@ -72,7 +72,8 @@ TEST_F(SummaryJourneys, SummaryShowsSavesUnderTheProposedNameAndCompares)
     std::string compared;
     {
         wxTEST_DIALOG(editor->show_summary(), WhenShown<DlgConfigSummary>([&](DlgConfigSummary& dialog) {
-            EXPECT_EQ(text_of(dialog.GetTitle()), "Current Device Settings Summary");
+            // Titled as every window of a device's current settings is.
+            EXPECT_EQ(text_of(dialog.GetTitle()), "SE100 Current Settings");
             const std::string page = text_of(dialog.get_page_text());
             EXPECT_NE(page.find("Ridge"), std::string::npos);
             // No printer, no Print button.

@@ -10,6 +10,7 @@
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -61,7 +62,7 @@ DeploymentKit::PanelTexts panel_texts()
     texts.save_failed = text(text_save_failed);
     texts.choose_summary = wx_text(text_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = make_wx_string(current_settings_title("YV310/YV315"));
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title("YV310/YV315"));
     texts.error_caption = wxS("YV310/YV315");
     return texts;
 }

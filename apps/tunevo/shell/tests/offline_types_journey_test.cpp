@@ -11,11 +11,13 @@
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/select_summary_dialog.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -31,6 +33,31 @@ namespace {
 
 using namespace Tev;
 using namespace Tev::Testing;
+
+// Keeps the title of the summary window shown and closes it.
+class SummaryTitle : public wxExpectModalBase<PanelSettingsEditor2::DlgConfigSummary, SummaryTitle> {
+public:
+    explicit SummaryTitle(wxString* title) : title(title) {}
+
+protected:
+    int OnInvoked(PanelSettingsEditor2::DlgConfigSummary* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        return wxID_OK;
+    }
+
+private:
+    wxString* title;
+};
+
+// The buttons within the window that read "Summary".
+void summary_buttons(wxWindow* window, std::vector<wxButton*>& found)
+{
+    if (auto* button = dynamic_cast<wxButton*>(window); button != nullptr && button->GetLabelText() == "Summary")
+        found.push_back(button);
+    for (wxWindow* child : window->GetChildren())
+        summary_buttons(child, found);
+}
 
 class OffLineTypes : public FrameJourney {
 protected:
@@ -181,6 +208,19 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             }
     } else {
         save_screenshot(frame, shot_name(model, page_titles().front()));
+    }
+    // Each summary window of the state, the settings editor's and the
+    // Deployment's, is titled in the one wording, by the type's name.
+    std::vector<wxButton*> summaries;
+    for (std::size_t at = 0; at < frame->get_notebook()->GetPageCount(); ++at)
+        summary_buttons(frame->get_notebook()->GetPage(at), summaries);
+    EXPECT_EQ(summaries.size(), row.frame_pages.size()) << "one Summary button a page";
+    for (wxButton* button : summaries) {
+        wxString title;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click), SummaryTitle(&title));
+        EXPECT_EQ(title.utf8_string(), model + " Current Settings");
     }
     MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"}));

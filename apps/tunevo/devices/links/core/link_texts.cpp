@@ -11,7 +11,6 @@ namespace {
 
 const LocalStringLoader::EnglishRow base_table[] = {
     {base_deployment, "Deployment", nullptr},
-    {base_summary_title, "%1% Current Settings", "%1% is the device's name"},
     {0, nullptr, nullptr},
 };
 
@@ -390,11 +389,6 @@ const LocalStringLoader& base_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "DevYv::YvBase", base_table);
     return *section;
-}
-
-StrAsc current_settings_title(const StrAsc& shown_name)
-{
-    return base_strings().format(base_summary_title, {shown_name.c_str()});
 }
 
 // One section with the restore's address check, which shares its row 80.
