@@ -184,6 +184,9 @@ void PortsSubPanel::load_port(std::size_t index)
             } catch (const std::exception&) {
             }
         } else {
+            // Blank, it would read as a value missing: it says there is none.
+            configuration_choice->add_choice(page_text(ports_not_available));
+            configuration_choice->SetSelection(0);
             configuration_choice->Disable();
         }
     }

@@ -542,6 +542,10 @@ TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
     EXPECT_EQ(listed(), (std::vector<std::string>{"1-10", "20-30"}));
     EXPECT_EQ(ports->get_spin(PortsSubPanel::id_begin)->get_value(), 1) << "the first range is selected";
     EXPECT_EQ(ports->get_spin(PortsSubPanel::id_end)->get_value(), 10);
+    // A port without a configuration says so, as one without a rate does.
+    EXPECT_EQ(items(ports->get_configuration_choice()), std::vector<std::string>{"N/A"});
+    EXPECT_EQ(ports->get_configuration_choice()->GetSelection(), 0);
+    EXPECT_FALSE(ports->get_configuration_choice()->IsEnabled());
     save_screenshot(frame, "kvu-ports-rs232");
 
     choose_port("QR I/O SDC7");

@@ -1,7 +1,11 @@
 // The JX263 and JX281 panels' checks, slots, rows and texts.
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 
+#include "apps/tunevo/devices/common/core/tests/support/help_terms.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <stdexcept>
 #include <string>
@@ -233,4 +237,24 @@ TEST(Jx2xxRules, TextsOfEachSectionAndTheirBlocks)
     // What failed is quoted, not taken as markup.
     const std::string incomplete(jx2xx_incomplete_help(jx281_strings(), "Invalid <component> name").view());
     EXPECT_NE(incomplete.find("incomplete (Invalid &lt;component&gt; name)"), std::string::npos) << incomplete;
+}
+
+// The neighbours' help of both radios names the range buttons as they read
+// ("Remove Range", never another word for it).
+TEST(Jx2xxTexts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
+{
+    for (const Tev::LocalStringLoader* section : {&jx263_strings(), &jx281_strings()}) {
+        const std::vector<std::string> buttons = {
+            DeploymentTesting::shown_caption(section->get_string(jx2xx_add_range).to_string()),
+            DeploymentTesting::shown_caption(section->get_string(jx2xx_remove_range).to_string())};
+        int named = 0;
+        for (const std::string& term :
+             DeploymentTesting::bold_terms(section->get_string(jx2xx_neighbours_help).to_string())) {
+            if (term.size() < 6 || term.compare(term.size() - 6, 6, " Range") != 0)
+                continue;
+            ++named;
+            EXPECT_NE(std::find(buttons.begin(), buttons.end(), term), buttons.end()) << "the help names " << term;
+        }
+        EXPECT_GT(named, 0);
+    }
 }
