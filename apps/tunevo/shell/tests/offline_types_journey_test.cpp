@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,20 +36,26 @@ namespace {
 using namespace Tev;
 using namespace Tev::Testing;
 
-// Keeps the title of the summary window shown and closes it.
+// Keeps the title of the summary window shown, and whether its page keeps
+// within the window's width, and closes it.
 class SummaryTitle : public wxExpectModalBase<PanelSettingsEditor2::DlgConfigSummary, SummaryTitle> {
 public:
-    explicit SummaryTitle(wxString* title) : title(title) {}
+    SummaryTitle(wxString* title, bool* fits) : title(title), fits(fits) {}
 
 protected:
     int OnInvoked(PanelSettingsEditor2::DlgConfigSummary* dialog) const override
     {
         *title = dialog->GetTitle();
+        dialog->Layout();
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* page = dynamic_cast<wxHtmlWindow*>(child))
+                *fits = page->GetVirtualSize().x <= page->GetClientSize().x;
         return wxID_OK;
     }
 
 private:
     wxString* title;
+    bool* fits;
 };
 
 // The buttons within the window that read "Summary".
@@ -57,6 +65,27 @@ void summary_buttons(wxWindow* window, std::vector<wxButton*>& found)
         found.push_back(button);
     for (wxWindow* child : window->GetChildren())
         summary_buttons(child, found);
+}
+
+// The shown controls within the page that reach past its right edge
+// ("name right>width" each); empty when none does.
+std::string cut_at_the_right(wxWindow* page)
+{
+    std::string cut;
+    const int width = page->GetClientSize().x;
+    std::function<void(wxWindow*)> look = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown() || child->IsTopLevel())
+                continue;
+            const wxRect on_page(page->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+            if (on_page.GetRight() >= width)
+                cut += child->GetName().utf8_string() + " " + std::to_string(on_page.GetRight()) + ">" +
+                       std::to_string(width) + " ";
+            look(child);
+        }
+    };
+    look(page);
+    return cut;
 }
 
 class OffLineTypes : public FrameJourney {
@@ -189,6 +218,12 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             book->SetSelection(at);
             quiet();
             save_screenshot(frame, shot_name(model, book->GetPageText(at).utf8_string()));
+            // At the frame's default size nothing of the identity and
+            // security page, nor of the ports page, runs off its right.
+            const wxString title = book->GetPageText(at);
+            if (title == "Datalogger" || title == "Com Ports Settings") {
+                EXPECT_EQ(cut_at_the_right(book->GetPage(at)), "") << title.utf8_string();
+            }
         }
         // A new device's services are there to switch, HTTPS where it has TLS.
         const bool tls = std::find(row.deployment_pages.begin(), row.deployment_pages.end(), "TLS") !=
@@ -217,10 +252,12 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
     EXPECT_EQ(summaries.size(), row.frame_pages.size()) << "one Summary button a page";
     for (wxButton* button : summaries) {
         wxString title;
+        bool fits = false;
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
-        wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click), SummaryTitle(&title));
+        wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click), SummaryTitle(&title, &fits));
         EXPECT_EQ(title.utf8_string(), model + " Current Settings");
+        EXPECT_TRUE(fits) << "the summary's table runs off the window's right";
     }
     MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"}));
@@ -294,3 +331,4 @@ TEST_F(OffLineTypes, AGreyOffLineModeSaysWhyAndItsKeyTellsTheUser)
         return frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode) == "Off-line &Mode\tAlt+M";
     })) << frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode).utf8_string();
 }
+
