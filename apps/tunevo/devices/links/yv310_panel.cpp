@@ -526,6 +526,20 @@ bool DeploymentPanel::check_settings()
         in.telnet_text = to_str_asc(static_cast<wxTextCtrl*>(telnet->control)->GetValue());
     }
     warnings = check_yv31x(in);
+    // A number the device holds that its field cannot take is red: the
+    // block says why, and Apply waits, as on the other links' pages.
+    for (const RowRecord& row : rows) {
+        const auto* spin = dynamic_cast<const Tev::Gui::MySpinCtrl*>(row.control);
+        if (spin == nullptr || !row.setting || spin->is_valid() || !spin->IsEnabled())
+            continue;
+        std::string field = row.label != nullptr ? to_str_asc(row.label->GetLabel()).to_string()
+                                                 : row.setting->get_desc().get_name().to_string();
+        if (!field.empty() && field.back() == ':')
+            field.pop_back();
+        warnings.push_back(network_strings().format(
+            network_stored_outside, {field.c_str(), std::to_string(setting_number(row.setting)).c_str(),
+                                     std::to_string(spin->get_min()).c_str(), std::to_string(spin->get_max()).c_str()}));
+    }
     show_help_page();
     return warnings.empty();
 }
