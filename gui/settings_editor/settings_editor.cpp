@@ -790,14 +790,18 @@ void SettingsEditor::read_file()
         StrAsc chosen;
         {
             const bool was_polling = set_polling_enabled(false);
+            // Where the summaries' Save starts, and what it reads is where
+            // the next Save starts: one folder for the summaries.
             DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
-                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr, work_folder);
+                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr,
+                                     Tev::Gui::make_str_asc(Tev::Gui::question_folder()));
             browser.CentreOnParent(wxBOTH);
             const int result = Tev::Gui::show_modal(browser);
             set_polling_enabled(was_polling);
             if (result != wxID_OK)
                 return;
             chosen = browser.get_selected_file();
+            Tev::Gui::remember_question_file(make_wx_string(chosen));
         }
         summary = read_summary_file(chosen, manager->get_library());
         summary->copy_to_manager(*manager, false);
