@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -203,12 +202,7 @@ TEST(KvuPorts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
     for (uint4 id : {ports_add_range, ports_remove_range, ports_change_range})
         buttons.push_back(DeploymentTesting::shown_caption(ports_strings().get_string(id).to_string()));
     const std::string help = ports_strings().get_string(ports_neighbours_help).to_string();
-    int named = 0;
-    for (const std::string& term : DeploymentTesting::bold_terms(help)) {
-        if (term.size() < 6 || term.compare(term.size() - 6, 6, " Range") != 0)
-            continue;
-        ++named;
-        EXPECT_NE(std::find(buttons.begin(), buttons.end(), term), buttons.end()) << "the help names " << term;
-    }
-    EXPECT_GT(named, 0);
+    const std::vector<std::string> named = DeploymentTesting::bold_range_terms(help);
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
 }

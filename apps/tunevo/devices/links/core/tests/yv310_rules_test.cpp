@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -382,12 +381,7 @@ TEST(Yv310Texts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
     for (uint4 id : {text_rs485_add, text_rs485_remove, text_rs232_add, text_rs232_remove})
         buttons.push_back(DeploymentTesting::shown_caption(DevYv::yv310_strings().get_string(id).to_string()));
     const std::string help = DevYv::yv310_strings().get_string(text_neighbours_help).to_string();
-    int named = 0;
-    for (const std::string& term : DeploymentTesting::bold_terms(help)) {
-        if (term.size() < 6 || term.compare(term.size() - 6, 6, " Range") != 0)
-            continue;
-        ++named;
-        EXPECT_NE(std::find(buttons.begin(), buttons.end(), term), buttons.end()) << "the help names " << term;
-    }
-    EXPECT_GT(named, 0);
+    const std::vector<std::string> named = DeploymentTesting::bold_range_terms(help);
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
 }

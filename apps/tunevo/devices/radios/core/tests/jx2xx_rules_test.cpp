@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Radios;
 
@@ -247,14 +247,9 @@ TEST(Jx2xxTexts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
         const std::vector<std::string> buttons = {
             DeploymentTesting::shown_caption(section->get_string(jx2xx_add_range).to_string()),
             DeploymentTesting::shown_caption(section->get_string(jx2xx_remove_range).to_string())};
-        int named = 0;
-        for (const std::string& term :
-             DeploymentTesting::bold_terms(section->get_string(jx2xx_neighbours_help).to_string())) {
-            if (term.size() < 6 || term.compare(term.size() - 6, 6, " Range") != 0)
-                continue;
-            ++named;
-            EXPECT_NE(std::find(buttons.begin(), buttons.end(), term), buttons.end()) << "the help names " << term;
-        }
-        EXPECT_GT(named, 0);
+        const std::vector<std::string> named =
+            DeploymentTesting::bold_range_terms(section->get_string(jx2xx_neighbours_help).to_string());
+        EXPECT_FALSE(named.empty());
+        EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
     }
 }

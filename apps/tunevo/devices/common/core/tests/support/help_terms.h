@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace DeploymentTesting {
@@ -21,6 +22,31 @@ inline std::vector<std::string> bold_terms(std::string_view html)
         at = end;
     }
     return terms;
+}
+
+// The bold terms that name a range button ("Add Range", "Remove Range").
+inline std::vector<std::string> bold_range_terms(std::string_view html)
+{
+    std::vector<std::string> terms;
+    for (std::string& term : bold_terms(html))
+        if (term.size() > 6 && term.compare(term.size() - 6, 6, " Range") == 0)
+            terms.push_back(std::move(term));
+    return terms;
+}
+
+// The terms that are none of the captions, in order.
+inline std::vector<std::string> not_among(const std::vector<std::string>& terms,
+                                          const std::vector<std::string>& captions)
+{
+    std::vector<std::string> missing;
+    for (const std::string& term : terms) {
+        bool found = false;
+        for (const std::string& caption : captions)
+            found = found || caption == term;
+        if (!found)
+            missing.push_back(term);
+    }
+    return missing;
 }
 
 // The caption without its mnemonic marks and the blanks that pad it.
