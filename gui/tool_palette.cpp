@@ -382,14 +382,7 @@ void Palette::on_mouse(wxMouseEvent& event)
     if (event.LeftDown() || event.LeftDClick())
         SetFocus();
 
-    std::vector<PaletteRules::CategoryRects> rects;
-    for (const auto& category : categories) {
-        PaletteRules::CategoryRects r{from_wx(category->header_rect), {}};
-        for (const auto& tool : category->tools)
-            r.tools.push_back(from_wx(tool->rect));
-        rects.push_back(std::move(r));
-    }
-    PaletteRules::Hit hit = PaletteRules::hit_test(rects, mouse_point.x, mouse_point.y);
+    PaletteRules::Hit hit = hit_at(mouse_point);
     if (hit.kind == PaletteRules::Hit::Kind::header) {
         Category* category = categories[hit.category].get();
         set_hover(category->tip, mouse_point, nullptr);
@@ -420,6 +413,24 @@ void Palette::on_mouse(wxMouseEvent& event)
         hover_timer.Stop();
     }
     hover_timer.StartOnce(100);
+}
+
+PaletteRules::Hit Palette::hit_at(const wxPoint& unscrolled) const
+{
+    std::vector<PaletteRules::CategoryRects> rects;
+    for (const auto& category : categories) {
+        PaletteRules::CategoryRects r{from_wx(category->header_rect), {}};
+        for (const auto& tool : category->tools)
+            r.tools.push_back(from_wx(tool->rect));
+        rects.push_back(std::move(r));
+    }
+    return PaletteRules::hit_test(rects, unscrolled.x, unscrolled.y);
+}
+
+Tool* Palette::tool_at(const wxPoint& point) const
+{
+    const PaletteRules::Hit hit = hit_at(CalcUnscrolledPosition(point));
+    return hit.kind == PaletteRules::Hit::Kind::tool ? categories[hit.category]->tools[hit.tool].get() : nullptr;
 }
 
 void Palette::set_hover(const wxString& tip, wxPoint point, Tool* tool)

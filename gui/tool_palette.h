@@ -22,6 +22,7 @@
 
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "gui/core/palette_rules.h"
 
 #include <wx/bitmap.h>
 #include <wx/event.h>
@@ -161,6 +162,8 @@ public:
     void clear_selection();
     // The tool the pointer highlights, or null.
     Tool* get_hovered() const { return hovered; }
+    // The tool drawn at that point of the window, or null.
+    Tool* tool_at(const wxPoint& point) const;
     int get_margin() const { return margin; }
 
     void save_state(std::ostream& out) const;
@@ -178,6 +181,7 @@ private:
     void on_tip_timer(wxTimerEvent& event);
     void on_scroll_timer(wxTimerEvent& event);
     void set_hover(const wxString& tip, wxPoint point, Tool* tool);
+    PaletteRules::Hit hit_at(const wxPoint& unscrolled) const;
     void make_selected(Tool* tool);
     bool send_tool_event(wxEventType type, Tool* tool);
     bool send_category_event(Category* category);

@@ -35,10 +35,16 @@ const LocalStringLoader::EnglishRow common_table[] = {
     {common_use_ip_connection_tip, "Check to use TCP/IP Connection", nullptr},
     {common_choose_serial_port, "Choose from Available Serial Ports", nullptr},
     {common_choose_lan_device, "Choose from LAN Connected Devices", nullptr},
+    {common_current_settings, "%1% Current Settings", "%1% is the device's name"},
     {0, nullptr, nullptr},
 };
 
 } // namespace
+
+StrAsc current_settings_title(const StrAsc& shown_name)
+{
+    return common_strings().format(common_current_settings, {shown_name.c_str()});
+}
 
 const LocalStringLoader& common_strings()
 {

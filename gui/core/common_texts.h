@@ -38,10 +38,17 @@ enum CommonText : uint4 {
     common_use_ip_connection_tip = 42,
     common_choose_serial_port = 43,
     common_choose_lan_device = 44,
+    // Our own: the one title of every window of a device's current
+    // settings (the summary windows of the types' pages and the editor).
+    common_current_settings = 100,
 };
 
 // The section, registered by its first call (gui/common_strings.h's
 // register_string_sections makes that call at start-up).
 const LocalStringLoader& common_strings();
+
+// "<name> Current Settings": the title of a summary of a device's current
+// settings, named as its type shows it.
+StrAsc current_settings_title(const StrAsc& shown_name);
 
 } // namespace Tev::Gui

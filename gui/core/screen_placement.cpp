@@ -1,7 +1,6 @@
 #include "gui/core/screen_placement.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 
 namespace Tev::Gui {
@@ -35,14 +34,11 @@ int moved_into(std::int64_t start, int length, int area_start, int area_length)
     return int(std::clamp(start, std::int64_t(area_start), std::max(last, std::int64_t(area_start))));
 }
 
-// Further from the place asked than the window manager's border and title
-// bar: the toolkit counts them in or out of a frame's place while it learns
-// their size, so a report that near is the same place.
-bool placed_elsewhere(const ScreenRect& now, const ScreenRect& asked)
-{
-    constexpr std::int64_t decorations = 40;
-    return std::abs(std::int64_t(now.x) - asked.x) > decorations || std::abs(std::int64_t(now.y) - asked.y) > decorations;
-}
+// The put-backs an opening allows: a report the toolkit makes while it
+// learns the window manager's border and title bar (it counts them in or out
+// of the frame's place, so such a report lies off by their size), the
+// manager's own placement, and one to spare.
+constexpr int most_put_backs = 3;
 
 } // namespace
 
@@ -110,11 +106,25 @@ std::optional<ScreenRect> NormalPlace::seen(const ScreenRect& now, bool maximize
     if (maximizing)
         return std::nullopt;
     const bool normal_size = now.width == normal.width && now.height == normal.height;
-    if (open_pending && now.width == asked.width && now.height == asked.height && placed_elsewhere(now, asked)) {
-        open_pending = false;
-        normal = asked;
-        before = asked;
-        return asked;
+    if (open_pending) {
+        const bool asked_size = now.width == asked.width && now.height == asked.height;
+        if (asked_size && now.x == asked.x && now.y == asked.y) {
+            // Where it was asked once it has been through the toolkit's
+            // mapping or a put-back: it stands there.
+            if (been_away)
+                open_pending = false;
+        } else if (asked_size) {
+            // Elsewhere at its size, by however little: a title bar's height
+            // off is a window a user sees moved. Put back, and seen again.
+            been_away = true;
+            if (++put_backs >= most_put_backs)
+                open_pending = false;
+            normal = asked;
+            before = asked;
+            return asked;
+        } else {
+            been_away = true;
+        }
     }
     if (back_pending) {
         if (!normal_size)
@@ -151,6 +161,8 @@ void NormalPlace::placed(const ScreenRect& rect)
 void NormalPlace::opening()
 {
     open_pending = !maximizing && normal.width > 0 && normal.height > 0;
+    been_away = false;
+    put_backs = 0;
     asked = normal;
 }
 

@@ -77,10 +77,13 @@ public:
     void placed(const ScreenRect& normal);
     // The frame is being mapped at its normal place: the toolkit maps a new
     // frame before it moves it there (through sizes of next to nothing), and
-    // a window manager may then place it where it likes. The first report
-    // elsewhere at that size is put back there; one at another size (the
-    // toolkit's way there, or a resize of the user's or the program's) is
-    // taken as usual, so no stale size comes back over a resize.
+    // a window manager may then place it where it likes, or where the
+    // client rather than its frame stands at the place asked. Each report
+    // elsewhere at that size, however near, is put back there (a few times
+    // at most: the toolkit's own reports while it learns the border lie off
+    // by its size) until the frame is seen there again; one at another size
+    // (the toolkit's way there, or a resize of the user's or the program's)
+    // is taken as usual, so no stale size comes back over a resize.
     void opening();
     // The opening is over (the window manager has long since placed it).
     void opened() { open_pending = false; }
@@ -95,7 +98,9 @@ private:
     bool maximizing;     // shown maximized, its maximize notice not yet heard
     bool was_maximized = false;
     bool back_pending = false;
-    bool open_pending = false;   // mapped at asked, not yet seen placed elsewhere
+    bool open_pending = false;   // mapped at asked, not yet seen standing there
+    bool been_away = false;      // a report since the opening not at asked
+    int put_backs = 0;
     ScreenRect asked{};
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/file_questions.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
@@ -927,11 +928,12 @@ void SettingsEditor::read_file()
         StrAsc chosen;
         {
             const bool was_polling = set_polling_enabled(false);
-            // The folder read from last, else the working folder when it is
-            // one here, else the documents folder.
+            // The folder read from or saved to last (where the summaries'
+            // Save starts too), else the working folder when it is one
+            // here, else the documents folder.
             DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
                                      manager->get_library(), DlgConfigBrowser::pick_mode, nullptr,
-                                     make_str_asc(Tev::Gui::question_folder(make_wx_string(work_folder))));
+                                     Tev::Gui::make_str_asc(Tev::Gui::question_folder(make_wx_string(work_folder))));
             browser.CentreOnParent(wxBOTH);
             const int result = Tev::Gui::show_modal(browser);
             set_polling_enabled(was_polling);
@@ -973,8 +975,9 @@ void SettingsEditor::show_summary()
         summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
         const bool was_polling = set_polling_enabled(false);
         {
-            DlgConfigSummary dialog(this, make_wx_string(editor_strings().get_string(text_current_summary_title)),
-                                    summary, printer, work_folder);
+            DlgConfigSummary dialog(
+                this, make_wx_string(Tev::Gui::current_settings_title(summary->get_present_model_no())), summary,
+                printer, work_folder);
             dialog.CentreOnParent(wxBOTH);
             Tev::Gui::show_modal(dialog);
         }

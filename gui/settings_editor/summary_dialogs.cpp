@@ -15,6 +15,7 @@
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <exception>
 #include <sstream>
@@ -291,11 +292,32 @@ DlgConfigBrowser::DlgConfigBrowser(wxWindow* parent, const wxString& title,
     Bind(wxEVT_BUTTON, &DlgConfigBrowser::on_button, this, id_print, id_compare);
     Bind(wxEVT_DIRPICKER_CHANGED, &DlgConfigBrowser::on_directory, this, id_picker);
     Bind(wxEVT_LISTBOX, &DlgConfigBrowser::on_list, this, id_list);
+    if (wxTextCtrl* typed = picker->GetTextCtrl())
+        typed->Bind(wxEVT_TEXT, &DlgConfigBrowser::on_typed, this);
     // A folder that is none here (a stored path of another system) would
     // show an empty list: the browser starts where the program's file
     // questions do instead.
     list_directory(wxDirExists(make_wx_string(directory)) ? directory : make_str_asc(Tev::Gui::question_folder()),
                    true);
+}
+
+void DlgConfigBrowser::on_typed(wxCommandEvent& event)
+{
+    event.Skip();
+    // A folder typed is the picker's own; a summary file's path is what a
+    // file dialog would take: its folder listed, the file shown and chosen.
+    const wxFileName typed(event.GetString());
+    if (!typed.IsAbsolute() || !typed.FileExists())
+        return;
+    const StrAsc wanted = make_str_asc(typed.GetFullPath());
+    const StrAsc folder = make_str_asc(typed.GetPath());
+    if (!same_path(folder, get_directory()) || files.empty())
+        list_directory(folder, false);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (same_path(files[i].get_full_path(), wanted)) {
+            show_summary(int4(i), true);
+            return;
+        }
 }
 
 StrAsc DlgConfigBrowser::get_directory() const { return make_str_asc(picker->GetPath()); }
@@ -424,6 +446,10 @@ void DlgConfigBrowser::on_button(wxCommandEvent& event)
 
 void DlgConfigBrowser::on_directory(wxFileDirPickerEvent& event)
 {
+    // A file's path typed is on_typed's: the desktop's folder button, handed
+    // it, reports it as a folder, which would empty the list.
+    if (wxFileName::FileExists(event.GetPath()))
+        return;
     // The folder's files are listed and none of them is chosen until the
     // user picks one: the Enter that named the folder once pressed OK for
     // its first file, unseen. What the last folder showed goes too.

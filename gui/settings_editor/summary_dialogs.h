@@ -131,6 +131,8 @@ private:
     void on_button(wxCommandEvent& event);
     void on_directory(wxFileDirPickerEvent& event);
     void on_list(wxCommandEvent& event);
+    // The folder field's text, when it names a summary file.
+    void on_typed(wxCommandEvent& event);
     // Shows the history entry at the position Back or Forward gave.
     void show_entry(int4 target);
 

@@ -587,6 +587,60 @@ wxRect foreign_window_rect(const std::string& title)
     return wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
 }
 
+namespace {
+
+// Whether the window or one of its descendants has that title.
+bool holds_titled(Display* display, Window window, const std::string& title)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const bool same = title == name;
+        XFree(name);
+        if (same)
+            return true;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool held = false;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && !held; ++i)
+            held = holds_titled(display, children[i], title);
+        if (children != nullptr)
+            XFree(children);
+    }
+    return held;
+}
+
+} // namespace
+
+wxRect foreign_frame_rect(const std::string& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return wxRect();
+    wxRect found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found.IsEmpty(); ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable ||
+                !holds_titled(display, children[i], title))
+                continue;
+            found = wxRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                           attributes.height + 2 * attributes.border_width);
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
 PaintRecorder::PaintRecorder(wxWindow* window) : window(window)
 {
     // Bound last, so heard first.

@@ -156,5 +156,9 @@ ForeignWindow foreign_window_state(const std::string& title);
 // window manager, so a top-level window is a child of the root); empty when
 // no window has the title.
 wxRect foreign_window_rect(const std::string& title);
+// The window shown on the screen that holds it: under a window manager the
+// frame drawn round it, with its title bar; else the window itself. Empty
+// while no such window is shown.
+wxRect foreign_frame_rect(const std::string& title);
 
 } // namespace Tev::Testing

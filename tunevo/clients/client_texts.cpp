@@ -18,6 +18,10 @@ const LocalStringLoader::EnglishRow file_sender_english[] = {
     {6, "an unrecognized error occurred", nullptr},
     {7, "the file content appears to be corrupt", nullptr},
     {8, "the file content is incompatible with the device", nullptr},
+    {9,
+     "the device refused the file at its first fragment, as a device with a security code does without its code: "
+     "connect to it once to give the code, then send again",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -20,6 +20,7 @@ uint4 file_sender_text_id(int4 outcome)
     case FileSender::outcome_bad_fragment: return 5;
     case FileSender::outcome_corrupt: return 7;
     case FileSender::outcome_incompatible: return 8;
+    case FileSender::outcome_refused_at_start: return 9;
     default: return 6;
     }
 }
@@ -144,7 +145,12 @@ void FileSender::on_answer(Message& request, Message& answer)
     case device_bad_file_name: return finish(outcome_invalid_file_name);
     case device_corrupt: return finish(outcome_corrupt);
     case device_incompatible: return finish(outcome_incompatible, false, 0, device_message);
-    default: return finish(outcome_unrecognised, false, 0, device_message);
+    default:
+        // "An unrecognized error" says nothing; at the first fragment the
+        // likely reason can be named.
+        if (offset == 0 && device_message.empty())
+            return finish(outcome_refused_at_start);
+        return finish(outcome_unrecognised, false, 0, device_message);
     }
 }
 

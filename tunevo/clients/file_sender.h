@@ -40,6 +40,9 @@ public:
         outcome_bad_fragment = 6,
         outcome_corrupt = 7,
         outcome_incompatible = 8,   // with the device's own text when it sent one (so outcome 0)
+        // The first fragment refused with an answer we do not know and no
+        // text: what a device does with a security code not its own.
+        outcome_refused_at_start = 9,
     };
     enum State : int4 {
         state_idle = 0,

@@ -4,11 +4,17 @@
 #include "foundation/local_strings.h"
 #include "tunevo/settings/setting_strings.h"
 
+#include <algorithm>
+
 namespace Tev::Tunevo {
 
 using SettingComp::CompBase;
 
 namespace {
+
+// The components a record shows side by side, under a header row of their
+// names (the security codes' three, an address and its port).
+constexpr std::ptrdiff_t most_side_by_side = 4;
 
 // The component's readable text, or the placeholder of a password, escaped
 // for the page. A yes-or-no value reads as the settings editor shows it
@@ -36,6 +42,22 @@ void Setting::format_html(Html::Tag& parent) const { format_html(parent, get_lan
 void Setting::format_html(Html::Tag& parent, const std::locale& numbers) const
 {
     const auto& component_descs = desc->get_components();
+    const auto visible = std::count_if(component_descs.begin(), component_descs.end(),
+                                       [](const auto& component_desc) { return component_desc->is_visible(); });
+    // A record of many components (a status of some thirty) side by side
+    // would run far past any window and page: one a row, name beside value.
+    if (desc->get_repeat_count() <= 1 && visible > most_side_by_side) {
+        SharedPtr<Html::Table> table(new Html::Table);
+        for (const SharedPtr<CompBase>& component : components) {
+            if (!component->get_desc()->is_visible())
+                continue;
+            table->add(SharedPtr<Html::Tag>(new Html::TableRow));
+            table->add_tag(SharedPtr<Html::Tag>(new Html::Text(component->get_desc()->get_name(), "b", true)));
+            table->add_tag(pre(value_text(*component, numbers)));
+        }
+        parent.add_tag(table);
+        return;
+    }
     if (desc->get_repeat_count() > 1 || component_descs.size() > 1) {
         SharedPtr<Html::Table> table(new Html::Table);
         for (const auto& component_desc : component_descs)

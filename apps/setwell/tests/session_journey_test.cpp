@@ -2,6 +2,7 @@
 
 #include "apps/setwell/core/handoff_file.h"
 #include "foundation/html.h"
+#include "gui/file_questions.h"
 #include "gui/core/modal_dialog_counter.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/editors_by_kind.h"
@@ -813,9 +814,11 @@ TEST_F(SetwellJourney, ReadFileMarksWhatDiffersAndNamesADamagedFile)
     ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, net));
     PanelSettingsEditor2::SettingsEditor& editor = *editor_of(*dialog);
     type_into(net->get_spin()->get_text(), "3");
-    // Saved where the editor's Read File starts, then edited back.
+    // Saved (where the summaries' Save and so Read File start next), then
+    // edited back.
     const std::filesystem::path folder = work_dir();
     Tev::Tunevo::ConfigSummary(*editor.get_manager(), false).save_file(StrAsc((folder / "ridge.xml").string().c_str()));
+    Tev::Gui::remember_question_file(wxString::FromUTF8((folder / "ridge.xml").string().c_str()));
     type_into(net->get_spin()->get_text(), "5");
     ASSERT_FALSE(editor.get_manager()->has_changes());
     std::ofstream(folder / "damaged.xml") << "<?xml version='1.0'?>\n<device-config device-type='22'>\n"

@@ -636,6 +636,13 @@ void AppConfig::stamp_connection(const StrAsc& model, const StrAsc& category)
     changed = true;
 }
 
+void AppConfig::forget_connection(const StrAsc& model)
+{
+    model_record(model).last_connect_stamp = Tev::ZirDate();
+    model_record(model).last_connect_category = StrAsc();
+    changed = true;
+}
+
 std::list<StrUni> AppConfig::get_recent_models(uint4 max_count) const
 {
     std::vector<std::pair<StrAsc, Tev::ZirDate>> stamped;

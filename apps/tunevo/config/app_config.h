@@ -158,6 +158,10 @@ public:
 
     // The record's last connection becomes now (UTC); marks a change.
     void stamp_connection(const StrAsc& model = StrAsc(), const StrAsc& category = StrAsc());
+    // The model is no recent one any more (Favorites' Remove): its last
+    // connection and the category it was connected as are forgotten; marks
+    // a change.
+    void forget_connection(const StrAsc& model);
     // The names of the models connected most recently (at most max_count
     // unless 0), sorted by name without letter case.
     std::list<StrUni> get_recent_models(uint4 max_count) const;

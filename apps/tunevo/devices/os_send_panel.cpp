@@ -350,6 +350,7 @@ void PanelOsSend::on_driver_started(term_emu_driver* driver)
         return;
     SharedPtr<Tev::OsLoader::OsLoaderDriver> handed(pending_driver);
     pending_driver.clear();
+    loader->set_security_code(host.get_security_code());
     loader->start(handed, this);
 }
 

@@ -18,13 +18,13 @@ const char* const interval_help =
     "verify the link with its neighbour once that link has been\ndetected.</p>";
 
 const char* const ranges_help =
-    "<b>Hello Setting Address Ranges</p>\n<p>The range list, <b>Begin</b> and <b>End</b>, and <b>Add Range</b>\n"
+    "<b>Hello Setting Address Ranges</b>\n<p>The range list, <b>Begin</b> and <b>End</b>, and <b>Add Range</b>\n"
     "and <b>Remove Range</b> controls are used to edit the ranges of\nPelgram addresses that the datalogger will "
     "seek out and accept as\nneighbours.  You must enter only those addresses in this setting\nfor devices that "
     "will, under normal circumstances, be physically\npresent.  The reason for this is that the datalogger will "
     "seek to\ncontact all of the devices given in this list.</p>\n<p>Ranges of addresses can be either added or "
     "removed by entering\nthe begin and end of the range in the <b>Begin</b> and <b>End</b> text\ncontrols and "
-    "clicking on the <b>Add Range</b> or <b>Delete Range</b>\nbuttons.  The begin and end values will also be "
+    "clicking on the <b>Add Range</b> or <b>Remove Range</b>\nbuttons.  The begin and end values will also be "
     "changed when you select\nan item in the addresses list box.</p>";
 
 } // namespace

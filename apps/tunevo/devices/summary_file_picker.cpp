@@ -1,7 +1,9 @@
 #include "apps/tunevo/devices/summary_file_picker.h"
 
+#include "gui/file_questions.h"
 #include "gui/modal.h"
 #include "gui/settings_editor/summary_dialogs.h"
+#include "gui/wx_string.h"
 
 namespace Tev::Tunevo::DeviceHelpers {
 
@@ -9,9 +11,12 @@ StrAsc pick_summary_file(wxWindow* parent, DeviceHost& host, const wxString& tit
                          const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library)
 {
     auto config = host.get_config();
-    StrAsc directory;
-    if (config)
-        directory = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
+    // The folder the browser was left in; before it was ever used, where the
+    // summaries' Save starts (the folder of the summary last saved or read,
+    // else the documents), not the working folder where none was saved.
+    StrAsc directory = config ? config->browser_path : StrAsc();
+    if (directory.length() == 0)
+        directory = Tev::Gui::make_str_asc(Tev::Gui::question_folder());
     const wxRect saved = host.get_browser_rect();
     const bool placed = saved.width > 0 && saved.height > 0;
     PanelSettingsEditor2::DlgConfigBrowser browser(parent, title, library,
@@ -23,6 +28,7 @@ StrAsc pick_summary_file(wxWindow* parent, DeviceHost& host, const wxString& tit
         browser.CentreOnParent();
     if (Tev::Gui::show_modal(browser) != wxID_OK)
         return StrAsc();
+    Tev::Gui::remember_question_file(Tev::Gui::make_wx_string(browser.get_selected_file()));
     if (config) {
         config->browser_path = browser.get_directory();
         const wxRect at = browser.GetRect();

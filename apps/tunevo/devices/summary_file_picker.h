@@ -1,6 +1,7 @@
 // Read File of the deployment pages: the configuration browser in its pick
-// mode, opened where the user left it (or centred), in the folder used
-// last or the working folder.
+// mode, opened where the user left it (or centred), in the folder used last
+// or, before that, where the summaries' Save starts (gui/file_questions.h),
+// which the file read then becomes.
 #pragma once
 
 #include "apps/tunevo/devices/device_host.h"

@@ -53,6 +53,12 @@ Tev::Gui::MyLinkedHtmlWindow* make_html(wxWindow* parent)
                                             wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN, "htmlwindow");
 }
 
+// What page 6 says when the logger refused its command.
+uint4 final_failure_text(const DataRecoveryWizard* wizard)
+{
+    return wizard->get_final_disposition() == 1 ? RecoveryText::recompile_failed : RecoveryText::resume_failed;
+}
+
 AppConfig& config_of(DataRecoveryWizard* wizard)
 {
     Tev::SharedPtr<AppConfig> config = wizard->get_host().get_config();
@@ -275,16 +281,20 @@ void program_command_page::on_page_changed(wxWizardEvent& event)
         command = 12;
         text->ChangeValue(recovery_text(RecoveryText::resuming));
     }
+    if (final_page)
+        wizard->set_final_done(false);
     try {
         controller->set_device_name(wizard->get_logger().get_server_device_name());
         controller->set_command(command);
         controller->set_file_name(program);
         controller->start(this, server_router(wizard->get_host()));
+        // From here on the logger may hold its program stopped.
+        if (!final_page)
+            wizard->set_compile_sent();
     } catch (const std::exception& error) {
         controller.clear();
-        text->ChangeValue(recovery_format(RecoveryText::compile_failed, {program.c_str(), error.what()}));
-        if (final_page)
-            enable_wizard_next(wizard, true);
+        text->ChangeValue(recovery_format(final_page ? final_failure_text(wizard) : uint4(RecoveryText::compile_failed),
+                                          {program.c_str(), error.what()}));
     }
 }
 
@@ -307,12 +317,13 @@ void program_command_page::on_complete(Veyra::Device::FileController* from, uint
         return;
     const StrAsc message = client_outcome<Veyra::Device::FileController>(outcome);
     controller.clear();
-    // The final page asks for the statistics whatever the command did.
-    if (final_page || outcome == Veyra::Device::FileControllerClient::outcome_success) {
+    if (outcome == Veyra::Device::FileControllerClient::outcome_success) {
         start_statistics();
         return;
     }
-    text->ChangeValue(recovery_format(RecoveryText::compile_failed,
+    // A resume or recompile refused leaves the program stopped: said so, and
+    // Finish stays off (Back tries again, Cancel asks).
+    text->ChangeValue(recovery_format(final_page ? final_failure_text(wizard) : uint4(RecoveryText::compile_failed),
                                       {wizard->get_program_name().c_str(), message.c_str()}));
 }
 
@@ -325,8 +336,11 @@ void program_command_page::on_complete(Veyra::Device::ProgramStatsGetter* from, 
     const bool read = outcome == Veyra::Device::ProgramStatsGetterClient::outcome_success;
     if (final_page) {
         const Veyra::Device::program_stats_type shown = read ? stats : Veyra::Device::program_stats_type();
-        text->ChangeValue(recovery_format(RecoveryText::completed,
-                                          {shown.running_program.c_str(), shown.compile_result.c_str()}));
+        // A resumed program was not compiled: the text says what was done.
+        const uint4 done = wizard->get_final_disposition() == 1 ? uint4(RecoveryText::completed)
+                                                                : uint4(RecoveryText::resumed);
+        text->ChangeValue(recovery_format(done, {shown.running_program.c_str(), shown.compile_result.c_str()}));
+        wizard->set_final_done(true);
         enable_wizard_next(wizard, true);
         return;
     }
@@ -466,6 +480,16 @@ final_config_page::final_config_page(DataRecoveryWizard* wizard) : wxWizardPage(
     column->Add(choice, 1, wxEXPAND | wxALL, 10);
     SetSizer(column);
     Bind(wxEVT_RADIOBOX, &final_config_page::on_choice, this, id_disposition);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &final_config_page::on_page_changed, this);
+}
+
+void final_config_page::on_page_changed(wxWizardEvent& event)
+{
+    event.Skip();
+    // Back from a command the logger refused, which held Next: choosing is
+    // this page's own.
+    if (event.GetPage() == this)
+        enable_wizard_next(wizard, true);
 }
 
 wxWizardPage* final_config_page::GetPrev() const { return wizard->get_page(4); }
@@ -491,6 +515,28 @@ DataRecoveryWizard::DataRecoveryWizard(DevPelgramLogger& logger, DeviceHost& hos
     pages[6] = new Pages::recompile_page(this);
     for (const auto& [number, page] : pages)
         GetPageAreaSizer()->Add(page);
+    Bind(wxEVT_WIZARD_CANCEL, &DataRecoveryWizard::on_cancel, this);
+}
+
+void DataRecoveryWizard::on_cancel(wxWizardEvent& event)
+{
+    RecoveryProgress progress;
+    progress.compile_sent = compile_sent;
+    progress.final_done = final_done;
+    auto* collection = dynamic_cast<Pages::data_collection_page*>(get_page(4));
+    if (collection != nullptr)
+        progress.collecting = collection->is_working();
+    const uint4 question = cancel_question(progress);
+    if (question != 0 && Tev::Gui::message_box(recovery_text(question), recovery_text(RecoveryText::title),
+                                               wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES) {
+        event.Veto();
+        return;
+    }
+    // Stopped now: the wizard window goes only later, and a table that
+    // ended in between would still take its file's name.
+    if (collection != nullptr)
+        collection->stop();
+    event.Skip();
 }
 
 wxWizardPage* DataRecoveryWizard::get_page(int number) const

@@ -3,7 +3,8 @@
 // final-storage tables, every table is collected into a data file, and the
 // program is then resumed or recompiled. Seven pages; the pages that talk to
 // the logger start their work when shown and hold the user there (Next off,
-// leaving refused) until it reports its end.
+// leaving refused) until it reports its end. Once the logger was asked to
+// compile, Cancel asks before it leaves the program stopped.
 #pragma once
 
 #include "apps/tunevo/devices/pelgram_logger.h"
@@ -162,6 +163,7 @@ public:
 
 private:
     void on_choice(wxCommandEvent& event);
+    void on_page_changed(wxWizardEvent& event);
 
     DataRecoveryWizard* wizard;
     wxRadioBox* choice = nullptr;
@@ -201,8 +203,15 @@ public:
     void set_midnight_is_24(bool value) { midnight_is_24 = value; }
     int get_final_disposition() const { return final_disposition; }
     void set_final_disposition(int value) { final_disposition = value; }
+    // Page 2 has asked the logger for the compile that stops its program.
+    void set_compile_sent() { compile_sent = true; }
+    // Page 6 has the program running again (false while it tries again).
+    void set_final_done(bool done) { final_done = done; }
 
 private:
+    // Cancel asks first while the logger's program is left stopped.
+    void on_cancel(wxWizardEvent& event);
+
     DevPelgramLogger& logger;
     DeviceHost& host;
     std::map<int, wxWizardPage*> pages;
@@ -210,6 +219,8 @@ private:
     StrAsc station_name;
     bool midnight_is_24 = false;
     int final_disposition = 0;
+    bool compile_sent = false;
+    bool final_done = false;
 };
 
 // Runs the data-recovery wizard on the logger (DataRecoveryWizard::run).

@@ -6,6 +6,9 @@
 #include "apps/tunevo/logger/data_recovery_wizard.h"
 #include "apps/tunevo/logger/wizard_parts.h"
 #include "foundation/file_system.h"
+#include "foundation/exceptions.h"
+#include "platform/files.h"
+#include "platform/last_error.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
 
@@ -75,6 +78,44 @@ data_collection_page::~data_collection_page()
 {
     stop_all();
     enumerator.clear();
+}
+
+void data_collection_page::arm_stall()
+{
+    disarm_stall();
+    timer = wizard->get_host().get_timer();
+    if (timer)
+        stall_timer = timer->arm(this, collection_stall_timeout);
+}
+
+void data_collection_page::disarm_stall()
+{
+    if (timer && stall_timer != 0)
+        timer->disarm(stall_timer);
+    stall_timer = 0;
+}
+
+void data_collection_page::end_incomplete(std::size_t row, const StrAsc& reason)
+{
+    if (row >= queries.size())
+        return;
+    const uint4 written = queries[row] ? queries[row]->get_records_written() : 0;
+    const StrAsc part = row < parts.size() ? parts[row] : StrAsc();
+    StrAsc said = reason;
+    if (!part.empty()) {
+        const StrAsc kept = incomplete_file_name(make_str_asc(grid->GetCellValue(int(row), column_file)));
+        if (written > 0 && Tev::move_file(part.c_str(), kept.c_str())) {
+            said = recovery_strings().format(RecoveryText::incomplete_kept,
+                                             {reason.c_str(), std::to_string(written).c_str()});
+            // View and Show in Folder open what holds the table's records.
+            grid->SetCellValue(int(row), column_file, make_wx_string(kept));
+            grid->AutoSizeColumn(column_file);
+        } else {
+            Tev::remove_file(part);
+        }
+        parts[row] = StrAsc();
+    }
+    grid->SetCellValue(int(row), column_progress, recovery_format(RecoveryText::failed, {said.c_str()}));
 }
 
 wxWizardPage* data_collection_page::GetPrev() const { return wizard->get_page(3); }
@@ -202,8 +243,10 @@ void data_collection_page::start_collection()
 {
     const uint4 options = format_options(wizard->get_midnight_is_24());
     queries.clear();
+    parts.clear();
     for (int row = 0; row < grid->GetNumberRows(); ++row) {
         Tev::SharedPtr<Veyra::Device::LoggerQueryFile> query;
+        StrAsc part;
         const StrAsc file = make_str_asc(grid->GetCellValue(row, column_file));
         if (!file.empty()) {
             try {
@@ -213,16 +256,24 @@ void data_collection_page::start_collection()
                 query->get_query().set_query_mode(5);
                 query->set_append(false);
                 query->get_advisor().set_first_name_option(StrUni(wizard->get_station_name().c_str(), true));
-                query->set_file_name(file);
                 Tev::create_dir_for_file(file);
+                // Written beside the data file, named once whole.
+                part = StrAsc(Tev::Platform::create_temporary_of(file.view()).c_str());
+                if (part.empty())
+                    throw Tev::Win32::OsException("the data file cannot be written");
+                query->set_file_name(part);
                 query->get_advisor().set_format(2);
                 query->get_advisor().set_format_flags(options);
             } catch (const std::exception& error) {
                 grid->SetCellValue(row, column_progress, recovery_format(RecoveryText::failed, {error.what()}));
                 query.clear();
+                if (!part.empty())
+                    Tev::remove_file(part);
+                part = StrAsc();
             }
         }
         queries.push_back(query);
+        parts.push_back(part);
     }
     collecting = true;
     start_query(0);
@@ -238,14 +289,17 @@ void data_collection_page::start_query(std::size_t row)
             continue;
         try {
             query->start(this, server_router(wizard->get_host()));
+            records_seen = 0;
+            arm_stall();
             show_status(recovery_format(RecoveryText::collecting,
                                         {make_str_asc(grid->GetCellValue(int(row), column_table)).c_str()}));
             return;
         } catch (const std::exception& error) {
-            grid->SetCellValue(int(row), column_progress, recovery_format(RecoveryText::failed, {error.what()}));
+            end_incomplete(row, StrAsc(error.what()));
             query.clear();
         }
     }
+    disarm_stall();
     collecting = false;
     const wxString failed_prefix = recovery_format(RecoveryText::failed, {""});
     int failed = 0;
@@ -273,6 +327,12 @@ void data_collection_page::on_status(Veyra::Device::LoggerQueryFile* query, uint
     const int row = row_of(query);
     if (row < 0 || status_code < 2)
         return;
+    // Records coming in: the table is not stalled.
+    if (query->get_records_written() > records_seen) {
+        records_seen = query->get_records_written();
+        if (timer && stall_timer != 0)
+            timer->reset(stall_timer);
+    }
     grid->SetCellValue(row, column_progress,
                        make_wx_string(progress_text(query->get_records_written(),
                                                     size_of(query->get_query().get_table_name()))));
@@ -283,14 +343,22 @@ void data_collection_page::on_complete(Veyra::Device::LoggerQueryFile* query, ui
     const int row = row_of(query);
     if (row < 0)
         return;
-    if (outcome == Veyra::Device::LoggerQueryFileClient::outcome_success) {
+    disarm_stall();
+    const StrAsc file = make_str_asc(grid->GetCellValue(row, column_file));
+    const StrAsc part = parts[std::size_t(row)];
+    if (outcome == Veyra::Device::LoggerQueryFileClient::outcome_success && Tev::move_file(part.c_str(), file.c_str())) {
+        parts[std::size_t(row)] = StrAsc();
         const double size = size_of(query->get_query().get_table_name());
         grid->SetCellValue(row, column_progress,
                            size > 0 ? wxString("100%") : make_wx_string(progress_text(query->get_records_written(), 0)));
+    } else if (outcome == Veyra::Device::LoggerQueryFileClient::outcome_success) {
+        end_incomplete(std::size_t(row),
+                       recovery_strings().format(RecoveryText::not_named,
+                                                 {file.c_str(), Tev::Platform::system_error_text(Tev::Platform::get_last_error()).c_str()}));
     } else {
         std::ostringstream reason;
         Veyra::Device::LoggerQueryFile::format_outcome(reason, outcome);
-        grid->SetCellValue(row, column_progress, recovery_format(RecoveryText::failed, {reason.str().c_str()}));
+        end_incomplete(std::size_t(row), StrAsc(reason.str().c_str()));
     }
     grid->AutoSizeColumn(column_progress);
     // Released once the next one runs: the entry keeps its place.
@@ -300,24 +368,59 @@ void data_collection_page::on_complete(Veyra::Device::LoggerQueryFile* query, ui
     ended.clear();
 }
 
+void data_collection_page::on_one_shot_fired(uint4 id)
+{
+    if (id != stall_timer)
+        return;
+    stall_timer = 0;
+    for (std::size_t row = 0; row < queries.size(); ++row) {
+        if (!queries[row] || queries[row]->get_state() == Veyra::Device::LoggerQueryFile::state_standby)
+            continue;
+        // The table that runs: given up, the next one collected.
+        Tev::SharedPtr<Veyra::Device::LoggerQueryFile> stalled = queries[row];
+        stalled->finish();
+        end_incomplete(row, recovery_strings().format(
+                                RecoveryText::stalled, {std::to_string(collection_stall_timeout / 1000).c_str()}));
+        queries[row].clear();
+        grid->AutoSizeColumn(column_progress);
+        start_query(row + 1);
+        return;
+    }
+}
+
 void data_collection_page::stop_all()
 {
-    for (auto& query : queries) {
-        if (query)
-            query->finish();
+    disarm_stall();
+    for (std::size_t row = 0; row < queries.size(); ++row) {
+        if (!queries[row])
+            continue;
+        const bool running = queries[row]->get_state() != Veyra::Device::LoggerQueryFile::state_standby;
+        queries[row]->finish();
+        if (running)
+            end_incomplete(row, recovery_strings().get_string(RecoveryText::stopped));
     }
+    // The private files of the tables not yet started.
+    for (const StrAsc& part : parts)
+        if (!part.empty())
+            Tev::remove_file(part);
+    parts.clear();
     queries.clear();
     definitions.clear();
     collecting = false;
+}
+
+void data_collection_page::stop()
+{
+    stop_all();
+    listing = false;
+    enumerator.clear();
 }
 
 void data_collection_page::on_page_changing(wxWizardEvent& event)
 {
     if (event.GetPage() != this)
         return;
-    stop_all();
-    listing = false;
-    enumerator.clear();
+    stop();
     enable_wizard_next(wizard, true);
 }
 

@@ -3,8 +3,16 @@
 // every record of each table, one after another, into a TOA5 file per table
 // in the chosen folder. Next stays off until the last table has ended; a
 // failed definition or table is shown on its row and the others go on.
+//
+// A table is written to a private file beside its data file, which takes
+// the data file's name only once the table is whole: a table that fails,
+// stalls (no record for collection_stall_timeout, on the host's timer
+// service) or is stopped leaves an earlier file of that name as it was, and
+// what it collected goes to "<name>-incomplete.dat", which its row then
+// names.
 #pragma once
 
+#include "foundation/one_shot.h"
 #include "veyra/broker/table_clients.h"
 #include "veyra/device/logger_query.h"
 #include "veyra/device/program_stats.h"
@@ -27,7 +35,8 @@ namespace DataRecoveryWizardHelpers {
 class data_collection_page : public wxWizardPage,
                              public Veyra::Device::CollectAreasEnumeratorClient,
                              public Veyra::Device::LoggerQueryFileClient,
-                             public Veyra::Broker::TableDefsGetterClient {
+                             public Veyra::Broker::TableDefsGetterClient,
+                             public OneShotClient {
 public:
     enum { id_grid = 9210, id_view = 9211, id_folder = 9212 };
     enum { column_table = 0, column_progress = 1, column_file = 2 };
@@ -46,6 +55,8 @@ public:
     void on_status(Veyra::Device::LoggerQueryFile* query, uint4 status, uint4 record_count, uint4 value1,
                    uint4 value2) override;
     void on_complete(Veyra::Device::LoggerQueryFile* query, uint4 outcome) override;
+    // The stall time-out of the table being collected.
+    void on_one_shot_fired(uint4 id) override;
 
     Tev::Gui::MyGrid* get_grid() const { return grid; }
     wxButton* get_view_button() const { return view; }
@@ -53,6 +64,8 @@ public:
     wxStaticText* get_status() const { return status; }
     // Whether tables are being listed, defined or collected.
     bool is_working() const;
+    // Stops the listing and the collection (the wizard's Cancel).
+    void stop();
 
 private:
     void on_page_changed(wxWizardEvent& event);
@@ -65,6 +78,11 @@ private:
     int row_of(const Veyra::Device::LoggerQueryFile* query) const;
     void start_query(std::size_t row);
     void stop_all();
+    // A table that did not end: the row says why, what it collected is kept
+    // under the incomplete name (none: its private file goes).
+    void end_incomplete(std::size_t row, const StrAsc& reason);
+    void arm_stall();
+    void disarm_stall();
     void show_status(const wxString& text);
     double size_of(const StrUni& table) const;
 
@@ -75,6 +93,11 @@ private:
     wxStaticText* status = nullptr;
     Tev::SharedPtr<Veyra::Device::CollectAreasEnumerator> enumerator;
     std::deque<Tev::SharedPtr<Veyra::Device::LoggerQueryFile>> queries;
+    // Each row's private file while its table is collected; empty once named.
+    std::deque<StrAsc> parts;
+    Tev::SharedPtr<OneShot> timer;
+    uint4 stall_timer = 0;
+    uint4 records_seen = 0;   // of the table being collected, at the last report
     struct Definition {
         Tev::SharedPtr<Veyra::Broker::TableDefsGetter> getter;
         StrUni table;

@@ -68,6 +68,9 @@ public:
     // A text the device description gives to show after a send.
     virtual StrAsc get_os_admonition() { return os_admonition; }
     virtual void set_os_admonition(const StrAsc& text) { os_admonition = text; }
+    // The security code the program holds for the device (entered at a
+    // connection's prompt; 0: none), for a loader whose image goes with it.
+    virtual void set_security_code(uint2 code) { (void)code; }
 
     // Reads and checks the image; throws with the loader's text when it
     // cannot be read or is not an image.

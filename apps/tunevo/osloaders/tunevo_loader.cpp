@@ -117,7 +117,7 @@ void TunevoLoader::on_complete(SharedPtr<Tunevo::Message>& request, SharedPtr<Tu
     // Any answer to the wake-up will do: the device is listening.
     loader_state = loader_sending;
     try {
-        FileSender::start(file_name, SharedPtr<Tunevo::SessionBase>(session), 0);
+        FileSender::start(file_name, SharedPtr<Tunevo::SessionBase>(session), security_code);
     } catch (const std::exception&) {
         // A name or first fragment the protocol cannot carry.
         finish_send(FileSender::outcome_invalid_file_name, 0, StrAsc());

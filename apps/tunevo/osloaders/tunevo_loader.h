@@ -56,6 +56,9 @@ public:
     // the send fails at once.
     void start(const SharedPtr<OsLoaderDriver>& driver, EventReceiver* client) override;
     void cancel() override {}
+    // The image's first fragment carries it (a device with a security code
+    // takes a file only with its own).
+    void set_security_code(uint2 code) override { security_code = code; }
     // Bytes for the session; dropped when no session runs.
     void on_driver_data(OsLoaderDriver* driver, const void* bytes, uint4 length) override;
     // "Send failed: the link failed", once.
@@ -88,6 +91,7 @@ private:
     const char* image_view = nullptr;
     uint4 file_size = 0;
     uint4 bytes_sent = 0;
+    uint2 security_code = 0;
     int4 loader_state = loader_idle;
 };
 

@@ -241,6 +241,11 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
 {
     if (!server)
         throw Tev::SharedPtrException<Server>();
+    // The page the user was on comes back chosen when the type's pages
+    // offer it again (Send OS after a send): the description page would
+    // stand where its buttons were.
+    const int was_selected = notebook->GetSelection();
+    const wxString was_on = was_selected != wxNOT_FOUND ? notebook->GetPageText(std::size_t(was_selected)) : wxString();
     server->close_link();
     if (!close_pending) {
         if (summary) {
@@ -281,6 +286,11 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
     if (current_type)
         current_type->end_session();
     show_device_type(true);
+    for (std::size_t i = 0; !was_on.empty() && i < notebook->GetPageCount(); ++i)
+        if (notebook->GetPageText(i) == was_on) {
+            notebook->SetSelection(i);
+            break;
+        }
 }
 
 void MyFrame::on_wrong_device_type(const StrAsc& model) { (new WrongDeviceEvent(this, model))->post(); }

@@ -76,6 +76,7 @@ const Tev::LocalStringLoader::EnglishRow frame_table[] = {
     {tcp_password_tip, "Password used to authenticate a Pelgram/TCP connection", nullptr},
     {encryption_key_tip, "Key used for encrypting Pelgram messages", nullptr},
     {favourites, "Favorites", nullptr},
+    {remove_favourite, "&Remove from Favorites", "a Favorites row's menu"},
     {backup_needs_logger, "(for a current-series datalogger, such as the KV9 Series)",
      "beside a greyed Backup item: the chosen type backs up no logger"},
     {backup_needs_connection, "(connect to the datalogger first)", "beside a greyed Backup item"},

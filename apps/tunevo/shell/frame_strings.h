@@ -88,6 +88,7 @@ enum : uint4 {
     type_address_first = 111,
     address_as_port = 112,
     switch_needs_port = 113,
+    remove_favourite = 114,
 };
 }
 

@@ -43,6 +43,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <sstream>
 
@@ -201,6 +202,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         ProcessWindowEvent(exit);
     });
 
+    search->SetFocus();
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
     Bind(wxEVT_TEXT, &MyFrame::on_search_text, this, id_search);
@@ -390,6 +392,7 @@ void MyFrame::create_controls()
     search->Bind(wxEVT_KEY_DOWN, &MyFrame::on_search_key, this);
     palette = new Palette(panel, id_palette, 5);
     palette->Bind(wxEVT_KEY_DOWN, &MyFrame::on_palette_key, this);
+    palette->Bind(wxEVT_CONTEXT_MENU, &MyFrame::on_palette_menu, this);
     connection_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::connection_type));
     wxFont bold = connection_type_label->GetFont();
     bold.SetWeight(wxFONTWEIGHT_BOLD);
@@ -580,10 +583,16 @@ void MyFrame::update_favourites(bool refresh)
         // name no category: both).
         const auto record = config->models.find(type->get_model_name().to_utf8());
         const StrAsc connected_as = record == config->models.end() ? StrAsc() : record->second.last_connect_category;
+        // A category that no type of the model carries now (one renamed
+        // since) names none of them: the model's types are all listed.
+        const bool carried = std::any_of(catalogue->begin(), catalogue->end(), [&](const auto& other) {
+            return same_text(other->get_model_name(), type->get_model_name()) &&
+                   other->get_category().to_utf8() == connected_as;
+        });
         const bool is_recent =
             std::any_of(recent_models.begin(), recent_models.end(),
                         [&](const StrUni& name) { return same_text(name, type->get_model_name()); }) &&
-            (connected_as.length() == 0 || connected_as == type->get_category().to_utf8());
+            (connected_as.length() == 0 || !carried || connected_as == type->get_category().to_utf8());
         if (!is_recent || !type->is_included(config->customisation) || !search_matches(*type, filter)) {
             type->set_favourites_tool(Device::tool_handle());
             continue;
@@ -675,9 +684,45 @@ void MyFrame::on_search_key(wxKeyEvent& event)
     focus_palette();
 }
 
+void MyFrame::on_palette_menu(wxContextMenuEvent& event)
+{
+    // From the keyboard the menu is the chosen row's.
+    Tool* tool = event.GetPosition() == wxDefaultPosition
+                     ? palette->get_current_tool()
+                     : palette->tool_at(palette->ScreenToClient(event.GetPosition()));
+    if (tool == nullptr || !favourites_category || tool->get_category() != favourites_category.get_rep())
+        return;
+    wxMenu menu;
+    menu.Append(id_remove_favourite, frame_text(FrameText::remove_favourite));
+    if (palette->GetPopupMenuSelectionFromUser(menu) == id_remove_favourite)
+        remove_favourite(tool);
+}
+
+void MyFrame::remove_favourite(Tool* tool)
+{
+    for (const auto& type : *catalogue) {
+        if (type->get_favourites_tool().get_rep() != tool)
+            continue;
+        const bool chosen = palette->get_current_tool() == tool;
+        config->forget_connection(type->get_model_name().to_utf8());
+        // Refilled: the tool is gone, and with it the type's handle of it.
+        update_favourites(true);
+        if (chosen && type == current_type && type->get_palette_tool())
+            palette->select_tool(type->get_palette_tool().get_rep(), false);
+        return;
+    }
+}
+
 void MyFrame::on_palette_key(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
+    if ((code == WXK_DELETE || code == WXK_NUMPAD_DELETE) && !event.HasAnyModifiers() && favourites_category) {
+        Tool* chosen = palette->get_current_tool();
+        if (chosen != nullptr && chosen->get_category() == favourites_category.get_rep()) {
+            remove_favourite(chosen);
+            return;
+        }
+    }
     const bool enter = (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers();
     const bool no_port = port_selector->get_text()->GetValue().Trim().Trim(false).empty();
     if (!enter || !current_type || state != state_idle || !no_port) {
@@ -1034,6 +1079,10 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
     case event_setup_device:
         if (frame_event != nullptr)
             switch_device_type(frame_event->model);
+        // At start the search takes the keys once the last type's pages are
+        // in (they take the focus): Enter then picks a type, not Connect.
+        if (std::exchange(focus_search_at_start, false))
+            CallAfter([this] { search->SetFocus(); });
         break;
     case event_library_errors: {
         wxString text;

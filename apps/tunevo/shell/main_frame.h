@@ -140,6 +140,7 @@ public:
         // nothing while idle.
         id_connect_key = 11628,
         id_disconnect_key = 11629,
+        id_remove_favourite = 11630,
     };
 
     enum State : int { state_idle = 0, state_session = 1, state_search = 2, state_offline = 3 };
@@ -300,6 +301,12 @@ private:
     void on_palette_key(wxKeyEvent& event);
     // The Backup items' and Off-line Mode's texts say what they wait for while they are off.
     void label_backup_items(wxIdleEvent& event);
+    // A Favorites row's menu (the pointer's right button, the menu key):
+    // Remove from Favorites. Delete on a chosen Favorites row does the same.
+    void on_palette_menu(wxContextMenuEvent& event);
+    // The type of the Favorites row is no favourite any more: its last
+    // connection is forgotten; chosen, it stays chosen in its category.
+    void remove_favourite(Tev::Gui::ToolPalette::Tool* tool);
     void pick_search_match();
     void focus_palette();
     void on_direct(wxCommandEvent& event);
@@ -380,6 +387,7 @@ private:
     wxHtmlEasyPrinting* printer = nullptr;
     uint2 security_code = 0;
     bool close_pending = false;
+    bool focus_search_at_start = true;
     Tev::Gui::Connect::DlgLocalCommsFacilitator* facilitator = nullptr;
     // The normal place followed through moves and maximizing, once shown
     // placed; what a close saves.

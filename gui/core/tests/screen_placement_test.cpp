@@ -136,7 +136,9 @@ TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt
           {Step::placed, {50, 60, 700, 500}, false, false, std::nullopt, {50, 60, 700, 500}},
           {Step::seen, {100, 100, 800, 600}, false, false, ScreenRect{50, 60, 700, 500}, {50, 60, 700, 500}}}},
         // The toolkit maps a new frame before it moves it to its place, and
-        // a window manager may put it elsewhere: it goes back once.
+        // a window manager may put it elsewhere: it goes back, and the
+        // toolkit's report off by the title bar on the way is put back too,
+        // until the frame stands where it was asked.
         {"opened, placed elsewhere by the window manager",
          false,
          {{Step::opening, {}, false, false, std::nullopt, normal},
@@ -144,9 +146,38 @@ TEST(ScreenPlacement, AFrameKeepsItsNormalPlaceThroughMaximizingAndComesBackToIt
           {Step::seen, {100, 100, 4, 26}, false, false, std::nullopt, {100, 100, 4, 26}},
           {Step::seen, {0, 0, 4, 26}, false, false, std::nullopt, {0, 0, 4, 26}},
           {Step::seen, {0, 0, 242, 150}, false, false, std::nullopt, {0, 0, 242, 150}},
-          {Step::seen, {99, 80, 800, 600}, false, false, std::nullopt, {99, 80, 800, 600}},
+          {Step::seen, {99, 80, 800, 600}, false, false, normal, normal},
           {Step::seen, {0, 0, 800, 600}, false, false, normal, normal},
           {Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, std::nullopt, {0, 0, 800, 600}}}},
+        // A window left near the corner, which the manager puts in the
+        // corner: as near as a title bar is still elsewhere.
+        {"opened near the corner, placed in it",
+         false,
+         {{Step::placed, {10, 20, 800, 600}, false, false, std::nullopt, {10, 20, 800, 600}},
+          {Step::opening, {}, false, false, std::nullopt, {10, 20, 800, 600}},
+          {Step::seen, {10, 20, 800, 600}, false, false, std::nullopt, {10, 20, 800, 600}},
+          {Step::seen, {10, 20, 4, 26}, false, false, std::nullopt, {10, 20, 4, 26}},
+          {Step::seen, {0, 0, 4, 26}, false, false, std::nullopt, {0, 0, 4, 26}},
+          {Step::seen, {0, 0, 800, 600}, false, false, ScreenRect{10, 20, 800, 600}, {10, 20, 800, 600}},
+          {Step::seen, {10, 20, 800, 600}, false, false, std::nullopt, {10, 20, 800, 600}},
+          {Step::seen, {12, 24, 800, 600}, false, false, std::nullopt, {12, 24, 800, 600}}}},
+        // A manager that puts the client where the frame was asked: the
+        // frame a title bar higher goes back down.
+        {"opened with its client at the place asked",
+         false,
+         {{Step::opening, {}, false, false, std::nullopt, normal},
+          {Step::seen, {100, 100, 4, 26}, false, false, std::nullopt, {100, 100, 4, 26}},
+          {Step::seen, {100, 78, 800, 600}, false, false, normal, normal},
+          {Step::seen, {100, 100, 800, 600}, false, false, std::nullopt, normal}}},
+        // One that will not have it there wins in the end: its place is
+        // then the frame's.
+        {"opened where the window manager insists on another place",
+         false,
+         {{Step::opening, {}, false, false, std::nullopt, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, normal, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, normal, normal},
+          {Step::seen, {0, 0, 800, 600}, false, false, normal, normal},
           {Step::seen, {0, 0, 800, 600}, false, false, std::nullopt, {0, 0, 800, 600}}}},
         // A resize while it opens is the user's or the program's: no stale
         // place or size comes back over it.

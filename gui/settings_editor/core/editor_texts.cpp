@@ -81,7 +81,6 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_delete_level, "&Delete", nullptr},
     {text_choose_summary, "Choose a summary file", nullptr},
     {text_settings_application_error, "Settings Application Error", nullptr},
-    {text_current_summary_title, "Current Device Settings Summary", nullptr},
     {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
     {text_length_limit, "holds at most %1% characters", "%1% is a number"},
     {text_allowed_range, "%1% is %2%", "%1% is a setting's name, %2% its limits (\"1 to 4094\")"},

@@ -59,7 +59,6 @@ enum EditorText : uint4 {
     text_delete_level = 64,
     text_choose_summary = 65,
     text_settings_application_error = 66,
-    text_current_summary_title = 68,
     text_no_pick_setting = 67,
     text_offline_saved = 69,
     text_length_limit = 70,

@@ -7,6 +7,7 @@
 // answered through the toolkit's test hook.
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/se100_editor.h"
+#include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/text_editors.h"
 #include "gui/file_questions.h"
 #include "testsupport/gui/choose_file.h"
@@ -23,10 +24,13 @@
 #include <wx/html/htmprint.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/filepicker.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -45,11 +49,13 @@ class SummaryJourneys : public PanelSettingsEditor2::Testing::Se100Editor {
 protected:
     void SetUp() override
     {
-        // The folder the user keeps summaries in: the fixture's.
+        // The folder the user keeps summaries in, where the last one was
+        // saved or read: the fixture's.
         for (const auto& entry :
              std::filesystem::directory_iterator(PanelSettingsEditor2::Testing::se100_library_dir + "/se100/summaries"))
             if (entry.path().extension() == ".xml")
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+        Tev::Gui::remember_question_file(wxString::FromUTF8((folder / "valley.xml").string().c_str()));
         open(folder.string());
     }
 
@@ -74,7 +80,8 @@ TEST_F(SummaryJourneys, SummaryShowsSavesUnderTheProposedNameAndCompares)
     std::string compared;
     {
         wxTEST_DIALOG(editor->show_summary(), WhenShown<DlgConfigSummary>([&](DlgConfigSummary& dialog) {
-            EXPECT_EQ(text_of(dialog.GetTitle()), "Current Device Settings Summary");
+            // Titled as every window of a device's current settings is.
+            EXPECT_EQ(text_of(dialog.GetTitle()), "SE100 Current Settings");
             const std::string page = text_of(dialog.get_page_text());
             EXPECT_NE(page.find("Ridge"), std::string::npos);
             // No printer, no Print button.
@@ -424,4 +431,102 @@ TEST_F(SummaryJourneys, TheSummaryIsSizedToItsPageWithinTheDisplay)
     EXPECT_LE(html->GetVirtualSize().x, html->GetClientSize().x) << "the table is cut at the side";
     EXPECT_GT(dialog->GetSize().y, area.height / 2);
     dialog->Destroy();
+}
+
+// A file's values decide the enable rules as the device's do: read with
+// logging off, the Log Interval row (on only while logging is enabled) is
+// off at once, and on again once logging is chosen.
+TEST_F(SummaryJourneys, ReadFileAppliesTheEnableRulesToTheValuesItRead)
+{
+    std::ifstream in(folder / "valley.xml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string logging_on = "<component name=\"Logging Enabled\" repeat-count=\"0\">1</component>";
+    const auto at = text.find(logging_on);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, logging_on.size(), "<component name=\"Logging Enabled\" repeat-count=\"0\">0</component>");
+    std::filesystem::create_directories(folder / "off");
+    std::ofstream(folder / "off" / "no-logging.xml", std::ios::binary) << text;
+
+    auto interval_row = [&]() -> IntegerEditor* {
+        for (auto& each : editor->get_editors())
+            if (std::string(each->get_name().c_str()) == "Log Interval")
+                return dynamic_cast<IntegerEditor*>(each.get_rep());
+        return nullptr;
+    };
+    ASSERT_NE(interval_row(), nullptr);
+    ASSERT_NE(interval_row()->get_spin(), nullptr);
+    EXPECT_TRUE(interval_row()->get_spin()->IsEnabled()) << "the device logs";
+    wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+        browser.list_directory((folder / "off").string().c_str(), true);
+        browser.show_summary(row_of(browser, "no-logging.xml"), true);
+        return wxID_OK;
+    }));
+    EXPECT_EQ(std::string(manager->get_setting(3)->get_component(0)->get_formatted().c_str()), "0");
+    ASSERT_NE(interval_row(), nullptr);
+    EXPECT_FALSE(interval_row()->get_spin()->IsEnabled()) << "logging is off in the file read";
+}
+
+// A summary file's path typed into the folder field is shown and chosen, as
+// it would be in a file dialog, also after a broken file was shown (whose
+// failure page had left OK off).
+TEST_F(SummaryJourneys, ReadFileTakesAFilesPathTypedIntoTheFolderField)
+{
+    const std::string valley = (folder / "valley.xml").string();
+    wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+        browser.show_summary(row_of(browser, "broken.xml"), true);
+        EXPECT_FALSE(browser.get_button(wxID_OK)->IsEnabled());
+        wxTextCtrl* typed = browser.get_picker()->GetTextCtrl();
+        EXPECT_NE(typed, nullptr);
+        if (typed == nullptr)
+            return wxID_CANCEL;
+        typed->SelectAll();
+        typed->WriteText(wxString::FromUTF8(valley.c_str()));
+        EXPECT_EQ(std::string(browser.get_selected_file().c_str()), valley);
+        EXPECT_TRUE(browser.get_button(wxID_OK)->IsEnabled());
+        EXPECT_EQ(browser.get_list()->GetCount(), 4u) << "the file's folder is listed";
+        EXPECT_EQ(browser.get_list()->GetSelection(), row_of(browser, "valley.xml"));
+        picture(browser, "browser_typed_file");
+        return wxID_OK;
+    }));
+    EXPECT_EQ(station_name(), "Valley");
+}
+
+// Read File starts where Save put the last summary, and a summary read
+// there is where the next Save starts: one folder, not the working folder
+// for one and the documents for the other.
+TEST_F(SummaryJourneys, ReadFileStartsWhereTheLastSummaryWasSavedAndSaveWhereOneWasRead)
+{
+    Tev::Gui::Testing::forget_question_folder();
+    const std::filesystem::path kept = folder / "kept";
+    const std::filesystem::path other = folder / "other";
+    std::filesystem::create_directories(kept);
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(folder / "valley.xml", other / "valley.xml");
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(*manager, false));
+    auto* dialog = new DlgConfigSummary(frame, wxS("SE100 Current Settings"), summary, nullptr, StrAsc());
+    dialog->Show();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return dialog->IsShownOnScreen(); }));
+    wxTEST_DIALOG(dialog->save(), Tev::Testing::ChooseFile((kept / "saved.xml").string()));
+    dialog->Destroy();
+    ASSERT_TRUE(std::filesystem::exists(kept / "saved.xml"));
+
+    std::string listed;
+    wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+        listed = browser.get_directory().to_string();
+        EXPECT_NE(row_of(browser, "saved.xml"), wxNOT_FOUND) << "the summary just saved is listed";
+        browser.list_directory((other).string().c_str(), true);
+        browser.show_summary(row_of(browser, "valley.xml"), true);
+        return wxID_OK;
+    }));
+    EXPECT_EQ(listed, kept.string());
+    EXPECT_EQ(station_name(), "Valley");
+
+    Tev::Testing::FileDialogSeen seen;
+    SharedPtr<Tev::Tunevo::ConfigSummary> again(new Tev::Tunevo::ConfigSummary(*manager, false));
+    auto* second = new DlgConfigSummary(frame, wxS("SE100 Current Settings"), again, nullptr, StrAsc());
+    second->Show();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return second->IsShownOnScreen(); }));
+    wxTEST_DIALOG(second->save(), Tev::Testing::ChooseFile((other / "next.xml").string(), &seen));
+    second->Destroy();
+    EXPECT_EQ(text_of(seen.folder), other.string()) << "Save starts where the summary was read";
 }

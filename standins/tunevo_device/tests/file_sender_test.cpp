@@ -328,6 +328,10 @@ struct FileAnswerCase {
 
 void PrintTo(const FileAnswerCase& c, std::ostream* out) { *out << c.name; }
 
+const char* const refused_at_start_text =
+    "the device refused the file at its first fragment, as a device with a security code does without its code: "
+    "connect to it once to give the code, then send again";
+
 class FileSenderAnswers : public FileSenderTest, public ::testing::WithParamInterface<FileAnswerCase> {};
 
 TEST_P(FileSenderAnswers, EndTheTransferWithTheirOutcome)
@@ -355,7 +359,11 @@ TEST_P(FileSenderAnswers, EndTheTransferWithTheirOutcome)
     EXPECT_EQ(text.to_string(), c.text);
     EXPECT_EQ(sender.get_state(), FileSender::state_idle);
     if (!c.needs_time) {
-        EXPECT_EQ(fragments().size(), 1u) << "nothing is sent after the transfer ended";
+        // One fragment a scripted answer: nothing is sent after the transfer ended.
+        const auto answered = std::count_if(c.script.begin(), c.script.end(),
+                                            [](const std::string& line) { return line.rfind("file", 0) == 0; });
+        EXPECT_EQ(fragments().size(), std::size_t(std::max<std::ptrdiff_t>(answered, 1)))
+            << "nothing is sent after the transfer ended";
     }
 }
 
@@ -373,8 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "the file content is incompatible with the device"},
         FileAnswerCase{"incompatible with the device's text", {"file outcome=7 text=needs version 9"}, false,
                    FileSender::outcome_incompatible, false, 0, "needs version 9"},
-        FileAnswerCase{"an outcome it does not know", {"file outcome=4"}, false, FileSender::outcome_unrecognised, false,
-                   0, "an unrecognized error occurred"},
+        FileAnswerCase{"an outcome it does not know, at the first fragment", {"file outcome=4"}, false,
+                   FileSender::outcome_refused_at_start, false, 0, refused_at_start_text},
+        FileAnswerCase{"an outcome it does not know, later", {"file", "file outcome=4"}, false,
+                   FileSender::outcome_unrecognised, false, 0, "an unrecognized error occurred"},
         FileAnswerCase{"an outcome it does not know, with the device's text", {"file outcome=4 text=wrong security code"},
                    false, FileSender::outcome_unrecognised, false, 0, "wrong security code"},
         FileAnswerCase{"accepted at another offset", {"file offset=1"}, false, FileSender::outcome_timed_out, false, 0,
@@ -396,6 +406,7 @@ TEST(FileSenderTexts, EveryOutcomeHasItsText)
         {6, "a fragment was too long or had an invalid length"},
         {7, "the file content appears to be corrupt"},
         {8, "the file content is incompatible with the device"},
+        {9, refused_at_start_text},
         {0, "an unrecognized error occurred"},
         {2, "an unrecognized error occurred"},
         {42, "an unrecognized error occurred"},

@@ -72,6 +72,17 @@ TEST(SettingHtml, SingleValuesAndTables)
          "a\n\n p\n\n b\n\n q\n\n",
          "<table><tr><td><b>user</b></td><td><b>pw</b></td></tr><tr><td><pre>a</pre></td><td><pre>value is protected"
          "</pre></td></tr><tr><td><pre>b</pre></td><td><pre>value is protected</pre></td></tr></table>"},
+        // Up to four components stand side by side; more stand one a row,
+        // name beside value, so a long status record keeps the page's width.
+        {"four components", "<setting id='1' name='S'><uint2 name='a'/><uint2 name='b'/><uint2 name='c'/>"
+         "<uint2 name='d'/></setting>", "1\n 2\n 3\n 4\n",
+         "<table><tr><td><b>a</b></td><td><b>b</b></td><td><b>c</b></td><td><b>d</b></td></tr><tr><td><pre>1</pre>"
+         "</td><td><pre>2</pre></td><td><pre>3</pre></td><td><pre>4</pre></td></tr></table>"},
+        {"five components", "<setting id='1' name='S'><uint2 name='a'/><uint2 name='b'/><line name='h' hidden='1'/>"
+         "<uint2 name='c'/><line name='pw' password='1'/><uint2 name='d'/></setting>", "1\n 2\n x\n\n 3\n p\n\n 4\n",
+         "<table><tr><td><b>a</b></td><td><pre>1</pre></td></tr><tr><td><b>b</b></td><td><pre>2</pre></td></tr>"
+         "<tr><td><b>c</b></td><td><pre>3</pre></td></tr><tr><td><b>pw</b></td><td><pre>value is protected</pre>"
+         "</td></tr><tr><td><b>d</b></td><td><pre>4</pre></td></tr></table>"},
         // Values are escaped, names are not.
         {"markup", "<setting id='1' name='S' repeat-count='2'><line name='&lt;i&gt;x'/></setting>", "a<b & c>d\n &amp;\n",
          "<table><tr><td><b><i>x</b></td></tr><tr><td><pre>a&lt;b &amp; c&gt;d</pre></td></tr>"

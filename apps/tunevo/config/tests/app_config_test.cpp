@@ -536,7 +536,17 @@ TEST_F(Configuration, RecentModelsAreTheLatestConnectedInNameOrder)
     };
     for (const Row& row : rows)
         EXPECT_EQ(names(config->get_recent_models(row.max_count)), row.names) << "at most " << row.max_count;
+
+    // A model forgotten leaves the list, and stays out of it once saved and read.
     config->changed = false;
+    config->forget_connection("M12");
+    EXPECT_TRUE(config->changed);
+    EXPECT_EQ(names(config->get_recent_models(3)), "Aa-now M10 m11 ");
+    ASSERT_TRUE(config->save());
+    config.reset();
+    auto again = open();
+    EXPECT_EQ(names(again->get_recent_models(3)), "Aa-now M10 m11 ");
+    again->changed = false;
 }
 
 TEST_F(Configuration, TheCustomisationSwitchesToASecondFileByBareName)

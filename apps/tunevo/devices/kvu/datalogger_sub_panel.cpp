@@ -29,6 +29,10 @@ const SharedPtr<Setting>& required(const SharedPtr<Setting>& setting)
     return setting;
 }
 
+// The least width of the page's text fields (a serial number, an operating
+// system's name, a station's name, a key).
+constexpr int narrow_field_width = 140;
+
 } // namespace
 
 DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(deployment, datalogger_strings())
@@ -41,6 +45,11 @@ DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(de
     };
     auto row = [this](wxWindow* parent, wxFlexGridSizer* into, uint4 label, wxWindow* control) {
         into->Add(new wxStaticText(parent, wxID_ANY, page_text(label)), 0, wxALIGN_CENTER_VERTICAL);
+        // A text field asks for room for some twenty characters: the two
+        // columns fit the page at the frame's default size only when the
+        // fields ask for less (their texts are short).
+        if (dynamic_cast<wxTextCtrl*>(control) != nullptr)
+            control->SetMinSize(wxSize(narrow_field_width, -1));
         into->Add(control, 1, wxEXPAND);
     };
 
@@ -54,7 +63,9 @@ DataloggerSubPanel::DataloggerSubPanel(Deployment* deployment) : SubPanelBase(de
     row(this, identity, datalogger_os_version, os_version);
     row(this, identity, datalogger_station_name, station);
     row(this, identity, datalogger_pelgram_address, address);
-    columns->Add(identity, 1, wxEXPAND | wxALL, 10);
+    // At its own width: a box sizer gives columns of one proportion the
+    // width of the widest, which pushed the security box off the page.
+    columns->Add(identity, 0, wxEXPAND | wxALL, 10);
 
     auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(datalogger_security_box));
     wxStaticBox* box = box_sizer->GetStaticBox();

@@ -8,6 +8,7 @@
 #include "apps/tunevo/devices/summary_file_picker.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/html_window.h"
 #include "gui/modal.h"
 #include "gui/settings_editor/confirm_commit.h"
@@ -330,7 +331,10 @@ void Deployment::summary()
 {
     summary_kept.bind(new ConfigSummary(*manager, false));
     auto config = host.get_config();
-    PanelSettingsEditor2::DlgConfigSummary box(this, deployment_text(deployment_summary_title), summary_kept,
+    PanelSettingsEditor2::DlgConfigSummary box(this,
+                                               make_wx_string(Tev::Gui::current_settings_title(
+                                                   device->get_model_name().to_utf8())),
+                                               summary_kept,
                                                host.get_printer(), config ? config->work_dir : StrAsc());
     box.CentreOnParent();
     Tev::Gui::show_modal(box);

@@ -65,11 +65,16 @@ PortsSubPanel::PortsSubPanel(Deployment* deployment) : SubPanelBase(deployment, 
     columns->Add(grid, 0, wxALL, 10);
 
     auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(ports_neighbours));
-    wxStaticBox* box = box_sizer->GetStaticBox();
+    // The box's controls are the page's, not the box's: the desktop measures
+    // a box by its children's widths as last laid out (the list's), so the
+    // page could never become narrower than it first was.
+    wxWindow* box = this;
     range_list = new Tev::Gui::MyListCtrl(box, id_ranges, wxDefaultPosition, wxSize(-1, 150),
                                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     range_list->InsertColumn(0, page_text(ports_begin), wxLIST_FORMAT_LEFT, 100);
     range_list->InsertColumn(1, page_text(ports_end), wxLIST_FORMAT_LEFT, 100);
+    // Its two columns' width at least, and what the page leaves.
+    range_list->SetMinSize(wxSize(220, 150));
     box_sizer->Add(range_list, 1, wxEXPAND | wxALL, 5);
     auto* edit = new wxBoxSizer(wxHORIZONTAL);
     begin = new Tev::Gui::MySpinCtrl(box, id_begin, 1, 3999, 1);
@@ -184,6 +189,9 @@ void PortsSubPanel::load_port(std::size_t index)
             } catch (const std::exception&) {
             }
         } else {
+            // Blank, it would read as a value missing: it says there is none.
+            configuration_choice->add_choice(page_text(ports_not_available));
+            configuration_choice->SetSelection(0);
             configuration_choice->Disable();
         }
     }

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/links/sub_panel_base.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "apps/tunevo/devices/notebook_steps.h"
+#include "gui/core/common_texts.h"
 #include "gui/modal.h"
 #include "tunevo/summary/config_summary.h"
 #include "foundation/html.h"
@@ -46,7 +47,7 @@ DeploymentKit::PanelTexts panel_texts(const StrAsc& shown_name)
     texts.save_failed = deployment_strings().get_string(deployment_save_failed);
     texts.choose_summary = deployment_text(deployment_choose_summary);
     texts.application_error = deployment_text(deployment_read_file_failed);
-    texts.summary_title = make_wx_string(current_settings_title(shown_name));
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title(shown_name));
     texts.error_caption = deployment_text(deployment_read_file_failed);
     return texts;
 }

@@ -10,6 +10,7 @@
 #include "apps/tunevo/devices/notebook_steps.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -61,7 +62,7 @@ DeploymentKit::PanelTexts panel_texts()
     texts.save_failed = text(text_save_failed);
     texts.choose_summary = wx_text(text_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = make_wx_string(current_settings_title("YV310/YV315"));
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title("YV310/YV315"));
     texts.error_caption = wxS("YV310/YV315");
     return texts;
 }
@@ -525,6 +526,20 @@ bool DeploymentPanel::check_settings()
         in.telnet_text = to_str_asc(static_cast<wxTextCtrl*>(telnet->control)->GetValue());
     }
     warnings = check_yv31x(in);
+    // A number the device holds that its field cannot take is red: the
+    // block says why, and Apply waits, as on the other links' pages.
+    for (const RowRecord& row : rows) {
+        const auto* spin = dynamic_cast<const Tev::Gui::MySpinCtrl*>(row.control);
+        if (spin == nullptr || !row.setting || spin->is_valid() || !spin->IsEnabled())
+            continue;
+        std::string field = row.label != nullptr ? to_str_asc(row.label->GetLabel()).to_string()
+                                                 : row.setting->get_desc().get_name().to_string();
+        if (!field.empty() && field.back() == ':')
+            field.pop_back();
+        warnings.push_back(network_strings().format(
+            network_stored_outside, {field.c_str(), std::to_string(setting_number(row.setting)).c_str(),
+                                     std::to_string(spin->get_min()).c_str(), std::to_string(spin->get_max()).c_str()}));
+    }
     show_help_page();
     return warnings.empty();
 }

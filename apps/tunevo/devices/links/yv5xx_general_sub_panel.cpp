@@ -92,7 +92,7 @@ Yv5xxGeneralSubPanel::Yv5xxGeneralSubPanel(Deployment* deployment) : SubPanelBas
     }
     network->Add(grid, 0, wxALL, 5);
     network->Add(10, 10);
-    auto* dns_box = new wxStaticBoxSizer(wxVERTICAL, box, yv5xx_general::page_one_text(yv5xx_dns_servers));
+    dns_box = new wxStaticBoxSizer(wxVERTICAL, box, yv5xx_general::page_one_text(yv5xx_dns_servers));
     for (std::size_t index = 0; index < dns.size(); ++index) {
         if (index != 0)
             dns_box->Add(10, 10);
@@ -154,6 +154,10 @@ void Yv5xxGeneralSubPanel::load_controls()
                                     std::pair{static_cast<wxWindow*>(serial_number), serial_setting},
                                     std::pair{static_cast<wxWindow*>(os_version), os_setting}})
         control->Enable(!setting.is_null());
+    // Fields of a setting the device's system lacks (the YV520's first
+    // major version) would stand grey whatever DHCP says: there are none.
+    dns_box->GetStaticBox()->Show(!dns_setting.is_null());
+    dns_box->ShowItems(!dns_setting.is_null());
     show_addresses();
     update_status();
     Layout();

@@ -12,6 +12,7 @@
 
 #include <array>
 
+class wxStaticBoxSizer;
 namespace Tev::Gui {
 class MyChoice;
 class MyIpAddressCtrl;
@@ -64,6 +65,8 @@ private:
     Tev::Gui::MyChoice* dhcp = nullptr;
     std::array<Tev::Gui::MyIpAddressCtrl*, 3> addresses{};
     std::array<Tev::Gui::MyIpAddressCtrl*, 3> dns{};
+    // The DNS servers' box, shown only where the device has the setting.
+    wxStaticBoxSizer* dns_box = nullptr;
     Tev::Gui::MyTextCtrl* status = nullptr;
 
     setting_handle bridge_setting, password_setting, serial_setting, os_setting, dhcp_setting, dns_setting,

@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/links/core/yv5xx_rules.h"
 #include "apps/tunevo/devices/links/rs232_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/core/common_texts.h"
 #include "gui/core/html_links.h"
 #include "gui/core/modal_dialog_counter.h"
 #include "gui/html_window.h"
@@ -36,7 +37,7 @@ Deployment::Layout panel_layout(const DevYv520& device)
     texts.save_failed = deployment_strings().get_string(deployment_save_failed);
     texts.choose_summary = panel_text(yv5xx_choose_summary);
     texts.application_error = wxS("Settings Application Error");
-    texts.summary_title = make_wx_string(current_settings_title(device.get_model_name().to_utf8()));
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title(device.get_model_name().to_utf8()));
     texts.error_caption = make_wx_string(device.get_model_name());
     Deployment::Layout layout{{Panel::id_help, Panel::id_apply, Panel::id_cancel, Panel::id_factory_defaults,
                                Panel::id_read_file, Panel::id_summary},

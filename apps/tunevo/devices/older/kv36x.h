@@ -31,7 +31,7 @@ public:
     StrUni get_os_file_filter() const override;
     bool needs_description() const override { return false; }
     uint4 get_max_baud_rate() const override { return kv36x_baud_rate; }
-    StrUni get_category() const override { return StrUni(u"Datalogger (Other)"); }
+    StrUni get_category() const override { return StrUni(Older::older_loggers_category); }
     StrAsc get_icon_file() const override;
 };
 

@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/radios/core/jx29x_rules.h"
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/modal.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -75,7 +76,7 @@ private:
     std::array<SharedPtr<Setting>, jx250_slot_count> settings;
 };
 
-DeploymentKit::PanelTexts jx_panel_texts()
+DeploymentKit::PanelTexts jx_panel_texts(const StrAsc& model)
 {
     DeploymentKit::PanelTexts texts;
     texts.apply = jx_text(jx250_apply);
@@ -88,7 +89,7 @@ DeploymentKit::PanelTexts jx_panel_texts()
     texts.save_failed = jx250_strings().get_string(jx250_save_failed);
     texts.choose_summary = jx_text(jx250_choose_summary);
     texts.application_error = jx_text(jx250_application_error);
-    texts.summary_title = jx_text(jx250_summary_title);
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title(model));
     texts.error_caption = jx_text(jx250_validation_error);
     return texts;
 }
@@ -98,7 +99,7 @@ DeploymentPanel::DeploymentPanel(DevJx250& device, wxNotebook* notebook, DeviceH
     : DeploymentFlow(notebook, device, host, manager,
                 {DevJx250::id_help, DevJx250::id_apply, DevJx250::id_cancel, DevJx250::id_defaults,
                  DevJx250::id_read_file, DevJx250::id_summary},
-                jx_panel_texts(), DeploymentKit::ApplySnapshot::all_settings)
+                jx_panel_texts(device.get_model_name().to_utf8()), DeploymentKit::ApplySnapshot::all_settings)
 {
     serial = new Tev::Gui::MySpinCtrl(this, DevJx250::id_serial, 0, 2147483647, 0, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS);

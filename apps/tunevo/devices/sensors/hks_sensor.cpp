@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/sensors/core/hks_rules.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/core/common_texts.h"
 #include "gui/html_window.h"
 #include "gui/modal.h"
 #include "gui/spin_ctrl.h"
@@ -124,7 +125,7 @@ private:
     std::vector<std::string> field_names;
 };
 
-DeploymentKit::PanelTexts hks_panel_texts()
+DeploymentKit::PanelTexts hks_panel_texts(const StrAsc& model)
 {
     DeploymentKit::PanelTexts texts;
     texts.apply = hks_common_text(Tev::Gui::common_apply);
@@ -137,7 +138,7 @@ DeploymentKit::PanelTexts hks_panel_texts()
     texts.save_failed = hks_strings().get_string(hks_save_failed);
     texts.choose_summary = hks_text(hks_choose_summary);
     texts.application_error = hks_text(hks_application_error);
-    texts.summary_title = hks_text(hks_summary_title);
+    texts.summary_title = make_wx_string(Tev::Gui::current_settings_title(model));
     texts.error_caption = hks_text(hks_application_error);
     return texts;
 }
@@ -147,7 +148,7 @@ DeploymentPanel::DeploymentPanel(DevHks& device, wxNotebook* notebook, DeviceHos
     : DeploymentFlow(notebook, device, host, manager,
                 {DevHks::id_help, DevHks::id_apply, DevHks::id_cancel, DevHks::id_defaults, DevHks::id_read_file,
                  DevHks::id_summary},
-                hks_panel_texts(), DeploymentKit::ApplySnapshot::include_after_commit)
+                hks_panel_texts(device.get_model_name().to_utf8()), DeploymentKit::ApplySnapshot::include_after_commit)
 {
     const bool full = hks_has_measurement(device.get_model_name().to_utf8().c_str());
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -4,6 +4,7 @@
 // text of each control's focus, and texts that cannot be bound.
 #include "apps/tunevo/devices/panel_port_settings.h"
 
+
 #include "gui/app_base.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
@@ -176,7 +177,7 @@ TEST_F(PortSettingsPanel, EachControlsFocusPostsItsHelp)
     set_text("300 1,10 0");
     panel->bind_setting(&owner, setting, 0);
     const std::string interval_help = "<b>Hello Setting Verify Interval</b>\n<p>This value specifies";
-    const std::string ranges_help = "<b>Hello Setting Address Ranges</p>\n<p>The range list";
+    const std::string ranges_help = "<b>Hello Setting Address Ranges</b>\n<p>The range list";
     struct Case {
         wxWindow* control;
         const std::string& help;
@@ -196,6 +197,15 @@ TEST_F(PortSettingsPanel, EachControlsFocusPostsItsHelp)
                                [&](const std::string& help) { return help.rfind(c.help, 0) == 0; });
         })) << c.control->GetId();
     }
+    // The ranges' help names the two buttons as they read.
+    owner.helps.clear();
+    ASSERT_TRUE(focus(panel->get_remove()));
+    ASSERT_TRUE(pump_until([&] { return !owner.helps.empty() && owner.helps.back().rfind(ranges_help, 0) == 0; }));
+    const std::string& shown = owner.helps.back();
+    for (wxButton* button : {panel->get_add(), panel->get_remove()})
+        EXPECT_NE(shown.find("<b>" + button->GetLabelText().utf8_string() + "</b>"), std::string::npos)
+            << button->GetLabelText().utf8_string();
+    EXPECT_EQ(shown.find("Delete"), std::string::npos) << "no button reads Delete";
 }
 
 TEST_F(PortSettingsPanel, TextsThatCannotBeBoundLeaveThePanelAsItWas)

@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/logger/core/collect_rules.h"
 #include "apps/tunevo/logger/core/file_operations.h"
+#include "apps/tunevo/logger/core/recovery_strings.h"
 #include "foundation/number_format.h"
 #include "foundation/registry_manager.h"
 
@@ -18,6 +19,30 @@ StrAsc recovery_file_name(const StrAsc& folder, const StrAsc& working_dir, const
     name += PanelDataCollectHelpers::file_name_part(table);
     name += ".dat";
     return PanelDataCollectHelpers::join_folder(folder.length() ? folder : working_dir, name);
+}
+
+StrAsc incomplete_file_name(const StrAsc& file)
+{
+    const uint4 slash = file.rfind("/");
+    const uint4 name_start = slash < file.length() ? slash + 1 : 0;
+    uint4 dot = file.rfind(".");
+    // A dot of the folder, or a name that is all extension ("/.dat"), is no
+    // extension.
+    if (dot >= file.length() || dot <= name_start)
+        dot = file.length();
+    StrAsc name = file.sub(0, dot);
+    name += "-incomplete";
+    name += file.sub(dot, file.length() - dot);
+    return name;
+}
+
+uint4 cancel_question(const RecoveryProgress& progress)
+{
+    if (progress.final_done)
+        return 0;
+    if (progress.collecting)
+        return uint4(RecoveryText::cancel_collecting);
+    return progress.compile_sent ? uint4(RecoveryText::cancel_stopped) : 0u;
 }
 
 uint4 format_options(bool midnight_is_24)

@@ -19,6 +19,26 @@ namespace DataRecoveryHelpers {
 StrAsc recovery_file_name(const StrAsc& folder, const StrAsc& working_dir, const StrUni& station,
                           const StrUni& table);
 
+// How long a table's collection may go without a record before it counts
+// as failed and the next table is collected (ms).
+constexpr uint4 collection_stall_timeout = 60000;
+
+// Where the records of a table whose collection did not end go, beside its
+// data file: "<name>-incomplete<extension>" ("Site1_Hourly-incomplete.dat"),
+// so that a whole file of an earlier recovery is never replaced by a part.
+StrAsc incomplete_file_name(const StrAsc& file);
+
+// What the wizard has had the logger do, for what Cancel asks.
+struct RecoveryProgress {
+    bool compile_sent = false;   // page 2 asked for the compile that stops the program
+    bool collecting = false;     // page 4 lists, defines or collects tables
+    bool final_done = false;     // page 6 has resumed or recompiled the program
+};
+// The text (RecoveryText) of the question Cancel asks before the wizard
+// closes, or 0 when it closes without one: nothing asked of the logger yet,
+// or the program running again.
+uint4 cancel_question(const RecoveryProgress& progress);
+
 // The formatted-data advisor's options: 3, or 7 when midnight is 24:00 of the
 // previous day.
 uint4 format_options(bool midnight_is_24);

@@ -95,6 +95,30 @@ const Tev::LocalStringLoader::EnglishRow recovery_table[] = {
     {RecoveryText::files_outcome + 7, "communication with the datalogger failed", nullptr},
     {RecoveryText::files_outcome + 8, "communication with the datalogger is disabled", nullptr},
     {RecoveryText::files_outcome + 9, "blocked by the datalogger's security", nullptr},
+    {RecoveryText::resumed,
+     "The datalogger has resumed \"%1%\"; the recovered data remains in its final storage tables.\n%2%\n"
+     "Click on Finish to exit this wizard.",
+     "%1% the running program, %2% the compile result"},
+    {RecoveryText::resume_failed,
+     "The datalogger did not resume %1%: %2%\nIts program stays stopped: click Back and Next to try again.",
+     "%1% is the program, %2% the reason"},
+    {RecoveryText::recompile_failed,
+     "The datalogger did not recompile %1%: %2%\nIts program stays stopped: click Back and Next to try again.",
+     "%1% is the program, %2% the reason"},
+    {RecoveryText::stalled, "no records came from the datalogger for %1% s", "%1% is the number of seconds"},
+    {RecoveryText::cancel_stopped,
+     "The datalogger's program was compiled for the recovery and stays stopped until the last page of this "
+     "wizard resumes or recompiles it.\n\nLeave the data recovery now?",
+     nullptr},
+    {RecoveryText::cancel_collecting,
+     "The collection stops: the table being collected and the tables after it are not written.\n"
+     "The datalogger's program was compiled for the recovery and stays stopped until the last page of this "
+     "wizard resumes or recompiles it.\n\nLeave the data recovery now?",
+     nullptr},
+    {RecoveryText::incomplete_kept, "%1%; %2% records kept", "%1% the failure, %2% the records written"},
+    {RecoveryText::stopped, "the collection was stopped", nullptr},
+    {RecoveryText::not_named, "the collected table could not take the name %1%: %2%",
+     "%1% the data file, %2% the reason"},
     {RecoveryText::collection_ended,
      "The collection has ended, but %1% of %2% tables could not be collected (see their rows). Click Next to "
      "continue.",

@@ -53,6 +53,15 @@ enum : uint4 {
     files_outcome = 140,
     collection_ended = 110,
     no_program_chosen = 111,
+    resumed = 112,
+    resume_failed = 113,
+    recompile_failed = 114,
+    stalled = 115,
+    cancel_stopped = 116,
+    cancel_collecting = 117,
+    incomplete_kept = 118,
+    stopped = 119,
+    not_named = 150,
 };
 } // namespace RecoveryText
 

@@ -7,6 +7,7 @@
 #include "apps/tunevo/logger/tests/logger_wizard_journey.h"
 #include "apps/tunevo/logger/data_recovery_wizard.h"
 
+#include "apps/tunevo/logger/core/recovery_rules.h"
 #include "apps/tunevo/logger/core/recovery_strings.h"
 #include "apps/tunevo/logger/data_collect_panel.h"
 #include "apps/tunevo/logger/recovery_collection_page.h"
@@ -20,8 +21,10 @@
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -105,6 +108,22 @@ std::string text_of(uint4 id, std::initializer_list<const char*> arguments = {})
 {
     return DataRecoveryHelpers::recovery_strings().format(id, arguments).to_string();
 }
+
+// Answers the question Cancel asks, keeping its text.
+class AnswerRecoveryQuestion : public wxExpectModal<wxMessageDialog> {
+public:
+    AnswerRecoveryQuestion(wxString* text, int answer) : wxExpectModal<wxMessageDialog>(answer), text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return m_id;
+    }
+
+private:
+    wxString* text;
+};
 
 class RecoveryWizardJourney : public LoggerWizardTesting::LoggerWizardJourney {
 protected:
@@ -201,6 +220,17 @@ protected:
         auto* collection = page<Pages::data_collection_page>(wizard, 4);
         return wizard->GetCurrentPage() == collection &&
             pump_until([&] { return !collection->is_working(); }, std::chrono::seconds(60));
+    }
+    // Cancel, with the question it asks answered Yes (leave) or No (stay).
+    void leave(DataRecoveryWizard* wizard, uint4 question, bool yes = true)
+    {
+        wxString asked;
+        wxTEST_DIALOG(click(cancel_button(wizard)), AnswerRecoveryQuestion(&asked, yes ? wxID_YES : wxID_NO));
+        EXPECT_EQ(make_str_asc(asked).to_string(), text_of(question));
+        if (yes)
+            EXPECT_TRUE(pump_until([&] { return !wizard->IsModal(); }, std::chrono::seconds(10))) << "the wizard stays";
+        else
+            EXPECT_TRUE(wizard->IsModal()) << "No keeps the wizard";
     }
     std::string text_on(DataRecoveryWizard* wizard, int number)
     {
@@ -362,7 +392,8 @@ TEST_F(RecoveryWizardJourney, AWholeRunCompilesCollectsEveryTableAndResumesThenR
         ASSERT_TRUE(await_idle(wizard, 6));
         EXPECT_TRUE(next_enabled(wizard));
         EXPECT_EQ(file_commands().back(), 12u);
-        EXPECT_EQ(text_on(wizard, 6), text_of(Text::completed, {"CPU:PROG.KV9", "CompileOK"}));
+        // A resumed program is said as resumed, not compiled.
+        EXPECT_EQ(text_on(wizard, 6), text_of(Text::resumed, {"CPU:PROG.KV9", "CompileOK"}));
         save_screenshot(wizard, "recovery-resumed");
 
         // Back, the other choice by the keyboard, and on: 1.
@@ -427,7 +458,7 @@ TEST_F(RecoveryWizardJourney, NoProgramChosenHoldsThePageAndARefusedCompileIsSho
         ASSERT_TRUE(click(forward(wizard)));
         ASSERT_TRUE(await_idle(wizard, 2));
         EXPECT_TRUE(next_enabled(wizard));
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -451,7 +482,7 @@ TEST_F(RecoveryWizardJourney, StatisticsThatFailAfterAGoodCompileAreShownAndHold
         save_screenshot(wizard, "recovery-statistics-failed");
         ASSERT_TRUE(click(backward(wizard)));
         EXPECT_EQ(wizard->GetCurrentPage(), wizard->get_page(1));
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -497,7 +528,7 @@ TEST_F(RecoveryWizardJourney, FailedTablesAndDefinitionsAreShownOnTheirRowsAndTh
                                                    out + "/Site1_" + long_name + ".dat"}));
         expect_columns_fit(wizard);
         save_screenshot(wizard, "recovery-failures");
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -531,7 +562,7 @@ TEST_F(RecoveryWizardJourney, OnlyPublicAndStatusLeaveNothingToCollect)
         ASSERT_TRUE(click(collection->get_view_button()));
         ASSERT_TRUE(click(collection->get_folder_button()));
         save_screenshot(wizard, "recovery-nothing");
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -555,7 +586,7 @@ TEST_F(RecoveryWizardJourney, AFolderThatCannotBeMadeFailsEachRowAndAFailedListi
         auto* collection = page<Pages::data_collection_page>(wizard, 4);
         EXPECT_EQ(shown(collection->get_status()), text_of(Text::collection_ended, {"3", "3"}));
         save_screenshot(wizard, "recovery-no-folder");
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -603,18 +634,25 @@ TEST_F(RecoveryWizardJourney, ATableTheLoggerBreaksOffFailsAndTheNextTablesAreCo
         ASSERT_TRUE(await_collection(wizard));
         EXPECT_EQ(grid_column(wizard, 1), (std::vector<std::string>{progress_of(0), "100%", "100%"}));
         EXPECT_TRUE(next_enabled(wizard));
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_stopped);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
 }
 
-TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTheQuery)
+// Cancel while a table is collected asks first: No goes on collecting, Yes
+// stops the query and closes. The table cut short replaces no file: an
+// earlier recovery's whole file stays, and what came goes beside it.
+TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionAsksThenStopsTheQueryAndKeepsTheEarlierFile)
 {
     prepare_logger();
     script({"table-size logger Hourly 160", "query-hold logger on"});
+    const std::filesystem::path out = work.path() / "out";
+    std::filesystem::create_directories(out);
+    const std::string earlier = "\"TOA5\",\"Site1\",\"an earlier recovery, whole\"\r\n";
+    work.write("out/Site1_Hourly.dat", earlier);
     ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
-        walk_to_collection(wizard, (work.path() / "out").string());
+        walk_to_collection(wizard, out.string());
         // 40 of 160 records written, the query held before its end: the
         // logger's next report of progress shows them.
         // Told again each 100 ms until the wizard shows it: a report made
@@ -631,7 +669,10 @@ TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTh
         ASSERT_TRUE(quarter);
         EXPECT_FALSE(next_enabled(wizard));
         save_screenshot(wizard, "recovery-collecting");
-        click(cancel_button(wizard));
+        leave(wizard, Text::cancel_collecting, false);
+        EXPECT_TRUE(page<Pages::data_collection_page>(wizard, 4)->is_working()) << "No goes on collecting";
+        EXPECT_EQ(grid_column(wizard, 1).at(0), "25%");
+        leave(wizard, Text::cancel_collecting);
     });
     logger->run_data_recovery(host);
     ASSERT_TRUE(driver.saw_dialog());
@@ -640,6 +681,94 @@ TEST_F(RecoveryWizardJourney, CancelDuringTheCollectionClosesTheWizardAndStopsTh
     // Nothing to wait on: the test lives on past the end's report so that
     // one reaching the closed wizard would show here.
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(read_file(out / "Site1_Hourly.dat"), earlier) << "the earlier file stays whole";
+    const std::string kept = read_file(out / "Site1_Hourly-incomplete.dat");
+    EXPECT_EQ(kept.rfind("\"TOA5\",\"Site1\"", 0), 0u) << kept;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 4 + 40) << "the header and the records that came";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Site1_Hourly-incomplete.dat", "Site1_Hourly.dat"}))
+        << "no private file of a table is left";
+}
+
+// A table the logger stops sending fails once nothing has come for the
+// stall time-out (the host's timer, here a virtual clock), says why, and
+// the tables after it are collected.
+TEST_F(RecoveryWizardJourney, ATableThatStallsFailsAfterItsTimeOutAndTheNextTablesAreCollected)
+{
+    prepare_logger();
+    script({"table-size logger Hourly 160", "query-hold logger on"});
+    ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
+        walk_to_collection(wizard, (work.path() / "out").string());
+        auto progress_of = [&](std::size_t row) {
+            const auto progress = grid_column(wizard, 1);
+            return row < progress.size() ? progress[row] : std::string();
+        };
+        // The first table under way, then nothing more from the logger.
+        bool started = false;
+        for (int tries = 0; tries < 300 && !started; ++tries) {
+            engine.command("query-status logger 2");
+            started = Tev::Testing::pump_until([&] { return progress_of(0) == "25%"; }, std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(started);
+        ASSERT_EQ(engine.command("query-hold logger off"), "ok");
+        // Not given up before its time.
+        clock->advance(DataRecoveryHelpers::collection_stall_timeout - 1000);
+        quiet();
+        EXPECT_EQ(progress_of(0), "25%");
+        EXPECT_FALSE(next_enabled(wizard));
+        clock->advance(2000);
+        ASSERT_TRUE(pump_until([&] { return progress_of(0).rfind("Failed: ", 0) == 0; }, std::chrono::seconds(10)));
+        EXPECT_EQ(progress_of(0),
+                  "Failed: " + text_of(Text::incomplete_kept, {text_of(Text::stalled, {"60"}).c_str(), "40"}));
+        // The row names the file that holds what came.
+        EXPECT_EQ(grid_column(wizard, 2).at(0), (work.path() / "out" / "Site1_Hourly-incomplete.dat").string());
+        ASSERT_TRUE(await_collection(wizard));
+        EXPECT_EQ(grid_column(wizard, 1), (std::vector<std::string>{progress_of(0), "100%", "100%"}));
+        EXPECT_TRUE(next_enabled(wizard));
+        expect_columns_fit(wizard);
+        save_screenshot(wizard, "recovery-stalled");
+        leave(wizard, Text::cancel_stopped);
+    });
+    logger->run_data_recovery(host);
+    ASSERT_TRUE(driver.saw_dialog());
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "out" / "Site1_Hourly.dat"));
+}
+
+// A resume the logger refuses is said with its reason and leaves Finish
+// off; Cancel then asks, as the program stays stopped. Once resumed,
+// Cancel asks nothing.
+TEST_F(RecoveryWizardJourney, ARefusedResumeIsSaidAndCancelAsksUntilTheProgramRunsAgain)
+{
+    prepare_logger();
+    ModalDriver<DataRecoveryWizard> driver([&](DataRecoveryWizard* wizard) {
+        walk_to_collection(wizard, (work.path() / "out").string());
+        ASSERT_TRUE(await_collection(wizard));
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_EQ(wizard->GetCurrentPage(), wizard->get_page(5));
+        ASSERT_EQ(engine.command("fault 386 outcome 8"), "ok");
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(await_idle(wizard, 6));
+        const std::string refused = text_on(wizard, 6);
+        EXPECT_EQ(refused.find("The datalogger did not resume CPU:PROG.KV9: "), 0u) << refused;
+        EXPECT_NE(refused.find("Its program stays stopped"), std::string::npos) << refused;
+        EXPECT_FALSE(next_enabled(wizard)) << "no Finish over a stopped program";
+        save_screenshot(wizard, "recovery-resume-refused");
+        leave(wizard, Text::cancel_stopped, false);
+        ASSERT_EQ(engine.command("fault 386 none"), "ok");
+        ASSERT_TRUE(click(backward(wizard)));
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(await_idle(wizard, 6));
+        EXPECT_EQ(text_on(wizard, 6), text_of(Text::resumed, {"CPU:PROG.KV9", "CompileOK"}));
+        EXPECT_TRUE(next_enabled(wizard));
+        click(cancel_button(wizard));
+        EXPECT_TRUE(pump_until([&] { return !wizard->IsModal(); }, std::chrono::seconds(10)));
+    });
+    logger->run_data_recovery(host);
+    ASSERT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(file_commands(), (std::vector<uint4>{21, 12, 12}));
 }
 
 TEST_F(RecoveryWizardJourney, SendStoresTheChoiceSelectsTheSentProgramAndCancelStopsTheTransfer)

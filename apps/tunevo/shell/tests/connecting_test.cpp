@@ -12,6 +12,7 @@
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
+#include "gui/file_questions.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
@@ -1537,6 +1538,8 @@ TEST_F(Connecting, TheReadmesTryItModelLoadsAsTheSe100)
            "Ridge</component></setting>\n"
            "  <setting id=\"7\" name=\"Gain\"><component name=\"Gain\" repeat-count=\"0\">2.25</component></setting>\n"
            "</device-config>\n";
+    // Read File opens where the summaries' Save starts: as after a save there.
+    Tev::Gui::remember_question_file(wxString::FromUTF8((work.path() / "south.xml").string().c_str()));
     Tev::Testing::ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse(
         [&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
             browser->show_summary(browser->get_list()->FindString("south.xml"), true);

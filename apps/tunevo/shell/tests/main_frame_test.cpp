@@ -27,6 +27,7 @@
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/popup_menu_driver.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -168,16 +169,17 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "Analyser/MFQ300A/MFQ400",
                                    "BZ410 Series/BZ410 Series", "CM-100/CM-100", "CM-200/CM-200", "Camera/PV820",
-                                   "Datalogger (Other)/HZ731 Series", "Datalogger (Other)/KV17X",
-                                   "Datalogger (Other)/KV17X-PG",
-                                   "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
-                                   "Datalogger (Other)/KV36X-PG", "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-PG", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X",
                                    "Dataloggers/EK100",
                                    "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
-                                   "Dataloggers/TORVEX 7", "Dataloggers/UHM400 Series", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
+                                   "Dataloggers/TORVEX 7", "Dataloggers/UHM400 Series",
+                                   "Dataloggers (Other)/HZ731 Series", "Dataloggers (Other)/KV17X",
+                                   "Dataloggers (Other)/KV17X-PG",
+                                   "Dataloggers (Other)/KV17X-TD", "Dataloggers (Other)/KV36X",
+                                   "Dataloggers (Other)/KV36X-PG", "Dataloggers (Other)/KV36X-TD", "Dataloggers (Other)/KV6700", "Dataloggers (Other)/KV830", "Dataloggers (Other)/KV830-PG", "Dataloggers (Other)/KV830-TD", "Dataloggers (Other)/KV8700X",
+                                   "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
                                    "Interface/LF350",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
                                    "Network Interfaces/YV581", "Peripheral/NKP-CAN", "Peripheral/NKP-SIO4",
@@ -228,16 +230,19 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
     pump_until([&] { return tool_captions().size() == 19; });
     EXPECT_EQ(tool_captions(),
-              (std::vector<std::string>{"Datalogger (Other)/KV17X", "Datalogger (Other)/KV17X-PG", "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG",
-                                        "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-PG", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X", "Dataloggers/KV2700",
+              (std::vector<std::string>{"Dataloggers/KV2700",
                                         "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
                                         "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV690 Series",
-                                        "Dataloggers/KV9 Series", "KV560 Series/KV560 Series"}));
+                                        "Dataloggers/KV9 Series", "Dataloggers (Other)/KV17X", "Dataloggers (Other)/KV17X-PG", "Dataloggers (Other)/KV17X-TD", "Dataloggers (Other)/KV36X", "Dataloggers (Other)/KV36X-PG",
+                                        "Dataloggers (Other)/KV36X-TD", "Dataloggers (Other)/KV6700", "Dataloggers (Other)/KV830", "Dataloggers (Other)/KV830-PG", "Dataloggers (Other)/KV830-TD", "Dataloggers (Other)/KV8700X",
+                                        "KV560 Series/KV560 Series"}));
     save_screenshot(frame, "search-kv");
     frame->get_search()->SelectAll();
+    // The program's library holds one EK100: the tests' older description
+    // of it is left out.
     ASSERT_TRUE(input.type(frame->get_search(), "ek100"));
-    pump_until([&] { return tool_captions().size() == 2; });
-    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/EK100", "EK100/EK100"}));
+    pump_until([&] { return tool_captions().size() == 1; });
+    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/EK100"}));
 
     // A network type: its rate from the description, the IP toggle offered.
     ASSERT_TRUE(click_tool("EK100"));
@@ -748,10 +753,13 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 
 TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickTheMatch)
 {
-    config = make_config(journey_library);
+    // The fixture library, which holds two types of the EK100 (and files
+    // that do not read, which a box lists).
+    config = make_config(fixture_library);
     config->model_record("EK100").last_connect_stamp = ZirDate::system();
     config->model_record("CM-200").last_connect_stamp = ZirDate::system();
-    show_frame();
+    wxString errors;
+    wxTEST_DIALOG(show_frame(), ExpectMessage(&errors));
     auto favourites = [&] {
         std::vector<std::string> captions;
         for (const std::string& caption : tool_captions())
@@ -885,4 +893,109 @@ TEST_F(MainFrame, TheOlderLoggerAndThePhoneModemFixTheirBaudRates)
     save_screenshot(frame, "ym430-chosen");
     choose("EK100");
     EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
+}
+
+// At start the keys go to the search, where a new user begins, even once
+// the last type's pages are in: Enter there picks the listed type and
+// starts no connection, though the port is given and Connect is the
+// default button.
+TEST_F(MainFrame, AtStartTheSearchHasTheKeysAndEnterStartsNoConnection)
+{
+    config = make_config(journey_library);
+    config->last_model = "SE100";
+    config->model_record("SE100").com_port = "/dev/ttyS9";
+    show_frame();
+    ASSERT_TRUE(pump_until([&] { return current_model() == "SE100" && frame->get_notebook()->GetPageCount() != 0; }));
+    quiet();
+    EXPECT_EQ(focused_within(frame), frame->get_search())
+        << "the focus is in " << (focused_within(frame) != nullptr ? focused_within(frame)->GetName().utf8_string() : "nothing");
+    save_screenshot(frame, "start-focus-in-search");
+    ASSERT_TRUE(input.key(frame->get_search(), WXK_RETURN));
+    quiet();
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle) << "Enter started a connection";
+    EXPECT_EQ(frame->get_connect_button()->GetLabel(), frame_text(FrameText::connect));
+    EXPECT_EQ(current_model(), "SE100");
+}
+
+// A favourite goes from its row's menu (the right button) or with Delete
+// on its chosen row, and stays gone at the next start; a type chosen from
+// its Favorites row stays chosen in its own category. A model that an older
+// file stores with a category since renamed is still a favourite.
+TEST_F(MainFrame, AFavouriteGoesByItsMenuOrDeleteAndARenamedCategoryStillListsIt)
+{
+    config = make_config(journey_library);
+    for (const char* model : {"EK100", "CM-200", "KV830"})
+        config->model_record(model).last_connect_stamp = ZirDate::system();
+    config->model_record("KV830").last_connect_category = "Datalogger (Other)";
+    // The Favorites open, CM-200 the last type: its Favorites row chosen.
+    config->palette_config = "{\"categories\": [{\"caption\": \"Favorites\",\"open\": true}]}";
+    config->last_model = "CM-200";
+    show_frame();
+    auto favourites_category = [&]() -> Gui::ToolPalette::Category* {
+        for (const auto& category : frame->get_palette()->get_categories())
+            if (category->get_caption() == frame_text(FrameText::favourites))
+                return category.get_rep();
+        return nullptr;
+    };
+    auto favourites = [&] {
+        std::vector<std::string> captions;
+        if (Gui::ToolPalette::Category* category = favourites_category())
+            for (const auto& tool : category->get_tools())
+                captions.push_back(tool->get_caption().utf8_string());
+        return captions;
+    };
+    auto favourite = [&](const std::string& caption) -> Tool* {
+        if (Gui::ToolPalette::Category* category = favourites_category())
+            for (const auto& tool : category->get_tools())
+                if (tool->get_caption().utf8_string() == caption)
+                    return tool.get_rep();
+        return nullptr;
+    };
+    auto row_centre = [&](const wxRect& rect) {
+        return frame->get_palette()->CalcScrolledPosition(rect.GetPosition()) + wxPoint(rect.width / 2, rect.height / 2);
+    };
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"CM-200", "EK100", "KV830"}));
+    ASSERT_NE(favourites_category(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return current_model() == "CM-200" && !favourite("CM-200")->get_rect().IsEmpty(); }));
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), favourite("CM-200"));
+    save_screenshot(frame, "favourites-three");
+
+    // The right button on a row: its menu, Remove from Favorites.
+    PopupMenuDriver menus([](wxMenu&) { return int(MyFrame::id_remove_favourite); });
+    ASSERT_TRUE(input.click(frame->get_palette(), row_centre(favourite("CM-200")->get_rect()), wxMOUSE_BTN_RIGHT));
+    EXPECT_EQ(menus.shown(), 1);
+    ASSERT_EQ(menus.items().size(), 1u);
+    EXPECT_EQ(menus.items()[0].label, "Remove from Favorites");
+    ASSERT_TRUE(pump_until([&] { return favourites().size() == 2; }));
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"EK100", "KV830"}));
+    EXPECT_EQ(config->model_record("CM-200").last_connect_stamp.get_count(), 0);
+    EXPECT_EQ(current_model(), "CM-200");
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep())
+        << "chosen in its own category";
+    // A row of another category has no such menu: the CM-200's own, now
+    // chosen and scrolled into view.
+    quiet();
+    Tool* own_row = frame->get_current_type()->get_palette_tool().get_rep();
+    ASSERT_TRUE(pump_until([&] { return !own_row->get_rect().IsEmpty(); }));
+    ASSERT_TRUE(input.click(frame->get_palette(), row_centre(own_row->get_rect()), wxMOUSE_BTN_RIGHT));
+    quiet();
+    EXPECT_EQ(menus.shown(), 1);
+    save_screenshot(frame, "favourites-one-removed");
+
+    // Chosen from its Favorites row, then Delete: chosen in its category.
+    frame->get_palette()->Scroll(0, 0);
+    quiet();
+    ASSERT_TRUE(input.click(frame->get_palette(), row_centre(favourite("EK100")->get_rect())));
+    ASSERT_TRUE(pump_until([&] { return current_model() == "EK100"; }));
+    ASSERT_TRUE(Tev::Testing::focus(frame->get_palette()));
+    ASSERT_TRUE(input.key(frame->get_palette(), WXK_DELETE));
+    ASSERT_TRUE(pump_until([&] { return favourites().size() == 1; }));
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"KV830"}));
+    EXPECT_EQ(current_model(), "EK100");
+    EXPECT_EQ(frame->get_palette()->get_current_tool(), frame->get_current_type()->get_palette_tool().get_rep());
+    save_screenshot(frame, "favourites-deleted");
+
+    destroy_frame();
+    show_frame();
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"KV830"})) << "the next start";
 }

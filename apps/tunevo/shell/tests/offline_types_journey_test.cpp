@@ -11,11 +11,14 @@
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/select_summary_dialog.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,6 +35,58 @@ namespace {
 
 using namespace Tev;
 using namespace Tev::Testing;
+
+// Keeps the title of the summary window shown, and whether its page keeps
+// within the window's width, and closes it.
+class SummaryTitle : public wxExpectModalBase<PanelSettingsEditor2::DlgConfigSummary, SummaryTitle> {
+public:
+    SummaryTitle(wxString* title, bool* fits) : title(title), fits(fits) {}
+
+protected:
+    int OnInvoked(PanelSettingsEditor2::DlgConfigSummary* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        dialog->Layout();
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* page = dynamic_cast<wxHtmlWindow*>(child))
+                *fits = page->GetVirtualSize().x <= page->GetClientSize().x;
+        return wxID_OK;
+    }
+
+private:
+    wxString* title;
+    bool* fits;
+};
+
+// The buttons within the window that read "Summary".
+void summary_buttons(wxWindow* window, std::vector<wxButton*>& found)
+{
+    if (auto* button = dynamic_cast<wxButton*>(window); button != nullptr && button->GetLabelText() == "Summary")
+        found.push_back(button);
+    for (wxWindow* child : window->GetChildren())
+        summary_buttons(child, found);
+}
+
+// The shown controls within the page that reach past its right edge
+// ("name right>width" each); empty when none does.
+std::string cut_at_the_right(wxWindow* page)
+{
+    std::string cut;
+    const int width = page->GetClientSize().x;
+    std::function<void(wxWindow*)> look = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown() || child->IsTopLevel())
+                continue;
+            const wxRect on_page(page->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+            if (on_page.GetRight() >= width)
+                cut += child->GetName().utf8_string() + " " + std::to_string(on_page.GetRight()) + ">" +
+                       std::to_string(width) + " ";
+            look(child);
+        }
+    };
+    look(page);
+    return cut;
+}
 
 class OffLineTypes : public FrameJourney {
 protected:
@@ -162,6 +218,12 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             book->SetSelection(at);
             quiet();
             save_screenshot(frame, shot_name(model, book->GetPageText(at).utf8_string()));
+            // At the frame's default size nothing of the identity and
+            // security page, nor of the ports page, runs off its right.
+            const wxString title = book->GetPageText(at);
+            if (title == "Datalogger" || title == "Com Ports Settings") {
+                EXPECT_EQ(cut_at_the_right(book->GetPage(at)), "") << title.utf8_string();
+            }
         }
         // A new device's services are there to switch, HTTPS where it has TLS.
         const bool tls = std::find(row.deployment_pages.begin(), row.deployment_pages.end(), "TLS") !=
@@ -181,6 +243,21 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             }
     } else {
         save_screenshot(frame, shot_name(model, page_titles().front()));
+    }
+    // Each summary window of the state, the settings editor's and the
+    // Deployment's, is titled in the one wording, by the type's name.
+    std::vector<wxButton*> summaries;
+    for (std::size_t at = 0; at < frame->get_notebook()->GetPageCount(); ++at)
+        summary_buttons(frame->get_notebook()->GetPage(at), summaries);
+    EXPECT_EQ(summaries.size(), row.frame_pages.size()) << "one Summary button a page";
+    for (wxButton* button : summaries) {
+        wxString title;
+        bool fits = false;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        wxTEST_DIALOG(button->GetEventHandler()->ProcessEvent(click), SummaryTitle(&title, &fits));
+        EXPECT_EQ(title.utf8_string(), model + " Current Settings");
+        EXPECT_TRUE(fits) << "the summary's table runs off the window's right";
     }
     MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"}));
@@ -254,3 +331,4 @@ TEST_F(OffLineTypes, AGreyOffLineModeSaysWhyAndItsKeyTellsTheUser)
         return frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode) == "Off-line &Mode\tAlt+M";
     })) << frame->GetMenuBar()->GetLabel(MyFrame::id_offline_mode).utf8_string();
 }
+

@@ -412,17 +412,23 @@ TEST_F(OsSendJourney, TheResultSaysWhatTheDeviceAnswered)
 {
     struct AnswerCase {
         const char* model;
+        uint2 security_code;    // the frame's, as a connection's prompt leaves it
         bool succeeds;
         const char* said;       // in the result's text
         const char* not_said;   // never in it
     };
+    // The basic model guards its files with the security code 4321: without
+    // it the reason is named, with it the image goes.
     const AnswerCase cases[] = {
-        {"se100.json", true, "Do not power down the device until it answers again.", "0 seconds"},
-        {"basic.json", false, "Send failed: an unrecognized error occurred", "occured"},
+        {"se100.json", 0, true, "Do not power down the device until it answers again.", "0 seconds"},
+        {"basic.json", 0, false, "Send failed: the device refused the file at its first fragment, as a device with a "
+                                 "security code does without its code", "unrecognized"},
+        {"basic.json", 4321, true, "Do not power down the device until it answers again.", "failed"},
     };
     open();
     for (const AnswerCase& c : cases) {
-        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.security_code));
+        frame->set_security_code(c.security_code);
         start_device_file(false, device_model_path(c.model));
         choose("T55", std::string());
         if (!frame->uses_ip_connection()) {
@@ -480,6 +486,14 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
             EXPECT_NE(result.text.find(text), std::string::npos) << result.text;
         EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
         EXPECT_TRUE(frame->get_palette()->IsEnabled());
+        // The page stays the Send OS page: the next click on Start is Start's.
+        EXPECT_EQ(frame->get_notebook()->GetCurrentPage(), page());
+        quiet();
+        save_screenshot(frame, "os-send-failed-page-" + std::to_string(&c - cases.data() + 1));
+        wxButton* start = page()->get_start();
+        wxTEST_DIALOG(ASSERT_TRUE(input.click(start, wxPoint(start->GetSize().x / 2, start->GetSize().y / 2))),
+                      wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+        EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
         if (c.engine_fault != nullptr)
             engine.command("fault 268 none");
         if (c.hang_up) {

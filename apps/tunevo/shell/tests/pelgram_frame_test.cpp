@@ -688,7 +688,8 @@ TEST_F(PelgramFrameWithScenarioPages, TheScenariosKv9RecoversItsData)
                            collection->get_grid()->GetCellValue(row, 1).utf8_string());
         quiet();
         save_screenshot(wizard, "kv9-recovery-collected");
-        ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL)));
+        // The program was compiled for the recovery: Cancel asks first.
+        wxTEST_DIALOG(ASSERT_TRUE(click(wizard->FindWindow(wxID_CANCEL))), wxExpectModal<wxMessageDialog>(wxID_YES));
     });
     frame->ProcessCommand(MyFrame::id_data_recovery);
     ASSERT_TRUE(pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(20)));

@@ -3,11 +3,13 @@
 // stand-in and a second start.
 #include "apps/tunevo/config/app_config.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/window_manager.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 
 #include <chrono>
 #include <csignal>
@@ -313,4 +315,64 @@ TEST_F(TunevoProgram, AnExceptionThatLeavesAnEventHandlerIsReportedOverTheFrameA
         EXPECT_NE(result.out.find(shown), std::string::npos) << shown << result.out;
     EXPECT_NE(result.err.find("Tunevo: an event handler ended by a command failed"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("went on\n"), std::string::npos) << result.out;
+}
+
+// Under a window manager, which places a newly mapped window where it likes
+// (openbox: in the corner) and may put its client rather than its frame at
+// the place asked: each start stands to the pixel where the last one was
+// left, from the first restart on, and so does a place a title bar's height
+// from that corner.
+TEST_F(TunevoProgram, UnderAWindowManagerEachRestartStandsWhereTheWindowWasLeft)
+{
+    WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    const std::string work = dir.str() + "/work/";
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect centred(area.x + (area.width - 1024) / 2, area.y + (area.height - 768) / 2, 1024, 768);
+    // Waits until the window stands there on the screen, and stays: the
+    // program's put-back comes while it opens, so a look a moment later
+    // sees a window that moves again.
+    auto stands_at = [](const wxRect& place) {
+        const bool reached =
+            pump_until([&] { return foreign_frame_rect("Tunevo 2.25") == place; }, std::chrono::seconds(30));
+        pump_for(std::chrono::milliseconds(500));   // a check that nothing moves it again
+        return reached && foreign_frame_rect("Tunevo 2.25") == place;
+    };
+    struct Start {
+        const char* state;
+        wxRect expected;
+        wxRect left_at;   // where the user drags it before the close; empty: not moved
+    };
+    const Start starts[] = {
+        {"first-start", centred, {}},
+        {"first-restart", centred, wxRect(10, 20, 1024, 768)},
+        {"restart-near-the-corner", wxRect(10, 20, 1024, 768), {}},
+    };
+    for (const Start& each : starts) {
+        SCOPED_TRACE(each.state);
+        const std::size_t skip = toolbar->line_count();
+        auto run = start({"-w", work});
+        ASSERT_FALSE(toolbar->wait_for("register Tunevo", skip, 60000).empty());
+        EXPECT_TRUE(stands_at(each.expected)) << "at " << place_text(foreign_frame_rect("Tunevo 2.25")) << ", not "
+                                              << place_text(each.expected);
+        save_screen_area(wxDisplay(0u).GetGeometry(), each.state);
+        if (!each.left_at.IsEmpty()) {
+            // Dragged by its title bar as a user does.
+            const wxRect from = foreign_frame_rect("Tunevo 2.25");
+            const wxPoint grip(from.x + from.width / 2, from.y + 8);
+            const wxPoint to = grip + (each.left_at.GetPosition() - from.GetPosition());
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(grip);
+            mouse.MouseDown();
+            for (int step = 1; step <= 10; ++step) {
+                mouse.MouseMove(grip + (to - grip) * step / 10);
+                pump_for(std::chrono::milliseconds(20));   // the window manager's pace, in another process
+            }
+            mouse.MouseUp();
+            ASSERT_TRUE(stands_at(each.left_at)) << "dragged to " << place_text(foreign_frame_rect("Tunevo 2.25"));
+        }
+        EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(run.get().exit_code, 0);
+    }
 }

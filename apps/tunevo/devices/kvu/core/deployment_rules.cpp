@@ -35,7 +35,6 @@ const LocalStringLoader::EnglishRow deployment_table[] = {
      "<p>Click the <tt>Cancel</tt> button to discard any changes (including factory defaults)\nand to end this "
      "session.</p>",
      nullptr},
-    {deployment_summary_title, "Datalogger Current Settings", nullptr},
     {deployment_choose_summary, "Choose a Summary to Read", nullptr},
     {deployment_read_file_failed, "Read File Failed", nullptr},
     {deployment_cancelled, "Settings changes were cancelled and the session ended.", nullptr},

@@ -29,7 +29,6 @@ enum DeploymentText : uint4 {
     deployment_summary_help = 6,
     deployment_apply_help = 7,
     deployment_cancel_help = 8,
-    deployment_summary_title = 9,
     deployment_choose_summary = 10,
     deployment_read_file_failed = 11,
     deployment_cancelled = 12,

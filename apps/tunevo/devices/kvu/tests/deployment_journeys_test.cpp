@@ -23,6 +23,7 @@
 #include "foundation/timer_clock.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
+#include "gui/file_questions.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/summary/config_summary.h"
@@ -401,6 +402,21 @@ TEST_F(KvuJourney, ReadFileOpensTheBrowserWhereTheFrameSaysAndKeepsWhereItWasLef
     press(Deployment::id_read_file);
     ASSERT_TRUE(fit.saw_dialog());
     EXPECT_NE(fitted, wxSize(820, 640));
+
+    // Never used, it opens where the last summary was saved (where the
+    // summaries' Save starts), not in the working folder.
+    const std::filesystem::path kept = work.path() / "kept";
+    std::filesystem::create_directories(kept);
+    Tev::Gui::remember_question_file(wxString::FromUTF8((kept / "saved.xml").string().c_str()));
+    host.config->browser_path = StrAsc();
+    std::string listed;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> fresh([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        listed = browser->get_directory().to_string();
+        browser->EndModal(wxID_CANCEL);
+    });
+    press(Deployment::id_read_file);
+    ASSERT_TRUE(fresh.saw_dialog());
+    EXPECT_EQ(listed, kept.string());
 }
 
 TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)
@@ -542,6 +558,10 @@ TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
     EXPECT_EQ(listed(), (std::vector<std::string>{"1-10", "20-30"}));
     EXPECT_EQ(ports->get_spin(PortsSubPanel::id_begin)->get_value(), 1) << "the first range is selected";
     EXPECT_EQ(ports->get_spin(PortsSubPanel::id_end)->get_value(), 10);
+    // A port without a configuration says so, as one without a rate does.
+    EXPECT_EQ(items(ports->get_configuration_choice()), std::vector<std::string>{"N/A"});
+    EXPECT_EQ(ports->get_configuration_choice()->GetSelection(), 0);
+    EXPECT_FALSE(ports->get_configuration_choice()->IsEnabled());
     save_screenshot(frame, "kvu-ports-rs232");
 
     choose_port("QR I/O SDC7");

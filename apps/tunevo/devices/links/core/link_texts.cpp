@@ -11,7 +11,6 @@ namespace {
 
 const LocalStringLoader::EnglishRow base_table[] = {
     {base_deployment, "Deployment", nullptr},
-    {base_summary_title, "%1% Current Settings", "%1% is the device's name"},
     {0, nullptr, nullptr},
 };
 
@@ -327,7 +326,7 @@ const LocalStringLoader::EnglishRow yv310_table[] = {
      "normal circumstances, be physically\npresent.  The reason for this is that the datalogger will seek to\ncontact "
      "all of the devices given in this list.</p>\n<p>Ranges of addresses can be either added or removed by "
      "entering\nthe begin and end of the range in the <b>Begin</b> and <b>End</b> text\ncontrols and clicking on the "
-     "<b>Add Range</b> or <b>Delete Range</b>\nbuttons.  The begin and end values will also be changed when you "
+     "<b>Add Range</b> or <b>Remove Range</b>\nbuttons.  The begin and end values will also be changed when you "
      "select\nan item in the addresses list box.</p>",
      nullptr},
     {Yv310::text_apply_help,
@@ -390,11 +389,6 @@ const LocalStringLoader& base_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "DevYv::YvBase", base_table);
     return *section;
-}
-
-StrAsc current_settings_title(const StrAsc& shown_name)
-{
-    return base_strings().format(base_summary_title, {shown_name.c_str()});
 }
 
 // One section with the restore's address check, which shares its row 80.

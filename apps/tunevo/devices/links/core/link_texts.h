@@ -12,10 +12,8 @@ namespace DevYv {
 
 // 2 is our own: the title of a link's summary, its name and "Current
 // Settings", as every device type's summary is called.
-enum BaseText : uint4 { base_deployment = 1, base_summary_title = 2 };
+enum BaseText : uint4 { base_deployment = 1 };
 const Tev::LocalStringLoader& base_strings();
-// The one wording of a link's summary title, for the name it is shown by.
-StrAsc current_settings_title(const StrAsc& shown_name);
 
 enum DeploymentText : uint4 {
     deployment_factory_defaults = 1,

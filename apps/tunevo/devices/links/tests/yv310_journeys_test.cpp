@@ -413,6 +413,20 @@ TEST_F(Yv310Journey, TheShippedModelsPasswordIsMaskedAndTheLabelsStandOffTheEdge
     auto* telnet = dynamic_cast<wxTextCtrl*>(find(ids::id_telnet_password));
     ASSERT_NE(telnet, nullptr);
     EXPECT_TRUE(telnet->HasFlag(wxTE_PASSWORD));
+    // The model's Pelgram address and client port, 0 each, are numbers their
+    // fields cannot take: red, and the block says why, so an edit elsewhere
+    // does not turn Apply on until each has a value.
+    const std::string address_outside = "\"Pelgram Address\": the device holds 0, which is not from 1 to 4094";
+    const std::string port_outside = "\"Pelgram/TCP Client Port\": the device holds 0, which is not from 1 to 65000";
+    EXPECT_NE(help().find(address_outside), std::string::npos) << help();
+    EXPECT_NE(help().find(port_outside), std::string::npos) << help();
+    set(ids::id_rs485_server_port, "6791");
+    EXPECT_FALSE(apply_enabled());
+    set(ids::id_pelgram_address, "7");
+    set(ids::id_tcp_client_port, "6786");
+    EXPECT_EQ(help().find(address_outside), std::string::npos) << help();
+    EXPECT_EQ(help().find(port_outside), std::string::npos) << help();
+    EXPECT_TRUE(apply_enabled());
     wxNotebook* book = yv310()->get_notebook();
     for (std::size_t at = 0; at < book->GetPageCount(); ++at) {
         show_page(int(at));

@@ -501,7 +501,10 @@ TEST_P(Yv5xxPageOne, ShowsTheStatusAndDnsTheMajorVersionHas)
     for (const std::string& line : c.status_lines)
         EXPECT_NE(status.find(line), std::string::npos) << status;
     EXPECT_EQ(control_of<wxTextCtrl>(Page1::id_os_version)->GetValue().StartsWith("YV5"), true);
+    // A system without the DNS setting shows no DNS fields: grey ones read
+    // as held off by DHCP.
     for (int id = Page1::id_dns_first; id <= Page1::id_dns_last; ++id) {
+        EXPECT_EQ(control_of<wxWindow>(id)->IsShownOnScreen(), c.dns) << id;
         EXPECT_EQ(control_of<wxWindow>(id)->IsEnabled(), c.dns) << id;
         EXPECT_EQ(control_of<wxTextCtrl>(id)->GetValue(), "0.0.0.0") << id;
     }

@@ -19,6 +19,10 @@ namespace Older {
 
 using Tev::StrAsc;
 
+// The palette group of the older loggers, beside the library's "Dataloggers"
+// (the descriptions of their Pelgram-OS kin name it too).
+inline constexpr char16_t older_loggers_category[] = u"Dataloggers (Other)";
+
 enum Kv36xText : uint4 {
     kv36x_logger_control = 1,
     kv36x_send_os = 2,

@@ -65,7 +65,7 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         ASSERT_TRUE(kv36x);
         EXPECT_FALSE(kv36x->get_desc()) << "no description of its own";
         EXPECT_EQ(kv36x->get_description().to_utf8().to_string(), "KV36X Datalogger for Measurement and Control");
-        EXPECT_EQ(kv36x->get_category().to_utf8().to_string(), "Datalogger (Other)");
+        EXPECT_EQ(kv36x->get_category().to_utf8().to_string(), "Dataloggers (Other)");
         EXPECT_EQ(kv36x->get_icon_file().to_string(), row.library + "/kv36xpg/icon.png");
         EXPECT_EQ(kv36x->get_max_baud_rate(), 9600u);
     }

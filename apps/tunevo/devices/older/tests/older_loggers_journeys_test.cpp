@@ -42,7 +42,7 @@ TEST_F(LaterOlderJourney, TerminalEraTypesListWithoutDescriptionsThePelgramOnesD
     std::vector<std::string> names;
     for (const auto& device : catalogue) {
         names.push_back(device->get_model_name().to_utf8().c_str());
-        EXPECT_EQ(device->get_category().to_utf8().to_string(), "Datalogger (Other)") << names.back();
+        EXPECT_EQ(device->get_category().to_utf8().to_string(), "Dataloggers (Other)") << names.back();
     }
     EXPECT_EQ(names, (std::vector<std::string>{"KV17X", "KV17X-TD", "KV36X-TD", "KV6700", "KV830", "KV830-TD",
                                                "KV8700X"}));

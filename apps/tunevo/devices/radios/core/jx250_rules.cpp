@@ -68,7 +68,6 @@ const LocalStringLoader::EnglishRow jx250_table[] = {
     {40, "Validation Error", "validation_error"},
     {41, "Choose a summary file", "choose_summary"},
     {42, "Settings Application Error", "settings_application_error"},
-    {43, "KV5xx Current Settings", "summary_title"},
     {0, nullptr, nullptr},
 };
 

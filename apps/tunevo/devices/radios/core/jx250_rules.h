@@ -53,7 +53,6 @@ enum Jx250Text : uint4 {
     jx250_validation_error = 40,
     jx250_choose_summary = 41,
     jx250_application_error = 42,
-    jx250_summary_title = 43,
 };
 // The section "JX250".
 const Tev::LocalStringLoader& jx250_strings();

@@ -21,7 +21,7 @@ const char* const jx2xx_neighbours_help_text =
     "normal circumstances, be physically\npresent.  The reason for this is that the datalogger will seek to\ncontact "
     "all of the devices given in this list.</p>\n<p>Ranges of addresses can be either added or removed by "
     "entering\nthe begin and end of the range in the <b>Begin</b> and <b>End</b> text\ncontrols and clicking on the "
-    "<b>Add Range</b> or <b>Delete Range</b>\nbuttons.  The begin and end values will also be changed when you "
+    "<b>Add Range</b> or <b>Remove Range</b>\nbuttons.  The begin and end values will also be changed when you "
     "select\nan item in the addresses list box.</p>";
 
 // The texts both sections hold under the same numbers.

@@ -10,6 +10,7 @@
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "apps/tunevo/devices/common/print_html.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/browser.h"
 #include "gui/page_events.h"
 #include "gui/controls.h"
@@ -71,6 +72,22 @@ std::vector<wxSize> picture_sizes(wxHtmlWindow* html)
 }
 
 // Answers a message box OK and keeps its text and caption.
+// Keeps the title of the summary window and closes it.
+class Jx250Summary : public wxExpectModalBase<PanelSettingsEditor2::DlgConfigSummary, Jx250Summary> {
+public:
+    explicit Jx250Summary(std::string* title) : title(title) {}
+
+protected:
+    int OnInvoked(PanelSettingsEditor2::DlgConfigSummary* dialog) const override
+    {
+        *title = dialog->GetTitle().utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    std::string* title;
+};
+
 class KeepMessage : public wxExpectModalBase<wxMessageDialog, KeepMessage> {
 public:
     explicit KeepMessage(std::string* said) : said(said) {}
@@ -125,6 +142,12 @@ TEST_F(Jx250Journey, PowerRetryAndInterfaceWriteTheirSettingsAndDefaultsReadAgai
     EXPECT_FALSE(apply_enabled());
     EXPECT_FALSE(panel()->get_button(DevJx250::id_cancel)->IsEnabled());
     save_screenshot(frame, "jx250-loaded");
+
+    // Summary is titled by the radio's own name (it once was the KV5xx's).
+    std::string title;
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevJx250::id_summary)),
+                  jx250_journeys::Jx250Summary(&title));
+    EXPECT_EQ(title, "JX250 Current Settings");
 
     // Print and preview go through the kit's one seam, each from a fresh summary.
     std::vector<std::string> printed;

@@ -54,7 +54,6 @@ const LocalStringLoader::EnglishRow hks_table[] = {
     {hks_saved, "Setting changes were saved", nullptr},
     {hks_choose_summary, "Choose a summary file", nullptr},
     {hks_application_error, "Settings Application Error", nullptr},
-    {hks_summary_title, "Wireless Sensor Current Settings", nullptr},
     {hks_excitation_voltage, "Excitation Voltage:", nullptr},
     {hks_excitation_delay, "Excitation Delay (msec):", nullptr},
     {0, nullptr, nullptr},

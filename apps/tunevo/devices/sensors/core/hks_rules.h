@@ -45,7 +45,6 @@ enum HksText : uint4 {
     hks_saved = 26,
     hks_choose_summary = 27,
     hks_application_error = 28,
-    hks_summary_title = 29,
     hks_excitation_voltage = 30,
     hks_excitation_delay = 31,
 };

@@ -198,6 +198,15 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     EXPECT_TRUE(host.kept.empty());
     save_screenshot(frame, "hks970-loaded");
 
+    // Summary is titled by the sensor's name, as every type's summary is.
+    std::string title;
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_summary)),
+                  hks_journeys::OnModal<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                      title = box.GetTitle().utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(title, "HKS970 Current Settings");
+
     // Typed as a user types: the address upper-cases its hex letters and
     // refuses others; two digits are too few.
     auto* address = control<wxTextCtrl>(DevHks::id_address);

@@ -2,6 +2,7 @@
 // collection's options and progress, the program list and the programs that
 // show a collected file.
 #include "apps/tunevo/logger/core/recovery_rules.h"
+#include "apps/tunevo/logger/core/recovery_strings.h"
 
 #include "testsupport/temp_dir.h"
 
@@ -50,6 +51,48 @@ TEST(RecoveryRules, DataFileNamesStayInsideTheFolder)
     for (const char16_t* bad : {u"..", u"../etc", u"a..b"}) {
         EXPECT_THROW(recovery_file_name("/data", "/w", u"S", bad), std::invalid_argument);
         EXPECT_THROW(recovery_file_name("/data", "/w", bad, u"T"), std::invalid_argument);
+    }
+}
+
+// A table whose collection did not end keeps its records beside the data
+// file of an earlier run, never over it.
+TEST(RecoveryRules, AnIncompleteTableHasAFileOfItsOwn)
+{
+    struct IncompleteCase {
+        const char* file;
+        const char* expected;
+    };
+    const IncompleteCase cases[] = {
+        {"/data/Site1_Hourly.dat", "/data/Site1_Hourly-incomplete.dat"},
+        {"/data.d/Site1_Hourly", "/data.d/Site1_Hourly-incomplete"},
+        {"/data/_Hourly.v2.dat", "/data/_Hourly.v2-incomplete.dat"},
+        {"/data/.dat", "/data/.dat-incomplete"},
+        {"Hourly.dat", "Hourly-incomplete.dat"},
+    };
+    for (const IncompleteCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(incomplete_file_name(c.file).to_string(), c.expected);
+    }
+}
+
+// Cancel asks once the logger has been asked to stop its program for the
+// compile, until the last page has it running again.
+TEST(RecoveryRules, CancelAsksWhileTheProgramIsLeftStopped)
+{
+    struct CancelCase {
+        const char* name;
+        RecoveryProgress progress;
+        uint4 question;
+    };
+    const CancelCase cases[] = {
+        {"nothing asked of the logger", {false, false, false}, 0},
+        {"compiled for the recovery", {true, false, false}, RecoveryText::cancel_stopped},
+        {"collecting", {true, true, false}, RecoveryText::cancel_collecting},
+        {"resumed or recompiled", {true, false, true}, 0},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cancel_question(c.progress), c.question);
     }
 }
 

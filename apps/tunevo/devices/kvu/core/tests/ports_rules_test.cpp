@@ -2,7 +2,11 @@
 // the neighbours' text and the range editor.
 #include "apps/tunevo/devices/kvu/core/ports_rules.h"
 
+#include "apps/tunevo/devices/common/core/tests/support/help_terms.h"
+#include "apps/tunevo/devices/kvu/core/ports_texts.h"
+
 #include <gtest/gtest.h>
+
 
 #include <string>
 #include <utility>
@@ -188,4 +192,17 @@ TEST(KvuPorts, RangeEditsAndTheirButtons)
                   std::vector<bool>({b.add, b.change, b.remove}))
             << "row " << b.selected << ", " << b.begin << " to " << b.end;
     }
+}
+
+// The neighbours' help names the range buttons as the page shows them
+// ("Remove Range", never another word for it).
+TEST(KvuPorts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
+{
+    std::vector<std::string> buttons;
+    for (uint4 id : {ports_add_range, ports_remove_range, ports_change_range})
+        buttons.push_back(DeploymentTesting::shown_caption(ports_strings().get_string(id).to_string()));
+    const std::string help = ports_strings().get_string(ports_neighbours_help).to_string();
+    const std::vector<std::string> named = DeploymentTesting::bold_range_terms(help);
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
 }

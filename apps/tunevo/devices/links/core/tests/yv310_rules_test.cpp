@@ -3,7 +3,12 @@
 // ways, and the check of the settings that go together.
 #include "apps/tunevo/devices/links/core/yv310_rules.h"
 
+#include "apps/tunevo/devices/common/core/tests/support/help_terms.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/core/yv310_texts.h"
+
 #include <gtest/gtest.h>
+
 
 #include <string>
 #include <utility>
@@ -366,4 +371,17 @@ TEST(Yv310Check, TheRedBlockGoesBehindTheBodyTagOrInFront)
     for (const auto& [page, shown] : cases)
         EXPECT_EQ(std::string(help_page(page, one).view()), shown) << page;
     EXPECT_EQ(std::string(help_page("<BODY>help</BODY>", {}).view()), "<BODY>help</BODY>");
+}
+
+// The neighbours' help names the range buttons of both serial pages as
+// they read ("Remove Range", never another word for it).
+TEST(Yv310Texts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
+{
+    std::vector<std::string> buttons;
+    for (uint4 id : {text_rs485_add, text_rs485_remove, text_rs232_add, text_rs232_remove})
+        buttons.push_back(DeploymentTesting::shown_caption(DevYv::yv310_strings().get_string(id).to_string()));
+    const std::string help = DevYv::yv310_strings().get_string(text_neighbours_help).to_string();
+    const std::vector<std::string> named = DeploymentTesting::bold_range_terms(help);
+    EXPECT_FALSE(named.empty());
+    EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
 }

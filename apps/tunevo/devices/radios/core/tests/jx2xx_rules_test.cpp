@@ -1,10 +1,14 @@
 // The JX263 and JX281 panels' checks, slots, rows and texts.
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 
+#include "apps/tunevo/devices/common/core/tests/support/help_terms.h"
+
 #include <gtest/gtest.h>
+
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Radios;
 
@@ -233,4 +237,19 @@ TEST(Jx2xxRules, TextsOfEachSectionAndTheirBlocks)
     // What failed is quoted, not taken as markup.
     const std::string incomplete(jx2xx_incomplete_help(jx281_strings(), "Invalid <component> name").view());
     EXPECT_NE(incomplete.find("incomplete (Invalid &lt;component&gt; name)"), std::string::npos) << incomplete;
+}
+
+// The neighbours' help of both radios names the range buttons as they read
+// ("Remove Range", never another word for it).
+TEST(Jx2xxTexts, TheNeighboursHelpNamesTheRangeButtonsAsTheyRead)
+{
+    for (const Tev::LocalStringLoader* section : {&jx263_strings(), &jx281_strings()}) {
+        const std::vector<std::string> buttons = {
+            DeploymentTesting::shown_caption(section->get_string(jx2xx_add_range).to_string()),
+            DeploymentTesting::shown_caption(section->get_string(jx2xx_remove_range).to_string())};
+        const std::vector<std::string> named =
+            DeploymentTesting::bold_range_terms(section->get_string(jx2xx_neighbours_help).to_string());
+        EXPECT_FALSE(named.empty());
+        EXPECT_EQ(DeploymentTesting::not_among(named, buttons), std::vector<std::string>{}) << "the help names them";
+    }
 }
