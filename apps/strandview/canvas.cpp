@@ -278,6 +278,10 @@ bool MyCanvas::ask_for_log_on()
     frame->set_modal_login(nullptr);
     if (answer == DlgLogin::id_ok) {
         dialog_client = dialog.take_estimator();
+        // A log-on to another server than the one the settings are of
+        // switches to that server's, as File > Select Server does.
+        if (!services.config->is_current_server())
+            frame->apply_server_configuration();
         return true;
     }
     frame->get_status_bar()->set_connection_state(2, server_text());

@@ -140,6 +140,9 @@ public:
     bool save_log_to(const wxString& path);
     // The File menu's "Select Server...".
     void select_server();
+    // After a log-on: this server's settings are saved and the current
+    // login's read, the frame placed and laid out as they say.
+    void apply_server_configuration();
 
     // Launcher requests.
     void on_started(Tev::ToolbarCommunicator* communicator) override;
@@ -191,7 +194,6 @@ private:
     bool fit_zoom_box();
     int status_height = 0;
     void save_frame_state();
-    void apply_server_configuration();
     void connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client);
     void restore_default_view();
     void save_log();

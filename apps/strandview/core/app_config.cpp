@@ -278,6 +278,11 @@ void AppConfig::reload_for_current_server()
     load();
 }
 
+bool AppConfig::is_current_server() const
+{
+    return !logins->logins.empty() && config_server_name(logins->get_server_address()) == server_name;
+}
+
 bool AppConfig::update_last_language()
 {
     int4 current = int4(Tev::StringLoader::get_current_language());

@@ -59,6 +59,9 @@ public:
     // After a log-on to another server: saves this server's file when
     // changed, then reads the file of the store's current login.
     void reload_for_current_server();
+    // Whether the file is the store's current login's (false once a log-on
+    // went to another server).
+    bool is_current_server() const;
 
     // Stores the language of the texts now in use; true when it differs
     // from the last run's (the saved pane layout is then ignored once).
