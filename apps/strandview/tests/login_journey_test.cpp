@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/window_manager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <initializer_list>
+
+#include <signal.h>
 
 namespace {
 
@@ -299,6 +302,42 @@ TEST_F(TrackedLogOn, TheFirstLogOnToAnotherServerKeepsTheSessionInThatServersFil
     ASSERT_TRUE(tracked(6));
     EXPECT_TRUE(canvas().find_node(9)->is_locked());
     EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.5);
+}
+
+// On a desktop the log-on question of a start comes up above the frame
+// with the keyboard, every start: the window manager maps the frame and the
+// question one after the other, and in some starts it put the frame on top
+// and gave it the keyboard, which looked like a program that hung. The
+// built program as a user starts it, start after start.
+TEST_F(LogOn, OnADesktopTheStartsLogOnQuestionIsAboveTheFrameWithTheKeyboard)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    Tev::LoginManager("Harvex", "4.7").add_login("127.0.0.1:1", u"op", u"pw", true, false);
+    env.set("TEV_REGISTRY_DIR", (dir / "registry").string());
+    const std::string frame_title = "Strandview 2.24 Beta";
+    const std::string question = frame_title + " - Log into Server";
+    auto seen = [&] {
+        std::string order;
+        for (const std::string& title : Tev::Testing::stacked_titles())
+            order += (order.empty() ? "" : " < ") + (title == question ? std::string("question") : title == frame_title ? std::string("frame") : title);
+        const std::string active = Tev::Testing::active_title();
+        return order + ", keyboard: " +
+               (active == question ? std::string("question") : active == frame_title ? std::string("frame") : active);
+    };
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("start " + std::to_string(round));
+        Tev::Testing::PeerProcess program({TEV_BINARY_DIR "/apps/strandview/strandview"});
+        ASSERT_TRUE(program.running());
+        // Both windows shown, and the window manager done with them: its
+        // work comes from outside this test's loop.
+        const bool above = pump_until([&] { return seen() == "frame < question, keyboard: question"; },
+                                      std::chrono::seconds(10));
+        EXPECT_TRUE(above) << seen();
+        if (!above || round == 1)
+            Tev::Testing::save_screen_area(wxRect(0, 0, 1280, 1024), "start-" + std::to_string(round) + "-log-on-question");
+        program.signal(SIGTERM);
+    }
 }
 
 // A server name that does not resolve: the box names the name and the
