@@ -30,6 +30,8 @@
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 
+#include <memory>
+
 namespace Strandview {
 
 class AppConfig {
@@ -125,6 +127,13 @@ private:
     void derive_file_name();
     Tev::SharedPtr<Tev::Xml::Element> find_network(const StrAsc& name, bool create);
     Tev::SharedPtr<Tev::Xml::Element> find_value(uint2 address, const StrAsc& name, bool create);
+    // The networks, nodes and values of the tree by their names, each
+    // level indexed at its first look (a network's first layout stores
+    // every node's place, which a walk of the nodes at each store made
+    // quadratic); made again when networks is another tree.
+    struct TreeIndex;
+    std::unique_ptr<TreeIndex> index;
+    TreeIndex& tree_index();
 };
 
 } // namespace Strandview
