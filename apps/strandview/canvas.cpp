@@ -29,6 +29,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -163,8 +164,20 @@ StrAsc MyCanvas::following_text() const
 
 void MyCanvas::draw(wxDC& dc)
 {
+    // A network read but not yet laid out shows what goes on rather than
+    // nothing (its nodes are shown once placed).
+    const bool none_shown = std::none_of(node_shapes.begin(), node_shapes.end(),
+                                         [](const auto& entry) { return static_cast<MyNode&>(*entry.second).is_placed(); });
     CanvasBase::draw(dc);
     place_navigation();
+    if (none_shown && !model.nodes().empty()) {
+        const wxString note = wxString::FromUTF8(laying_out_text(model.nodes().size()).c_str());
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxColour(64, 64, 64));
+        const wxSize extent = dc.GetTextExtent(note);
+        const wxSize view = GetClientSize();
+        dc.DrawText(note, (view.x - extent.x) / 2, (view.y - extent.y) / 2);
+    }
     StrAsc text = following_text();
     if (text.empty())
         return;
@@ -489,11 +502,19 @@ bool MyCanvas::track()
     frame->show_zoom();
     // Only a router never zoomed is fitted: a re-log-on keeps the saved zoom.
     fit_pending = !saved_zoom;
+    first_picture = true;
+    first_links = 0;
+    first_static_links = 0;
     network_tracker->start(this, routers_enumerator.get_rep());
     return true;
 }
 
-void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*) { connection->on_tracker_started(); }
+void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*)
+{
+    if (first_picture)
+        first_picture_ended();
+    connection->on_tracker_started();
+}
 
 void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection->on_tracker_failure(failure); }
 
@@ -531,6 +552,10 @@ void MyCanvas::on_link_added(Veyra::PgRouter::NetworkTracker*, const Veyra::PgRo
 {
     GraphChanges changes;
     model.link_added(node_record(end1), node_record(end2), value, is_static, changes);
+    if (first_picture) {
+        ++first_links;
+        first_static_links += is_static ? 1 : 0;
+    }
     apply(changes);
 }
 
@@ -552,6 +577,10 @@ void MyCanvas::on_link_changed(Veyra::PgRouter::NetworkTracker*, const Veyra::Pg
 
 void MyCanvas::apply(const GraphChanges& changes)
 {
+    // The first picture is the model's until it is whole (no dialog, route
+    // or selection is there yet: the graph was cleared for it).
+    if (first_picture)
+        return;
     for (const std::string& line : changes.log_lines)
         frame->log(wxString::FromUTF8(line.c_str()));
     sync_shapes(changes);
@@ -583,13 +612,92 @@ void MyCanvas::sweep()
     }
 }
 
+void MyCanvas::first_picture_ended()
+{
+    first_picture = false;
+    const std::size_t links = first_links;
+    log(first_picture_line(tracked_router.c_str(), model.nodes().size(), links, first_static_links));
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
+    for (const GraphNode& node : model.nodes())
+        waiting_nodes.push_back(node.record.address);
+    for (const GraphLink& link : model.links())
+        waiting_links.push_back(link.id);
+    // A small network is drawn at once.
+    if (!make_waiting_shapes(0.02) && !shapes_idle_bound) {
+        Bind(wxEVT_IDLE, &MyCanvas::on_idle_shapes, this);
+        shapes_idle_bound = true;
+    }
+    Refresh(true);
+}
+
+bool MyCanvas::make_waiting_shapes(double seconds)
+{
+    const auto began = std::chrono::steady_clock::now();
+    auto in_time = [&] {
+        return seconds < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < seconds;
+    };
+    bool made = false;
+    bool shown = false;
+    while (next_waiting_node < waiting_nodes.size() && in_time()) {
+        if (const GraphNode* node = model.find_node(waiting_nodes[next_waiting_node])) {
+            sync_node(*node, true);
+            shown = shown || find_node(node->record.address)->is_placed();
+        }
+        ++next_waiting_node;
+        made = true;
+    }
+    while (next_waiting_node == waiting_nodes.size() && next_waiting_link < waiting_links.size() && in_time()) {
+        if (const GraphLink* link = model.find_link_by_id(waiting_links[next_waiting_link])) {
+            sync_link(*link, true);
+            shown = shown || find_link(link->first, link->second)->layer() != 0;
+        }
+        ++next_waiting_link;
+        made = true;
+    }
+    if (made)
+        sort_deferred_shapes();
+    // Nodes with a place of their own (a restart's) show as they come; the
+    // others wait for the layout.
+    if (shown)
+        Refresh(true);
+    if (is_making_shapes())
+        return false;
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
+    return true;
+}
+
+void MyCanvas::on_idle_shapes(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!is_making_shapes())
+        return;
+    // A slice well inside what a user feels as a pause.
+    if (!make_waiting_shapes(0.025))
+        event.RequestMore();
+}
+
 void MyCanvas::clear_graph()
 {
     ++graph_generation;
+    first_picture = false;
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
     model.clear();
     route_links.clear();
     menu_node.reset();
-    sync_shapes();
+    // Every shape goes at once (one by one, each is looked for in the list).
+    link_shapes.clear();
+    node_shapes.clear();
+    ping_dialog_nodes.clear();
+    clear_shapes();
     frame->get_node_list()->rebuild(model);
     connection->graph_cleared();
     route_shown = false;
@@ -652,14 +760,14 @@ void MyCanvas::remove_link_shape(uint4 id)
     link_shapes.erase(found);
 }
 
-void MyCanvas::sync_node(const GraphNode& node)
+void MyCanvas::sync_node(const GraphNode& node, bool defer_sort)
 {
     uint2 address = node.record.address;
     auto found = node_shapes.find(address);
     if (found == node_shapes.end()) {
         Tev::SharedPtr<Shapes::ShapeBase> shape(new MyNode(this, address));
         found = node_shapes.emplace(address, shape).first;
-        add_shape(shape);
+        add_shape(shape, defer_sort);
     }
     MyNode& shape = static_cast<MyNode&>(*found->second);
     shape.update_record(node.record);
@@ -672,7 +780,7 @@ void MyCanvas::sync_node(const GraphNode& node)
         shape.set_locked(node.locked, false);
 }
 
-void MyCanvas::sync_link(const GraphLink& link)
+void MyCanvas::sync_link(const GraphLink& link, bool defer_sort)
 {
     auto found = link_shapes.find(link.id);
     if (found == link_shapes.end()) {
@@ -682,7 +790,7 @@ void MyCanvas::sync_link(const GraphLink& link)
             return;
         Tev::SharedPtr<Shapes::ShapeBase> shape(new MyLink(this, first->second, second->second, link.id));
         found = link_shapes.emplace(link.id, shape).first;
-        add_shape(shape);
+        add_shape(shape, defer_sort);
     }
     Shapes::ShapeBase& shape = *found->second;
     bool on_route = route_links.count(link.id) != 0;
@@ -983,8 +1091,11 @@ void MyCanvas::on_node_command(int id)
 
 void MyCanvas::notify_ping_dialogs(const wxString& label, uint2 address, bool arriving)
 {
-    for (auto& [node_address, shape] : node_shapes)
-        static_cast<MyNode&>(*shape).notify_ping_dialog(label, address, arriving);
+    // Only nodes with a dialog hear it: thousands of others would be asked
+    // for nothing at every node that comes.
+    for (uint2 with_dialog : std::vector<uint2>(ping_dialog_nodes.begin(), ping_dialog_nodes.end()))
+        if (MyNode* node = find_node(with_dialog))
+            node->notify_ping_dialog(label, address, arriving);
 }
 
 void MyCanvas::broadcast_reset()
@@ -1144,6 +1255,8 @@ bool MyCanvas::read_plain_layout()
     }
     graph_width = *layout.width;
     graph_height = *layout.height;
+    // The nodes placed need their shapes.
+    make_waiting_shapes();
     AppliedLayout applied = apply_layout(model, layout);
     wxRect damaged = place_moved_nodes(applied.placed);
     // A link's label takes a new size and redraws the canvas itself.
@@ -1206,7 +1319,8 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     for (uint2 address : placed) {
         const GraphNode* node = model.find_node(address);
         MyNode* shape = find_node(address);
-        if (node && shape && (shape->get_position().x != node->x || shape->get_position().y != node->y)) {
+        if (node && shape &&
+            (!shape->is_placed() || shape->get_position().x != node->x || shape->get_position().y != node->y)) {
             moving.emplace(shape, Shapes::Point{node->x, node->y});
             grip = std::max(grip, shape->get_grip_size());
         }
@@ -1233,7 +1347,7 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     };
     take();
     for (const auto& [shape, place] : moving)
-        shape->set_position(place, false);
+        static_cast<MyNode*>(shape)->place(place, false);
     take();
     return damaged;
 }

@@ -175,6 +175,11 @@ public:
     bool is_broadcast_reset_pending() const { return broadcast_pending; }
     // What every node shape hears of nodes arriving, changing or leaving.
     void notify_ping_dialogs(const wxString& label, uint2 address, bool arriving);
+    // A node's ping dialog came or went.
+    void ping_dialog_opened(uint2 address) { ping_dialog_nodes.insert(address); }
+    void ping_dialog_closed(uint2 address) { ping_dialog_nodes.erase(address); }
+    // Shapes of the first picture are still being made.
+    bool is_making_shapes() const { return next_waiting_node < waiting_nodes.size() || next_waiting_link < waiting_links.size(); }
     // Told when the scale changes (the frame's zoom box).
     void set_scale_listener(std::function<void()> listener) { on_scale = std::move(listener); }
 
@@ -284,8 +289,17 @@ private:
     void sync_shapes();
     // Brings the shapes of what the report names in step.
     void sync_shapes(const GraphChanges& changes);
-    void sync_node(const GraphNode& node);
-    void sync_link(const GraphLink& link);
+    void sync_node(const GraphNode& node, bool defer_sort = false);
+    void sync_link(const GraphLink& link, bool defer_sort = false);
+    // The tracker's first picture of a network (every node and link before
+    // its start) goes into the model alone, and the log has one line for
+    // it; its shapes are made afterwards, a slice at each idle time, so the
+    // window answers all the while.
+    void first_picture_ended();
+    void on_idle_shapes(wxIdleEvent& event);
+    // Makes the shapes still to make, within the seconds given (all of them
+    // without); true when none is left.
+    bool make_waiting_shapes(double seconds = -1);
     void remove_link_shape(uint4 id);
     void restyle_links(const std::set<uint4>& ids);
     void layout_failed(const std::string& cause, const std::string& text);
@@ -366,6 +380,18 @@ private:
     int idle_passes = 0;
     void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
+    // Between a tracker's start and its first picture's end.
+    bool first_picture = false;
+    std::size_t first_links = 0;
+    std::size_t first_static_links = 0;
+    // The shapes of the first picture still to make: nodes, then links.
+    std::vector<uint2> waiting_nodes;
+    std::vector<uint4> waiting_links;
+    std::size_t next_waiting_node = 0;
+    std::size_t next_waiting_link = 0;
+    bool shapes_idle_bound = false;
+    // The nodes with a ping dialog, which hear of nodes coming and going.
+    std::set<uint2> ping_dialog_nodes;
     std::unique_ptr<CanvasConnection> connection;
 };
 

@@ -6,7 +6,9 @@
 // the canvas's node menu, whose commands go to the canvas. Texts, pictures
 // and order follow core/node_list_rules.h; the sorting is ours, not the list
 // control's. One column without a header (the toolkit's list view here
-// spreads a few items across the narrow pane).
+// spreads a few items across the narrow pane). The list asks for the items
+// it shows (a virtual list): a rebuild of thousands of nodes makes no items,
+// and typing a node's first letters finds it as in any list.
 #pragma once
 
 #include "apps/strandview/core/graph_model.h"
@@ -16,6 +18,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Strandview {
@@ -35,8 +38,14 @@ public:
     void rebuild();
     // Selects and shows the node's item.
     void highlight(uint2 address);
+    // The item of the node (-1 when none) and the node of an item (0 when none).
+    long item_of(uint2 address) const;
+    uint2 address_of(long item) const;
     // The image of a device type code (the generic one for a code without).
     int picture_of(int4 code);
+
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
 
 private:
     // Draws the pictures and gives them to the list, once.
@@ -61,6 +70,7 @@ private:
         bool operator==(const Row&) const = default;
     };
     std::vector<Row> shown;
+    std::unordered_map<uint2, long> items;
     MyCanvas* canvas;
     bool sort_by_name = false;
     bool rebuilding = false;

@@ -1,11 +1,22 @@
-// Strandview's whole road on a generated network of 500 and 2,000 nodes
-// (harvex-standin --network N: router 4090, a tree of three branches a
-// node, every node a map station): from the frame's start, which logs on to
-// the stand-in over TCP, through the routers list, the tracker's first
+// Strandview's whole road on a generated network of 500, 2,000 and 4,000
+// nodes (harvex-standin --network N: router 4090, a tree of three branches
+// a node, every node a map station): from the frame's start, which logs on
+// to the stand-in over TCP, through the routers list, the tracker's first
 // picture and the layout pass after the last node, to the laid-out graph
 // drawn; against `dot -Tplain` alone on the same graph (the canvas's own
-// temp.dot of that run). The goal (<= 2x) leaves room for the server's
-// round trips and the layout timer's 500 ms, which dot alone has not.
+// temp.dot of that run).
+//
+// Each round is a first start (a fresh configuration, as a new user meets
+// it) and a restart on the configuration that start left (its router
+// saved, its nodes placed). The road keeps two timers of 500 ms that dot
+// alone has not: the routers menu's, after which a first start follows the
+// first router (a restart follows its saved router at once), and the
+// first layout's. The rows give the road beyond them:
+// - at 2,000 and 4,000 nodes against dot alone (goal <= 1.3x);
+// - at 500 nodes against 0.25 s (goal <= 1x);
+// - the longest stall of the window's loop from the frame's start to the
+//   graph drawn (a timer of its loop every 10 ms, as keys pressed at that
+//   pace are answered by the same loop), against 100 ms (goal <= 1x).
 // Run by hand (it needs a display, dot and the stand-in of its build tree):
 //   scripts/bench.sh tracking_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]... [--stages]
@@ -21,6 +32,7 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,17 +40,27 @@
 
 namespace {
 
+using Strandview::Bench::AnswerProbe;
 using Strandview::Bench::run_dot;
 using Strandview::Bench::run_until;
 using Tev::Testing::pump;
 using Clock = std::chrono::steady_clock;
+
+// What one road took: its seconds, the loop's longest stall, and the
+// canvas's work folder (where its temp.dot is).
+struct Road {
+    double seconds = 0;
+    double stall = 0;
+    std::string folder;
+    bool whole = false;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
-    const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {500, 2000});
+    const std::vector<int> sizes = Tev::Testing::take_sizes(argc, argv, "--nodes=", {500, 2000, 4000});
     bool stages = false;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--stages")
@@ -53,7 +75,6 @@ int main(int argc, char** argv)
         Strandview::Bench::BenchProgram bench("StrandviewTrackingBench::MessageWindow");
         const Tev::Testing::TempDir& dir = bench.dir;
         Tev::Gui::ProgramServices& program = bench.program;
-        std::string folder;
 
         for (int nodes : sizes) {
             Tev::Testing::PeerProcess server({TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0",
@@ -63,29 +84,35 @@ int main(int argc, char** argv)
                 std::cerr << "tracking_bench: the stand-in did not start with " << nodes << " nodes\n";
                 return 1;
             }
-            bool failed = false;
-            auto whole_road = [&] {
+            // The configuration's folder of the road (a fresh one for each
+            // first start, kept for the restart after it).
+            int configurations = 0;
+            std::string config_folder;
+            auto road = [&](const char* kind) {
+                Road done;
                 Strandview::MyFrame::Services services;
                 services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
                 services.logins->add_login(StrAsc(("127.0.0.1:" + port.substr(5)).c_str()), StrUni("op", true),
                                            StrUni("pw", true), true, true);
-                services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
+                services.config.bind(new Strandview::AppConfig(config_folder.c_str(), services.logins));
                 services.timer = &program.get_timer();
                 services.limits = &bench.limits;
                 Strandview::MyFrame* frame = nullptr;
-                double seconds = Tev::Testing::time_call([&] {
+                std::optional<AnswerProbe> probe;
+                done.seconds = Tev::Testing::time_call([&] {
                     frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
                     frame->Show();
+                    probe.emplace(10);
                     Strandview::MyCanvas& canvas = *frame->get_canvas();
                     // Every node in the model and the list, and no pass running
                     // or waiting: the last node's change armed the layout timer,
                     // or began a pass at once, and only its end clears both.
                     // Where the time goes, told with --stages: connected, every
-                    // node reported, the last pass begun.
+                    // node reported, the last pass's end.
                     const auto began = Clock::now();
                     double connected = -1, reported = -1, laying_out = -1;
                     auto since = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-                    bool ok = run_until([&] {
+                    done.whole = run_until([&] {
                         if (connected < 0 && canvas.get_connection_timers().is_connected_once())
                             connected = since();
                         if (reported < 0 && canvas.get_model().nodes().size() == std::size_t(nodes + 1))
@@ -96,31 +123,94 @@ int main(int argc, char** argv)
                                frame->get_node_list()->GetItemCount() == nodes + 1 && canvas.layout_passes() > 0 &&
                                !canvas.is_layout_running() && canvas.get_connection_timers().layout_timer() == 0;
                     }, std::chrono::seconds(300));
-                    if (!ok)
+                    if (!done.whole)
                         std::cerr << "tracking_bench: " << canvas.get_model().nodes().size() << " of " << nodes + 1
                                   << " nodes, pane \""
                                   << frame->get_status_bar()->get_pane()->get_text().ToStdString() << "\", passes "
                                   << canvas.layout_passes() << ", running "
                                   << canvas.is_layout_running() << ", timer "
                                   << canvas.get_connection_timers().layout_timer() << "\n";
-                    failed = !ok || failed;
+                    // What the loop answered up to the graph reported whole, and
+                    // the drawing of the whole window after it, which is one
+                    // wait of its own.
+                    done.stall = probe->longest_stall();
+                    const double drawing = Tev::Testing::time_shown(frame, [] {});
+                    done.stall = std::max(done.stall, drawing);
                     if (stages)
-                        std::cerr << "tracking_bench: " << nodes << " nodes: tracking at " << connected
-                                  << " s, every node at " << reported << " s, last pass running at " << laying_out
-                                  << " s, drawn at " << since() << " s\n";
-                    Tev::Testing::time_shown(frame, [] {});
+                        std::cerr << "tracking_bench: " << nodes << " nodes, " << kind << ": tracking at " << connected
+                                  << " s, every node at " << reported << " s, last pass ended at " << laying_out
+                                  << " s, drawn at " << since() << " s; longest stall of the loop "
+                                  << probe->longest_stall() * 1000 << " ms, ended at " << probe->longest_stall_end()
+                                  << " s; the window drawn in " << drawing * 1000 << " ms\n";
                 });
-                folder = frame->get_canvas()->get_work_folder();
+                probe.reset();
+                done.folder = frame->get_canvas()->get_work_folder();
                 frame->get_canvas()->set_closing();
                 frame->Destroy();
                 pump();
-                return seconds;
+                // The configuration is written as the program's exit writes it.
+                services.config.clear();
+                return done;
             };
-            auto times = Tev::Testing::time_pair(options.rounds, whole_road, [&] { return run_dot(folder); });
+            auto fresh_configuration = [&] {
+                config_folder = (dir / ("sv" + std::to_string(nodes) + "-" + std::to_string(++configurations))).string();
+            };
+            // Each side once untimed, so that both meet code already loaded.
+            fresh_configuration();
+            std::string folder = road("warm-up").folder;
+            run_dot(folder);
+
+            // The road's two timers, on a first start; a restart waits for
+            // the first layout's alone.
+            constexpr double first_start_timers = 1.0;
+            constexpr double restart_timers = 0.5;
+            Tev::Testing::PairTimes first, restart, first_stall, restart_stall, first_small;
+            bool failed = false;
+            for (int round = 0; round < options.rounds; ++round) {
+                fresh_configuration();
+                const Road started = road("first start");
+                const Road again = road("restart");
+                const double dot = run_dot(again.folder);
+                failed = failed || !started.whole || !again.whole;
+                first.ours.push_back(std::max(0.0, started.seconds - first_start_timers));
+                first.peer.push_back(dot);
+                restart.ours.push_back(std::max(0.0, again.seconds - restart_timers));
+                restart.peer.push_back(dot);
+                first_small.ours.push_back(first.ours.back());
+                first_small.peer.push_back(0.25);
+                first_stall.ours.push_back(started.stall);
+                first_stall.peer.push_back(0.1);
+                restart_stall.ours.push_back(again.stall);
+                restart_stall.peer.push_back(0.1);
+            }
+            const std::string size = std::to_string(nodes) + " nodes";
+            if (nodes >= 1000) {
+                Tev::Testing::print_row(std::cout,
+                                        "strandview log-on to the last node drawn beyond its 1 s of timers, first "
+                                        "start, from the stand-in over TCP, " + size,
+                                        "dot -Tplain alone", first, {1.3});
+                Tev::Testing::print_row(std::cout,
+                                        "strandview log-on to the last node drawn beyond its 0.5 s of timers, "
+                                        "restart, from the stand-in over TCP, " + size,
+                                        "dot -Tplain alone", restart, {1.3});
+            } else {
+                Tev::Testing::print_row(std::cout,
+                                        "strandview log-on to the last node drawn beyond its 1 s of timers, first "
+                                        "start, from the stand-in over TCP, " + size,
+                                        "0.25 s", first_small, {1.0});
+                Tev::Testing::print_row(std::cout,
+                                        "strandview log-on to the last node drawn beyond its 0.5 s of timers, "
+                                        "restart, from the stand-in over TCP, " + size,
+                                        "dot -Tplain alone", restart, {1.3});
+            }
             Tev::Testing::print_row(std::cout,
-                                    "strandview log-on to the last node drawn, from the stand-in over TCP, " +
-                                        std::to_string(nodes) + " nodes",
-                                    "dot -Tplain alone", times, {2.0});
+                                    "strandview longest stall of its loop from the start to the graph drawn, first "
+                                    "start, " + size,
+                                    "limit 100 ms", first_stall, {1.0});
+            Tev::Testing::print_row(std::cout,
+                                    "strandview longest stall of its loop from the start to the graph drawn, "
+                                    "restart, " + size,
+                                    "limit 100 ms", restart_stall, {1.0});
             if (failed) {
                 std::cerr << "tracking_bench: the graph of " << nodes << " nodes was not drawn whole\n";
                 status = 1;

@@ -419,13 +419,18 @@ int4 AppConfig::get_node_int(uint2 address, const StrAsc& name, int4 fallback)
 
 double AppConfig::get_node_double(uint2 address, const StrAsc& name)
 {
+    return find_node_double(address, name).value_or(0.0);
+}
+
+std::optional<double> AppConfig::find_node_double(uint2 address, const StrAsc& name)
+{
     SharedPtr<Element> value = find_value(address, name, false);
     if (!value.get_rep())
-        return 0.0;
+        return std::nullopt;
     try {
         return Tev::str_to_double(value->get_cdata().c_str(), std::locale::classic(), true);
     } catch (const std::exception&) {
-        return 0.0;
+        return std::nullopt;
     }
 }
 

@@ -31,6 +31,7 @@
 #include "foundation/xml.h"
 
 #include <memory>
+#include <optional>
 
 namespace Strandview {
 
@@ -79,6 +80,8 @@ public:
     bool get_node_bool(uint2 address, const StrAsc& name, bool fallback = false);
     int4 get_node_int(uint2 address, const StrAsc& name, int4 fallback = 0);
     double get_node_double(uint2 address, const StrAsc& name);
+    // The stored number; none when nothing readable is stored.
+    std::optional<double> find_node_double(uint2 address, const StrAsc& name);
     void set_node_bool(bool value, uint2 address, const StrAsc& name);
     void set_node_int(int4 value, uint2 address, const StrAsc& name);
     void set_node_double(double value, uint2 address, const StrAsc& name);

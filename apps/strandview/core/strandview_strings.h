@@ -124,6 +124,9 @@ enum CanvasText : uint4 {
     canvas_log_link_lost_dialog = 83,
     canvas_log_server_quiet = 84,
     canvas_log_server_answers = 85,
+    canvas_log_first_picture = 86,
+    canvas_laying_out_node = 87,
+    canvas_laying_out_nodes = 88,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

@@ -74,7 +74,12 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_EQ(canvas().find_link(4094, 7)->get_label(), "120");
     EXPECT_EQ(canvas().find_link(12, 31)->get_outline_colour(), *wxRED) << "derived: static";
     EXPECT_EQ(canvas().find_link(7, 9)->get_outline_colour(), *wxBLACK);
-    EXPECT_TRUE(logged("dynamic link added from 7(router) to 4094(router) with 120 msec"));
+    // The network as first read is one line, not one a link; the link the
+    // tracker derives later from the node list has its own.
+    EXPECT_TRUE(logged("Router 4094: 5 nodes and 4 links (0 static, 4 dynamic), as the network is first read"));
+    EXPECT_TRUE(logged("static link added from 12(leaf) to 31(leaf) with 500 msec"));
+    for (const std::string& line : log_lines())
+        EXPECT_EQ(line.find("dynamic link added"), std::string::npos) << line;
 
     // The node list, sorted by name: unnamed nodes first.
     Strandview::ComponentList* list = frame->get_node_list();
@@ -82,7 +87,7 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     auto listed = [&] {
         std::vector<std::string> items;
         for (int i = 0; i < list->GetItemCount(); ++i)
-            items.push_back(list->GetItemText(i).ToStdString() + "=" + std::to_string(list->GetItemData(i)));
+            items.push_back(list->GetItemText(i).ToStdString() + "=" + std::to_string(list->address_of(i)));
         return items;
     };
     EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",

@@ -131,9 +131,16 @@ TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedO
                 "their changes show when the node list is next read, every 3 s",
                 "network-500");
     int told = 0;
-    for (const std::string& line : log_lines())
+    int links_told = 0;
+    for (const std::string& line : log_lines()) {
         told += line.find("not watched") != std::string::npos ? 1 : 0;
+        links_told += line.find("link added") != std::string::npos ? 1 : 0;
+    }
     EXPECT_EQ(told, 1) << "said once";
+    // The network as first read is one line, not one a link (once 1,007).
+    EXPECT_EQ(links_told, 0);
+    EXPECT_EQ(logged_starting("Router 4090: "),
+              "Router 4090: 501 nodes and 500 links (0 static, 500 dynamic), as the network is first read");
 }
 
 // A limit beyond what the server gives: the server's refusals are said, and

@@ -109,7 +109,7 @@ protected:
     {
         ComponentList* list = frame->get_node_list();
         wxRect rect;
-        const long item = list->FindItem(-1, wxUIntPtr(address));
+        const long item = list->item_of(address);
         if (item == -1 || !list->GetItemRect(item, rect))
             return wxPoint(-1, -1);
         return wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
@@ -182,7 +182,7 @@ TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
 
     // The node list selects on the canvas; Escape ends the selection.
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
+    long item = list->item_of(9);
     ASSERT_NE(item, -1);
     list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     EXPECT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
@@ -338,7 +338,7 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     // A command chosen in the node list acts as on the canvas.
     menus.set_chooser([](wxMenu&) { return int(command_ping_node); });
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
+    long item = list->item_of(9);
     wxListEvent right(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
     right.m_itemIndex = item;
     right.SetEventObject(list);
@@ -399,7 +399,7 @@ TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
     ASSERT_NE(pictures, nullptr);
     EXPECT_EQ(pictures->GetImageCount(), int(node_picture_codes().size()));
     for (const GraphNode& node : canvas().get_model().nodes()) {
-        const long item = list->FindItem(-1, wxUIntPtr(node.record.address));
+        const long item = list->item_of(node.record.address);
         ASSERT_NE(item, -1) << node.record.address;
         wxListItem shown;
         shown.SetId(item);
