@@ -298,6 +298,7 @@ TEST_F(TrackedLogOn, TheFirstLogOnToAnotherServerKeepsTheSessionInThatServersFil
 
     // The next start logs on there by itself (the store's first login now)
     // and finds the node pinned where it was left.
+    passes_before = 0;
     ASSERT_TRUE(start("strandview --server=" + host + " --user=op --password=pw"));
     ASSERT_TRUE(tracked(6));
     EXPECT_TRUE(canvas().find_node(9)->is_locked());
