@@ -244,20 +244,58 @@ ViewRect MyCanvas::fit_area()
     return graph_area(view.x, view.y, fit_margin, {pad.x, pad.y, pad.width, pad.height}, extent.width, extent.height);
 }
 
+double MyCanvas::least_zoom_for_fit()
+{
+    // The boxes as tall as most of them are (the server's is no taller).
+    std::vector<int> heights;
+    for (const auto& [address, shape] : node_shapes)
+        if (static_cast<MyNode&>(*shape).is_placed())
+            heights.push_back(shape->get_height());
+    if (heights.empty())
+        return 0.0;
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    return least_fit_zoom(heights[heights.size() / 2]);
+}
+
 void MyCanvas::zoom_to_fit()
 {
     const ViewRect area = fit_area();
     if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), get_extent()))
-        set_zoom(*fitted);
+        set_zoom(std::max(*fitted, least_zoom_for_fit()));
 }
 
 void MyCanvas::centre_content()
 {
     const ViewRect area = fit_area();
-    const Shapes::Point centre = get_extent().centre();
+    const Shapes::Rect extent = get_extent();
     const double zoom = get_zoom();
-    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom,
-                             centre.y - (area.y + area.height / 2.0) / zoom});
+    Shapes::Point centre = extent.centre();
+    double at_y = area.y + area.height / 2.0;
+    // Along a side the graph is larger than the area, the server's node is
+    // shown (a network's tree hangs from it): in the middle across, at the
+    // top down; not the middle of far too much.
+    const bool too_wide = extent.width * zoom > area.width;
+    const bool too_tall = extent.height * zoom > area.height;
+    if (too_wide || too_tall) {
+        // The server's node, else the highest.
+        MyNode* top = nullptr;
+        for (const auto& [address, entry] : node_shapes) {
+            auto& shape = static_cast<MyNode&>(*entry);
+            if (!shape.is_placed())
+                continue;
+            const bool server = shape.get_record().is_server;
+            if (!top || (server && !top->get_record().is_server) ||
+                (server == top->get_record().is_server && shape.get_position().y < top->get_position().y))
+                top = &shape;
+        }
+        if (top && too_wide)
+            centre.x = top->get_position().x;
+        if (top && too_tall) {
+            centre.y = top->get_position().y;
+            at_y = area.y + fit_margin + top->get_height() * zoom;
+        }
+    }
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom, centre.y - at_y / zoom});
 }
 
 Shapes::Point MyCanvas::shown_centre()
@@ -1285,7 +1323,7 @@ bool MyCanvas::read_plain_layout()
         const Shapes::Point origin = get_origin();
         if (extent.width * zoom > area.width || extent.height * zoom > area.height) {
             if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
-                set_zoom(*fitted);
+                set_zoom(std::max(*fitted, least_zoom_for_fit()));
                 centre_content();
                 damaged = GetClientRect();
             }

@@ -146,6 +146,8 @@ public:
     // pan pad (core/view_rules.h, graph_area).
     void zoom_to_fit() override;
     void centre_content() override;
+    // The least zoom of a fit (core/view_rules.h, least_fit_zoom).
+    double least_zoom_for_fit();
     // The point of the graph at the centre of the area it is shown in (the
     // view less the pan pad: where the pad's Fit centres it).
     Shapes::Point shown_centre();

@@ -6,6 +6,7 @@
 // says so again when SIGCONT lets it answer.
 #include "apps/strandview/tests/support/graph_fixture.h"
 
+#include "apps/strandview/core/view_rules.h"
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/node_list.h"
 #include "foundation/login_manager.h"
@@ -95,6 +96,21 @@ protected:
         EXPECT_EQ(menus.open_each([](std::size_t) {}), offered);
     }
 
+    // What the view shows of the graph: the nodes whose boxes stand in it at
+    // least the least box height tall (a fit to 1 % once left specks of a
+    // pixel and an empty-looking canvas).
+    std::size_t boxes_in_view()
+    {
+        const wxRect view = canvas().GetClientRect();
+        std::size_t shown = 0;
+        for (const auto& node : canvas().get_model().nodes()) {
+            const wxRect box = canvas().find_node(node.record.address)->get_window_rect();
+            if (view.Contains(box) && box.height >= Strandview::least_box_pixels)
+                ++shown;
+        }
+        return shown;
+    }
+
     // More nodes than the server's 256 sessions could watch at two a node
     // (the program once stayed empty and "Connected" past 121 nodes): the
     // graph comes whole, and the nodes whose changes are not watched are
@@ -116,8 +132,16 @@ protected:
         for (const std::string& line : log_lines())
             EXPECT_EQ(line.find("could not be followed"), std::string::npos) << line;
         Tev::Testing::save_screenshot(frame, shot);
+        // The first layout's fit and the pad's Fit show boxes, the server's
+        // among them.
+        const wxRect view = canvas().GetClientRect();
+        EXPECT_GE(boxes_in_view(), 4u) << "zoom " << canvas().get_scale();
+        EXPECT_TRUE(view.Contains(canvas().find_node(4090)->get_window_rect()));
         open_menus();
         press_fit();
+        ASSERT_TRUE(redrawn(&canvas()));
+        EXPECT_GE(boxes_in_view(), 4u) << "zoom " << canvas().get_scale();
+        EXPECT_TRUE(view.Contains(canvas().find_node(4090)->get_window_rect()));
         Tev::Testing::save_screenshot(frame, shot + "-fitted");
     }
 };
