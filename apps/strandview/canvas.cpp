@@ -549,9 +549,11 @@ bool MyCanvas::track()
 
 void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*)
 {
+    // The first layout's timer runs from the picture's end, while its
+    // shapes are made.
+    connection->on_tracker_started();
     if (first_picture)
         first_picture_ended();
-    connection->on_tracker_started();
 }
 
 void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection->on_tracker_failure(failure); }
@@ -679,6 +681,8 @@ bool MyCanvas::make_waiting_shapes(double seconds)
     };
     bool made = false;
     bool shown = false;
+    const bool held = refreshes_held;
+    refreshes_held = true;
     while (next_waiting_node < waiting_nodes.size() && in_time()) {
         if (const GraphNode* node = model.find_node(waiting_nodes[next_waiting_node])) {
             sync_node(*node, true);
@@ -697,9 +701,10 @@ bool MyCanvas::make_waiting_shapes(double seconds)
     }
     if (made)
         sort_deferred_shapes();
+    refreshes_held = held;
     // Nodes with a place of their own (a restart's) show as they come; the
     // others wait for the layout.
-    if (shown)
+    if (shown && !held)
         Refresh(true);
     if (is_making_shapes())
         return false;
@@ -813,7 +818,9 @@ void MyCanvas::sync_node(const GraphNode& node, bool defer_sort)
     if (shape.get_label() != label)
         shape.set_label(label);
     bool chosen = model.selected() == address || model.previous() == address;
-    shape.set_fill_colour(chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE);
+    const wxColour fill = chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE;
+    if (shape.get_fill_colour() != fill)
+        shape.set_fill_colour(fill);
     if (shape.is_locked() != node.locked)
         shape.set_locked(node.locked, false);
 }
@@ -832,8 +839,11 @@ void MyCanvas::sync_link(const GraphLink& link, bool defer_sort)
     }
     Shapes::ShapeBase& shape = *found->second;
     bool on_route = route_links.count(link.id) != 0;
-    shape.set_outline_colour(on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK);
-    shape.set_line_width(on_route ? 3 : 1);
+    const wxColour colour = on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK;
+    if (shape.get_outline_colour() != colour)
+        shape.set_outline_colour(colour);
+    if (shape.get_line_width() != (on_route ? 3 : 1))
+        shape.set_line_width(on_route ? 3 : 1);
     wxString text = wxString::FromUTF8(link.text.c_str());
     if (shape.get_label() != text)
         shape.set_label(text);
@@ -1296,11 +1306,18 @@ bool MyCanvas::read_plain_layout()
     // The nodes placed need their shapes.
     make_waiting_shapes();
     AppliedLayout applied = apply_layout(model, layout);
+    // A pass that moves or relabels much draws the whole once, rather than
+    // marking each shape's part before and after.
+    const bool bulk = applied.placed.size() + applied.relabelled.size() > bulk_layout_shapes;
+    refreshes_held = bulk;
     wxRect damaged = place_moved_nodes(applied.placed);
     // A link's label takes a new size and redraws the canvas itself.
     for (uint4 id : applied.relabelled)
         if (const GraphLink* link = model.find_link_by_id(id))
             sync_link(*link);
+    refreshes_held = false;
+    if (bulk)
+        damaged = GetClientRect();
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
     // whole, and one that fits but lies partly under the pan pad or beyond
@@ -1365,6 +1382,11 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     }
     if (moving.empty())
         return wxRect();
+    if (refreshes_held) {
+        for (const auto& [shape, place] : moving)
+            static_cast<MyNode*>(shape)->place(place, false);
+        return GetClientRect();
+    }
     std::vector<Shapes::LineBase*> lines;
     for (const auto& entry : link_shapes) {
         auto* line = static_cast<Shapes::LineBase*>(entry.second.get());

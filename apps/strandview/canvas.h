@@ -82,6 +82,8 @@ public:
     static constexpr int font_points = 12;
     // Pixels kept free round a graph zoomed to fit.
     static constexpr int fit_margin = 20;
+    // A layout pass that moves or relabels more shapes draws the whole once.
+    static constexpr std::size_t bulk_layout_shapes = 200;
 
     struct Services {
         Tev::SharedPtr<Tev::LoginManager> logins;
@@ -273,7 +275,14 @@ public:
     // Position changes of a node shape reach the model and the configuration.
     void node_moved(uint2 address, double x, double y);
 
+protected:
+    // While refreshes are held (a layout that moves thousands of nodes, the
+    // first picture's shapes) no shape marks its part: the whole is drawn
+    // once after.
+    bool takes_refreshes() const override { return !refreshes_held; }
+
 private:
+    bool refreshes_held = false;
     void write_graph_attributes();
     // Folds or unfolds the navigation window when the view's room for it
     // comes or goes.

@@ -113,13 +113,13 @@ inline bool run_until(const std::function<bool()>& done, std::chrono::seconds li
     return true;
 }
 
-// `dot -Tplain` alone on the canvas's temp.dot of the folder (TEV_DOT_PROGRAM
-// names another dot), in seconds.
-inline double run_dot(const std::string& folder)
+// `dot -Tplain` alone on the canvas's temp.dot of the folder (or another
+// file there; TEV_DOT_PROGRAM names another dot), in seconds.
+inline double run_dot(const std::string& folder, const std::string& input = "temp.dot")
 {
     const char* named = std::getenv("TEV_DOT_PROGRAM");
     std::string dot = named && *named ? named : "dot";
-    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
+    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + input + "\"";
     return Tev::Testing::time_call([&] {
         Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
         runner.start();

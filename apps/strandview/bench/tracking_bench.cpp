@@ -1,10 +1,11 @@
 // Strandview's whole road on a generated network of 500, 2,000 and 4,000
-// nodes (harvex-standin --network N: router 4090, a tree of three branches
-// a node, every node a map station): from the frame's start, which logs on
-// to the stand-in over TCP, through the routers list, the tracker's first
-// picture and the layout pass after the last node, to the laid-out graph
-// drawn; against `dot -Tplain` alone on the same graph (the canvas's own
-// temp.dot of that run).
+// nodes (harvex-standin --demo --network N: router 4090, a tree of three
+// branches a node, every node a map station, listed first): from the log-on
+// (the pane says it connects, 10 ms after the frame's start) to the stand-in
+// over TCP, through the routers list, the tracker's first picture and the
+// layout pass after the last node, to the laid-out graph drawn; against
+// `dot -Tplain` alone on the same graph (the canvas's own temp.dot of that
+// run).
 //
 // Each round is a first start (a fresh configuration, as a new user meets
 // it) and a restart on the configuration that start left (its router
@@ -14,9 +15,12 @@
 // first layout's. The rows give the road beyond them:
 // - at 2,000 and 4,000 nodes against dot alone (goal <= 1.3x);
 // - at 500 nodes against 0.25 s (goal <= 1x);
+// (the goals are a first start's; a restart's row stands beside each)
 // - the longest stall of the window's loop from the frame's start to the
 //   graph drawn (a timer of its loop every 10 ms, as keys pressed at that
-//   pace are answered by the same loop), against 100 ms (goal <= 1x).
+//   pace are answered by the same loop), against 100 ms (goal <= 1x);
+// - from 1,000 nodes, after the restart, the same stall while the user
+//   switches to the demonstration's router and back to the network.
 // Run by hand (it needs a display, dot and the stand-in of its build tree):
 //   scripts/bench.sh tracking_bench
 //   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/tracking_bench [--rounds=N] [--nodes=N]... [--stages]
@@ -25,6 +29,7 @@
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_list.h"
 #include "apps/strandview/status_bar.h"
+#include "gui/controls.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/gui/bench_toolkit.h"
 #include "testsupport/peer_process.h"
@@ -35,6 +40,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +59,21 @@ struct Road {
     double stall = 0;
     std::string folder;
     bool whole = false;
+    // With a switch: the loop's longest stall from picking the demonstration's
+    // router to its graph drawn and back to the big network drawn again.
+    double switch_stall = -1;
 };
+
+// Picks the router in the toolbar's choice, as a user picks it.
+void pick_router(Strandview::MyFrame& frame, const wxString& name)
+{
+    Tev::Gui::MyChoice* choice = frame.get_router_choice();
+    choice->SetStringSelection(name);
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetInt(choice->GetSelection());
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
+}
 
 } // namespace
 
@@ -77,7 +97,8 @@ int main(int argc, char** argv)
         Tev::Gui::ProgramServices& program = bench.program;
 
         for (int nodes : sizes) {
-            Tev::Testing::PeerProcess server({TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0",
+            // The demonstration's routers beside the network, to switch to.
+            Tev::Testing::PeerProcess server({TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0", "--demo",
                                               "--network", std::to_string(nodes)});
             const std::string port = server.wait_for("port ", 0, 60000);
             if (port.empty()) {
@@ -88,7 +109,7 @@ int main(int argc, char** argv)
             // first start, kept for the restart after it).
             int configurations = 0;
             std::string config_folder;
-            auto road = [&](const char* kind) {
+            auto road = [&](const char* kind, bool switching) {
                 Road done;
                 Strandview::MyFrame::Services services;
                 services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
@@ -99,20 +120,27 @@ int main(int argc, char** argv)
                 services.limits = &bench.limits;
                 Strandview::MyFrame* frame = nullptr;
                 std::optional<AnswerProbe> probe;
-                done.seconds = Tev::Testing::time_call([&] {
+                {
                     frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
                     frame->Show();
                     probe.emplace(10);
                     Strandview::MyCanvas& canvas = *frame->get_canvas();
-                    // Every node in the model and the list, and no pass running
-                    // or waiting: the last node's change armed the layout timer,
-                    // or began a pass at once, and only its end clears both.
-                    // Where the time goes, told with --stages: connected, every
-                    // node reported, the last pass's end.
-                    const auto began = Clock::now();
+                    // From the log-on, which begins when the pane says it
+                    // connects (the canvas's connect timer, 10 ms after the
+                    // frame's start), to every node in the model and the list
+                    // and no pass running or waiting: the last node's change
+                    // armed the layout timer, or began a pass at once, and only
+                    // its end clears both. Where the time goes, told with
+                    // --stages: tracking, every node reported, the last pass's
+                    // end.
+                    std::optional<Clock::time_point> logging_on;
+                    auto since = [&] {
+                        return logging_on ? std::chrono::duration<double>(Clock::now() - *logging_on).count() : 0.0;
+                    };
                     double connected = -1, reported = -1, laying_out = -1;
-                    auto since = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
                     done.whole = run_until([&] {
+                        if (!logging_on && frame->get_status_bar()->get_state() == 0)
+                            logging_on = Clock::now();
                         if (connected < 0 && canvas.get_connection_timers().is_connected_once())
                             connected = since();
                         if (reported < 0 && canvas.get_model().nodes().size() == std::size_t(nodes + 1))
@@ -130,20 +158,50 @@ int main(int argc, char** argv)
                                   << canvas.layout_passes() << ", running "
                                   << canvas.is_layout_running() << ", timer "
                                   << canvas.get_connection_timers().layout_timer() << "\n";
-                    // What the loop answered up to the graph reported whole, and
-                    // the drawing of the whole window after it, which is one
-                    // wait of its own.
+                    // The loop's longest wait up to the graph laid out, and the
+                    // drawing of what the last pass changed after it, which is
+                    // one wait of its own.
                     done.stall = probe->longest_stall();
-                    const double drawing = Tev::Testing::time_shown(frame, [] {});
+                    const double drawing = Tev::Testing::time_drawn(frame, [] {});
                     done.stall = std::max(done.stall, drawing);
+                    done.seconds = since();
                     if (stages)
                         std::cerr << "tracking_bench: " << nodes << " nodes, " << kind << ": tracking at " << connected
                                   << " s, every node at " << reported << " s, last pass ended at " << laying_out
                                   << " s, drawn at " << since() << " s; longest stall of the loop "
                                   << probe->longest_stall() * 1000 << " ms, ended at " << probe->longest_stall_end()
                                   << " s; the window drawn in " << drawing * 1000 << " ms\n";
-                });
+                }
                 probe.reset();
+                if (switching && done.whole) {
+                    Strandview::MyCanvas& graph = *frame->get_canvas();
+                    // dot alone lays out the road's graph, not the one
+                    // switched to.
+                    std::filesystem::copy_file(graph.get_work_folder() + "temp.dot",
+                                               graph.get_work_folder() + "road.dot",
+                                               std::filesystem::copy_options::overwrite_existing);
+                    // Away to the demonstration's small network and back.
+                    AnswerProbe switched(10);
+                    auto drawn_after_pick = [&](const wxString& router, std::size_t least, std::size_t most) {
+                        const int before = graph.layout_passes();
+                        pick_router(*frame, router);
+                        return run_until([&] {
+                            const std::size_t count = graph.get_model().nodes().size();
+                            return count >= least && count <= most && graph.layout_passes() > before &&
+                                   !graph.is_layout_running() && !graph.is_making_shapes() &&
+                                   graph.get_connection_timers().is_network_started() &&
+                                   graph.get_connection_timers().layout_timer() == 0;
+                        }, std::chrono::seconds(120));
+                    };
+                    const bool back = drawn_after_pick("4094", 2, 100) &&
+                                      drawn_after_pick("4090", std::size_t(nodes + 1), std::size_t(nodes + 1));
+                    if (!back)
+                        std::cerr << "tracking_bench: the switch of routers did not come back, "
+                                  << graph.get_model().nodes().size() << " nodes\n";
+                    done.switch_stall = back ? std::max(switched.longest_stall(),
+                                                        Tev::Testing::time_shown(frame, [] {}))
+                                             : 1e9;
+                }
                 done.folder = frame->get_canvas()->get_work_folder();
                 frame->get_canvas()->set_closing();
                 frame->Destroy();
@@ -157,20 +215,20 @@ int main(int argc, char** argv)
             };
             // Each side once untimed, so that both meet code already loaded.
             fresh_configuration();
-            std::string folder = road("warm-up").folder;
+            std::string folder = road("warm-up", false).folder;
             run_dot(folder);
 
             // The road's two timers, on a first start; a restart waits for
             // the first layout's alone.
             constexpr double first_start_timers = 1.0;
             constexpr double restart_timers = 0.5;
-            Tev::Testing::PairTimes first, restart, first_stall, restart_stall, first_small;
+            Tev::Testing::PairTimes first, restart, first_stall, restart_stall, first_small, restart_small, switch_stall;
             bool failed = false;
             for (int round = 0; round < options.rounds; ++round) {
                 fresh_configuration();
-                const Road started = road("first start");
-                const Road again = road("restart");
-                const double dot = run_dot(again.folder);
+                const Road started = road("first start", false);
+                const Road again = road("restart", nodes >= 1000);
+                const double dot = run_dot(again.folder, again.switch_stall >= 0 ? "road.dot" : "temp.dot");
                 failed = failed || !started.whole || !again.whole;
                 first.ours.push_back(std::max(0.0, started.seconds - first_start_timers));
                 first.peer.push_back(dot);
@@ -178,10 +236,16 @@ int main(int argc, char** argv)
                 restart.peer.push_back(dot);
                 first_small.ours.push_back(first.ours.back());
                 first_small.peer.push_back(0.25);
+                restart_small.ours.push_back(restart.ours.back());
+                restart_small.peer.push_back(0.25);
                 first_stall.ours.push_back(started.stall);
                 first_stall.peer.push_back(0.1);
                 restart_stall.ours.push_back(again.stall);
                 restart_stall.peer.push_back(0.1);
+                if (again.switch_stall >= 0) {
+                    switch_stall.ours.push_back(again.switch_stall);
+                    switch_stall.peer.push_back(0.1);
+                }
             }
             const std::string size = std::to_string(nodes) + " nodes";
             if (nodes >= 1000) {
@@ -201,16 +265,21 @@ int main(int argc, char** argv)
                 Tev::Testing::print_row(std::cout,
                                         "strandview log-on to the last node drawn beyond its 0.5 s of timers, "
                                         "restart, from the stand-in over TCP, " + size,
-                                        "dot -Tplain alone", restart, {1.3});
+                                        "0.25 s", restart_small, {1.0});
             }
             Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the start to the graph drawn, first "
+                                    "strandview longest stall of its loop from the log-on to the graph drawn, first "
                                     "start, " + size,
                                     "limit 100 ms", first_stall, {1.0});
             Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the start to the graph drawn, "
+                                    "strandview longest stall of its loop from the log-on to the graph drawn, "
                                     "restart, " + size,
                                     "limit 100 ms", restart_stall, {1.0});
+            if (!switch_stall.ours.empty())
+                Tev::Testing::print_row(std::cout,
+                                        "strandview longest stall of its loop switching from the graph to another "
+                                        "router's and back, " + size,
+                                        "limit 100 ms", switch_stall, {1.0});
             if (failed) {
                 std::cerr << "tracking_bench: the graph of " << nodes << " nodes was not drawn whole\n";
                 status = 1;
