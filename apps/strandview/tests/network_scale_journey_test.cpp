@@ -12,7 +12,11 @@
 #include "foundation/login_manager.h"
 #include "testsupport/gui/menu_opener.h"
 
+#include <wx/timer.h>
+
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,30 @@
 namespace {
 
 using Strandview::MyCanvas;
+
+// A timer of the window's loop every 20 ms while it lives, as keys typed at
+// that pace are answered by the same loop: the longest stall is the longest
+// time between two of its ticks less the 20 ms.
+class LoopProbe : public wxTimer {
+public:
+    LoopProbe() : last(std::chrono::steady_clock::now()) { Start(period_ms); }
+    ~LoopProbe() override { Stop(); }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    std::chrono::milliseconds longest_stall() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest) - std::chrono::milliseconds(period_ms);
+    }
+
+private:
+    static constexpr int period_ms = 20;
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::duration longest{};
+};
 using Tev::Testing::pump_until;
 
 class NetworkScale : public Strandview::Testing::GraphTest {
@@ -165,6 +193,41 @@ TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedO
     EXPECT_EQ(links_told, 0);
     EXPECT_EQ(logged_starting("Router 4090: "),
               "Router 4090: 501 nodes and 500 links (0 static, 500 dynamic), as the network is first read");
+}
+
+// A network of 2,000 nodes, first read and after a switch to another router
+// and back: the window answers all the while (it once stopped for most of a
+// second applying the first picture, and for seconds clearing a big graph).
+// The bound leaves a loaded machine room; the benchmark holds 100 ms.
+TEST_F(NetworkScale, TheWindowAnswersThroughABigNetworksFirstStartAndASwitchOfRouters)
+{
+    port = start_server({}, {"--demo", "--network", "2000"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    std::optional<LoopProbe> probe;
+    probe.emplace();
+    ASSERT_TRUE(start("strandview --server=" + host + " --user=op --password=pw"));
+    ASSERT_TRUE(whole(2000));
+    const auto first_start = probe->longest_stall();
+    Tev::Testing::save_screenshot(frame, "network-2000-first-start");
+
+    probe.emplace();
+    passes_before = canvas().layout_passes();
+    pick_router("4094");
+    ASSERT_TRUE(pump_until([&] {
+        return canvas().get_tracked_router() == StrAsc("4094") && canvas().get_model().nodes().size() > 1 &&
+               canvas().layout_passes() > passes_before && !canvas().is_layout_running();
+    }, std::chrono::seconds(60)));
+    passes_before = canvas().layout_passes();
+    pick_router("4090");
+    ASSERT_TRUE(whole(2000));
+    const auto switching = probe->longest_stall();
+    Tev::Testing::save_screenshot(frame, "network-2000-switched-back");
+    open_menus();
+
+    constexpr std::chrono::milliseconds bound(400);
+    EXPECT_LT(first_start, bound) << "the first start";
+    EXPECT_LT(switching, bound) << "the switch of routers";
 }
 
 // A limit beyond what the server gives: the server's refusals are said, and
