@@ -111,8 +111,9 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
-    // Bound after the shapes canvas's own key handler: it runs first.
+    // Bound after the shapes canvas's own key handlers: they run first.
     Bind(wxEVT_KEY_DOWN, &MyCanvas::on_zoom_key, this);
+    Bind(wxEVT_CHAR, &MyCanvas::on_find_char, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_navigation_to_view();
@@ -982,9 +983,43 @@ void MyCanvas::on_zoom_key(wxKeyEvent& event)
         frame->zoom_step(true);
     } else if (typed == '-' || key == WXK_NUMPAD_SUBTRACT || key == WXK_SUBTRACT) {
         frame->zoom_step(false);
-    } else {
+    } else if (event.GetModifiers() != wxMOD_NONE || !on_selection_key(key)) {
         event.Skip();
     }
+}
+
+bool MyCanvas::on_selection_key(int key)
+{
+    ComponentList* list = frame->get_node_list();
+    long step = 0;
+    switch (key) {
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: step = list->page_step(); break;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: step = -list->page_step(); break;
+    case WXK_HOME: case WXK_NUMPAD_HOME: step = -ComponentList::to_end; break;
+    case WXK_END: case WXK_NUMPAD_END: step = ComponentList::to_end; break;
+    default: return false;
+    }
+    if (model.nodes().empty())
+        return false;
+    if (std::optional<uint2> next = list->node_stepped(model.selected(), step)) {
+        list->highlight(*next);
+        select_node_from_list(*next);
+    }
+    return true;
+}
+
+void MyCanvas::on_find_char(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    // "+" and "-" zoom (on_zoom_key); a space, Tab and the like are not typed.
+    if (event.HasModifiers() || character == WXK_NONE || character <= ' ' || character == WXK_DELETE ||
+        character == '+' || character == '-' || character == '=' || model.nodes().empty()) {
+        event.Skip();
+        return;
+    }
+    ComponentList* list = frame->get_node_list();
+    if (std::optional<uint2> found = list->typed_node(char32_t(character), model.selected()))
+        select_found(*found, list->is_narrowing());
 }
 
 // ---- Selection and route -------------------------------------------------------------------
@@ -1015,6 +1050,22 @@ void MyCanvas::select_node_from_list(uint2 address)
     if (model.selected() == address)
         return;
     model.select(address);
+    selection_changed();
+}
+
+void MyCanvas::select_found(uint2 address, bool narrowing)
+{
+    MyNode* node = find_node(address);
+    if (!node)
+        return;
+    frame->get_node_list()->highlight(address);
+    set_selection(node, true);
+    if (model.selected() == address)
+        return;
+    if (narrowing)
+        model.reselect(address);
+    else
+        model.select(address);
     selection_changed();
 }
 

@@ -138,6 +138,9 @@ public:
     void select_node(uint2 address);
     void select_node_from_list(uint2 address);
     void select_node_from_list();
+    // A node found by typing, selected and shown; typed on (narrowing), it
+    // takes the place of the one found before it.
+    void select_found(uint2 address, bool narrowing);
     void on_canvas_left_up(int x, int y) override;
     // The graph, then in the bottom-left corner the server it follows (the
     // current login's), so a log-on tried elsewhere cannot be mistaken for it.
@@ -294,6 +297,11 @@ private:
     // +, Ctrl++ and the keypad's + zoom in a step, - and its kin out
     // (through the frame, whose zoom box shows it).
     void on_zoom_key(wxKeyEvent& event);
+    // Typing finds a node as in the node list; Page Down and Page Up move
+    // the selection a page of that list on, Home and End to its first and
+    // last node, each shown in the view.
+    void on_find_char(wxKeyEvent& event);
+    bool on_selection_key(int key);
     void selection_changed();
     void apply(const GraphChanges& changes);
     // Brings every shape in step with the model.

@@ -590,6 +590,11 @@ void MyFrame::restore_default_view()
 
 void MyFrame::show_zoom() { zoom_box->ChangeValue(make_wx_string(zoom_text(canvas->get_scale()))); }
 
+void MyFrame::show_typed(const std::string& typed, bool found)
+{
+    status_bar->SetStatusText(wxString::FromUTF8(typed_text(typed, found).c_str()), 0);
+}
+
 void MyFrame::zoom_step(bool in)
 {
     zoom_to(in ? zoom_in_scale(canvas->get_scale()) : zoom_out_scale(canvas->get_scale()));

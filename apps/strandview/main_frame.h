@@ -135,6 +135,10 @@ public:
     // centre: the toolbar's buttons and the canvas's keys.
     void zoom_step(bool in);
 
+    // What was typed to find a node (the node list's, the graph's), in the
+    // status bar, and whether it named one.
+    void show_typed(const std::string& typed, bool found);
+
     // Writes the log window's rows to the file (the Save Log button asks
     // for it first); a file that cannot be written is reported.
     bool save_log_to(const wxString& path);

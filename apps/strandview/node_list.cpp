@@ -7,7 +7,11 @@
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include "apps/strandview/main_frame.h"
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 namespace Strandview {
 
@@ -80,6 +84,9 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &ComponentList::on_right_click, this);
     Bind(wxEVT_CONTEXT_MENU, &ComponentList::on_context_menu_key, this);
     Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
+    // In the list's place: its own finds only what an item's text begins
+    // with, which is the address's bracket unless sorted by name.
+    Bind(wxEVT_CHAR, &ComponentList::on_char, this);
     // The node menu's commands (and any other from 6000 up) are the canvas's.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         if (event.GetId() >= first_forwarded_id)
@@ -172,6 +179,62 @@ uint2 ComponentList::address_of(long item) const
     return item >= 0 && std::size_t(item) < shown.size() ? shown[std::size_t(item)].address : 0;
 }
 
+std::optional<uint2> ComponentList::typed_node(char32_t character, std::optional<uint2> from)
+{
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    const std::string& typed = typing.add(character, now);
+    const GraphModel& model = canvas->get_model();
+    std::vector<const NodeRecord*> in_order;
+    in_order.reserve(shown.size());
+    for (const Row& row : shown) {
+        const GraphNode* node = model.find_node(row.address);
+        in_order.push_back(node ? &node->record : nullptr);
+    }
+    std::optional<std::size_t> at;
+    if (from) {
+        const long item = item_of(*from);
+        if (item >= 0)
+            at = std::size_t(item);
+    }
+    const std::optional<std::size_t> found = type_ahead_match(in_order, at, typed);
+    canvas->get_frame()->show_typed(typed, found.has_value());
+    if (!found)
+        return std::nullopt;
+    return shown[*found].address;
+}
+
+std::optional<uint2> ComponentList::node_stepped(std::optional<uint2> from, long step) const
+{
+    if (shown.empty())
+        return std::nullopt;
+    const long last = long(shown.size()) - 1;
+    long item = from ? item_of(*from) : -1;
+    if (item < 0)
+        item = step < 0 ? last : 0;
+    else
+        item = std::clamp(item + std::clamp(step, -to_end, to_end), 0L, last);
+    return shown[std::size_t(item)].address;
+}
+
+long ComponentList::page_step() const { return std::max(1, GetCountPerPage() - 1); }
+
+void ComponentList::on_char(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    if (event.HasModifiers() || character == WXK_NONE || character <= ' ' || character == WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    long current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (current < 0)
+        current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const std::optional<uint2> from = current >= 0 ? std::optional<uint2>(address_of(current)) : std::nullopt;
+    if (std::optional<uint2> found = typed_node(char32_t(character), from))
+        canvas->select_found(*found, is_narrowing());
+}
+
 void ComponentList::fit_column()
 {
     if (GetColumnCount() == 0)
@@ -198,7 +261,8 @@ void ComponentList::highlight(uint2 address)
         return;
     rebuilding = true;
     EnsureVisible(item);
-    SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // Focused too: the list's own keys go on from it.
+    SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     rebuilding = false;
 }
 

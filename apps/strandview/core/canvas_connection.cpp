@@ -39,6 +39,11 @@ std::string first_picture_line(const std::string& router, std::size_t nodes, std
                                                  std::to_string(static_links), std::to_string(links - static_links)});
 }
 
+std::string typed_text(const std::string& typed, bool found)
+{
+    return fill(text(found ? canvas_find_typed : canvas_find_typed_none), {typed});
+}
+
 std::string laying_out_text(std::size_t nodes)
 {
     return fill(text(nodes == 1 ? canvas_laying_out_node : canvas_laying_out_nodes), {std::to_string(nodes)});

@@ -169,6 +169,8 @@ const Row canvas_table[] = {
      "log_first_picture"},
     {87, "Laying out %1% node...", "laying_out_node"},
     {88, "Laying out %1% nodes...", "laying_out_nodes"},
+    {89, "Find: %1%", "find_typed"},
+    {90, "Find: %1% (no node's address or name begins so)", "find_typed_none"},
     {0, nullptr, nullptr},
 };
 

@@ -127,6 +127,8 @@ enum CanvasText : uint4 {
     canvas_log_first_picture = 86,
     canvas_laying_out_node = 87,
     canvas_laying_out_nodes = 88,
+    canvas_find_typed = 89,
+    canvas_find_typed_none = 90,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

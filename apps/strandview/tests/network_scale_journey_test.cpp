@@ -228,6 +228,22 @@ TEST_F(NetworkScale, TheWindowAnswersThroughABigNetworksFirstStartAndASwitchOfRo
     constexpr std::chrono::milliseconds bound(400);
     EXPECT_LT(first_start, bound) << "the first start";
     EXPECT_LT(switching, bound) << "the switch of routers";
+
+    // A node among 2,000 is found by typing its address on the graph, and
+    // shown; Page Down goes on from it.
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    ASSERT_TRUE(input.type(&canvas(), "1999"));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(1999); }));
+    EXPECT_FALSE(canvas().get_model().previous()) << "the nodes found on the way (1, 19, 199) were not chosen";
+    ASSERT_TRUE(redrawn(&canvas()));
+    const wxRect found = canvas().find_node(1999)->get_window_rect();
+    EXPECT_TRUE(canvas().GetClientRect().Contains(wxPoint(found.x + found.width / 2, found.y + found.height / 2)));
+    Tev::Testing::save_screenshot(frame, "network-2000-found");
+    ASSERT_TRUE(input.key(&canvas(), WXK_PAGEDOWN));
+    EXPECT_TRUE(pump_until([&] {
+        const auto now = canvas().get_model().selected();
+        return now && *now != 1999;
+    }));
 }
 
 // A limit beyond what the server gives: the server's refusals are said, and
