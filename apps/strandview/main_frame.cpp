@@ -309,9 +309,12 @@ void MyFrame::build_toolbar()
         std::optional<double> scale = scale_from_zoom_text(make_str_asc(typed));
         if (scale) {
             zoom_to(*scale);
+            end_zoom_refusal();
         } else {
-            // Said where menu help is said; the box shows the zoom in force.
-            status_bar->SetStatusText(wxString::FromUTF8(zoom_refused_text(typed.utf8_string()).c_str()), 0);
+            // Said where menu help is said, until a zoom is taken; the box
+            // shows the zoom in force.
+            zoom_refusal = wxString::FromUTF8(zoom_refused_text(typed.utf8_string()).c_str());
+            status_bar->SetStatusText(zoom_refusal, 0);
         }
         show_zoom();
     };
@@ -598,6 +601,15 @@ void MyFrame::show_typed(const std::string& typed, bool found)
 void MyFrame::zoom_step(bool in)
 {
     zoom_to(in ? zoom_in_scale(canvas->get_scale()) : zoom_out_scale(canvas->get_scale()));
+    end_zoom_refusal();
+}
+
+void MyFrame::end_zoom_refusal()
+{
+    // Only while it is still what the bar says (menu help may stand there now).
+    if (!zoom_refusal.empty() && status_bar->GetStatusText(0) == zoom_refusal)
+        status_bar->SetStatusText(wxString(), 0);
+    zoom_refusal.clear();
 }
 
 void MyFrame::zoom_to(double scale)

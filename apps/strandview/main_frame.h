@@ -212,6 +212,9 @@ private:
     void sync_router_choice();
     void on_router_choice();
     void zoom_to(double scale);
+    // A zoom was taken: the message of one typed before that was refused goes.
+    void end_zoom_refusal();
+    wxString zoom_refusal;
     void show_pane(const char* name, bool show);
     // Shrinks the docks beside the graph when the frame leaves the graph less
     // than a third of its room, and gives them back their sizes when it grows.

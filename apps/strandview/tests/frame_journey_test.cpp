@@ -540,8 +540,19 @@ TEST_F(MainFrame, ZoomStepsAndTypedScales)
                                                           "such as 150 or 150%%.", typed));
         Tev::Testing::save_screenshot(frame, std::string("zoom-refused-") + typed);
     }
+    // A zoom that is taken ends the message: typed, or by a step.
+    zoom->SetValue("");
+    ASSERT_TRUE(input.type(zoom, "200"));
+    ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+    EXPECT_TRUE(pump_until([&] { return frame->get_canvas()->get_scale() == 2.0; }));
+    EXPECT_EQ(bar->GetStatusText(0), "") << "the message outlived a zoom that was taken";
+    zoom->SetValue("");
+    ASSERT_TRUE(input.type(zoom, "abc"));
+    ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+    EXPECT_TRUE(pump_until([&] { return bar->GetStatusText(0) != ""; }));
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_out);
-    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    EXPECT_EQ(bar->GetStatusText(0), "");
 }
 
 TEST_F(MainFrame, RoutersFillTheNetworkMenuAfterABurst)
