@@ -68,6 +68,7 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         const char* user;
         const char* password;
         const char* strings;   // null: no --write-strings
+        bool help = false;
     };
     const OptionCase cases[] = {
         {"strandview", false, "localhost", "", "", nullptr},
@@ -78,6 +79,8 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         {"strandview -server=ignored", false, "localhost", "", "", nullptr},
         {"strandview --server=x --write-strings=/tmp/out", false, "localhost", "", "", "/tmp/out"},
         {"strandview --user=\xce\xb1\xce\xb2\xce\xb3", true, "localhost", "\xce\xb1\xce\xb2\xce\xb3", "", nullptr},
+        {"strandview --help", false, "localhost", "", "", nullptr, true},
+        {"strandview --HELP --server=x", false, "localhost", "", "", nullptr, true},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -87,6 +90,7 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         EXPECT_EQ(str(options.user_name), c.user);
         EXPECT_EQ(str(options.password), c.password);
         EXPECT_EQ(options.strings_folder.has_value(), c.strings != nullptr);
+        EXPECT_EQ(options.help, c.help);
         if (c.strings) {
             EXPECT_EQ(str(*options.strings_folder), c.strings);
         }
@@ -101,7 +105,9 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         Strandview::read_startup_options("strandview --colour=red");
         ADD_FAILURE() << "an undeclared option was taken";
     } catch (const std::exception& e) {
-        EXPECT_EQ(str(Strandview::command_line_error(e)), "Unrecognised command line option \"--colour\"");
+        EXPECT_EQ(str(Strandview::command_line_error(e)),
+                  "Unrecognised command line option \"--colour\"; the options are --Server, --User, --Password, "
+                  "--WorkDir, --write-strings and --help.");
     }
     EXPECT_ANY_THROW(Strandview::read_startup_options("strandview --server=\"open"));
     EXPECT_ANY_THROW(Strandview::read_startup_options("strandview {"));
