@@ -205,6 +205,10 @@ private:
     void append_row(const LogLine& line);
     void fit_row(int row);
     void end_log_batch();
+    // Whether the log's view shows its last row: new lines then keep it
+    // in view.
+    bool log_at_end() const;
+    bool log_follows = true;
     void fit_column();
     void DoGiveHelp(const wxString& text, bool show) override;
     void rearm_router_timer();
