@@ -629,6 +629,19 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     Tev::Testing::save_screenshot(dialog, "ping-finished");
     EXPECT_TRUE(dialog->get_grid()->IsVisible(3, 0, true)) << "the statistics show whole at the dialog's own size";
 
+    // A series of more replies than the grid shows: the statistics, the
+    // newest row, still show whole (they once stood with only their first
+    // line above the grid's edge).
+    dialog->get_ping_count()->set_value(12);
+    press(dialog->get_start());
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); })) << "the series ends";
+    ASSERT_EQ(dialog->get_grid()->messages().size(), 13u);
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(redrawn(dialog->get_grid()));
+    EXPECT_TRUE(dialog->get_grid()->IsVisible(12, 0, true)) << "the statistics are cut at the grid's edge";
+    Tev::Testing::save_screenshot(dialog, "ping-long-series-finished");
+    dialog->get_ping_count()->set_value(3);
+
     // From another node: the stand-in hears a PelCtrl echo request.
     server_command("log on");
     std::size_t from = server->line_count();
