@@ -310,10 +310,33 @@ void MyCanvas::zoom_keeping_centre(double scale)
     // The view's middle is not the graph's after a fit: that centres it
     // beside the pad, which at 5% is thousands of units off the middle.
     const ViewRect area = fit_area();
-    const Shapes::Point centre = shown_centre();
+    Shapes::Point anchor = shown_centre();
+    double at_x = area.x + area.width / 2;
+    double at_y = area.y + area.height / 2;
+    // Where that middle shows no graph (a frame grown round a graph shown
+    // in its corner), the zoom keeps the middle of the part of the graph in
+    // view where it stands, so the graph stays in sight.
+    const Shapes::Rect extent = get_extent();
+    const bool on_graph = anchor.x >= extent.x && anchor.x <= extent.x + extent.width && anchor.y >= extent.y &&
+                          anchor.y <= extent.y + extent.height;
+    if (!on_graph && extent.width > 0 && extent.height > 0) {
+        const Shapes::Point top_left = to_plan(wxPoint(0, 0));
+        const Shapes::Point bottom_right = to_plan(wxPoint(GetClientSize().x, GetClientSize().y));
+        const double left = std::max(extent.x, top_left.x);
+        const double top = std::max(extent.y, top_left.y);
+        const double right = std::min(extent.x + extent.width, bottom_right.x);
+        const double bottom = std::min(extent.y + extent.height, bottom_right.y);
+        if (left < right && top < bottom) {
+            anchor = Shapes::Point{(left + right) / 2, (top + bottom) / 2};
+            const double zoom = get_zoom();
+            const Shapes::Point origin = get_origin();
+            at_x = (anchor.x - origin.x) * zoom;
+            at_y = (anchor.y - origin.y) * zoom;
+        }
+    }
     set_zoom(scale);
     const double zoom = get_zoom();
-    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2) / zoom, centre.y - (area.y + area.height / 2) / zoom});
+    set_origin(Shapes::Point{anchor.x - at_x / zoom, anchor.y - at_y / zoom});
 }
 
 // ---- Connection ------------------------------------------------------------------------
