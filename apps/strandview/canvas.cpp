@@ -106,6 +106,9 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
+    // A graph too large to read on one page prints in tiles after the part
+    // shown, its labels at 60 % (7 points on paper).
+    set_print_tiles(print_tiles_zoom);
     // Bound after the shapes canvas's own handler, so this one runs first
     // and sees the canvas's drag before the canvas ends it.
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})

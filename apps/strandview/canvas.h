@@ -82,6 +82,8 @@ public:
     static constexpr int font_points = 12;
     // Pixels kept free round a graph zoomed to fit.
     static constexpr int fit_margin = 20;
+    // The zoom of a printed graph's tiles (shapes/printout.h).
+    static constexpr double print_tiles_zoom = 0.6;
     // A layout pass that moves or relabels more shapes draws the whole once.
     static constexpr std::size_t bulk_layout_shapes = 200;
 

@@ -223,7 +223,7 @@ void MyFrame::build_menus()
     // The graph as drawn, through the desktop's print dialog.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (canvas)
-            canvas->print();
+            canvas->print(GetTitle());
     }, id_print);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
     // Ctrl+Q is File > Exit wherever the focus is.

@@ -6,6 +6,7 @@
 #include "foundation/registry_manager.h"
 #include "gui/controls.h"
 #include "shapes/navigation.h"
+#include "gui/file_questions.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gtk_diagnostics.h"
 #include "testsupport/gui/menu_opener.h"
@@ -480,12 +481,18 @@ TEST_F(Graph, FilePrintPrintsTheGraph)
     const double zoom = canvas().get_scale();
     const fs::path folder = dir / "printed";
     fs::create_directories(folder);
+    // The file printer is offered a file where the program's file questions
+    // start (here the folder a file was last saved to), not in the folder
+    // the program was started from.
+    Tev::Gui::remember_question_file(wxString::FromUTF8((folder / "strandview.log").string()));
     auto printed = Tev::Testing::print_to_file(canvas().get_print_data(), folder, frame, [&] {
         wxCommandEvent print(wxEVT_MENU, MyFrame::id_print);
         frame->GetEventHandler()->ProcessEvent(print);
-    });
+    }, false);
+    Tev::Gui::Testing::forget_question_folder();
     EXPECT_TRUE(printed.dialog_seen) << "File > Print showed no print dialog";
-    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-") << "nothing was written in " << folder;
+    EXPECT_NE(printed.content.find("/Count 1"), std::string::npos) << "a graph that reads on one page is one page";
     EXPECT_DOUBLE_EQ(canvas().get_scale(), zoom) << "printing left the view at another zoom";
 }
 

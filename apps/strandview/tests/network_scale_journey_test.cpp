@@ -10,12 +10,15 @@
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/node_list.h"
 #include "foundation/login_manager.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
 
 #include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Strandview::MyCanvas;
 
 // A timer of the window's loop every 20 ms while it lives, as keys typed at
@@ -244,6 +248,35 @@ TEST_F(NetworkScale, TheWindowAnswersThroughABigNetworksFirstStartAndASwitchOfRo
         const auto now = canvas().get_model().selected();
         return now && *now != 1999;
     }));
+}
+
+// File > Print of a big network gives readable pages: the part the view
+// shows first, then the graph in tiles at a readable size (it once gave one
+// page with a faint line of specks).
+TEST_F(NetworkScale, PrintingABigNetworkGivesReadablePages)
+{
+    write_config("4090");
+    ASSERT_TRUE(start_tracking({"--network", "500"}));
+    ASSERT_TRUE(whole(500));
+    const fs::path folder = dir / "printed";
+    fs::create_directories(folder);
+    auto printed = Tev::Testing::print_to_file(canvas().get_print_data(), folder, frame, [&] {
+        wxCommandEvent print(wxEVT_MENU, Strandview::MyFrame::id_print);
+        frame->GetEventHandler()->ProcessEvent(print);
+    });
+    ASSERT_TRUE(printed.dialog_seen);
+    // Written whole, and read once the file has its end.
+    std::string content;
+    ASSERT_TRUE(pump_until([&] {
+        content = Tev::Testing::read_file(folder / "output.pdf");
+        return content.find("%%EOF") != std::string::npos;
+    }, std::chrono::seconds(60)));
+    const std::size_t count = content.find("/Count ");
+    ASSERT_NE(count, std::string::npos) << content.substr(0, 200);
+    const int pages = std::atoi(content.c_str() + count + 7);
+    // The graph's width at the readable zoom, a tile a page, and the view.
+    EXPECT_GE(pages, 10) << "pages";
+    EXPECT_LE(pages, 200) << "pages";
 }
 
 // A limit beyond what the server gives: the server's refusals are said, and
