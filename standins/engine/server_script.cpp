@@ -215,6 +215,13 @@ std::string ServerScript::run(const std::string& line)
             s.core.set_muted(w[1] == "on");
             return "ok";
         }},
+        {"sessions", [](ServerScript& s, const Words& w) -> std::string {
+            need(w, 2, 2, "sessions refuse|take");
+            if (w[1] != "refuse" && w[1] != "take")
+                throw std::invalid_argument("usage: sessions refuse|take");
+            s.core.set_refusing_sessions(w[1] == "refuse");
+            return "ok";
+        }},
         {"map", [](ServerScript& s, const Words& w) { return s.network_map(w); }},
         {"terminal", [](ServerScript& s, const Words& w) { return s.set_terminal(w); }},
         {"pelgram", [](ServerScript& s, const Words& w) { return s.pelgram.script(s.core, w); }},

@@ -151,6 +151,10 @@ void NetworkTracker::on_pgrouterbase_ready()
 void NetworkTracker::on_pgrouterbase_failure(uint4 code)
 {
     static const uint4 failures[] = {0, 2, 5, 4, 6, 3};
+    if (code == PgRouterBase::failure_session && was_session_refused()) {
+        post_failure(NetworkTrackerClient::failure_session_refused);
+        return;
+    }
     post_failure(by_code(failures, code));
 }
 

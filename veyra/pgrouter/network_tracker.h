@@ -66,6 +66,9 @@ public:
         failure_no_router = 4,
         failure_session = 5,
         failure_unsupported = 6,
+        // The server refused a session the tracker asked for: every one it
+        // has is in use (a session lost is failure_session).
+        failure_session_refused = 7,
     };
     virtual void on_started(NetworkTracker* tracker) { (void)tracker; }
     virtual void on_failure(NetworkTracker* tracker, uint4 failure) = 0;

@@ -28,7 +28,9 @@ std::string seconds(uint4 ms) { return std::to_string((ms + 999) / 1000); }
 
 std::string tracking_failed_line(const std::string& router, uint4 code, uint4 retry_ms)
 {
-    const uint4 reason = code <= 6 ? canvas_tracker_failure_0 + code : canvas_tracker_failure_0;
+    const uint4 reason = code <= 6 ? canvas_tracker_failure_0 + code
+                         : code == 7 ? uint4(canvas_tracker_failure_refused)
+                                     : uint4(canvas_tracker_failure_0);
     return fill(text(canvas_log_tracking_failed), {router, text(reason), seconds(retry_ms)});
 }
 

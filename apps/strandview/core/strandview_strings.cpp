@@ -171,6 +171,7 @@ const Row canvas_table[] = {
     {88, "Laying out %1% nodes...", "laying_out_nodes"},
     {89, "Find: %1%", "find_typed"},
     {90, "Find: %1% (no node's address or name begins so)", "find_typed_none"},
+    {91, "the server refused a session: all it has are in use", "tracker_failure_refused"},
     {0, nullptr, nullptr},
 };
 

@@ -129,6 +129,7 @@ enum CanvasText : uint4 {
     canvas_laying_out_nodes = 88,
     canvas_find_typed = 89,
     canvas_find_typed_none = 90,
+    canvas_tracker_failure_refused = 91,   // the tracker's failure code 7
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

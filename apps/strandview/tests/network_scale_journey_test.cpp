@@ -279,6 +279,25 @@ TEST_F(NetworkScale, PrintingABigNetworkGivesReadablePages)
     EXPECT_LE(pages, 200) << "pages";
 }
 
+// A server that refuses every session beside the log-on's (all its sessions
+// in use) is said to refuse it, not to have lost one, and tracking is tried
+// again as the log says; once it takes sessions again the graph comes.
+TEST_F(NetworkScale, AServerThatRefusesEverySessionIsSaidToRefuse)
+{
+    app().limits.reconnect_ms = 1000;
+    write_config();
+    ASSERT_TRUE(start_tracking({}, {"sessions refuse"}));
+    const std::string line = logged_starting("Router 4094 could not be followed (");
+    EXPECT_EQ(line, "Router 4094 could not be followed (the server refused a session: all it has are in use); it "
+                    "is tried again in 1 s");
+    for (const std::string& logged_line : log_lines())
+        EXPECT_EQ(logged_line.find("was lost"), std::string::npos) << logged_line;
+    Tev::Testing::save_screenshot(frame, "sessions-refused");
+    open_menus();
+    server_command("sessions take");
+    EXPECT_TRUE(tracked(6)) << "tracked once the server takes sessions again";
+}
+
 // A limit beyond what the server gives: the server's refusals are said, and
 // the graph is whole all the same.
 TEST_F(NetworkScale, NodesWhoseWatcherTheServerRefusesStayInTheGraph)
