@@ -15,9 +15,10 @@
 // into "temp.stv" and moves every unlocked node. The program is the one the
 // setting TEV_DOT_PROGRAM names, else "dot" beside the program, else "dot"
 // on the path; it runs with an argument vector, never through a shell, for
-// at most 30000 ms, on a thread of its own: the window answers meanwhile,
-// and a change during a pass starts the next pass when it ends (never two
-// at once). Two Strandview processes share the folder, so a pass holds
+// at most the layout pass's limit (Limits::layout_limit(): the setting
+// TEV_LAYOUT_LIMIT_MS, else default_layout_limit_ms), on a thread of its
+// own: the window answers meanwhile, and a change during a pass starts the
+// next pass when it ends (never two at once). Two Strandview processes share the folder, so a pass holds
 // "temp.lock" from writing to reading. A pass that fails (no program,
 // an exit code, the time limit, output it cannot read) leaves the nodes
 // where they are and says so in the log, once per cause.
