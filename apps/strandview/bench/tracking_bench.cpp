@@ -12,10 +12,11 @@
 // saved, its nodes placed). The road keeps two timers of 500 ms that dot
 // alone has not: the routers menu's, after which a first start follows the
 // first router (a restart follows its saved router at once), and the
-// first layout's. The rows give the road beyond them:
+// first layout's. The rows give the road beyond them (the goals are a first
+// start's; a restart's row stands beside each):
 // - at 2,000 and 4,000 nodes against dot alone (goal <= 1.3x);
 // - at 500 nodes against 0.25 s (goal <= 1x);
-// (the goals are a first start's; a restart's row stands beside each)
+// and
 // - the longest stall of the window's loop from the frame's start to the
 //   graph drawn (a timer of its loop every 10 ms, as keys pressed at that
 //   pace are answered by the same loop), against 100 ms (goal <= 1x);
@@ -268,11 +269,11 @@ int main(int argc, char** argv)
                                         "0.25 s", restart_small, {1.0});
             }
             Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the log-on to the graph drawn, first "
-                                    "start, " + size,
+                                    "strandview longest stall of its loop from the frame shown to the graph drawn, "
+                                    "first start, " + size,
                                     "limit 100 ms", first_stall, {1.0});
             Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the log-on to the graph drawn, "
+                                    "strandview longest stall of its loop from the frame shown to the graph drawn, "
                                     "restart, " + size,
                                     "limit 100 ms", restart_stall, {1.0});
             if (!switch_stall.ours.empty())
