@@ -29,24 +29,30 @@ namespace Tev::Testing {
 
 namespace {
 
-// True once a window manager says on the root window that it runs.
-bool manager_announced(Display* display)
+// The windows a property of the root names (a list of windows).
+std::vector<Window> root_windows(Display* display, const char* property)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
-        return false;
+    std::vector<Window> out;
+    const Atom atom = XInternAtom(display, property, True);
+    if (atom == None)
+        return out;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool present = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &count, &after, &data) == Success &&
-                         type == XA_WINDOW && count == 1;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            out.push_back(reinterpret_cast<Window*>(data)[i]);
     if (data != nullptr)
         XFree(data);
-    return present;
+    return out;
 }
+
+// True once a window manager says on the root window that it runs.
+bool manager_announced(Display* display) { return root_windows(display, "_NET_SUPPORTING_WM_CHECK").size() == 1; }
 
 } // namespace
 
@@ -145,28 +151,6 @@ ScreenWindow screen_window_at(const wxPoint& point)
 }
 
 namespace {
-
-// The windows a property of the root names (a list of windows).
-std::vector<Window> root_windows(Display* display, const char* property)
-{
-    std::vector<Window> out;
-    const Atom atom = XInternAtom(display, property, True);
-    if (atom == None)
-        return out;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32)
-        for (unsigned long i = 0; i < count; ++i)
-            out.push_back(reinterpret_cast<Window*>(data)[i]);
-    if (data != nullptr)
-        XFree(data);
-    return out;
-}
 
 std::string title_of(Display* display, Window window)
 {

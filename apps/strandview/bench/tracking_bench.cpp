@@ -249,38 +249,22 @@ int main(int argc, char** argv)
                 }
             }
             const std::string size = std::to_string(nodes) + " nodes";
+            auto row = [&](const std::string& path, const char* peer, const Tev::Testing::PairTimes& times,
+                           double goal) { Tev::Testing::print_row(std::cout, path + ", " + size, peer, times, {goal}); };
+            const std::string drawn = "strandview log-on to the last node drawn beyond its ";
+            const std::string stall = "strandview longest stall of its loop from the frame shown to the graph drawn, ";
             if (nodes >= 1000) {
-                Tev::Testing::print_row(std::cout,
-                                        "strandview log-on to the last node drawn beyond its 1 s of timers, first "
-                                        "start, from the stand-in over TCP, " + size,
-                                        "dot -Tplain alone", first, {1.3});
-                Tev::Testing::print_row(std::cout,
-                                        "strandview log-on to the last node drawn beyond its 0.5 s of timers, "
-                                        "restart, from the stand-in over TCP, " + size,
-                                        "dot -Tplain alone", restart, {1.3});
+                row(drawn + "1 s of timers, first start, from the stand-in over TCP", "dot -Tplain alone", first, 1.3);
+                row(drawn + "0.5 s of timers, restart, from the stand-in over TCP", "dot -Tplain alone", restart, 1.3);
             } else {
-                Tev::Testing::print_row(std::cout,
-                                        "strandview log-on to the last node drawn beyond its 1 s of timers, first "
-                                        "start, from the stand-in over TCP, " + size,
-                                        "0.25 s", first_small, {1.0});
-                Tev::Testing::print_row(std::cout,
-                                        "strandview log-on to the last node drawn beyond its 0.5 s of timers, "
-                                        "restart, from the stand-in over TCP, " + size,
-                                        "0.25 s", restart_small, {1.0});
+                row(drawn + "1 s of timers, first start, from the stand-in over TCP", "0.25 s", first_small, 1.0);
+                row(drawn + "0.5 s of timers, restart, from the stand-in over TCP", "0.25 s", restart_small, 1.0);
             }
-            Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the frame shown to the graph drawn, "
-                                    "first start, " + size,
-                                    "limit 100 ms", first_stall, {1.0});
-            Tev::Testing::print_row(std::cout,
-                                    "strandview longest stall of its loop from the frame shown to the graph drawn, "
-                                    "restart, " + size,
-                                    "limit 100 ms", restart_stall, {1.0});
+            row(stall + "first start", "limit 100 ms", first_stall, 1.0);
+            row(stall + "restart", "limit 100 ms", restart_stall, 1.0);
             if (!switch_stall.ours.empty())
-                Tev::Testing::print_row(std::cout,
-                                        "strandview longest stall of its loop switching from the graph to another "
-                                        "router's and back, " + size,
-                                        "limit 100 ms", switch_stall, {1.0});
+                row("strandview longest stall of its loop switching from the graph to another router's and back",
+                    "limit 100 ms", switch_stall, 1.0);
             if (failed) {
                 std::cerr << "tracking_bench: the graph of " << nodes << " nodes was not drawn whole\n";
                 status = 1;
