@@ -1,6 +1,7 @@
 #include "shapes/canvas.h"
 
 #include "gui/core/modal_dialog_counter.h"
+#include "gui/file_questions.h"
 #include "gui/modal.h"
 #include "pictures/toolkit_images.h"
 #include "shapes/artwork.h"
@@ -731,13 +732,45 @@ void CanvasBase::update_background()
     background_bitmap = wxBitmap(part.Scale(scaled_w, scaled_h, wxIMAGE_QUALITY_NORMAL));
 }
 
-void CanvasBase::print()
+void CanvasBase::print(const wxString& title)
 {
+    // The file printer writes where file questions start, not in the
+    // folder the program was started from.
+    Tev::Gui::PrintFileFolder folder(print_data);
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
-    Printout printout(this);
+    Printout printout(this, title);
     if (Tev::Gui::counted_modal([&] { return printer.Print(this, &printout, true); }))
         print_data = printer.GetPrintDialogData().GetPrintData();
+}
+
+wxRect CanvasBase::drawn_bounds(ShapeBase& shape)
+{
+    if (std::optional<wxRect> bounds = shape.get_paint_bounds())
+        return *bounds;
+    std::vector<wxRect> rects;
+    shape.get_paint_rects(rects);
+    wxRect bounds;
+    for (const wxRect& rect : rects)
+        bounds.Union(rect);
+    return bounds;
+}
+
+void CanvasBase::draw_shapes_within(wxDC& dc, const Rect& area)
+{
+    dc.SetFont(GetFont());
+    const wxRect within(saturating_trunc(std::floor(area.x)) - 1, saturating_trunc(std::floor(area.y)) - 1,
+                        saturating_trunc(std::ceil(area.width)) + 2, saturating_trunc(std::ceil(area.height)) + 2);
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        ShapeBase& shape = **it;
+        if ((shape.layer() & layer_mask) == 0 || !drawn_bounds(shape).Intersects(within))
+            continue;
+        if (selected_shape == *it)
+            shape.draw_selected(dc);
+        else
+            shape.draw(dc);
+        shape.draw_label(dc);
+    }
 }
 
 void CanvasBase::on_paint(wxPaintEvent&)

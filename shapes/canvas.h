@@ -187,10 +187,23 @@ public:
     // A file that cannot be read leaves no picture, without a message.
     void set_background_file(const wxString& file_name);
     void update_background();
-    // Prints everything on one landscape US Letter page, print dialog first;
-    // the dialog starts from the choices made at the last print.
-    void print();
+    // Prints through the print dialog, landscape US Letter at first; the
+    // dialog starts from the choices made at the last print, and its file
+    // printer in the folder of the suite's file questions
+    // (gui/file_questions.h). Everything on one page unless a readable zoom
+    // is set (shapes/printout.h); the title names the print job.
+    void print(const wxString& title = wxString());
     wxPrintData& get_print_data() { return print_data; }
+    // The zoom at which a content too large to read on one page is printed
+    // in tiles after the part shown (0, the default: on one page).
+    void set_print_tiles(double zoom) { print_tiles_zoom = zoom; }
+    double get_print_tiles() const { return print_tiles_zoom; }
+    // Draws the shapes (of the layer mask) that meet the area, in drawing
+    // units, as draw_shapes does, on a context scaled to drawing units.
+    void draw_shapes_within(wxDC& dc, const Rect& area);
+    // What a shape draws, in drawing units: its paint rectangles, a line's
+    // band.
+    static wxRect drawn_bounds(ShapeBase& shape);
 
     void set_movable(bool on) { movable = on; }
     bool is_movable() const { return movable; }
@@ -279,6 +292,7 @@ private:
     wxImage background_image;
     wxBitmap background_bitmap;
     wxPrintData print_data;
+    double print_tiles_zoom = 0;
     Tev::Gui::MyBitmapButton* pad_toggle = nullptr;
     MyScrollBtn* scroll_up = nullptr;
     MyScrollBtn* scroll_left = nullptr;

@@ -121,6 +121,7 @@ void ClientBase::start(Tev::SharedPtr<Router> new_router)
     router = new_router;
     transaction_no = 0;
     awaiting_challenge = false;
+    session_refused = false;
     state = state_logging_on;
     try {
         session_no = router->open_session(this);
@@ -188,6 +189,7 @@ uint4 ClientBase::take_logon_of(ClientBase* other, bool own_session)
     allow_plain_logon = other->allow_plain_logon;
     transaction_no = 0;
     awaiting_challenge = false;
+    session_refused = false;
     session_no = new_session;
     return new_session;
 }
@@ -208,8 +210,15 @@ void ClientBase::finish()
     router = Tev::SharedPtr<Router>();
 }
 
-void ClientBase::on_session_closed(Router*, uint4 closed_no, uint4, const StrAsc&)
+void ClientBase::note_session_closed(uint4 reason)
 {
+    session_refused = reason == Tev::Messaging::CloseReason::insufficient_resources;
+}
+
+void ClientBase::on_session_closed(Router*, uint4 closed_no, uint4 reason, const StrAsc&)
+{
+    if (state == state_logging_on || (closed_no != 0 && closed_no == session_no))
+        note_session_closed(reason);
     if (state == state_logging_on) {
         // Whichever session went, the log-on cannot go on; the router has
         // forgotten ours too when it was that one.

@@ -140,6 +140,10 @@ public:
     const StrUni& get_logon_name() const { return logon_name; }
     const StrUni& get_application_name() const { return application_name; }
     bool get_allow_plain_logon() const { return allow_plain_logon; }
+    // Whether the server closed the client's last session lost as one it
+    // refused for want of room (CloseReason insufficient_resources: every
+    // session it has is in use), not one that broke; cleared by a start.
+    bool was_session_refused() const { return session_refused; }
 
 protected:
     virtual void on_clientbase_ready() = 0;
@@ -162,6 +166,8 @@ protected:
     uint4 open_session();
     // Closes a session of this client on its router, when one is held.
     void close_session(uint4 number);
+    // A session of this client the server closed with that reason.
+    void note_session_closed(uint4 reason);
 
 private:
     // The start checks and the log-on data of a ready client with a session
@@ -174,6 +180,7 @@ private:
     // Ends a log-on: standby, session closed, failure reported.
     void fail_logon(uint4 code);
 
+    bool session_refused = false;
     StrUni logon_name;
     StrUni logon_password;
     StrUni application_name;

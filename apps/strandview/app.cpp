@@ -10,11 +10,13 @@
 #include "gui/wx_string.h"
 #include "gui/window_placement.h"
 #include "pictures/toolkit_images.h"
+#include "platform/process.h"
 
 #include <wx/artprov.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
 
 namespace Strandview {
 
@@ -68,12 +70,27 @@ bool MyApp::start_program(const char* command_line)
 {
     // Started again after its frame went (tests): the process stays.
     keep_after_main_window();
+    ended_as_asked = false;
     logins.bind(new Tev::LoginManager("Harvex", "4.7"));
     try {
         StartupOptions options = read_startup_options(command_line);
+        if (options.help) {
+            // To the terminal it was asked from; a box too when there is none
+            // (a start from the desktop).
+            const StrAsc text = startup_options_help();
+            std::fwrite(text.c_str(), 1, text.length(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            if (!Tev::Platform::is_terminal(stdout)) {
+                wxMessageDialog box(nullptr, make_wx_string(text), MyFrame::title_text, wxOK | wxICON_INFORMATION);
+                Tev::Gui::show_modal(box);
+            }
+            ended_as_asked = true;
+            return false;
+        }
         if (options.strings_folder) {
             Tev::StringLoader::write_string_files(*options.strings_folder);
-            strings_written = true;
+            ended_as_asked = true;
             return false;
         }
         store_command_line_login(options, *logins);

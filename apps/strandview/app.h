@@ -38,8 +38,9 @@ public:
     const Tev::Win32::WinsockInitialisor* get_winsock() const { return winsock.get_rep(); }
     // How often the shut-down has run.
     int exits_run() const { return exit_count; }
-    // The string files were written: the program ends without a window, successfully.
-    static inline bool strings_written = false;
+    // The string files were written, or the options said ("--help"): the
+    // program ends without a window, successfully.
+    static inline bool ended_as_asked = false;
     // Releases what start_program built (the configuration saves its file).
     void release_program();
     // How long the program waits for the server and a layout pass, and how

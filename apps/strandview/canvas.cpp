@@ -29,6 +29,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -105,13 +106,17 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
+    // A graph too large to read on one page prints in tiles after the part
+    // shown, its labels at 60 % (7 points on paper).
+    set_print_tiles(print_tiles_zoom);
     // Bound after the shapes canvas's own handler, so this one runs first
     // and sees the canvas's drag before the canvas ends it.
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
         Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
     Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
-    // Bound after the shapes canvas's own key handler: it runs first.
+    // Bound after the shapes canvas's own key handlers: they run first.
     Bind(wxEVT_KEY_DOWN, &MyCanvas::on_zoom_key, this);
+    Bind(wxEVT_CHAR, &MyCanvas::on_find_char, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         fit_navigation_to_view();
@@ -163,8 +168,20 @@ StrAsc MyCanvas::following_text() const
 
 void MyCanvas::draw(wxDC& dc)
 {
+    // A network read but not yet laid out shows what goes on rather than
+    // nothing (its nodes are shown once placed).
+    const bool none_shown = std::none_of(node_shapes.begin(), node_shapes.end(),
+                                         [](const auto& entry) { return static_cast<MyNode&>(*entry.second).is_placed(); });
     CanvasBase::draw(dc);
     place_navigation();
+    if (none_shown && !model.nodes().empty()) {
+        const wxString note = wxString::FromUTF8(laying_out_text(model.nodes().size()).c_str());
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxColour(64, 64, 64));
+        const wxSize extent = dc.GetTextExtent(note);
+        const wxSize view = GetClientSize();
+        dc.DrawText(note, (view.x - extent.x) / 2, (view.y - extent.y) / 2);
+    }
     StrAsc text = following_text();
     if (text.empty())
         return;
@@ -231,20 +248,58 @@ ViewRect MyCanvas::fit_area()
     return graph_area(view.x, view.y, fit_margin, {pad.x, pad.y, pad.width, pad.height}, extent.width, extent.height);
 }
 
+double MyCanvas::least_zoom_for_fit()
+{
+    // The boxes as tall as most of them are (the server's is no taller).
+    std::vector<int> heights;
+    for (const auto& [address, shape] : node_shapes)
+        if (static_cast<MyNode&>(*shape).is_placed())
+            heights.push_back(shape->get_height());
+    if (heights.empty())
+        return 0.0;
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    return least_fit_zoom(heights[heights.size() / 2]);
+}
+
 void MyCanvas::zoom_to_fit()
 {
     const ViewRect area = fit_area();
     if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), get_extent()))
-        set_zoom(*fitted);
+        set_zoom(std::max(*fitted, least_zoom_for_fit()));
 }
 
 void MyCanvas::centre_content()
 {
     const ViewRect area = fit_area();
-    const Shapes::Point centre = get_extent().centre();
+    const Shapes::Rect extent = get_extent();
     const double zoom = get_zoom();
-    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom,
-                             centre.y - (area.y + area.height / 2.0) / zoom});
+    Shapes::Point centre = extent.centre();
+    double at_y = area.y + area.height / 2.0;
+    // Along a side the graph is larger than the area, the server's node is
+    // shown (a network's tree hangs from it): in the middle across, at the
+    // top down; not the middle of far too much.
+    const bool too_wide = extent.width * zoom > area.width;
+    const bool too_tall = extent.height * zoom > area.height;
+    if (too_wide || too_tall) {
+        // The server's node, else the highest.
+        MyNode* top = nullptr;
+        for (const auto& [address, entry] : node_shapes) {
+            auto& shape = static_cast<MyNode&>(*entry);
+            if (!shape.is_placed())
+                continue;
+            const bool server = shape.get_record().is_server;
+            if (!top || (server && !top->get_record().is_server) ||
+                (server == top->get_record().is_server && shape.get_position().y < top->get_position().y))
+                top = &shape;
+        }
+        if (top && too_wide)
+            centre.x = top->get_position().x;
+        if (top && too_tall) {
+            centre.y = top->get_position().y;
+            at_y = area.y + fit_margin + top->get_height() * zoom;
+        }
+    }
+    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2.0) / zoom, centre.y - at_y / zoom});
 }
 
 Shapes::Point MyCanvas::shown_centre()
@@ -258,10 +313,33 @@ void MyCanvas::zoom_keeping_centre(double scale)
     // The view's middle is not the graph's after a fit: that centres it
     // beside the pad, which at 5% is thousands of units off the middle.
     const ViewRect area = fit_area();
-    const Shapes::Point centre = shown_centre();
+    Shapes::Point anchor = shown_centre();
+    double at_x = area.x + area.width / 2;
+    double at_y = area.y + area.height / 2;
+    // Where that middle shows no graph (a frame grown round a graph shown
+    // in its corner), the zoom keeps the middle of the part of the graph in
+    // view where it stands, so the graph stays in sight.
+    const Shapes::Rect extent = get_extent();
+    const bool on_graph = anchor.x >= extent.x && anchor.x <= extent.x + extent.width && anchor.y >= extent.y &&
+                          anchor.y <= extent.y + extent.height;
+    if (!on_graph && extent.width > 0 && extent.height > 0) {
+        const Shapes::Point top_left = to_plan(wxPoint(0, 0));
+        const Shapes::Point bottom_right = to_plan(wxPoint(GetClientSize().x, GetClientSize().y));
+        const double left = std::max(extent.x, top_left.x);
+        const double top = std::max(extent.y, top_left.y);
+        const double right = std::min(extent.x + extent.width, bottom_right.x);
+        const double bottom = std::min(extent.y + extent.height, bottom_right.y);
+        if (left < right && top < bottom) {
+            anchor = Shapes::Point{(left + right) / 2, (top + bottom) / 2};
+            const double zoom = get_zoom();
+            const Shapes::Point origin = get_origin();
+            at_x = (anchor.x - origin.x) * zoom;
+            at_y = (anchor.y - origin.y) * zoom;
+        }
+    }
     set_zoom(scale);
     const double zoom = get_zoom();
-    set_origin(Shapes::Point{centre.x - (area.x + area.width / 2) / zoom, centre.y - (area.y + area.height / 2) / zoom});
+    set_origin(Shapes::Point{anchor.x - at_x / zoom, anchor.y - at_y / zoom});
 }
 
 // ---- Connection ------------------------------------------------------------------------
@@ -278,6 +356,10 @@ bool MyCanvas::ask_for_log_on()
     frame->set_modal_login(nullptr);
     if (answer == DlgLogin::id_ok) {
         dialog_client = dialog.take_estimator();
+        // A log-on to another server than the one the settings are of
+        // switches to that server's, as File > Select Server does.
+        if (!services.config->is_current_server())
+            frame->apply_server_configuration();
         return true;
     }
     frame->get_status_bar()->set_connection_state(2, server_text());
@@ -485,11 +567,21 @@ bool MyCanvas::track()
     frame->show_zoom();
     // Only a router never zoomed is fitted: a re-log-on keeps the saved zoom.
     fit_pending = !saved_zoom;
+    first_picture = true;
+    first_links = 0;
+    first_static_links = 0;
     network_tracker->start(this, routers_enumerator.get_rep());
     return true;
 }
 
-void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*) { connection->on_tracker_started(); }
+void MyCanvas::on_started(Veyra::PgRouter::NetworkTracker*)
+{
+    // The first layout's timer runs from the picture's end, while its
+    // shapes are made.
+    connection->on_tracker_started();
+    if (first_picture)
+        first_picture_ended();
+}
 
 void MyCanvas::on_failure(Veyra::PgRouter::NetworkTracker*, uint4 failure) { connection->on_tracker_failure(failure); }
 
@@ -527,6 +619,10 @@ void MyCanvas::on_link_added(Veyra::PgRouter::NetworkTracker*, const Veyra::PgRo
 {
     GraphChanges changes;
     model.link_added(node_record(end1), node_record(end2), value, is_static, changes);
+    if (first_picture) {
+        ++first_links;
+        first_static_links += is_static ? 1 : 0;
+    }
     apply(changes);
 }
 
@@ -548,6 +644,10 @@ void MyCanvas::on_link_changed(Veyra::PgRouter::NetworkTracker*, const Veyra::Pg
 
 void MyCanvas::apply(const GraphChanges& changes)
 {
+    // The first picture is the model's until it is whole (no dialog, route
+    // or selection is there yet: the graph was cleared for it).
+    if (first_picture)
+        return;
     for (const std::string& line : changes.log_lines)
         frame->log(wxString::FromUTF8(line.c_str()));
     sync_shapes(changes);
@@ -579,13 +679,95 @@ void MyCanvas::sweep()
     }
 }
 
+void MyCanvas::first_picture_ended()
+{
+    first_picture = false;
+    const std::size_t links = first_links;
+    log(first_picture_line(tracked_router.c_str(), model.nodes().size(), links, first_static_links));
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
+    for (const GraphNode& node : model.nodes())
+        waiting_nodes.push_back(node.record.address);
+    for (const GraphLink& link : model.links())
+        waiting_links.push_back(link.id);
+    // A small network is drawn at once.
+    if (!make_waiting_shapes(0.02) && !shapes_idle_bound) {
+        Bind(wxEVT_IDLE, &MyCanvas::on_idle_shapes, this);
+        shapes_idle_bound = true;
+    }
+    Refresh(true);
+}
+
+bool MyCanvas::make_waiting_shapes(double seconds)
+{
+    const auto began = std::chrono::steady_clock::now();
+    auto in_time = [&] {
+        return seconds < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < seconds;
+    };
+    bool made = false;
+    bool shown = false;
+    const bool held = refreshes_held;
+    refreshes_held = true;
+    while (next_waiting_node < waiting_nodes.size() && in_time()) {
+        if (const GraphNode* node = model.find_node(waiting_nodes[next_waiting_node])) {
+            sync_node(*node, true);
+            shown = shown || find_node(node->record.address)->is_placed();
+        }
+        ++next_waiting_node;
+        made = true;
+    }
+    while (next_waiting_node == waiting_nodes.size() && next_waiting_link < waiting_links.size() && in_time()) {
+        if (const GraphLink* link = model.find_link_by_id(waiting_links[next_waiting_link])) {
+            sync_link(*link, true);
+            shown = shown || find_link(link->first, link->second)->layer() != 0;
+        }
+        ++next_waiting_link;
+        made = true;
+    }
+    if (made)
+        sort_deferred_shapes();
+    refreshes_held = held;
+    // Nodes with a place of their own (a restart's) show as they come; the
+    // others wait for the layout.
+    if (shown && !held)
+        Refresh(true);
+    if (is_making_shapes())
+        return false;
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
+    return true;
+}
+
+void MyCanvas::on_idle_shapes(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!is_making_shapes())
+        return;
+    // A slice well inside what a user feels as a pause.
+    if (!make_waiting_shapes(0.025))
+        event.RequestMore();
+}
+
 void MyCanvas::clear_graph()
 {
     ++graph_generation;
+    first_picture = false;
+    waiting_nodes.clear();
+    waiting_links.clear();
+    next_waiting_node = 0;
+    next_waiting_link = 0;
     model.clear();
     route_links.clear();
     menu_node.reset();
-    sync_shapes();
+    // Every shape goes at once (one by one, each is looked for in the list).
+    link_shapes.clear();
+    node_shapes.clear();
+    ping_dialog_nodes.clear();
+    clear_shapes();
     frame->get_node_list()->rebuild(model);
     connection->graph_cleared();
     route_shown = false;
@@ -648,14 +830,14 @@ void MyCanvas::remove_link_shape(uint4 id)
     link_shapes.erase(found);
 }
 
-void MyCanvas::sync_node(const GraphNode& node)
+void MyCanvas::sync_node(const GraphNode& node, bool defer_sort)
 {
     uint2 address = node.record.address;
     auto found = node_shapes.find(address);
     if (found == node_shapes.end()) {
         Tev::SharedPtr<Shapes::ShapeBase> shape(new MyNode(this, address));
         found = node_shapes.emplace(address, shape).first;
-        add_shape(shape);
+        add_shape(shape, defer_sort);
     }
     MyNode& shape = static_cast<MyNode&>(*found->second);
     shape.update_record(node.record);
@@ -663,12 +845,14 @@ void MyCanvas::sync_node(const GraphNode& node)
     if (shape.get_label() != label)
         shape.set_label(label);
     bool chosen = model.selected() == address || model.previous() == address;
-    shape.set_fill_colour(chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE);
+    const wxColour fill = chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE;
+    if (shape.get_fill_colour() != fill)
+        shape.set_fill_colour(fill);
     if (shape.is_locked() != node.locked)
         shape.set_locked(node.locked, false);
 }
 
-void MyCanvas::sync_link(const GraphLink& link)
+void MyCanvas::sync_link(const GraphLink& link, bool defer_sort)
 {
     auto found = link_shapes.find(link.id);
     if (found == link_shapes.end()) {
@@ -678,12 +862,15 @@ void MyCanvas::sync_link(const GraphLink& link)
             return;
         Tev::SharedPtr<Shapes::ShapeBase> shape(new MyLink(this, first->second, second->second, link.id));
         found = link_shapes.emplace(link.id, shape).first;
-        add_shape(shape);
+        add_shape(shape, defer_sort);
     }
     Shapes::ShapeBase& shape = *found->second;
     bool on_route = route_links.count(link.id) != 0;
-    shape.set_outline_colour(on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK);
-    shape.set_line_width(on_route ? 3 : 1);
+    const wxColour colour = on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK;
+    if (shape.get_outline_colour() != colour)
+        shape.set_outline_colour(colour);
+    if (shape.get_line_width() != (on_route ? 3 : 1))
+        shape.set_line_width(on_route ? 3 : 1);
     wxString text = wxString::FromUTF8(link.text.c_str());
     if (shape.get_label() != text)
         shape.set_label(text);
@@ -822,9 +1009,43 @@ void MyCanvas::on_zoom_key(wxKeyEvent& event)
         frame->zoom_step(true);
     } else if (typed == '-' || key == WXK_NUMPAD_SUBTRACT || key == WXK_SUBTRACT) {
         frame->zoom_step(false);
-    } else {
+    } else if (event.GetModifiers() != wxMOD_NONE || !on_selection_key(key)) {
         event.Skip();
     }
+}
+
+bool MyCanvas::on_selection_key(int key)
+{
+    ComponentList* list = frame->get_node_list();
+    long step = 0;
+    switch (key) {
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: step = list->page_step(); break;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: step = -list->page_step(); break;
+    case WXK_HOME: case WXK_NUMPAD_HOME: step = -ComponentList::to_end; break;
+    case WXK_END: case WXK_NUMPAD_END: step = ComponentList::to_end; break;
+    default: return false;
+    }
+    if (model.nodes().empty())
+        return false;
+    if (std::optional<uint2> next = list->node_stepped(model.selected(), step)) {
+        list->highlight(*next);
+        select_node_from_list(*next);
+    }
+    return true;
+}
+
+void MyCanvas::on_find_char(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    // "+" and "-" zoom (on_zoom_key); a space, Tab and the like are not typed.
+    if (event.HasModifiers() || character == WXK_NONE || character <= ' ' || character == WXK_DELETE ||
+        character == '+' || character == '-' || character == '=' || model.nodes().empty()) {
+        event.Skip();
+        return;
+    }
+    ComponentList* list = frame->get_node_list();
+    if (std::optional<uint2> found = list->typed_node(char32_t(character), model.selected()))
+        select_found(*found, list->is_narrowing());
 }
 
 // ---- Selection and route -------------------------------------------------------------------
@@ -855,6 +1076,22 @@ void MyCanvas::select_node_from_list(uint2 address)
     if (model.selected() == address)
         return;
     model.select(address);
+    selection_changed();
+}
+
+void MyCanvas::select_found(uint2 address, bool narrowing)
+{
+    MyNode* node = find_node(address);
+    if (!node)
+        return;
+    frame->get_node_list()->highlight(address);
+    set_selection(node, true);
+    if (model.selected() == address)
+        return;
+    if (narrowing)
+        model.reselect(address);
+    else
+        model.select(address);
     selection_changed();
 }
 
@@ -979,8 +1216,11 @@ void MyCanvas::on_node_command(int id)
 
 void MyCanvas::notify_ping_dialogs(const wxString& label, uint2 address, bool arriving)
 {
-    for (auto& [node_address, shape] : node_shapes)
-        static_cast<MyNode&>(*shape).notify_ping_dialog(label, address, arriving);
+    // Only nodes with a dialog hear it: thousands of others would be asked
+    // for nothing at every node that comes.
+    for (uint2 with_dialog : std::vector<uint2>(ping_dialog_nodes.begin(), ping_dialog_nodes.end()))
+        if (MyNode* node = find_node(with_dialog))
+            node->notify_ping_dialog(label, address, arriving);
 }
 
 void MyCanvas::broadcast_reset()
@@ -1140,12 +1380,21 @@ bool MyCanvas::read_plain_layout()
     }
     graph_width = *layout.width;
     graph_height = *layout.height;
+    // The nodes placed need their shapes.
+    make_waiting_shapes();
     AppliedLayout applied = apply_layout(model, layout);
+    // A pass that moves or relabels much draws the whole once, rather than
+    // marking each shape's part before and after.
+    const bool bulk = applied.placed.size() + applied.relabelled.size() > bulk_layout_shapes;
+    refreshes_held = bulk;
     wxRect damaged = place_moved_nodes(applied.placed);
     // A link's label takes a new size and redraws the canvas itself.
     for (uint4 id : applied.relabelled)
         if (const GraphLink* link = model.find_link_by_id(id))
             sync_link(*link);
+    refreshes_held = false;
+    if (bulk)
+        damaged = GetClientRect();
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
     // whole, and one that fits but lies partly under the pan pad or beyond
@@ -1168,7 +1417,7 @@ bool MyCanvas::read_plain_layout()
         const Shapes::Point origin = get_origin();
         if (extent.width * zoom > area.width || extent.height * zoom > area.height) {
             if (auto fitted = Shapes::fit_zoom(wxSize(area.width, area.height), extent)) {
-                set_zoom(*fitted);
+                set_zoom(std::max(*fitted, least_zoom_for_fit()));
                 centre_content();
                 damaged = GetClientRect();
             }
@@ -1202,13 +1451,19 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     for (uint2 address : placed) {
         const GraphNode* node = model.find_node(address);
         MyNode* shape = find_node(address);
-        if (node && shape && (shape->get_position().x != node->x || shape->get_position().y != node->y)) {
+        if (node && shape &&
+            (!shape->is_placed() || shape->get_position().x != node->x || shape->get_position().y != node->y)) {
             moving.emplace(shape, Shapes::Point{node->x, node->y});
             grip = std::max(grip, shape->get_grip_size());
         }
     }
     if (moving.empty())
         return wxRect();
+    if (refreshes_held) {
+        for (const auto& [shape, place] : moving)
+            static_cast<MyNode*>(shape)->place(place, false);
+        return GetClientRect();
+    }
     std::vector<Shapes::LineBase*> lines;
     for (const auto& entry : link_shapes) {
         auto* line = static_cast<Shapes::LineBase*>(entry.second.get());
@@ -1229,7 +1484,7 @@ wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
     };
     take();
     for (const auto& [shape, place] : moving)
-        shape->set_position(place, false);
+        static_cast<MyNode*>(shape)->place(place, false);
     take();
     return damaged;
 }

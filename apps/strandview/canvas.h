@@ -15,9 +15,10 @@
 // into "temp.stv" and moves every unlocked node. The program is the one the
 // setting TEV_DOT_PROGRAM names, else "dot" beside the program, else "dot"
 // on the path; it runs with an argument vector, never through a shell, for
-// at most 30000 ms, on a thread of its own: the window answers meanwhile,
-// and a change during a pass starts the next pass when it ends (never two
-// at once). Two Strandview processes share the folder, so a pass holds
+// at most the layout pass's limit (Limits::layout_limit(): the setting
+// TEV_LAYOUT_LIMIT_MS, else default_layout_limit_ms), on a thread of its
+// own: the window answers meanwhile, and a change during a pass starts the
+// next pass when it ends (never two at once). Two Strandview processes share the folder, so a pass holds
 // "temp.lock" from writing to reading. A pass that fails (no program,
 // an exit code, the time limit, output it cannot read) leaves the nodes
 // where they are and says so in the log, once per cause.
@@ -82,6 +83,10 @@ public:
     static constexpr int font_points = 12;
     // Pixels kept free round a graph zoomed to fit.
     static constexpr int fit_margin = 20;
+    // The zoom of a printed graph's tiles (shapes/printout.h).
+    static constexpr double print_tiles_zoom = 0.6;
+    // A layout pass that moves or relabels more shapes draws the whole once.
+    static constexpr std::size_t bulk_layout_shapes = 200;
 
     struct Services {
         Tev::SharedPtr<Tev::LoginManager> logins;
@@ -136,6 +141,9 @@ public:
     void select_node(uint2 address);
     void select_node_from_list(uint2 address);
     void select_node_from_list();
+    // A node found by typing, selected and shown; typed on (narrowing), it
+    // takes the place of the one found before it.
+    void select_found(uint2 address, bool narrowing);
     void on_canvas_left_up(int x, int y) override;
     // The graph, then in the bottom-left corner the server it follows (the
     // current login's), so a log-on tried elsewhere cannot be mistaken for it.
@@ -146,6 +154,8 @@ public:
     // pan pad (core/view_rules.h, graph_area).
     void zoom_to_fit() override;
     void centre_content() override;
+    // The least zoom of a fit (core/view_rules.h, least_fit_zoom).
+    double least_zoom_for_fit();
     // The point of the graph at the centre of the area it is shown in (the
     // view less the pan pad: where the pad's Fit centres it).
     Shapes::Point shown_centre();
@@ -175,6 +185,11 @@ public:
     bool is_broadcast_reset_pending() const { return broadcast_pending; }
     // What every node shape hears of nodes arriving, changing or leaving.
     void notify_ping_dialogs(const wxString& label, uint2 address, bool arriving);
+    // A node's ping dialog came or went.
+    void ping_dialog_opened(uint2 address) { ping_dialog_nodes.insert(address); }
+    void ping_dialog_closed(uint2 address) { ping_dialog_nodes.erase(address); }
+    // Shapes of the first picture are still being made.
+    bool is_making_shapes() const { return next_waiting_node < waiting_nodes.size() || next_waiting_link < waiting_links.size(); }
     // Told when the scale changes (the frame's zoom box).
     void set_scale_listener(std::function<void()> listener) { on_scale = std::move(listener); }
 
@@ -266,7 +281,14 @@ public:
     // Position changes of a node shape reach the model and the configuration.
     void node_moved(uint2 address, double x, double y);
 
+protected:
+    // While refreshes are held (a layout that moves thousands of nodes, the
+    // first picture's shapes) no shape marks its part: the whole is drawn
+    // once after.
+    bool takes_refreshes() const override { return !refreshes_held; }
+
 private:
+    bool refreshes_held = false;
     void write_graph_attributes();
     // Folds or unfolds the navigation window when the view's room for it
     // comes or goes.
@@ -278,14 +300,28 @@ private:
     // +, Ctrl++ and the keypad's + zoom in a step, - and its kin out
     // (through the frame, whose zoom box shows it).
     void on_zoom_key(wxKeyEvent& event);
+    // Typing finds a node as in the node list; Page Down and Page Up move
+    // the selection a page of that list on, Home and End to its first and
+    // last node, each shown in the view.
+    void on_find_char(wxKeyEvent& event);
+    bool on_selection_key(int key);
     void selection_changed();
     void apply(const GraphChanges& changes);
     // Brings every shape in step with the model.
     void sync_shapes();
     // Brings the shapes of what the report names in step.
     void sync_shapes(const GraphChanges& changes);
-    void sync_node(const GraphNode& node);
-    void sync_link(const GraphLink& link);
+    void sync_node(const GraphNode& node, bool defer_sort = false);
+    void sync_link(const GraphLink& link, bool defer_sort = false);
+    // The tracker's first picture of a network (every node and link before
+    // its start) goes into the model alone, and the log has one line for
+    // it; its shapes are made afterwards, a slice at each idle time, so the
+    // window answers all the while.
+    void first_picture_ended();
+    void on_idle_shapes(wxIdleEvent& event);
+    // Makes the shapes still to make, within the seconds given (all of them
+    // without); true when none is left.
+    bool make_waiting_shapes(double seconds = -1);
     void remove_link_shape(uint4 id);
     void restyle_links(const std::set<uint4>& ids);
     void layout_failed(const std::string& cause, const std::string& text);
@@ -366,6 +402,18 @@ private:
     int idle_passes = 0;
     void on_idle_layout(wxIdleEvent& event);
     std::function<void()> on_scale;
+    // Between a tracker's start and its first picture's end.
+    bool first_picture = false;
+    std::size_t first_links = 0;
+    std::size_t first_static_links = 0;
+    // The shapes of the first picture still to make: nodes, then links.
+    std::vector<uint2> waiting_nodes;
+    std::vector<uint4> waiting_links;
+    std::size_t next_waiting_node = 0;
+    std::size_t next_waiting_link = 0;
+    bool shapes_idle_bound = false;
+    // The nodes with a ping dialog, which hear of nodes coming and going.
+    std::set<uint2> ping_dialog_nodes;
     std::unique_ptr<CanvasConnection> connection;
 };
 

@@ -12,6 +12,7 @@
 #include "gui/wx_string.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Strandview {
 
@@ -20,10 +21,12 @@ namespace {
 // Stored places beyond this are not a place on any canvas of ours.
 constexpr double max_stored_place = 1.0e6;
 
-double stored_place(AppConfig& config, uint2 address, const char* name)
+std::optional<double> stored_place(AppConfig& config, uint2 address, const char* name)
 {
-    double value = config.get_node_double(address, name);
-    return std::isfinite(value) && std::fabs(value) <= max_stored_place ? value : 0.0;
+    std::optional<double> value = config.find_node_double(address, name);
+    if (value && std::isfinite(*value) && std::fabs(*value) <= max_stored_place)
+        return value;
+    return std::nullopt;
 }
 
 void post(Tev::Event* event)
@@ -38,13 +41,17 @@ void post(Tev::Event* event)
 } // namespace
 
 MyNode::MyNode(MyCanvas* canvas, uint2 address)
-    : ShapeBase(canvas), graph(canvas), address(address), pinger(new Veyra::PgRouter::Pinger)
+    : ShapeBase(canvas), graph(canvas), address(address)
 {
     set_outline_colour(*wxBLACK);
     AppConfig& config = canvas->get_config();
     bool stored_lock = config.get_node_bool(address, "is-locked");
-    set_position(Shapes::Point{stored_place(config, address, "locked-x"), stored_place(config, address, "locked-y")},
-                 true);
+    // A node with a place of its own is shown at once; one without waits
+    // for the layout (a new network's nodes would all stand at one spot).
+    const std::optional<double> x = stored_place(config, address, "locked-x");
+    const std::optional<double> y = stored_place(config, address, "locked-y");
+    placed = x && y;
+    set_position(Shapes::Point{x.value_or(0.0), y.value_or(0.0)}, true);
     if (stored_lock)
         set_locked(true, false);
 }
@@ -53,7 +60,8 @@ MyNode::~MyNode()
 {
     if (ping_timer != 0 && graph->get_timer())
         graph->get_timer()->disarm(ping_timer);
-    pinger->finish();
+    if (pinger.get_rep())
+        pinger->finish();
     if (resetter.get_rep())
         resetter->finish();
     stop_comm_resource();
@@ -62,6 +70,7 @@ MyNode::~MyNode()
         ping_dialog->detach();
         ping_dialog->Hide();
         ping_dialog->Destroy();
+        graph->ping_dialog_closed(address);
     }
     if (search_dialog) {
         search_dialog->detach();
@@ -114,6 +123,15 @@ void MyNode::on_context_menu()
     graph->show_node_menu(address, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
 }
 
+void MyNode::place(const Shapes::Point& new_position, bool refresh)
+{
+    const bool shown_before = placed;
+    placed = true;
+    set_position(new_position, refresh && shown_before);
+    if (refresh && !shown_before)
+        graph->RefreshRect(get_window_rect().Inflate(locked_outline + 2), true);
+}
+
 void MyNode::set_position(const Shapes::Point& new_position, bool refresh)
 {
     Shapes::Point before = position;
@@ -144,8 +162,10 @@ void MyNode::update_held()
 
 void MyNode::open_ping_dialog()
 {
-    if (!ping_dialog)
+    if (!ping_dialog) {
         ping_dialog = new PingDialog(graph, address, this);
+        graph->ping_dialog_opened(address);
+    }
     ping_dialog->Show();
     ping_dialog->Raise();
     update_held();
@@ -188,6 +208,7 @@ void MyNode::receive(Tev::SharedPtr<Tev::Event>& event)
         ping_dialog->detach();
         ping_dialog->Destroy();
         ping_dialog = nullptr;
+        graph->ping_dialog_closed(address);
     } else if (type == event_setting_dialog_closed && settings_dialog) {
         settings_dialog->detach();
         settings_dialog->Destroy();
@@ -245,6 +266,10 @@ bool MyNode::start_ping(uint4 count, uint2 packet_size, int4 delay_ms, bool keep
     try {
         series.start(count, delay_ms);
         keep_connection = keep;
+        // Made for the first series: a network's thousands of nodes mostly
+        // never ping.
+        if (!pinger.get_rep())
+            pinger.bind(new Veyra::PgRouter::Pinger);
         pinger->set_target_address(address);
         pinger->set_router_name(StrUni(graph->router_name(), true));
         pinger->set_packet_size(packet_size);
@@ -264,6 +289,8 @@ bool MyNode::start_ping(uint4 count, uint2 packet_size, int4 delay_ms, bool keep
 
 void MyNode::start_pinger()
 {
+    if (!pinger.get_rep())
+        return;
     try {
         pinger->start(this, graph->get_routers_client());
     } catch (const std::exception& e) {
@@ -330,7 +357,7 @@ void MyNode::on_one_shot_fired(uint4 id)
     if (id != ping_timer)
         return;
     ping_timer = 0;
-    if (!series.is_running())
+    if (!series.is_running() || !pinger.get_rep())
         return;
     pinger->finish();
     start_pinger();
@@ -339,7 +366,8 @@ void MyNode::on_one_shot_fired(uint4 id)
 void MyNode::stop_ping()
 {
     stop_comm_resource();
-    pinger->finish();
+    if (pinger.get_rep())
+        pinger->finish();
     if (series.is_running())
         finish_ping();
 }
@@ -353,7 +381,8 @@ void MyNode::finish_ping()
     if (ping_timer != 0 && graph->get_timer())
         graph->get_timer()->disarm(ping_timer);
     ping_timer = 0;
-    pinger->finish();
+    if (pinger.get_rep())
+        pinger->finish();
     stop_comm_resource();
     if (ping_dialog)
         post(new Tev::Event(event_pinging_finished, ping_dialog));
@@ -383,6 +412,15 @@ MyLink::MyLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second, 
     : LineBase(canvas, first, second, int(id), int(id)), graph(canvas), id(id)
 {
     set_line_width(1);
+}
+
+unsigned MyLink::layer() const
+{
+    // Shown once both its nodes are.
+    for (const ShapePtr& end : {get_start(), get_end()})
+        if (auto* node = dynamic_cast<const MyNode*>(end.get()); node && !node->is_placed())
+            return 0;
+    return LineBase::layer();
 }
 
 uint2 MyLink::other_end(uint2 address) const

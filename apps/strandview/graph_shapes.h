@@ -123,6 +123,11 @@ public:
     void on_right_click(const wxPoint& point) override;
     void on_context_menu() override;
     void set_position(const Shapes::Point& position, bool refresh) override;
+    // Where the layout (or the user) puts it: shown from then on.
+    void place(const Shapes::Point& position, bool refresh);
+    bool is_placed() const { return placed; }
+    // A node not yet placed is neither drawn nor found under the pointer.
+    unsigned layer() const override { return placed ? ShapeBase::layer() : 0; }
     int get_width() override { return label_width + 10; }
     int get_height() override { return label_height + 10; }
     double get_grip_size() const override { return 0.0; }
@@ -144,6 +149,7 @@ private:
     uint2 address;
     NodeRecord record;
     bool locked = false;
+    bool placed = false;
     Tev::SharedPtr<Veyra::PgRouter::RouterResetter> resetter;
     Tev::SharedPtr<Veyra::PgRouter::Pinger> pinger;
     std::unique_ptr<Veyra::PgRouter::CommResourceManager> comm_resource;
@@ -161,6 +167,7 @@ public:
 
     // Lines lie below the nodes they join.
     int get_default_draw_order() const override { return 1; }
+    unsigned layer() const override;
     void draw_label(wxDC& dc) override;
     uint4 get_id() const { return id; }
     // The graph model's link's other end from the address; 0 when none.

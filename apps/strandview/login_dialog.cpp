@@ -121,9 +121,32 @@ DlgLogin::DlgLogin(wxWindow* parent, MyStatusBar* bar, Tev::SharedPtr<Tev::Login
         on_cancel(event);
     });
     server->SetFocus();
+    // A window manager may map the frame after the question shown over it
+    // at start, and put the frame on top with the keyboard: the question
+    // comes up again above it.
+    if (wxWindow* top = wxGetTopLevelParent(parent)) {
+        above = top;
+        top->Bind(wxEVT_ACTIVATE, &DlgLogin::on_parent_activated, this);
+    }
 }
 
-DlgLogin::~DlgLogin() = default;
+DlgLogin::~DlgLogin()
+{
+    if (above)
+        above->Unbind(wxEVT_ACTIVATE, &DlgLogin::on_parent_activated, this);
+}
+
+void DlgLogin::on_parent_activated(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive() && IsModal() && IsShown())
+        CallAfter([this] {
+            if (IsModal() && IsShown()) {
+                Raise();
+                server->SetFocus();
+            }
+        });
+}
 
 Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> DlgLogin::take_estimator()
 {

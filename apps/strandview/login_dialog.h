@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+class wxActivateEvent;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
@@ -74,6 +75,7 @@ private:
     // status shows the stored login.
     void test_failed();
     void on_logon_timer(wxTimerEvent& event);
+    void on_parent_activated(wxActivateEvent& event);
     // An error box over the dialog; the keyboard is back in the field to
     // mend once it closes.
     void show_failure(const wxString& text, const wxString& caption, wxWindow* field);
@@ -101,6 +103,8 @@ private:
     // A server that takes the connection and never answers does not leave
     // the dialog testing for good.
     wxTimer logon_timer;
+    // The frame the dialog stands over, whose activation it follows.
+    wxWindow* above = nullptr;
 };
 
 } // namespace Strandview

@@ -223,7 +223,7 @@ void MyFrame::build_menus()
     // The graph as drawn, through the desktop's print dialog.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (canvas)
-            canvas->print();
+            canvas->print(GetTitle());
     }, id_print);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
     // Ctrl+Q is File > Exit wherever the focus is.
@@ -309,9 +309,12 @@ void MyFrame::build_toolbar()
         std::optional<double> scale = scale_from_zoom_text(make_str_asc(typed));
         if (scale) {
             zoom_to(*scale);
+            end_zoom_refusal();
         } else {
-            // Said where menu help is said; the box shows the zoom in force.
-            status_bar->SetStatusText(wxString::FromUTF8(zoom_refused_text(typed.utf8_string()).c_str()), 0);
+            // Said where menu help is said, until a zoom is taken; the box
+            // shows the zoom in force.
+            zoom_refusal = wxString::FromUTF8(zoom_refused_text(typed.utf8_string()).c_str());
+            status_bar->SetStatusText(zoom_refusal, 0);
         }
         show_zoom();
     };
@@ -590,9 +593,23 @@ void MyFrame::restore_default_view()
 
 void MyFrame::show_zoom() { zoom_box->ChangeValue(make_wx_string(zoom_text(canvas->get_scale()))); }
 
+void MyFrame::show_typed(const std::string& typed, bool found)
+{
+    status_bar->SetStatusText(wxString::FromUTF8(typed_text(typed, found).c_str()), 0);
+}
+
 void MyFrame::zoom_step(bool in)
 {
     zoom_to(in ? zoom_in_scale(canvas->get_scale()) : zoom_out_scale(canvas->get_scale()));
+    end_zoom_refusal();
+}
+
+void MyFrame::end_zoom_refusal()
+{
+    // Only while it is still what the bar says (menu help may stand there now).
+    if (!zoom_refusal.empty() && status_bar->GetStatusText(0) == zoom_refusal)
+        status_bar->SetStatusText(wxString(), 0);
+    zoom_refusal.clear();
 }
 
 void MyFrame::zoom_to(double scale)
@@ -737,6 +754,9 @@ StrAsc MyFrame::log_at(const Tev::ZirDate& time, const wxString& message)
     // A burst of a network's reports logs hundreds of lines in one go of
     // the loop: the grid takes its new size, and scrolls to the newest, once.
     if (!log_batch_open) {
+        // A user who scrolled up to read keeps the view; at the end it
+        // follows the newest line.
+        log_follows = log_at_end();
         log_grid->BeginBatch();
         log_batch_open = true;
         CallAfter(&MyFrame::end_log_batch);
@@ -753,12 +773,26 @@ void MyFrame::end_log_batch()
     log_batch_open = false;
     log_grid->EndBatch();
     const int row = log_grid->GetNumberRows() - 1;
-    if (row < 0)
+    if (row < 0 || !log_follows)
         return;
     // Once the batch has given the grid its new height: scrolled inside the
     // batch, the grown row stayed half below the edge.
     log_grid->MakeCellVisible(row, 0);
     log_grid->Scroll(0, log_grid->GetViewStart().y);
+}
+
+bool MyFrame::log_at_end() const
+{
+    const int rows = log_grid->GetNumberRows();
+    if (rows == 0)
+        return true;
+    // The last row's bottom within the view (or no more than a row below it,
+    // which a row just grown by its wrapping may be).
+    const wxRect cell = log_grid->CellToRect(rows - 1, 0);
+    int x = 0;
+    int bottom = 0;
+    log_grid->CalcScrolledPosition(cell.x, cell.GetBottom(), &x, &bottom);
+    return bottom <= log_grid->GetGridWindow()->GetClientSize().y + log_grid->GetDefaultRowSize();
 }
 
 void MyFrame::append_row(const LogLine& line)
@@ -841,10 +875,12 @@ void MyFrame::fit_column()
         return;
     log_grid->BeginBatch();
     log_grid->SetColSize(0, width);
+    const bool at_end = log_at_end();
     for (int row = 0; row < log_grid->GetNumberRows(); ++row)
         fit_row(row);
-    // The newest line stays in view as the rows grow.
-    if (log_grid->GetNumberRows() > 0)
+    // The newest line stays in view as the rows grow, unless the user reads
+    // further up.
+    if (log_grid->GetNumberRows() > 0 && at_end)
         log_grid->MakeCellVisible(log_grid->GetNumberRows() - 1, 0);
     log_grid->EndBatch();
 }

@@ -135,11 +135,18 @@ public:
     // centre: the toolbar's buttons and the canvas's keys.
     void zoom_step(bool in);
 
+    // What was typed to find a node (the node list's, the graph's), in the
+    // status bar, and whether it named one.
+    void show_typed(const std::string& typed, bool found);
+
     // Writes the log window's rows to the file (the Save Log button asks
     // for it first); a file that cannot be written is reported.
     bool save_log_to(const wxString& path);
     // The File menu's "Select Server...".
     void select_server();
+    // After a log-on: this server's settings are saved and the current
+    // login's read, the frame placed and laid out as they say.
+    void apply_server_configuration();
 
     // Launcher requests.
     void on_started(Tev::ToolbarCommunicator* communicator) override;
@@ -191,7 +198,6 @@ private:
     bool fit_zoom_box();
     int status_height = 0;
     void save_frame_state();
-    void apply_server_configuration();
     void connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client);
     void restore_default_view();
     void save_log();
@@ -199,6 +205,10 @@ private:
     void append_row(const LogLine& line);
     void fit_row(int row);
     void end_log_batch();
+    // Whether the log's view shows its last row: new lines then keep it
+    // in view.
+    bool log_at_end() const;
+    bool log_follows = true;
     void fit_column();
     void DoGiveHelp(const wxString& text, bool show) override;
     void rearm_router_timer();
@@ -206,6 +216,9 @@ private:
     void sync_router_choice();
     void on_router_choice();
     void zoom_to(double scale);
+    // A zoom was taken: the message of one typed before that was refused goes.
+    void end_zoom_refusal();
+    wxString zoom_refusal;
     void show_pane(const char* name, bool show);
     // Shrinks the docks beside the graph when the frame leaves the graph less
     // than a third of its room, and gives them back their sizes when it grows.

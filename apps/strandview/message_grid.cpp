@@ -48,9 +48,11 @@ void MessageGrid::append_message(const StrAsc& time_text, const wxString& messag
         AutoSizeRows(true);
         fill_width();
     }
+    EndBatch();
+    // Once the batch has given the rows their heights: made visible inside
+    // it, a grown row (the statistics' four lines) stood half below the edge.
     MakeCellVisible(row, 0);
     Scroll(0, GetViewStart().y);
-    EndBatch();
 }
 
 void MessageGrid::fit_messages(const std::vector<wxString>& samples, int rows, wxSize at_least)

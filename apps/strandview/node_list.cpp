@@ -7,7 +7,11 @@
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include "apps/strandview/main_frame.h"
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 namespace Strandview {
 
@@ -64,7 +68,7 @@ wxBitmap draw_picture(int4 code)
 
 ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_NO_HEADER | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL, wxDefaultValidator,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL, wxDefaultValidator,
                  wxListCtrlNameStr),
       pictures(16, 16, true), canvas(canvas)
 {
@@ -80,6 +84,9 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &ComponentList::on_right_click, this);
     Bind(wxEVT_CONTEXT_MENU, &ComponentList::on_context_menu_key, this);
     Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
+    // In the list's place: its own finds only what an item's text begins
+    // with, which is the address's bracket unless sorted by name.
+    Bind(wxEVT_CHAR, &ComponentList::on_char, this);
     // The node menu's commands (and any other from 6000 up) are the canvas's.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         if (event.GetId() >= first_forwarded_id)
@@ -116,16 +123,13 @@ void ComponentList::rebuild(const GraphModel& model)
         rows.push_back({node_list_text(record, sort_by_name), node_picture_code(record), record.address});
     }
     rebuilding = true;
-    Freeze();
     if (!rows.empty())
         make_pictures();
     // What a rebuild always did: no item stays selected.
     for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
          item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
         SetItemState(item, 0, wxLIST_STATE_SELECTED);
-    // The items that stay as they were before and after the ones that
-    // differ are kept: after one change a pass makes one item again, not
-    // every item (thousands of them held the window up at each pass).
+    // Only the items between those that stay as they were are drawn again.
     std::size_t head = 0;
     while (head < rows.size() && head < shown.size() && rows[head] == shown[head])
         ++head;
@@ -134,36 +138,131 @@ void ComponentList::rebuild(const GraphModel& model)
            rows[rows.size() - 1 - tail] == shown[shown.size() - 1 - tail])
         ++tail;
     const bool changed = head != rows.size() || rows.size() != shown.size();
-    for (std::size_t i = shown.size() - tail; i-- > head;)
-        DeleteItem(long(i));
-    for (std::size_t i = head; i < rows.size() - tail; ++i) {
-        long item = InsertItem(long(i), wxString::FromUTF8(rows[i].text.c_str()), picture_of(rows[i].picture));
-        SetItemData(item, rows[i].address);
-    }
     shown = std::move(rows);
-    if (changed)
+    if (changed) {
+        items.clear();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            items.emplace(shown[i].address, long(i));
+        SetItemCount(long(shown.size()));
+        if (!shown.empty() && head < shown.size())
+            RefreshItems(long(head), long(shown.size() - 1 - std::min(tail, shown.size() - 1 - head)));
         fit_column();
-    Thaw();
+    }
     rebuilding = false;
+}
+
+wxString ComponentList::OnGetItemText(long item, long) const
+{
+    return item >= 0 && std::size_t(item) < shown.size() ? wxString::FromUTF8(shown[std::size_t(item)].text.c_str())
+                                                         : wxString();
+}
+
+int ComponentList::OnGetItemImage(long item) const
+{
+    if (item < 0 || std::size_t(item) >= shown.size())
+        return -1;
+    auto found = picture_index.find(shown[std::size_t(item)].picture);
+    if (found != picture_index.end())
+        return found->second;
+    auto generic = picture_index.find(0);
+    return generic != picture_index.end() ? generic->second : -1;
+}
+
+long ComponentList::item_of(uint2 address) const
+{
+    auto found = items.find(address);
+    return found == items.end() ? -1 : found->second;
+}
+
+uint2 ComponentList::address_of(long item) const
+{
+    return item >= 0 && std::size_t(item) < shown.size() ? shown[std::size_t(item)].address : 0;
+}
+
+std::optional<uint2> ComponentList::typed_node(char32_t character, std::optional<uint2> from)
+{
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    const std::string& typed = typing.add(character, now);
+    const GraphModel& model = canvas->get_model();
+    std::vector<const NodeRecord*> in_order;
+    in_order.reserve(shown.size());
+    for (const Row& row : shown) {
+        const GraphNode* node = model.find_node(row.address);
+        in_order.push_back(node ? &node->record : nullptr);
+    }
+    std::optional<std::size_t> at;
+    if (from) {
+        const long item = item_of(*from);
+        if (item >= 0)
+            at = std::size_t(item);
+    }
+    const std::optional<std::size_t> found = type_ahead_match(in_order, at, typed);
+    canvas->get_frame()->show_typed(typed, found.has_value());
+    if (!found)
+        return std::nullopt;
+    return shown[*found].address;
+}
+
+std::optional<uint2> ComponentList::node_stepped(std::optional<uint2> from, long step) const
+{
+    if (shown.empty())
+        return std::nullopt;
+    const long last = long(shown.size()) - 1;
+    long item = from ? item_of(*from) : -1;
+    if (item < 0)
+        item = step < 0 ? last : 0;
+    else
+        item = std::clamp(item + std::clamp(step, -to_end, to_end), 0L, last);
+    return shown[std::size_t(item)].address;
+}
+
+long ComponentList::page_step() const { return std::max(1, GetCountPerPage() - 1); }
+
+void ComponentList::on_char(wxKeyEvent& event)
+{
+    const wxChar character = event.GetUnicodeKey();
+    if (event.HasModifiers() || character == WXK_NONE || character <= ' ' || character == WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    long current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (current < 0)
+        current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const std::optional<uint2> from = current >= 0 ? std::optional<uint2>(address_of(current)) : std::nullopt;
+    if (std::optional<uint2> found = typed_node(char32_t(character), from))
+        canvas->select_found(*found, is_narrowing());
 }
 
 void ComponentList::fit_column()
 {
     if (GetColumnCount() == 0)
         return;
-    SetColumnWidth(0, wxLIST_AUTOSIZE);
-    int widest = GetColumnWidth(0);
-    SetColumnWidth(0, std::max(widest, GetClientSize().x));
+    // As wide as the pane, or as the widest text with its picture: the
+    // longest texts are measured, not every node's.
+    std::vector<const std::string*> longest;
+    for (const Row& row : shown)
+        longest.push_back(&row.text);
+    const std::size_t measured = std::min<std::size_t>(longest.size(), 24);
+    std::partial_sort(longest.begin(), longest.begin() + long(measured), longest.end(),
+                      [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    int widest = 0;
+    for (std::size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, GetTextExtent(wxString::FromUTF8(longest[i]->c_str())).x);
+    const int picture = picture_index.empty() ? 0 : 16 + 8;
+    SetColumnWidth(0, std::max(widest + picture + 16, GetClientSize().x));
 }
 
 void ComponentList::highlight(uint2 address)
 {
-    long item = FindItem(-1, wxUIntPtr(address));
+    long item = item_of(address);
     if (item == wxNOT_FOUND)
         return;
     rebuilding = true;
     EnsureVisible(item);
-    SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // Focused too: the list's own keys go on from it.
+    SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     rebuilding = false;
 }
 
@@ -171,14 +270,14 @@ void ComponentList::on_selected(wxListEvent& event)
 {
     if (rebuilding)
         return;
-    uint2 address = uint2(GetItemData(event.GetIndex()));
+    uint2 address = address_of(event.GetIndex());
     if (canvas->node_for_menu(address))
         canvas->select_node_from_list(address);
 }
 
 void ComponentList::open_node_menu(long item, const wxPoint& at)
 {
-    uint2 address = uint2(GetItemData(item));
+    uint2 address = address_of(item);
     if (!canvas->node_for_menu(address))
         return;
     wxMenu menu;
@@ -216,7 +315,7 @@ void ComponentList::on_focus(wxFocusEvent& event)
 {
     long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (item != -1 && !rebuilding)
-        canvas->select_node_from_list(uint2(GetItemData(item)));
+        canvas->select_node_from_list(address_of(item));
     event.Skip();
 }
 

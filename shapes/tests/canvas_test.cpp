@@ -1026,6 +1026,83 @@ TEST_F(CanvasJourney, PrintingRendersOnAMemoryPage)
     EXPECT_EQ(printed.GetRed(100, 100), 255) << "the margin stays blank";
 }
 
+// With a readable zoom, a content too wide for a page prints the part the
+// view shows first, then the tiles the content meets at that zoom (a
+// tile with nothing on it is left out), each with its own shapes drawn;
+// a content that reads on one page is that page.
+TEST_F(CanvasJourney, AReadablePrintShowsTheViewThenTheTilesTheContentMeets)
+{
+    // Boxes along a row wider than ten pages, with a gap of two pages
+    // without any, and a line between two of them.
+    std::vector<Tev::SharedPtr<Box>> boxes;
+    for (double x : {100.0, 900.0, 1700.0, 2500.0, 7300.0, 8000.0, 8900.0})
+        boxes.push_back(add_box(x, 200, 60, 30, "box"));
+    add_line(boxes[0], boxes[1], 0, 0);
+    canvas->set_print_tiles(1.0);
+    // A page of 600 x 400 screen pixels at twice the screen's resolution:
+    // 504 x 304 drawing units a tile, within its 48-pixel margins.
+    wxBitmap page(1200, 800, 24);
+    auto print_page = [&](Printout& printout, int number) {
+        wxMemoryDC dc(page);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        const bool printed = printout.OnPrintPage(number);
+        dc.SelectObject(wxNullBitmap);
+        return printed;
+    };
+    auto dark_pixels = [&] {
+        wxImage printed = page.ConvertToImage();
+        int dark = 0;
+        for (int y = 0; y < printed.GetHeight(); y += 2)
+            for (int x = 0; x < printed.GetWidth(); x += 2)
+                dark += printed.GetRed(x, y) < 128 ? 1 : 0;
+        return dark;
+    };
+    Printout printout(canvas, "row of boxes");
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(192, 192);
+    printout.SetPageSizePixels(1200, 800);
+    printout.OnPreparePrinting();
+    ASSERT_TRUE(printout.starts_with_view());
+    const std::vector<Rect>& pages = printout.get_pages();
+    // The content (70 to 8930 wide) is 18 tiles wide; boxes meet 7 of them.
+    ASSERT_EQ(pages.size(), 1u + 7u);
+    int first = 0;
+    int last = 0;
+    int from = 0;
+    int to = 0;
+    printout.GetPageInfo(&first, &last, &from, &to);
+    EXPECT_EQ(last, 8);
+    EXPECT_TRUE(printout.HasPage(8));
+    EXPECT_FALSE(printout.HasPage(9));
+    for (int number = 2; number <= 8; ++number) {
+        SCOPED_TRACE("tile page " + std::to_string(number));
+        EXPECT_DOUBLE_EQ(pages[std::size_t(number - 1)].width, 504);
+        ASSERT_TRUE(print_page(printout, number));
+        EXPECT_DOUBLE_EQ(printout.get_scale(), 2.0) << "a screen pixel of the readable zoom is two page pixels";
+        EXPECT_GT(dark_pixels(), 50) << "a box's outline and text";
+    }
+    // The view first: the part shown, fitted to the page.
+    ASSERT_TRUE(print_page(printout, 1));
+    EXPECT_GT(dark_pixels(), 50);
+    EXPECT_EQ(canvas->get_zoom(), 1.0) << "the view is unchanged";
+
+    // Two boxes close together read on one page: that page alone.
+    for (std::size_t i = 2; i < boxes.size(); ++i)
+        canvas->remove_shape(boxes[i].get());
+    boxes[1]->set_position(Point{400, 200}, true);
+    Printout small(canvas);
+    small.SetPPIScreen(96, 96);
+    small.SetPPIPrinter(192, 192);
+    small.SetPageSizePixels(1200, 800);
+    small.OnPreparePrinting();
+    EXPECT_FALSE(small.starts_with_view());
+    ASSERT_EQ(small.get_pages().size(), 1u);
+    ASSERT_TRUE(print_page(small, 1));
+    EXPECT_GT(dark_pixels(), 100);
+}
+
 TEST_F(CanvasJourney, HugeSizesFromAFileCannotHangTheCanvas)
 {
     // A note as large as an int allows, with a label box of that size too.

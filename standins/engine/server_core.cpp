@@ -238,7 +238,15 @@ void ServerCore::handle_challenge_response(Link& link, LinkState& state, Session
 void ServerCore::handle_attach(Link& link, Session& session, Message& message)
 {
     uint4 new_session = 0;
-    if (!message.read_uint4(new_session) || attach_session(link, new_session, session) != nullptr)
+    if (!message.read_uint4(new_session))
+        return;
+    if (refusing_sessions && new_session != 0) {
+        Message refusal(new_session, MessageType::session_closed_reason);
+        refusal.add_uint4(CloseReason::insufficient_resources);
+        send(link, refusal);
+        return;
+    }
+    if (attach_session(link, new_session, session) != nullptr)
         return;
     // Refused for want of room: the client hears so on the new session.
     const auto& sessions = links[&link].sessions;

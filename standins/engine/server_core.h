@@ -195,6 +195,10 @@ public:
     std::size_t send_to_session(Message& message);
 
     FaultPlan& faults() { return fault_plan; }
+    // A full server refuses every session asked for beside another (the
+    // answer of one whose sessions are all in use, CloseReason
+    // insufficient_resources), while the sessions it has go on.
+    void set_refusing_sessions(bool on) { refusing_sessions = on; }
     // A muted server sends nothing at all (answers, notices, heart beats),
     // as one that has hung; it still reads.
     void set_muted(bool on) { muted = on; }
@@ -267,6 +271,7 @@ private:
     LogSink log_sink;
     Delay run_later;
     bool muted = false;
+    bool refusing_sessions = false;
 };
 
 // The 16-byte log-on digest: MD5 of the client nonce, the server nonce and

@@ -50,6 +50,16 @@ void need(const std::vector<std::string>& words, std::size_t least, std::size_t 
         throw std::invalid_argument(std::string("usage: ") + usage);
 }
 
+// A verb switched by one of two words ("mute on|off"): whether it is the first.
+bool switched(const std::vector<std::string>& words, const std::string& on, const std::string& off)
+{
+    const std::string usage = words[0] + " " + on + "|" + off;
+    need(words, 2, 2, usage.c_str());
+    if (words[1] != on && words[1] != off)
+        throw std::invalid_argument("usage: " + usage);
+    return words[1] == on;
+}
+
 } // namespace
 
 ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(core), log_sink(std::move(log))
@@ -210,10 +220,11 @@ std::string ServerScript::run(const std::string& line)
         {"close", [](ServerScript& s, const Words& w) { return s.close(w); }},
         {"log", [](ServerScript& s, const Words& w) { return s.log(w); }},
         {"mute", [](ServerScript& s, const Words& w) -> std::string {
-            need(w, 2, 2, "mute on|off");
-            if (w[1] != "on" && w[1] != "off")
-                throw std::invalid_argument("usage: mute on|off");
-            s.core.set_muted(w[1] == "on");
+            s.core.set_muted(switched(w, "on", "off"));
+            return "ok";
+        }},
+        {"sessions", [](ServerScript& s, const Words& w) -> std::string {
+            s.core.set_refusing_sessions(switched(w, "refuse", "take"));
             return "ok";
         }},
         {"map", [](ServerScript& s, const Words& w) { return s.network_map(w); }},

@@ -120,6 +120,9 @@
 //                                link that has it open ("ok N": how many)
 //   close SESSION REASON         that session closed by the server (type 3)
 //                                on every link that has it open
+//   sessions refuse | take       every session asked for beside another is
+//                                refused, as a full server refuses it (type 3,
+//                                insufficient resources), or taken again
 //   mute on | mute off           the server sends nothing at all (answers,
 //                                notices, heart beats) while it still reads,
 //                                as one that has hung, or speaks again

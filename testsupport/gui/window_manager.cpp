@@ -29,24 +29,30 @@ namespace Tev::Testing {
 
 namespace {
 
-// True once a window manager says on the root window that it runs.
-bool manager_announced(Display* display)
+// The windows a property of the root names (a list of windows).
+std::vector<Window> root_windows(Display* display, const char* property)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
-        return false;
+    std::vector<Window> out;
+    const Atom atom = XInternAtom(display, property, True);
+    if (atom == None)
+        return out;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool present = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &count, &after, &data) == Success &&
-                         type == XA_WINDOW && count == 1;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            out.push_back(reinterpret_cast<Window*>(data)[i]);
     if (data != nullptr)
         XFree(data);
-    return present;
+    return out;
 }
+
+// True once a window manager says on the root window that it runs.
+bool manager_announced(Display* display) { return root_windows(display, "_NET_SUPPORTING_WM_CHECK").size() == 1; }
 
 } // namespace
 
@@ -142,6 +148,54 @@ ScreenWindow screen_window_at(const wxPoint& point)
     }
     XCloseDisplay(display);
     return found;
+}
+
+namespace {
+
+std::string title_of(Display* display, Window window)
+{
+    std::string title;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", True);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (name != None && XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                                           &data) == Success &&
+        data != nullptr)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    return title;
+}
+
+} // namespace
+
+std::vector<std::string> stacked_titles()
+{
+    std::vector<std::string> titles;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return titles;
+    for (Window window : root_windows(display, "_NET_CLIENT_LIST_STACKING"))
+        titles.push_back(title_of(display, window));
+    XCloseDisplay(display);
+    return titles;
+}
+
+std::string active_title()
+{
+    std::string title;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return title;
+    const std::vector<Window> active = root_windows(display, "_NET_ACTIVE_WINDOW");
+    if (!active.empty() && active[0] != None)
+        title = title_of(display, active[0]);
+    XCloseDisplay(display);
+    return title;
 }
 
 wxRect drawn_round(const wxTopLevelWindow& window)

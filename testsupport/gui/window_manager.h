@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -38,6 +39,13 @@ struct ScreenWindow {
     bool override_redirect = false;    // a pop-up the window manager leaves alone
 };
 ScreenWindow screen_window_at(const wxPoint& point);
+
+// The window manager's windows of every program on the display, as it
+// stacks them (bottom first), by their titles, and the title of the one it
+// gave the keyboard (empty when none): what a user sees of windows of
+// another process, such as the built program.
+std::vector<std::string> stacked_titles();
+std::string active_title();
 
 // The frame the window manager drew round the window, as the screen shows
 // it; empty when there is none.

@@ -1,5 +1,7 @@
 #include "veyra/harvex/network_mapper.h"
 
+#include "platform/text.h"
+
 #include <set>
 
 namespace Veyra::Harvex {
@@ -10,6 +12,15 @@ namespace {
 bool names_differ(const StrUni& a, const StrUni& b)
 {
     return a.length() != b.length() || a.compare(b, false) != 0;
+}
+
+// The name as names_differ compares it: names that do not differ have one key.
+std::u16string name_key(const StrUni& name)
+{
+    std::u16string key(name.c_str(), name.length());
+    for (char16_t& c : key)
+        c = char16_t(Tev::Platform::to_upper_wide(c));
+    return key;
 }
 
 } // namespace
@@ -149,14 +160,13 @@ bool DeviceMapper::find_device(device_handle& device, uint4 identifier) const
 
 bool DeviceMapper::find_device_by_name(device_handle& device, const StrUni& name) const
 {
-    for (const device_handle& candidate : ordered) {
-        if (!names_differ(candidate->get_name(), name)) {
-            device = candidate;
-            return true;
-        }
+    auto found = by_name.find(name_key(name));
+    if (found == by_name.end()) {
+        device = device_handle();
+        return false;
     }
-    device = device_handle();
-    return false;
+    device = found->second;
+    return true;
 }
 
 DeviceMapper::device_handle DeviceMapper::make_device(uint4 identifier, uint4 device_type)
@@ -225,27 +235,32 @@ void DeviceMapper::on_notice(const MapNotice& notice)
         post_quietly(new event_device_deleted(this, client, run, it->second));
         it = devices.erase(it);
     }
+    by_name.clear();
+    for (const device_handle& device : ordered)
+        by_name.emplace(name_key(device->get_name()), device);
     derive_tree();
     post_quietly(event_for<event_change_complete>());
 }
 
 void DeviceMapper::derive_tree()
 {
+    // A device's parent is the nearest device before it (not the first) of
+    // a lower level, else the first. The devices still open to be a parent,
+    // levels rising: one of a level at least another's, and after it, hides
+    // that one from every later device.
+    std::vector<std::size_t> open;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const device_handle& device = ordered[i];
         device->clear_children();
         // The first device has no parent: it is not its own.
         uint4 parent_id = 0;
         if (i > 0) {
-            const device_handle* parent = &ordered[0];
-            for (std::size_t j = i - 1; j >= 1; --j) {
-                if (ordered[j]->get_level() < device->get_level()) {
-                    parent = &ordered[j];
-                    break;
-                }
-            }
-            (*parent)->add_child(device->get_identifier());
-            parent_id = (*parent)->get_identifier();
+            while (!open.empty() && ordered[open.back()]->get_level() >= device->get_level())
+                open.pop_back();
+            const device_handle& parent = open.empty() ? ordered[0] : ordered[open.back()];
+            parent->add_child(device->get_identifier());
+            parent_id = parent->get_identifier();
+            open.push_back(i);
         }
         if (device->get_parent_id() != parent_id) {
             auto* moved = new DeviceMapperHelpers::event_device_parent_change(this, client, run, device);

@@ -29,6 +29,8 @@
 #include <list>
 #include <map>
 #include <ostream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Veyra::Harvex {
@@ -336,8 +338,8 @@ public:
 
     // False, and the pointer emptied, when there is no such device.
     bool find_device(device_handle& device, uint4 identifier) const;
-    // The first device in the map's order whose name equals the name but
-    // for letter case.
+    // The first device in the map's order whose name (as the last notice
+    // gave it) equals the name but for letter case; looked up, not searched.
     bool find_device_by_name(device_handle& device, const StrUni& name) const;
     // The devices in the order of the last notice.
     const std::vector<device_handle>& get_devices() const { return ordered; }
@@ -361,6 +363,9 @@ private:
 
     std::map<uint4, device_handle> devices;
     std::vector<device_handle> ordered;
+    // The first device of each name in upper case (a tracker asks for every
+    // node of a list by name, thousands of them every few seconds).
+    std::unordered_map<std::u16string, device_handle> by_name;
 };
 
 } // namespace Veyra::Harvex

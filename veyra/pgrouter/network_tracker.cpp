@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
 namespace Veyra::PgRouter {
 
@@ -150,6 +151,10 @@ void NetworkTracker::on_pgrouterbase_ready()
 void NetworkTracker::on_pgrouterbase_failure(uint4 code)
 {
     static const uint4 failures[] = {0, 2, 5, 4, 6, 3};
+    if (code == PgRouterBase::failure_session && was_session_refused()) {
+        post_failure(NetworkTrackerClient::failure_session_refused);
+        return;
+    }
     post_failure(by_code(failures, code));
 }
 
@@ -245,23 +250,30 @@ void NetworkTracker::watch_snapshot()
 void NetworkTracker::note_unwatched(uint4 device_id, uint4 reason)
 {
     unwatched.insert(device_id);
-    std::vector<uint2> addresses;
-    for (const auto& entry : nodes)
-        if (entry.second.device.get_rep() != nullptr && entry.second.device->get_identifier() == device_id)
-            addresses.push_back(entry.first);
-    if (addresses.empty())
-        return;
     // One event carries every node noted before it is delivered.
     if (unwatched_pending.empty())
         post(H::event_nodes_unwatched, [this](NetworkTrackerClient* to) { report_unwatched(to); });
-    std::vector<uint2>& pending = unwatched_pending[reason];
-    pending.insert(pending.end(), addresses.begin(), addresses.end());
+    unwatched_pending[reason].push_back(device_id);
 }
 
 void NetworkTracker::report_unwatched(NetworkTrackerClient* to)
 {
+    std::map<uint4, std::vector<uint4>> devices;
+    devices.swap(unwatched_pending);
+    std::unordered_map<uint4, uint4> reason_of;
+    for (const auto& [reason, ids] : devices)
+        for (uint4 id : ids)
+            reason_of.emplace(id, reason);
+    // The nodes of those devices now, by reason; a reason without one is
+    // not told.
     std::map<uint4, std::vector<uint2>> batch;
-    batch.swap(unwatched_pending);
+    for (const auto& entry : nodes) {
+        if (entry.second.device.get_rep() == nullptr)
+            continue;
+        auto found = reason_of.find(entry.second.device->get_identifier());
+        if (found != reason_of.end())
+            batch[found->second].push_back(entry.first);
+    }
     Tev::LifeToken::Watch alive = life.watch();
     const uint4 this_run = run;
     for (auto& entry : batch) {

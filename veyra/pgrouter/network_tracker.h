@@ -67,6 +67,9 @@ public:
         failure_no_router = 4,
         failure_session = 5,
         failure_unsupported = 6,
+        // The server refused a session the tracker asked for: every one it
+        // has is in use (a session lost is failure_session).
+        failure_session_refused = 7,
     };
     virtual void on_started(NetworkTracker* tracker) { (void)tracker; }
     virtual void on_failure(NetworkTracker* tracker, uint4 failure) = 0;
@@ -254,8 +257,10 @@ private:
     std::set<uint4> started_watchers;
     // Devices whose node was told unwatched this run (not tried again).
     std::set<uint4> unwatched;
-    // Told at the next delivery of event_nodes_unwatched: addresses by reason.
-    std::map<uint4, std::vector<uint2>> unwatched_pending;
+    // Told at the next delivery of event_nodes_unwatched: devices by reason,
+    // their nodes found then in one walk (a walk per device was quadratic
+    // in a network of thousands beyond the watcher limit).
+    std::map<uint4, std::vector<uint4>> unwatched_pending;
     // The server refused a watcher's session: no more are asked for this run.
     bool sessions_refused = false;
     // Node lists in a row whose session the server refused while tracking.

@@ -148,6 +148,7 @@ void PgRouterBase::on_session_closed(Router* router, uint4 session_no, uint4 rea
 {
     if (session_no != 0 && session_no == router_session_no) {
         router_session_no = 0;
+        note_session_closed(reason);
         fail(failure_session);
         return;
     }

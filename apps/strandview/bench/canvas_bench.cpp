@@ -48,6 +48,7 @@
 
 namespace {
 
+using Strandview::Bench::AnswerProbe;
 using Strandview::Bench::run_dot;
 using Tev::Testing::pump;
 using Clock = std::chrono::steady_clock;
@@ -95,27 +96,6 @@ bool pass_ended(Strandview::MyCanvas& canvas, int before)
 {
     return Strandview::Bench::run_until([&] { return canvas.layout_passes() > before; }, std::chrono::minutes(2));
 }
-
-// A timer of the window's loop every 100 ms while it lives, as a key pressed
-// every 100 ms is answered by the same loop: the longest stall is the
-// longest time between two of its ticks less the 100 ms.
-class AnswerProbe : public wxTimer {
-public:
-    AnswerProbe() : last(Clock::now()) { Start(period_ms); }
-    ~AnswerProbe() override { Stop(); }
-    void Notify() override
-    {
-        const auto now = Clock::now();
-        longest_gap = std::max(longest_gap, std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
-    double longest_stall() const { return std::max(0.0, longest_gap - period_ms / 1000.0); }
-
-private:
-    static constexpr int period_ms = 100;
-    Clock::time_point last;
-    double longest_gap = 0;
-};
 
 // A tracker's report as the program receives it: an event posted to the
 // window's thread, delivered by its loop with the others that came with it.

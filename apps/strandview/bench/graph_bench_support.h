@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -58,6 +59,40 @@ public:
     void Notify() override {}
 };
 
+// A timer of the window's loop at a period while it lives, as keys pressed
+// at that pace are answered by the same loop: the longest stall is the
+// longest time between two of its ticks less the period.
+class AnswerProbe : public wxTimer {
+public:
+    explicit AnswerProbe(int period_ms = 100)
+        : period_ms(period_ms), began(std::chrono::steady_clock::now()), last(began)
+    {
+        Start(period_ms);
+    }
+    ~AnswerProbe() override { Stop(); }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double gap = std::chrono::duration<double>(now - last).count();
+        if (gap > longest_gap) {
+            longest_gap = gap;
+            longest_ended = std::chrono::duration<double>(now - began).count();
+        }
+        last = now;
+    }
+    // Seconds.
+    double longest_stall() const { return std::max(0.0, longest_gap - period_ms / 1000.0); }
+    // When the longest stall ended, in seconds from the probe's start.
+    double longest_stall_end() const { return longest_ended; }
+
+private:
+    int period_ms;
+    std::chrono::steady_clock::time_point began;
+    std::chrono::steady_clock::time_point last;
+    double longest_gap = 0;
+    double longest_ended = 0;
+};
+
 // Runs the active loop until done() holds; false after the limit. With
 // nothing to do it sleeps until the next event, as the program's loop does
 // (a loop that spun would take processor time from dot on a busy machine).
@@ -78,13 +113,13 @@ inline bool run_until(const std::function<bool()>& done, std::chrono::seconds li
     return true;
 }
 
-// `dot -Tplain` alone on the canvas's temp.dot of the folder (TEV_DOT_PROGRAM
-// names another dot), in seconds.
-inline double run_dot(const std::string& folder)
+// `dot -Tplain` alone on the canvas's temp.dot of the folder (or another
+// file there; TEV_DOT_PROGRAM names another dot), in seconds.
+inline double run_dot(const std::string& folder, const std::string& input = "temp.dot")
 {
     const char* named = std::getenv("TEV_DOT_PROGRAM");
     std::string dot = named && *named ? named : "dot";
-    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
+    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + input + "\"";
     return Tev::Testing::time_call([&] {
         Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
         runner.start();

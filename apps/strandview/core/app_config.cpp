@@ -14,6 +14,8 @@
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace Strandview {
 
@@ -70,25 +72,42 @@ void add_flag(Element& parent, const char16_t* name, bool value) { parent.add_ch
 
 StrAsc text_of(Element& parent, const char16_t* name) { return parent.find_elem(name)->get_cdata().to_utf8(); }
 
-// The child of parent named child_name whose attribute key is value; created
-// (appended) when missing and create is set.
-SharedPtr<Element> child_with(Element& parent, const char16_t* child_name, const char16_t* key, const StrUni& value,
-                              bool create)
+// The children of parent named child_name by their attribute key, the
+// first of each key (the first match counts, as a walk finds it).
+template <class Entry>
+void index_children(Element& parent, const char16_t* child_name, const char16_t* key,
+                    std::unordered_map<std::string, Entry>& entries)
 {
+    const StrUni wanted(child_name);
     for (const SharedPtr<Element>& child : parent) {
-        if (child->get_name() != StrUni(child_name) || !child->has_attr(key))
+        if (child->get_name() != wanted || !child->has_attr(key))
             continue;
-        if (child->get_attr_str(key) == value)
-            return child;
+        StrAsc value;
+        child->get_attr_str(value, key);
+        auto [entry, made] = entries.try_emplace(std::string(value.c_str(), value.length()));
+        if (made)
+            entry->second.element = child;
     }
-    if (!create)
-        return SharedPtr<Element>();
-    SharedPtr<Element> child = parent.add_child(new_element(child_name));
-    child->set_attr_str(value.to_utf8(), key);
-    return child;
 }
 
-StrUni address_text(uint2 address) { return StrUni(StrAsc(std::to_string(address).c_str()), true); }
+// The entry of the key, its element appended to parent (named child_name,
+// its attribute key the key) when missing and create is set; null when
+// missing otherwise.
+template <class Entry>
+Entry* entry_of(Element& parent, const char16_t* child_name, const char16_t* key,
+                std::unordered_map<std::string, Entry>& entries, const std::string& value, bool create)
+{
+    auto found = entries.find(value);
+    if (found != entries.end())
+        return &found->second;
+    if (!create)
+        return nullptr;
+    SharedPtr<Element> child = parent.add_child(SharedPtr<Element>(new Element(child_name)));
+    child->set_attr_str(StrAsc(value.c_str()), key);
+    Entry& made = entries[value];
+    made.element = child;
+    return &made;
+}
 
 double attr_double(Element& element, const char16_t* name, double otherwise)
 {
@@ -111,6 +130,38 @@ void set_attr_double(Element& element, const char16_t* name, double value)
 }
 
 } // namespace
+
+struct AppConfig::TreeIndex {
+    struct Value {
+        SharedPtr<Element> element;
+    };
+    struct Node {
+        SharedPtr<Element> element;
+        bool indexed = false;
+        std::unordered_map<std::string, Value> values;
+    };
+    struct Network {
+        SharedPtr<Element> element;
+        bool indexed = false;
+        std::unordered_map<std::string, Node> nodes;
+    };
+    // The tree indexed (not held: the configuration holds it).
+    const Element* tree = nullptr;
+    std::unordered_map<std::string, Network> networks;
+};
+
+AppConfig::TreeIndex& AppConfig::tree_index()
+{
+    if (!index)
+        index = std::make_unique<TreeIndex>();
+    if (index->tree != networks.get_rep()) {
+        index->networks.clear();
+        index->tree = networks.get_rep();
+        if (networks.get_rep())
+            index_children(*networks, ConfigKey::network, ConfigKey::name, index->networks);
+    }
+    return *index;
+}
 
 StrAsc AppConfig::registry_work_dir()
 {
@@ -278,6 +329,11 @@ void AppConfig::reload_for_current_server()
     load();
 }
 
+bool AppConfig::is_current_server() const
+{
+    return !logins->logins.empty() && config_server_name(logins->get_server_address()) == server_name;
+}
+
 bool AppConfig::update_last_language()
 {
     int4 current = int4(Tev::StringLoader::get_current_language());
@@ -308,21 +364,37 @@ void AppConfig::set_show_nav_window(bool show)
 
 SharedPtr<Element> AppConfig::find_network(const StrAsc& name, bool create)
 {
-    return child_with(*networks, ConfigKey::network, ConfigKey::name, StrUni(name, true),
-                      create && name.length() != 0);
+    TreeIndex& tree = tree_index();
+    TreeIndex::Network* network = entry_of(*networks, ConfigKey::network, ConfigKey::name, tree.networks,
+                                           std::string(name.c_str(), name.length()), create && name.length() != 0);
+    return network ? network->element : SharedPtr<Element>();
 }
 
 SharedPtr<Element> AppConfig::find_value(uint2 address, const StrAsc& name, bool create)
 {
     if (router_selection.length() == 0)
         return SharedPtr<Element>();
-    SharedPtr<Element> network = find_network(router_selection, create);
-    if (!network.get_rep())
-        return network;
-    SharedPtr<Element> node = child_with(*network, ConfigKey::node, ConfigKey::address, address_text(address), create);
-    if (!node.get_rep())
-        return node;
-    return child_with(*node, ConfigKey::value, ConfigKey::name, StrUni(name, true), create);
+    TreeIndex& tree = tree_index();
+    TreeIndex::Network* network =
+        entry_of(*networks, ConfigKey::network, ConfigKey::name, tree.networks,
+                 std::string(router_selection.c_str(), router_selection.length()), create);
+    if (!network)
+        return SharedPtr<Element>();
+    if (!network->indexed) {
+        index_children(*network->element, ConfigKey::node, ConfigKey::address, network->nodes);
+        network->indexed = true;
+    }
+    TreeIndex::Node* node = entry_of(*network->element, ConfigKey::node, ConfigKey::address, network->nodes,
+                                     std::to_string(address), create);
+    if (!node)
+        return SharedPtr<Element>();
+    if (!node->indexed) {
+        index_children(*node->element, ConfigKey::value, ConfigKey::name, node->values);
+        node->indexed = true;
+    }
+    TreeIndex::Value* value = entry_of(*node->element, ConfigKey::value, ConfigKey::name, node->values,
+                                       std::string(name.c_str(), name.length()), create);
+    return value ? value->element : SharedPtr<Element>();
 }
 
 bool AppConfig::get_node_bool(uint2 address, const StrAsc& name, bool fallback)
@@ -347,13 +419,18 @@ int4 AppConfig::get_node_int(uint2 address, const StrAsc& name, int4 fallback)
 
 double AppConfig::get_node_double(uint2 address, const StrAsc& name)
 {
+    return find_node_double(address, name).value_or(0.0);
+}
+
+std::optional<double> AppConfig::find_node_double(uint2 address, const StrAsc& name)
+{
     SharedPtr<Element> value = find_value(address, name, false);
     if (!value.get_rep())
-        return 0.0;
+        return std::nullopt;
     try {
         return Tev::str_to_double(value->get_cdata().c_str(), std::locale::classic(), true);
     } catch (const std::exception&) {
-        return 0.0;
+        return std::nullopt;
     }
 }
 

@@ -30,6 +30,9 @@
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 
+#include <memory>
+#include <optional>
+
 namespace Strandview {
 
 class AppConfig {
@@ -59,6 +62,9 @@ public:
     // After a log-on to another server: saves this server's file when
     // changed, then reads the file of the store's current login.
     void reload_for_current_server();
+    // Whether the file is the store's current login's (false once a log-on
+    // went to another server).
+    bool is_current_server() const;
 
     // Stores the language of the texts now in use; true when it differs
     // from the last run's (the saved pane layout is then ignored once).
@@ -74,6 +80,8 @@ public:
     bool get_node_bool(uint2 address, const StrAsc& name, bool fallback = false);
     int4 get_node_int(uint2 address, const StrAsc& name, int4 fallback = 0);
     double get_node_double(uint2 address, const StrAsc& name);
+    // The stored number; none when nothing readable is stored.
+    std::optional<double> find_node_double(uint2 address, const StrAsc& name);
     void set_node_bool(bool value, uint2 address, const StrAsc& name);
     void set_node_int(int4 value, uint2 address, const StrAsc& name);
     void set_node_double(double value, uint2 address, const StrAsc& name);
@@ -122,6 +130,13 @@ private:
     void derive_file_name();
     Tev::SharedPtr<Tev::Xml::Element> find_network(const StrAsc& name, bool create);
     Tev::SharedPtr<Tev::Xml::Element> find_value(uint2 address, const StrAsc& name, bool create);
+    // The networks, nodes and values of the tree by their names, each
+    // level indexed at its first look (a network's first layout stores
+    // every node's place, which a walk of the nodes at each store made
+    // quadratic); made again when networks is another tree.
+    struct TreeIndex;
+    std::unique_ptr<TreeIndex> index;
+    TreeIndex& tree_index();
 };
 
 } // namespace Strandview

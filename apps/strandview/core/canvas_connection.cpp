@@ -28,8 +28,27 @@ std::string seconds(uint4 ms) { return std::to_string((ms + 999) / 1000); }
 
 std::string tracking_failed_line(const std::string& router, uint4 code, uint4 retry_ms)
 {
-    const uint4 reason = code <= 6 ? canvas_tracker_failure_0 + code : canvas_tracker_failure_0;
+    const uint4 reason = code <= 6 ? canvas_tracker_failure_0 + code
+                         : code == 7 ? uint4(canvas_tracker_failure_refused)
+                                     : uint4(canvas_tracker_failure_0);
     return fill(text(canvas_log_tracking_failed), {router, text(reason), seconds(retry_ms)});
+}
+
+std::string first_picture_line(const std::string& router, std::size_t nodes, std::size_t links,
+                               std::size_t static_links)
+{
+    return fill(text(canvas_log_first_picture), {router, std::to_string(nodes), std::to_string(links),
+                                                 std::to_string(static_links), std::to_string(links - static_links)});
+}
+
+std::string typed_text(const std::string& typed, bool found)
+{
+    return fill(text(found ? canvas_find_typed : canvas_find_typed_none), {typed});
+}
+
+std::string laying_out_text(std::size_t nodes)
+{
+    return fill(text(nodes == 1 ? canvas_laying_out_node : canvas_laying_out_nodes), {std::to_string(nodes)});
 }
 
 std::string tracking_not_started_line(const std::string& router, const std::string& why, uint4 retry_ms)

@@ -93,6 +93,13 @@ public:
 // A tracker failure (Veyra::PgRouter::NetworkTrackerClient's code) and the
 // retry that follows it in retry_ms.
 std::string tracking_failed_line(const std::string& router, uint4 code, uint4 retry_ms);
+// The network's first picture, one line for its every node and link.
+std::string first_picture_line(const std::string& router, std::size_t nodes, std::size_t links,
+                               std::size_t static_links);
+// The status bar's line while a node is found by typing.
+std::string typed_text(const std::string& typed, bool found);
+// What the canvas says while a network's nodes wait for their first layout.
+std::string laying_out_text(std::size_t nodes);
 // A tracker that could not start (the exception's text).
 std::string tracking_not_started_line(const std::string& router, const std::string& why, uint4 retry_ms);
 // Nodes (ascending) whose changes are not watched, for the tracker's

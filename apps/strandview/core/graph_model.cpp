@@ -153,6 +153,20 @@ void GraphModel::select(std::optional<uint2> address)
     selected_node = address;
 }
 
+void GraphModel::reselect(uint2 address)
+{
+    if (!find_node(address))
+        return;
+    if (!selected_node) {
+        select(address);
+        return;
+    }
+    // The previous node is never the selected one.
+    if (previous_node == address)
+        previous_node.reset();
+    selected_node = address;
+}
+
 void GraphModel::clear_selection()
 {
     selected_node.reset();

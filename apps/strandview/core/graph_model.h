@@ -116,6 +116,10 @@ public:
     // Selection: the newly selected node, the one before it becomes the
     // previous node (selecting the selected node changes nothing).
     void select(std::optional<uint2> address);
+    // Another node in the selected node's place, the previous one kept (a
+    // node found by typing on: the nodes its first letters found on the
+    // way are not the user's choice).
+    void reselect(uint2 address);
     // Neither a selected nor a previous node.
     void clear_selection();
     std::optional<uint2> selected() const { return selected_node; }

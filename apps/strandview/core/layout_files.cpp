@@ -277,18 +277,47 @@ AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout)
         return std::fabs(a.x - b.x) * 2 < a_box.width + b_box.width + 2 * gap &&
                std::fabs(a.y - b.y) * 2 < a_box.height + b_box.height + 2 * gap;
     };
+    // The kept nodes in cells as large as the largest box and the gap, so a
+    // moving node is checked against those of its cell and the cells round
+    // it only (against every kept node, a network's first layout was
+    // quadratic).
+    double cell_width = 1.0;
+    double cell_height = 1.0;
+    for (const LaidOutNode& kept : nodes)
+        if (kept.node->settled) {
+            cell_width = std::max(cell_width, kept.place->width + 2 * gap);
+            cell_height = std::max(cell_height, kept.place->height + 2 * gap);
+        }
+    auto cell_of = [&](double x, double y) {
+        return std::pair<long long, long long>{std::llround(std::floor(x / cell_width)),
+                                               std::llround(std::floor(y / cell_height))};
+    };
+    std::map<std::pair<long long, long long>, std::vector<const LaidOutNode*>> cells;
+    for (const LaidOutNode& kept : nodes)
+        if (kept.node->settled && std::isfinite(kept.node->x) && std::isfinite(kept.node->y))
+            cells[cell_of(kept.node->x, kept.node->y)].push_back(&kept);
     bool keep_settled = true;
     for (const LaidOutNode& moving : nodes) {
-        if (moving.node->settled)
+        if (moving.node->settled || cells.empty())
             continue;
         const LayoutPoint place = shifted(moving);
-        for (const LaidOutNode& kept : nodes) {
-            if (kept.node->settled &&
-                overlaps(place, *moving.place, LayoutPoint{kept.node->x, kept.node->y}, *kept.place)) {
-                keep_settled = false;
-                break;
+        if (!std::isfinite(place.x) || !std::isfinite(place.y))
+            continue;
+        // Wider than every kept box: its half reaches further than a cell.
+        const long long reach_x = 1 + std::llround(std::ceil(moving.place->width / cell_width));
+        const long long reach_y = 1 + std::llround(std::ceil(moving.place->height / cell_height));
+        const auto [cx, cy] = cell_of(place.x, place.y);
+        for (long long x = cx - reach_x; x <= cx + reach_x && keep_settled; ++x)
+            for (long long y = cy - reach_y; y <= cy + reach_y && keep_settled; ++y) {
+                auto found = cells.find({x, y});
+                if (found == cells.end())
+                    continue;
+                for (const LaidOutNode* kept : found->second)
+                    if (overlaps(place, *moving.place, LayoutPoint{kept->node->x, kept->node->y}, *kept->place)) {
+                        keep_settled = false;
+                        break;
+                    }
             }
-        }
         if (!keep_settled)
             break;
     }
@@ -303,8 +332,16 @@ AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout)
         item.node->settled = true;
         applied.placed.push_back(item.node->record.address);
     }
+    // The first link joining each two nodes, found once for every label (a
+    // search of the links for each was quadratic in a big network).
+    auto pair_key = [](uint2 a, uint2 b) { return (uint4(std::min(a, b)) << 16) | std::max(a, b); };
+    std::unordered_map<uint4, GraphLink*> first_link;
+    first_link.reserve(model.links().size());
+    for (GraphLink& link : model.links())
+        first_link.emplace(pair_key(link.first, link.second), &link);
     for (const PlainLayout::Label& label : layout.labels) {
-        GraphLink* link = model.find_link(label.tail, label.head);
+        auto found = first_link.find(pair_key(label.tail, label.head));
+        GraphLink* link = found == first_link.end() ? nullptr : found->second;
         if (link && link->text != label.text) {
             link->text = label.text;
             applied.relabelled.push_back(link->id);

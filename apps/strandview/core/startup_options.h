@@ -1,9 +1,10 @@
 // Strandview's command line: "--Server", "--User" and "--Password" (a login
 // the launcher or a shortcut hands over), "--WorkDir" (accepted, without
 // effect: the working folder comes from the registry) and "--write-strings"
-// (the English string files into a folder, then the program ends). Option
-// names match in any letter case; an argument with one dash is a plain
-// argument and is ignored.
+// (the English string files into a folder, then the program ends), and
+// "--help" (the options said, then the program ends). Option names match in
+// any letter case; an argument with one dash is a plain argument and is
+// ignored.
 #pragma once
 
 #include "foundation/login_manager.h"
@@ -15,6 +16,8 @@
 namespace Strandview {
 
 struct StartupOptions {
+    // "--help": the options are said and the program ends.
+    bool help = false;
     // "--write-strings": the folder to write the string files into.
     std::optional<StrAsc> strings_folder;
     // One of server, user and password was given.
@@ -36,7 +39,11 @@ StartupOptions read_startup_options(const char* command_line);
 void store_command_line_login(const StartupOptions& options, Tev::LoginManager& store);
 
 // The reason a command line was refused, for the user: the exception's
-// text, with the option's name when it was not declared.
+// text, with the option's name and the options there are when it was not
+// declared.
 StrAsc command_line_error(const std::exception& error);
+
+// What "--help" says: the options and what each does.
+StrAsc startup_options_help();
 
 } // namespace Strandview

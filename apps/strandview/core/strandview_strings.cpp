@@ -165,6 +165,13 @@ const Row canvas_table[] = {
          "Server in the File menu)", "log_link_lost_dialog"},
     {84, "The server %1% is silent: nothing has come from it for %2% s", "log_server_quiet"},
     {85, "The server %1% answers again, after %2% s of silence", "log_server_answers"},
+    {86, "Router %1%: %2% nodes and %3% links (%4% static, %5% dynamic), as the network is first read",
+     "log_first_picture"},
+    {87, "Laying out %1% node...", "laying_out_node"},
+    {88, "Laying out %1% nodes...", "laying_out_nodes"},
+    {89, "Find: %1%", "find_typed"},
+    {90, "Find: %1% (no node's address or name begins so)", "find_typed_none"},
+    {91, "the server refused a session: all it has are in use", "tracker_failure_refused"},
     {0, nullptr, nullptr},
 };
 

@@ -124,6 +124,12 @@ enum CanvasText : uint4 {
     canvas_log_link_lost_dialog = 83,
     canvas_log_server_quiet = 84,
     canvas_log_server_answers = 85,
+    canvas_log_first_picture = 86,
+    canvas_laying_out_node = 87,
+    canvas_laying_out_nodes = 88,
+    canvas_find_typed = 89,
+    canvas_find_typed_none = 90,
+    canvas_tracker_failure_refused = 91,   // the tracker's failure code 7
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

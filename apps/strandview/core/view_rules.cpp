@@ -24,6 +24,13 @@ bool text_drawable(double height, double scale)
     return std::isfinite(asked) && asked < 32768.0;
 }
 
+double least_fit_zoom(double box_height)
+{
+    if (!std::isfinite(box_height) || box_height <= least_box_pixels)
+        return 0.0;
+    return least_box_pixels / box_height;
+}
+
 double zoom_in_scale(double scale)
 {
     for (const ZoomStep& step : zoom_table)

@@ -87,6 +87,12 @@ struct ViewRect {
 ViewRect graph_area(int view_width, int view_height, int margin, const ViewRect& pad, double extent_width,
                     double extent_height);
 
+// The least zoom a graph is fitted at: its nodes' boxes (their height at
+// scale 1) stay least_box_pixels tall, so the fit of a network too large
+// for the view shows boxes round its server's node rather than specks.
+inline constexpr double least_box_pixels = 6.0;
+double least_fit_zoom(double box_height);
+
 // Whether a view of that size has room for the navigation window expanded
 // (of that size, square): twice its size each way. A smaller view shows it
 // folded, so that the graph stays in sight.

@@ -7,6 +7,6 @@ int main(int argc, char** argv)
 {
     wxApp::SetInstance(new Strandview::MyApp);
     int code = wxEntry(argc, argv);
-    // Start-up that only wrote the string files ended as asked.
-    return Strandview::MyApp::strings_written ? 0 : code;
+    // Start-up that only wrote the string files, or said the options, ended as asked.
+    return Strandview::MyApp::ended_as_asked ? 0 : code;
 }

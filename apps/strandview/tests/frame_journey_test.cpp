@@ -310,6 +310,22 @@ TEST_F(MainFrame, TheNewestLogLineShowsWhole)
         << "the newest is " << newest_below_edge() << " below the edge";
     EXPECT_FALSE(grid->IsVisible(300, 0));
     Tev::Testing::save_screenshot(frame, "log-after-burst");
+
+    // Scrolled up to read (the scroll bar dragged to the top), the log stays
+    // there while lines come; scrolled back to the end, it follows them again.
+    grid->Scroll(0, 0);
+    ASSERT_TRUE(pump_until([&] { return grid->IsVisible(0, 0); }));
+    for (int i = 0; i < 3; ++i) {
+        frame->log(wxString::Format("while reading %d: dynamic link changed from [7] Hilltop to [9] Ridge", i));
+        ASSERT_TRUE(quiet());
+        EXPECT_TRUE(grid->IsVisible(0, 0)) << "line " << i << " took the view from the line being read";
+    }
+    Tev::Testing::save_screenshot(frame, "log-read-while-lines-come");
+    grid->MakeCellVisible(grid->GetNumberRows() - 1, 0);
+    ASSERT_TRUE(quiet());
+    frame->log("after reading: dynamic link changed from [7] Hilltop to [9] Ridge");
+    EXPECT_TRUE(pump_until([&] { return newest_below_edge() <= 0 && grid->IsVisible(grid->GetNumberRows() - 1, 0); }))
+        << "at the end, the log follows the newest line";
 }
 
 // At the pane's first width every line reads whole: a message wraps within
@@ -540,8 +556,19 @@ TEST_F(MainFrame, ZoomStepsAndTypedScales)
                                                           "such as 150 or 150%%.", typed));
         Tev::Testing::save_screenshot(frame, std::string("zoom-refused-") + typed);
     }
+    // A zoom that is taken ends the message: typed, or by a step.
+    zoom->SetValue("");
+    ASSERT_TRUE(input.type(zoom, "200"));
+    ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+    EXPECT_TRUE(pump_until([&] { return frame->get_canvas()->get_scale() == 2.0; }));
+    EXPECT_EQ(bar->GetStatusText(0), "") << "the message outlived a zoom that was taken";
+    zoom->SetValue("");
+    ASSERT_TRUE(input.type(zoom, "abc"));
+    ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+    EXPECT_TRUE(pump_until([&] { return bar->GetStatusText(0) != ""; }));
     command(frame, wxEVT_TOOL, MyFrame::id_zoom_out);
-    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    EXPECT_EQ(bar->GetStatusText(0), "");
 }
 
 TEST_F(MainFrame, RoutersFillTheNetworkMenuAfterABurst)

@@ -6,6 +6,7 @@
 #include "foundation/registry_manager.h"
 #include "gui/controls.h"
 #include "shapes/navigation.h"
+#include "gui/file_questions.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gtk_diagnostics.h"
 #include "testsupport/gui/menu_opener.h"
@@ -74,7 +75,12 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_EQ(canvas().find_link(4094, 7)->get_label(), "120");
     EXPECT_EQ(canvas().find_link(12, 31)->get_outline_colour(), *wxRED) << "derived: static";
     EXPECT_EQ(canvas().find_link(7, 9)->get_outline_colour(), *wxBLACK);
-    EXPECT_TRUE(logged("dynamic link added from 7(router) to 4094(router) with 120 msec"));
+    // The network as first read is one line, not one a link; the link the
+    // tracker derives later from the node list has its own.
+    EXPECT_TRUE(logged("Router 4094: 5 nodes and 4 links (0 static, 4 dynamic), as the network is first read"));
+    EXPECT_TRUE(logged("static link added from 12(leaf) to 31(leaf) with 500 msec"));
+    for (const std::string& line : log_lines())
+        EXPECT_EQ(line.find("dynamic link added"), std::string::npos) << line;
 
     // The node list, sorted by name: unnamed nodes first.
     Strandview::ComponentList* list = frame->get_node_list();
@@ -82,7 +88,7 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     auto listed = [&] {
         std::vector<std::string> items;
         for (int i = 0; i < list->GetItemCount(); ++i)
-            items.push_back(list->GetItemText(i).ToStdString() + "=" + std::to_string(list->GetItemData(i)));
+            items.push_back(list->GetItemText(i).ToStdString() + "=" + std::to_string(list->address_of(i)));
         return items;
     };
     EXPECT_EQ(listed(), (std::vector<std::string>{" [31] =31", "Creek  [12] =12", "Hilltop  [7] =7",
@@ -475,12 +481,18 @@ TEST_F(Graph, FilePrintPrintsTheGraph)
     const double zoom = canvas().get_scale();
     const fs::path folder = dir / "printed";
     fs::create_directories(folder);
+    // The file printer is offered a file where the program's file questions
+    // start (here the folder a file was last saved to), not in the folder
+    // the program was started from.
+    Tev::Gui::remember_question_file(wxString::FromUTF8((folder / "strandview.log").string()));
     auto printed = Tev::Testing::print_to_file(canvas().get_print_data(), folder, frame, [&] {
         wxCommandEvent print(wxEVT_MENU, MyFrame::id_print);
         frame->GetEventHandler()->ProcessEvent(print);
-    });
+    }, false);
+    Tev::Gui::Testing::forget_question_folder();
     EXPECT_TRUE(printed.dialog_seen) << "File > Print showed no print dialog";
-    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-") << "nothing was written in " << folder;
+    EXPECT_NE(printed.content.find("/Count 1"), std::string::npos) << "a graph that reads on one page is one page";
     EXPECT_DOUBLE_EQ(canvas().get_scale(), zoom) << "printing left the view at another zoom";
 }
 

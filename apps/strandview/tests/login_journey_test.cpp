@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/gui/window_manager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <initializer_list>
+
+#include <signal.h>
 
 namespace {
 
@@ -245,6 +248,97 @@ TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
     EXPECT_TRUE(seen.escape_closed) << "Escape after the box did not reach the dialog";
     EXPECT_EQ(seen.state, "Disconnected: 127.0.0.1:1");
     EXPECT_EQ(seen.following, "Following " + host);
+}
+
+// The log-on asked at start to another server than the stored one: what
+// the session changes (a pinned node, the zoom, the router) is that
+// server's, in its own file, as after File > Select Server, and the next
+// start, which logs on there, finds it.
+TEST_F(TrackedLogOn, TheFirstLogOnToAnotherServerKeepsTheSessionInThatServersFile)
+{
+    port = start_server({}, {"--scenario", scenario()});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"op", u"pw", true, false);
+    const std::string chosen_file = "localhost_" + std::to_string(port) + ".xml";
+    wxTEST_DIALOG(
+        {
+            ASSERT_TRUE(start());
+            ASSERT_TRUE(pump_until([&] { return frame->get_router_choice()->GetCount() == 2; }));
+            passes_before = canvas().layout_passes();
+            pick_router("4094");
+            ASSERT_TRUE(tracked(6));
+            EXPECT_EQ(std::string(app().get_config()->server_name.c_str()), "localhost_" + std::to_string(port));
+            canvas().set_tooltips_enabled(false);
+            const wxRect node = canvas().find_node(9)->get_window_rect();
+            const wxPoint from(node.x + node.width / 2, node.y + node.height / 2);
+            ASSERT_TRUE(input.drag(&canvas(), from, from + wxPoint(60, 30)));
+            ASSERT_TRUE(pump_until([&] { return canvas().find_node(9)->is_locked(); }));
+            ASSERT_TRUE(type_zoom("150"));
+            Tev::Testing::save_screenshot(frame, "first-log-on-elsewhere");
+        },
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            fill_login(dialog, host, "op", "pw");
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            dialog.Hide();
+            return dialog.GetReturnCode();
+        }));
+    end_frame();
+    app().release_program();
+
+    const std::string saved = read_file(config_dir() / chosen_file);
+    EXPECT_NE(saved.find("<router_selection>4094</router_selection>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("scale-factor=\"1.5\""), std::string::npos) << saved;
+    const std::size_t node = saved.find("<node address=\"9\">");
+    ASSERT_NE(node, std::string::npos) << saved;
+    EXPECT_LT(saved.find("<value name=\"is-locked\">true</value>", node), saved.find("</node>", node)) << saved;
+    EXPECT_EQ(read_file(config_dir() / "first-server_6789.xml").find("is-locked"), std::string::npos)
+        << "the session went into the first server's file";
+
+    // The next start logs on there by itself (the store's first login now)
+    // and finds the node pinned where it was left.
+    passes_before = 0;
+    ASSERT_TRUE(start("strandview --server=" + host + " --user=op --password=pw"));
+    ASSERT_TRUE(tracked(6));
+    EXPECT_TRUE(canvas().find_node(9)->is_locked());
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.5);
+}
+
+// On a desktop the log-on question of a start comes up above the frame
+// with the keyboard, every start: the window manager maps the frame and the
+// question one after the other, and in some starts it put the frame on top
+// and gave it the keyboard, which looked like a program that hung. The
+// built program as a user starts it, start after start.
+TEST_F(LogOn, OnADesktopTheStartsLogOnQuestionIsAboveTheFrameWithTheKeyboard)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    Tev::LoginManager("Harvex", "4.7").add_login("127.0.0.1:1", u"op", u"pw", true, false);
+    env.set("TEV_REGISTRY_DIR", (dir / "registry").string());
+    const std::string frame_title = "Strandview 2.24 Beta";
+    const std::string question = frame_title + " - Log into Server";
+    auto seen = [&] {
+        std::string order;
+        for (const std::string& title : Tev::Testing::stacked_titles())
+            order += (order.empty() ? "" : " < ") + (title == question ? std::string("question") : title == frame_title ? std::string("frame") : title);
+        const std::string active = Tev::Testing::active_title();
+        return order + ", keyboard: " +
+               (active == question ? std::string("question") : active == frame_title ? std::string("frame") : active);
+    };
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE("start " + std::to_string(round));
+        Tev::Testing::PeerProcess program({TEV_BINARY_DIR "/apps/strandview/strandview"});
+        ASSERT_TRUE(program.running());
+        // Both windows shown, and the window manager done with them: its
+        // work comes from outside this test's loop.
+        const bool above = pump_until([&] { return seen() == "frame < question, keyboard: question"; },
+                                      std::chrono::seconds(10));
+        EXPECT_TRUE(above) << seen();
+        if (!above || round == 1)
+            Tev::Testing::save_screen_area(wxRect(0, 0, 1280, 1024), "start-" + std::to_string(round) + "-log-on-question");
+        program.signal(SIGTERM);
+    }
 }
 
 // A server name that does not resolve: the box names the name and the

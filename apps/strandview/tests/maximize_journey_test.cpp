@@ -2,6 +2,7 @@
 // starts maximized, and un-maximized by a double-click on its title bar it
 // comes back to the place and size it had before; maximized again and
 // closed, that place is what is saved.
+#include "apps/strandview/tests/support/graph_fixture.h"
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "testsupport/gui/menu_opener.h"
@@ -89,6 +90,48 @@ TEST_F(Maximizing, StartedMaximizedTheTitleBarUnMaximizesToTheSavedPlaceAndSize)
               "xpos=" + std::to_string(before.x) + " ypos=" + std::to_string(before.y) +
                   " width=" + std::to_string(normal.width) + " height=" + std::to_string(normal.height) +
                   " maximized=true ");
+}
+
+} // namespace
+
+namespace {
+
+using Maximized = Strandview::Testing::GraphTest;
+
+// The graph as the start shows it, the frame maximized by its title bar, a
+// zoom step in and one out: the graph stays in the view (the step once
+// kept the middle of the grown view, where no node lies, and showed an
+// empty canvas).
+TEST_F(Maximized, AZoomStepAfterMaximizingKeepsTheGraphInView)
+{
+    Tev::Testing::WindowManager manager;
+    ASSERT_TRUE(manager.running()) << manager.error();
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    auto nodes_in_view = [&] {
+        const wxRect view = canvas().GetClientRect();
+        int shown = 0;
+        for (const auto& node : canvas().get_model().nodes())
+            shown += view.Intersects(canvas().find_node(node.record.address)->get_window_rect()) ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(nodes_in_view(), 6);
+    const wxSize before = canvas().GetClientSize();
+    ASSERT_TRUE(Tev::Testing::double_click_title_bar(frame));
+    ASSERT_TRUE(pump_until([&] { return frame->IsMaximized() && canvas().GetClientSize().x > before.x + 100; }));
+    ASSERT_TRUE(redrawn(&canvas()));
+    Tev::Testing::save_screenshot(frame, "graph-maximized");
+    for (bool in : {true, true, false}) {
+        SCOPED_TRACE(in ? "zoom in" : "zoom out");
+        const double scale = canvas().get_scale();
+        frame->zoom_step(in);
+        ASSERT_TRUE(pump_until([&] { return canvas().get_scale() != scale; }));
+        ASSERT_TRUE(redrawn(&canvas()));
+        EXPECT_GE(nodes_in_view(), 3) << "at " << canvas().get_scale();
+        Tev::Testing::save_screenshot(frame, std::string("graph-maximized-") + (in ? "in-" : "out-") +
+                                                 std::to_string(int(canvas().get_scale() * 100)));
+    }
 }
 
 } // namespace

@@ -6,12 +6,20 @@
 // says so again when SIGCONT lets it answer.
 #include "apps/strandview/tests/support/graph_fixture.h"
 
+#include "apps/strandview/core/view_rules.h"
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/node_list.h"
 #include "foundation/login_manager.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
 
+#include <wx/timer.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +27,32 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Strandview::MyCanvas;
+
+// A timer of the window's loop every 20 ms while it lives, as keys typed at
+// that pace are answered by the same loop: the longest stall is the longest
+// time between two of its ticks less the 20 ms.
+class LoopProbe : public wxTimer {
+public:
+    LoopProbe() : last(std::chrono::steady_clock::now()) { Start(period_ms); }
+    ~LoopProbe() override { Stop(); }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    std::chrono::milliseconds longest_stall() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest) - std::chrono::milliseconds(period_ms);
+    }
+
+private:
+    static constexpr int period_ms = 20;
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::duration longest{};
+};
 using Tev::Testing::pump_until;
 
 class NetworkScale : public Strandview::Testing::GraphTest {
@@ -95,6 +128,21 @@ protected:
         EXPECT_EQ(menus.open_each([](std::size_t) {}), offered);
     }
 
+    // What the view shows of the graph: the nodes whose boxes stand in it at
+    // least the least box height tall (a fit to 1 % once left specks of a
+    // pixel and an empty-looking canvas).
+    std::size_t boxes_in_view()
+    {
+        const wxRect view = canvas().GetClientRect();
+        std::size_t shown = 0;
+        for (const auto& node : canvas().get_model().nodes()) {
+            const wxRect box = canvas().find_node(node.record.address)->get_window_rect();
+            if (view.Contains(box) && box.height >= Strandview::least_box_pixels)
+                ++shown;
+        }
+        return shown;
+    }
+
     // More nodes than the server's 256 sessions could watch at two a node
     // (the program once stayed empty and "Connected" past 121 nodes): the
     // graph comes whole, and the nodes whose changes are not watched are
@@ -116,8 +164,16 @@ protected:
         for (const std::string& line : log_lines())
             EXPECT_EQ(line.find("could not be followed"), std::string::npos) << line;
         Tev::Testing::save_screenshot(frame, shot);
+        // The first layout's fit and the pad's Fit show boxes, the server's
+        // among them.
+        const wxRect view = canvas().GetClientRect();
+        EXPECT_GE(boxes_in_view(), 4u) << "zoom " << canvas().get_scale();
+        EXPECT_TRUE(view.Contains(canvas().find_node(4090)->get_window_rect()));
         open_menus();
         press_fit();
+        ASSERT_TRUE(redrawn(&canvas()));
+        EXPECT_GE(boxes_in_view(), 4u) << "zoom " << canvas().get_scale();
+        EXPECT_TRUE(view.Contains(canvas().find_node(4090)->get_window_rect()));
         Tev::Testing::save_screenshot(frame, shot + "-fitted");
     }
 };
@@ -131,9 +187,115 @@ TEST_F(NetworkScale, FiveHundredNodesAreListedAndDrawnWholeAndTheUnwatchedNamedO
                 "their changes show when the node list is next read, every 3 s",
                 "network-500");
     int told = 0;
-    for (const std::string& line : log_lines())
+    int links_told = 0;
+    for (const std::string& line : log_lines()) {
         told += line.find("not watched") != std::string::npos ? 1 : 0;
+        links_told += line.find("link added") != std::string::npos ? 1 : 0;
+    }
     EXPECT_EQ(told, 1) << "said once";
+    // The network as first read is one line, not one a link (once 1,007).
+    EXPECT_EQ(links_told, 0);
+    EXPECT_EQ(logged_starting("Router 4090: "),
+              "Router 4090: 501 nodes and 500 links (0 static, 500 dynamic), as the network is first read");
+}
+
+// A network of 2,000 nodes, first read and after a switch to another router
+// and back: the window answers all the while (it once stopped for most of a
+// second applying the first picture, and for seconds clearing a big graph).
+// The bound leaves a loaded machine room; the benchmark holds 100 ms.
+TEST_F(NetworkScale, TheWindowAnswersThroughABigNetworksFirstStartAndASwitchOfRouters)
+{
+    port = start_server({}, {"--demo", "--network", "2000"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    std::optional<LoopProbe> probe;
+    probe.emplace();
+    ASSERT_TRUE(start("strandview --server=" + host + " --user=op --password=pw"));
+    ASSERT_TRUE(whole(2000));
+    const auto first_start = probe->longest_stall();
+    Tev::Testing::save_screenshot(frame, "network-2000-first-start");
+
+    probe.emplace();
+    passes_before = canvas().layout_passes();
+    pick_router("4094");
+    ASSERT_TRUE(pump_until([&] {
+        return canvas().get_tracked_router() == StrAsc("4094") && canvas().get_model().nodes().size() > 1 &&
+               canvas().layout_passes() > passes_before && !canvas().is_layout_running();
+    }, std::chrono::seconds(60)));
+    passes_before = canvas().layout_passes();
+    pick_router("4090");
+    ASSERT_TRUE(whole(2000));
+    const auto switching = probe->longest_stall();
+    Tev::Testing::save_screenshot(frame, "network-2000-switched-back");
+    open_menus();
+
+    constexpr std::chrono::milliseconds bound(400);
+    EXPECT_LT(first_start, bound) << "the first start";
+    EXPECT_LT(switching, bound) << "the switch of routers";
+
+    // A node among 2,000 is found by typing its address on the graph, and
+    // shown; Page Down goes on from it.
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    ASSERT_TRUE(input.type(&canvas(), "1999"));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(1999); }));
+    EXPECT_FALSE(canvas().get_model().previous()) << "the nodes found on the way (1, 19, 199) were not chosen";
+    ASSERT_TRUE(redrawn(&canvas()));
+    const wxRect found = canvas().find_node(1999)->get_window_rect();
+    EXPECT_TRUE(canvas().GetClientRect().Contains(wxPoint(found.x + found.width / 2, found.y + found.height / 2)));
+    Tev::Testing::save_screenshot(frame, "network-2000-found");
+    ASSERT_TRUE(input.key(&canvas(), WXK_PAGEDOWN));
+    EXPECT_TRUE(pump_until([&] {
+        const auto now = canvas().get_model().selected();
+        return now && *now != 1999;
+    }));
+}
+
+// File > Print of a big network gives readable pages: the part the view
+// shows first, then the graph in tiles at a readable size (it once gave one
+// page with a faint line of specks).
+TEST_F(NetworkScale, PrintingABigNetworkGivesReadablePages)
+{
+    write_config("4090");
+    ASSERT_TRUE(start_tracking({"--network", "500"}));
+    ASSERT_TRUE(whole(500));
+    const fs::path folder = dir / "printed";
+    fs::create_directories(folder);
+    auto printed = Tev::Testing::print_to_file(canvas().get_print_data(), folder, frame, [&] {
+        wxCommandEvent print(wxEVT_MENU, Strandview::MyFrame::id_print);
+        frame->GetEventHandler()->ProcessEvent(print);
+    });
+    ASSERT_TRUE(printed.dialog_seen);
+    // Written whole, and read once the file has its end.
+    std::string content;
+    ASSERT_TRUE(pump_until([&] {
+        content = Tev::Testing::read_file(folder / "output.pdf");
+        return content.find("%%EOF") != std::string::npos;
+    }, std::chrono::seconds(60)));
+    const std::size_t count = content.find("/Count ");
+    ASSERT_NE(count, std::string::npos) << content.substr(0, 200);
+    const int pages = std::atoi(content.c_str() + count + 7);
+    // The graph's width at the readable zoom, a tile a page, and the view.
+    EXPECT_GE(pages, 10) << "pages";
+    EXPECT_LE(pages, 200) << "pages";
+}
+
+// A server that refuses every session beside the log-on's (all its sessions
+// in use) is said to refuse it, not to have lost one, and tracking is tried
+// again as the log says; once it takes sessions again the graph comes.
+TEST_F(NetworkScale, AServerThatRefusesEverySessionIsSaidToRefuse)
+{
+    app().limits.reconnect_ms = 1000;
+    write_config();
+    ASSERT_TRUE(start_tracking({}, {"sessions refuse"}));
+    const std::string line = logged_starting("Router 4094 could not be followed (");
+    EXPECT_EQ(line, "Router 4094 could not be followed (the server refused a session: all it has are in use); it "
+                    "is tried again in 1 s");
+    for (const std::string& logged_line : log_lines())
+        EXPECT_EQ(logged_line.find("was lost"), std::string::npos) << logged_line;
+    Tev::Testing::save_screenshot(frame, "sessions-refused");
+    open_menus();
+    server_command("sessions take");
+    EXPECT_TRUE(tracked(6)) << "tracked once the server takes sessions again";
 }
 
 // A limit beyond what the server gives: the server's refusals are said, and

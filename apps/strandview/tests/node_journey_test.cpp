@@ -109,7 +109,7 @@ protected:
     {
         ComponentList* list = frame->get_node_list();
         wxRect rect;
-        const long item = list->FindItem(-1, wxUIntPtr(address));
+        const long item = list->item_of(address);
         if (item == -1 || !list->GetItemRect(item, rect))
             return wxPoint(-1, -1);
         return wxPoint(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
@@ -182,7 +182,7 @@ TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
 
     // The node list selects on the canvas; Escape ends the selection.
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
+    long item = list->item_of(9);
     ASSERT_NE(item, -1);
     list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     EXPECT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
@@ -338,7 +338,7 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     // A command chosen in the node list acts as on the canvas.
     menus.set_chooser([](wxMenu&) { return int(command_ping_node); });
     ComponentList* list = frame->get_node_list();
-    long item = list->FindItem(-1, wxUIntPtr(9));
+    long item = list->item_of(9);
     wxListEvent right(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
     right.m_itemIndex = item;
     right.SetEventObject(list);
@@ -399,7 +399,7 @@ TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
     ASSERT_NE(pictures, nullptr);
     EXPECT_EQ(pictures->GetImageCount(), int(node_picture_codes().size()));
     for (const GraphNode& node : canvas().get_model().nodes()) {
-        const long item = list->FindItem(-1, wxUIntPtr(node.record.address));
+        const long item = list->item_of(node.record.address);
         ASSERT_NE(item, -1) << node.record.address;
         wxListItem shown;
         shown.SetId(item);
@@ -629,6 +629,19 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     Tev::Testing::save_screenshot(dialog, "ping-finished");
     EXPECT_TRUE(dialog->get_grid()->IsVisible(3, 0, true)) << "the statistics show whole at the dialog's own size";
 
+    // A series of more replies than the grid shows: the statistics, the
+    // newest row, still show whole (they once stood with only their first
+    // line above the grid's edge).
+    dialog->get_ping_count()->set_value(12);
+    press(dialog->get_start());
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); })) << "the series ends";
+    ASSERT_EQ(dialog->get_grid()->messages().size(), 13u);
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(redrawn(dialog->get_grid()));
+    EXPECT_TRUE(dialog->get_grid()->IsVisible(12, 0, true)) << "the statistics are cut at the grid's edge";
+    Tev::Testing::save_screenshot(dialog, "ping-long-series-finished");
+    dialog->get_ping_count()->set_value(3);
+
     // From another node: the stand-in hears a PelCtrl echo request.
     server_command("log on");
     std::size_t from = server->line_count();
@@ -756,6 +769,74 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     dialog->Close();
     EXPECT_EQ(lines_starting("Search For Neighbors Stopped on 4094"), stopped + 1);
     EXPECT_TRUE(pump_until([&] { return canvas().find_node(4094)->get_search_dialog() == nullptr; }));
+}
+
+} // namespace
+
+namespace {
+
+// A node is found by typing the start of its address or of its name, in
+// the node list (whose items begin with the address unless sorted by name)
+// and on the graph; Page Down, Page Up, Home and End move the selection
+// through the list's order on the graph too, and the node chosen is in view.
+TEST_F(Nodes, TypingAndPageKeysFindANodeInTheListAndOnTheGraph)
+{
+    ComponentList* list = frame->get_node_list();
+    auto selected = [&] { return canvas().get_model().selected().value_or(0); };
+    auto listed = [&] { return list->address_of(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); };
+    // Its middle: at 400 % a box is wider than the view.
+    auto in_view = [&](uint2 address) { return canvas().GetClientRect().Contains(centre(address)); };
+    auto status = [&] { return frame->get_status_bar()->GetStatusText(0).utf8_string(); };
+    // Keys more than the type-ahead's pause apart are each a search of their own.
+    auto pause = [] { pump_for(std::chrono::milliseconds(Strandview::TypeAhead::pause_ms + 100)); };
+
+    // Sorted by name (the saved configuration's).
+    ASSERT_TRUE(Tev::Testing::focus(list));
+    ASSERT_TRUE(input.type(list, "rid"));
+    EXPECT_TRUE(pump_until([&] { return selected() == 9 && listed() == 9; })) << selected();
+    EXPECT_EQ(status(), "Find: rid");
+    // Unsorted the items begin with the address: its digits and the names still find.
+    wxWindow* sort = frame->FindWindow(MyFrame::id_sort_by_name);
+    ASSERT_TRUE(input.click(sort, wxPoint(8, sort->GetSize().y / 2)));
+    ASSERT_TRUE(pump_until([&] { return !list->is_sorted_by_name(); }));
+    ASSERT_TRUE(Tev::Testing::focus(list));
+    pause();
+    ASSERT_TRUE(input.type(list, "12"));
+    EXPECT_TRUE(pump_until([&] { return selected() == 12 && listed() == 12; })) << selected();
+    pause();
+    ASSERT_TRUE(input.type(list, "Tow"));
+    EXPECT_TRUE(pump_until([&] { return selected() == 20; })) << selected();
+    pause();
+    ASSERT_TRUE(input.type(list, "q"));
+    EXPECT_TRUE(pump_until([&] { return status() == "Find: q (no node's address or name begins so)"; }));
+    EXPECT_EQ(selected(), 20) << "nothing named: the selection stays";
+    Tev::Testing::save_screenshot(frame, "found-in-list");
+
+    // On the graph, zoomed in so that most nodes lie outside the view.
+    ASSERT_TRUE(type_zoom("400"));
+    ASSERT_TRUE(redrawn(&canvas()));
+    EXPECT_FALSE(in_view(12));
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    pause();
+    ASSERT_TRUE(input.type(&canvas(), "cre"));
+    EXPECT_TRUE(pump_until([&] { return selected() == 12 && listed() == 12; })) << selected();
+    ASSERT_TRUE(redrawn(&canvas()));
+    EXPECT_TRUE(in_view(12)) << "the node found is brought into view";
+    Tev::Testing::save_screenshot(frame, "found-on-graph");
+    // The list's order unsorted is the model's: 4094 7 9 12 20 31.
+    ASSERT_TRUE(input.key(&canvas(), WXK_END));
+    EXPECT_TRUE(pump_until([&] { return selected() == 31 && in_view(31); })) << selected();
+    ASSERT_TRUE(input.key(&canvas(), WXK_HOME));
+    EXPECT_TRUE(pump_until([&] { return selected() == 4094 && in_view(4094); })) << selected();
+    ASSERT_TRUE(input.key(&canvas(), WXK_PAGEDOWN));
+    EXPECT_TRUE(pump_until([&] { return selected() != 4094; })) << "Page Down moves the selection";
+    const uint2 paged = selected();
+    EXPECT_TRUE(in_view(paged));
+    ASSERT_TRUE(input.key(&canvas(), WXK_PAGEUP));
+    EXPECT_TRUE(pump_until([&] { return selected() == 4094; })) << selected();
+    Tev::Testing::save_screenshot(frame, "paged-on-graph");
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Pelgram Network", "Help"}));
 }
 
 } // namespace

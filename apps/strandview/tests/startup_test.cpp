@@ -69,8 +69,28 @@ TEST_F(StartUp, AnUndeclaredOptionIsShownAndEndsTheProgram)
                       shown = box.GetMessage() + "|" + box.GetTitle();
                       return wxID_OK;
                   }));
-    EXPECT_EQ(shown, "Command Line parsing error: Unrecognised command line option \"--colour\"|strandview Startup Failure");
+    EXPECT_EQ(shown, "Command Line parsing error: Unrecognised command line option \"--colour\"; the options are "
+                     "--Server, --User, --Password, --WorkDir, --write-strings and --help.|strandview Startup Failure");
     EXPECT_EQ(app().get_frame(), nullptr);
+    EXPECT_FALSE(Strandview::MyApp::ended_as_asked) << "a failure";
+}
+
+// "--help" says the options, here in a box (no terminal is there to read
+// them in), and ends the program without a window, as asked.
+TEST_F(StartUp, HelpSaysTheOptionsAndEnds)
+{
+    wxString shown;
+    wxTEST_DIALOG(EXPECT_FALSE(start("strandview --help")),
+                  Strandview::Testing::DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      shown = box.GetMessage();
+                      return wxID_OK;
+                  }));
+    for (const char* option : {"--Server=HOST[:PORT]", "--User=NAME", "--Password=PASSWORD", "--WorkDir=FOLDER",
+                               "--write-strings=FOLDER", "--help"})
+        EXPECT_TRUE(shown.Contains(option)) << option << " in " << shown;
+    EXPECT_EQ(app().get_frame(), nullptr);
+    EXPECT_TRUE(Strandview::MyApp::ended_as_asked);
+    EXPECT_FALSE(fs::exists(login_file())) << "the store was not touched";
 }
 
 TEST_F(StartUp, ALoginOnTheCommandLineIsStoredFirstWithAutomaticLogOn)

@@ -240,6 +240,45 @@ TEST_P(Mappers, NetworkMapperStartChecks)
     ASSERT_TRUE(poll_until([&] { return other.get_transaction_state() == NetworkMapper::map_standby; }, 30000));
 }
 
+// A deep map whose levels rise and fall: each device hangs under the
+// nearest device before it of a lower level (a second root under the
+// first device), and a name finds the first device of that name whatever
+// its letter case.
+TEST_P(Mappers, DeviceMapperFindsEachParentAndNameInADeepMap)
+{
+    MirrorListener listener;
+    DeviceMapper mapper;
+    mapper.start(&listener, &owner);
+    ASSERT_TRUE(await_event(listener, "complete"));
+    listener.events.clear();
+    struct ParentRow {
+        Record record;
+        uint4 parent;
+    };
+    const ParentRow rows[] = {
+        {{1, 1, u"root", 0}, 0},  {{1, 2, u"a", 1}, 1},     {{1, 3, u"a1", 2}, 2},  {{1, 4, u"a11", 3}, 3},
+        {{1, 5, u"Mast", 2}, 2},  {{1, 6, u"b", 1}, 1},     {{1, 7, u"b1", 2}, 6},  {{1, 8, u"b11", 3}, 7},
+        {{1, 9, u"MAST", 3}, 7},  {{1, 10, u"c", 1}, 1},    {{1, 11, u"other", 0}, 1}, {{1, 12, u"d", 1}, 11},
+    };
+    std::vector<Record> records;
+    for (const ParentRow& row : rows)
+        records.push_back(row.record);
+    push(mapper.get_session_no(), 105, notice(200, records));
+    ASSERT_TRUE(await_event(listener, "complete"));
+    for (const ParentRow& row : rows) {
+        SCOPED_TRACE(utf8(StrUni(row.record.name.c_str())));
+        DeviceMapper::device_handle device;
+        ASSERT_TRUE(mapper.find_device(device, row.record.id));
+        EXPECT_EQ(device->get_parent_id(), row.parent);
+    }
+    DeviceMapper::device_handle found;
+    ASSERT_TRUE(mapper.find_device_by_name(found, u"mast"));
+    EXPECT_EQ(found->get_identifier(), 5u) << "the first of the name";
+    EXPECT_TRUE(mapper.find_device_by_name(found, u"B11"));
+    EXPECT_EQ(found->get_identifier(), 8u);
+    EXPECT_FALSE(mapper.find_device_by_name(found, u"b1 "));
+}
+
 TEST_P(Mappers, DeviceMapperReportsEachNoticeInOrder)
 {
     MirrorListener listener;

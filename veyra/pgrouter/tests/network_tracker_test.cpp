@@ -444,6 +444,9 @@ TEST_P(TrackerNetwork, FailuresOfItsParts)
         {"4094", {"fault 501 truncate 10"}, "failure 0"},
         {"4094", {"fault 507 reject 1"}, "failure 6"},
         {"4094", {"fault 104 reject 4"}, "failure 3"},
+        // A server whose sessions are all in use refuses the tracker's own:
+        // said as a refusal, not as a session lost.
+        {"4094", {"sessions refuse"}, "failure 7"},
     };
     for (const TrackerFailureRow& row : rows) {
         SCOPED_TRACE(row.expected + " " + (row.lines.empty() ? row.router : row.lines[0]));
@@ -457,6 +460,7 @@ TEST_P(TrackerNetwork, FailuresOfItsParts)
         EXPECT_TRUE(tracker.get_nodes().empty());
         for (uint4 type : {501u, 507u, 104u})
             script({"fault " + std::to_string(type) + " none"});
+        script({"sessions take"});
     }
 }
 

@@ -449,6 +449,12 @@ TEST(CanvasConnectionLines, UnwatchedNodesAreNamedWithTheirReason)
               "Router 4094 could not be followed (unrecognised failure); it is tried again in 30 s");
     EXPECT_EQ(Strandview::tracking_failed_line("4094", 4, 1500),
               "Router 4094 could not be followed (the server has no such router); it is tried again in 2 s");
+    // A session lost and one the server refused are told apart.
+    EXPECT_EQ(Strandview::tracking_failed_line("4094", 5, 1000),
+              "Router 4094 could not be followed (the session with the server was lost); it is tried again in 1 s");
+    EXPECT_EQ(Strandview::tracking_failed_line("4094", 7, 1000),
+              "Router 4094 could not be followed (the server refused a session: all it has are in use); it is tried "
+              "again in 1 s");
 }
 
 } // namespace

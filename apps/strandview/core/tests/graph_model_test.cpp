@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,28 @@ TEST(GraphModel, DepartingSelectionFallsBackToThePreviousNode)
     EXPECT_FALSE(model.previous());
 }
 
+// A node found by typing on takes the selected node's place: the previous
+// node stays the one the user chose before, never the selected one itself.
+TEST(GraphModel, AReselectedNodeKeepsThePreviousOne)
+{
+    GraphModel model;
+    GraphChanges changes;
+    model.link_added(router(1), leaf(2), 10, false, changes);
+    model.link_added(router(1), leaf(3), 10, false, changes);
+    model.reselect(2);
+    EXPECT_EQ(model.selected(), 2) << "nothing selected: as a selection";
+    EXPECT_FALSE(model.previous());
+    model.select(3);
+    model.reselect(1);
+    EXPECT_EQ(model.selected(), 1);
+    EXPECT_EQ(model.previous(), 2);
+    model.reselect(2);
+    EXPECT_EQ(model.selected(), 2);
+    EXPECT_FALSE(model.previous()) << "not the selected node itself";
+    model.reselect(99);
+    EXPECT_EQ(model.selected(), 2) << "an unknown node changes nothing";
+}
+
 TEST(GraphModel, AHeldNodeWaitsForTheSweepWhichTakesOneNodeARun)
 {
     GraphModel model;
@@ -300,6 +323,52 @@ TEST(NodeList, TextsPicturesAndOrder)
     // Unnamed nodes first (their text begins with a space), then by name.
     EXPECT_EQ(Strandview::node_list_order(model, true), (std::vector<std::size_t>{1, 3, 2, 0}));
     EXPECT_TRUE(Strandview::node_list_order(GraphModel(), true).empty());
+}
+
+// Typing finds a node by the start of its address or of its device's name,
+// whatever the list shows first: " [12] Tower3 " is found by "12" and by
+// "tow".
+TEST(NodeList, TypingFindsANodeByItsAddressOrNameFromTheOneShown)
+{
+    const NodeRecord records[] = {leaf(1), router(12, "Tower3"), leaf(120, "Creek"), leaf(7, "tower9"),
+                                  leaf(4094, "Hub")};
+    std::vector<const NodeRecord*> order;
+    for (const NodeRecord& record : records)
+        order.push_back(&record);
+    struct TypedCase {
+        const char* typed;
+        std::optional<std::size_t> from;   // the item shown now
+        std::optional<std::size_t> found;
+    };
+    const TypedCase cases[] = {
+        {"1", std::nullopt, 0},   // nothing shown: from the first
+        {"1", 0, 1},              // one character again: the next it names
+        {"1", 2, 0},              // ... the first after the last
+        {"12", 1, 1},             // more characters: at the one shown if it fits
+        {"120", 1, 2},
+        {"T", 0, 1},
+        {"tow", 1, 1},
+        {"TOWER9", 1, 3},
+        {"t", 1, 3},
+        {"40", 0, 4},
+        {"hub", 4, 4},
+        {"x", 0, std::nullopt},
+        {"", 0, std::nullopt},
+        {"2", 0, std::nullopt},   // an address's start, not any digit in it
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\" from " + (c.from ? std::to_string(*c.from) : "none"));
+        EXPECT_EQ(Strandview::type_ahead_match(order, c.from, c.typed), c.found);
+    }
+    EXPECT_EQ(Strandview::type_ahead_match({}, std::nullopt, "1"), std::nullopt);
+
+    // Keys within a second of each other make one text; a pause starts anew.
+    Strandview::TypeAhead typing;
+    EXPECT_EQ(typing.add(U'1', 10000), "1");
+    EXPECT_EQ(typing.add(U'2', 10500), "12");
+    EXPECT_EQ(typing.add(U'0', 11500), "120");
+    EXPECT_EQ(typing.add(U'7', 12501), "7");
+    EXPECT_EQ(typing.add(U'\u00e9', 12600), "7\xc3\xa9");
 }
 
 TEST(GraphLink, OtherEnd)

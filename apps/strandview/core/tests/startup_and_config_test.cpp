@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,6 +68,7 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         const char* user;
         const char* password;
         const char* strings;   // null: no --write-strings
+        bool help = false;
     };
     const OptionCase cases[] = {
         {"strandview", false, "localhost", "", "", nullptr},
@@ -76,6 +79,8 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         {"strandview -server=ignored", false, "localhost", "", "", nullptr},
         {"strandview --server=x --write-strings=/tmp/out", false, "localhost", "", "", "/tmp/out"},
         {"strandview --user=\xce\xb1\xce\xb2\xce\xb3", true, "localhost", "\xce\xb1\xce\xb2\xce\xb3", "", nullptr},
+        {"strandview --help", false, "localhost", "", "", nullptr, true},
+        {"strandview --HELP --server=x", false, "localhost", "", "", nullptr, true},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -85,6 +90,7 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         EXPECT_EQ(str(options.user_name), c.user);
         EXPECT_EQ(str(options.password), c.password);
         EXPECT_EQ(options.strings_folder.has_value(), c.strings != nullptr);
+        EXPECT_EQ(options.help, c.help);
         if (c.strings) {
             EXPECT_EQ(str(*options.strings_folder), c.strings);
         }
@@ -99,7 +105,9 @@ TEST(StartupOptions, CommandLinesIntoOptions)
         Strandview::read_startup_options("strandview --colour=red");
         ADD_FAILURE() << "an undeclared option was taken";
     } catch (const std::exception& e) {
-        EXPECT_EQ(str(Strandview::command_line_error(e)), "Unrecognised command line option \"--colour\"");
+        EXPECT_EQ(str(Strandview::command_line_error(e)),
+                  "Unrecognised command line option \"--colour\"; the options are --Server, --User, --Password, "
+                  "--WorkDir, --write-strings and --help.");
     }
     EXPECT_ANY_THROW(Strandview::read_startup_options("strandview --server=\"open"));
     EXPECT_ANY_THROW(Strandview::read_startup_options("strandview {"));
@@ -384,6 +392,95 @@ TEST_F(StrandviewFolders, EachPortHasItsFileAndTheHostsFileIsReadUntilThen)
     EXPECT_NE(str(config->load_error), "");
     EXPECT_EQ(read_file(config_file("beta").string() + ".bad"), "not xml");
     EXPECT_FALSE(fs::exists(config_file("beta_6789").string() + ".bad"));
+}
+
+// The values of a network's nodes as the canvas keeps them: a node found
+// by its address and a value by its name, the first of each when a file
+// holds two, in the file that is loaded now (a switch of server reads
+// another tree, a switch of router another network).
+TEST_F(StrandviewFolders, NodeValuesAreFoundInTheTreeLoadedNow)
+{
+    write_config("alpha_6789",
+                 "<strandview version=\"2.24.03 Beta\"><frame><router_selection>r1</router_selection></frame><networks>"
+                 "<network name=\"r1\"><node address=\"4\"><value name=\"locked-x\">1.5</value>"
+                 "<value name=\"locked-x\">9</value></node><node address=\"4\"><value name=\"locked-y\">2</value>"
+                 "</node><node address=\"04\"><value name=\"locked-x\">7</value></node></network>"
+                 "<network name=\"r1\"><node address=\"5\"><value name=\"locked-x\">3</value></node></network>"
+                 "<network name=\"r2\"><node address=\"4\"><value name=\"locked-x\">8</value></node></network>"
+                 "</networks></strandview>");
+    write_config("beta_6789",
+                 "<strandview version=\"2.24.03 Beta\"><frame><router_selection>r1</router_selection></frame><networks>"
+                 "<network name=\"r1\"><node address=\"4\"><value name=\"locked-x\">6</value></node></network>"
+                 "</networks></strandview>");
+    store->add_login("alpha", u"", u"", false, false);
+    auto config = make_config();
+    struct ValueCase {
+        const char* router;
+        uint2 address;
+        const char* name;
+        double value;
+    };
+    const ValueCase in_alpha[] = {
+        {"r1", 4, "locked-x", 1.5},   // the first node 4 and its first value
+        {"r1", 4, "locked-y", 0.0},   // only in the second node 4: not read
+        {"r1", 5, "locked-x", 0.0},   // only in the second network r1
+        {"r1", 6, "locked-x", 0.0},
+        {"r2", 4, "locked-x", 8.0},
+        {"r3", 4, "locked-x", 0.0},
+    };
+    for (const ValueCase& c : in_alpha) {
+        SCOPED_TRACE(std::string(c.router) + " " + std::to_string(c.address) + " " + c.name);
+        config->router_selection = c.router;
+        EXPECT_DOUBLE_EQ(config->get_node_double(c.address, c.name), c.value);
+    }
+    // Stored values are found again at once, in the network they went to.
+    config->router_selection = "r3";
+    config->set_node_double(4.25, 4, "locked-x");
+    config->set_node_double(5.25, 4, "locked-x");
+    config->router_selection = "r1";
+    config->set_node_double(2.5, 6, "locked-y");
+    EXPECT_DOUBLE_EQ(config->get_node_double(6, "locked-y"), 2.5);
+    config->router_selection = "r3";
+    EXPECT_DOUBLE_EQ(config->get_node_double(4, "locked-x"), 5.25);
+
+    store->add_login("beta", u"", u"", false, false);
+    config->reload_for_current_server();
+    config->router_selection = "r1";
+    EXPECT_DOUBLE_EQ(config->get_node_double(4, "locked-x"), 6.0) << "beta's tree";
+    config->router_selection = "r3";
+    EXPECT_DOUBLE_EQ(config->get_node_double(4, "locked-x"), 0.0) << "alpha's r3 is not beta's";
+    const std::string alpha = read_file(config_file("alpha_6789"));
+    EXPECT_NE(alpha.find("5.25"), std::string::npos);
+    EXPECT_EQ(alpha.find("4.25"), std::string::npos) << "one value for one name";
+}
+
+// A network's first layout stores every node's place: each store costs the
+// same at 4,000 nodes as at 500 (a walk of every node per store once froze
+// the window for half a second at 2,000 nodes).
+TEST_F(StrandviewFolders, StoringANodesValueDoesNotGrowWithTheNodesStored)
+{
+    store->add_login("alpha", u"", u"", false, false);
+    auto config = make_config();
+    // The least of three rounds, so a busy machine's pause counts once at most.
+    auto per_node = [&](int nodes) {
+        double least = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            config->router_selection = ("r" + std::to_string(nodes) + "-" + std::to_string(round)).c_str();
+            const auto began = std::chrono::steady_clock::now();
+            for (int node = 1; node <= nodes; ++node) {
+                config->set_node_double(node * 1.5, uint2(node), "locked-x");
+                config->set_node_double(node * 2.5, uint2(node), "locked-y");
+            }
+            for (int node = 1; node <= nodes; ++node)
+                EXPECT_DOUBLE_EQ(config->get_node_double(uint2(node), "locked-y"), node * 2.5);
+            least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        }
+        return least / nodes;
+    };
+    const double few = per_node(500);
+    const double many = per_node(4000);
+    // Linear: about the same; a walk of the nodes at each store: eight times.
+    EXPECT_LT(many, 3 * few) << few * 1e6 << " us a node at 500 nodes, " << many * 1e6 << " us at 4,000";
 }
 
 } // namespace
