@@ -453,7 +453,7 @@ TEST_F(PlotwiseFrame, APictureIsDecodedAtOpenSaidWhenNotShownAndSavedAsItCame)
         else
             wxTEST_DIALOG(frame->open_model(path(c.file)), ExpectMessage(wxID_OK, &seen));
         EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / c.file).string() + "]");
-        EXPECT_EQ(seen.utf8_string().rfind("File Open Failure|The background picture of this plan is not shown: it is "
+        EXPECT_EQ(seen.utf8_string().rfind("Plan Opened|The background picture of this plan is not shown: it is "
                                            "cut short or damaged, so it cannot be read whole (the ",
                                            0) == 0,
                   !c.shown)
