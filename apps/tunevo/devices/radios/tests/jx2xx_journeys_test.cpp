@@ -678,7 +678,9 @@ TEST_F(Jx2xxJourney, Jx281FailedRevertAfterTheFirstEditIsReportedThroughTheHost)
     EXPECT_EQ(value(8) + "|" + value(9) + "|" + value(18) + "|" + value(19), "4|12|20|18");
     EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
-    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The device hangs up as the revert reaches it: a hang-up before would be
+    // the lost link's, said at once with the edits.
+    ASSERT_EQ(device_command("fault hangup"), "ok fault hangup");
     DeviceTesting::press_button(panel()->get_button(jx2xx_id_defaults));
     ASSERT_TRUE(await_report());
     ASSERT_EQ(host.reports.size(), 1u);

@@ -497,7 +497,9 @@ TEST_F(Ub760Journey, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
 {
     open(3);
     DeviceTesting::set_control(panel(), DevUb760::id_rs485_parity, "Even");
-    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The device hangs up as the commit reaches it: a hang-up before would be
+    // the lost link's, said at once.
+    ASSERT_EQ(device_command("fault hangup"), "ok fault hangup");
     apply_answered(wxID_YES);
     ASSERT_TRUE(await_report());
     // Why, and the edits, which reached no device, as their summary to save.
@@ -590,7 +592,9 @@ TEST_F(Ub760Journey, AFailedRevertAfterTheFirstEditIsReportedThroughTheHost)
     DeviceTesting::set_control(panel(), DevUb760::id_rs232_baud, "1200");
     EXPECT_TRUE(pump_until([&] { return titles().size() == 1; }));
     EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
-    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The device hangs up as the revert reaches it: a hang-up before would be
+    // the lost link's, said at once with the edits.
+    ASSERT_EQ(device_command("fault hangup"), "ok fault hangup");
     DeviceTesting::press_button(panel()->get_button(DevUb760::id_defaults));
     ASSERT_TRUE(await_report());
     ASSERT_EQ(host.reports.size(), 1u);

@@ -280,7 +280,9 @@ TEST_F(HksJourney, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
 {
     open("HKS835", {});
     DeviceTesting::set_control(panel(), DevHks::id_name, "Field_2");
-    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    // The device hangs up as the commit reaches it: a hang-up before would be
+    // the lost link's, said at once.
+    ASSERT_EQ(device_command("fault hangup"), "ok fault hangup");
     apply_yes();
     ASSERT_TRUE(await_report());
     // Why, and the edits, which reached no device, as their summary to save.
