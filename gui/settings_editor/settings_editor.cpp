@@ -959,6 +959,7 @@ void SettingsEditor::read_file()
             cancel_button->Enable();
         }
         post_to_owner(new event_setting_changed(owner, this));
+        say_values_left_out(this, chosen, *read);
     } catch (const std::exception& e) {
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),
                                make_wx_string(editor_strings().get_string(text_settings_application_error)),

@@ -81,6 +81,16 @@ wxString document_text(Tev::Html::Document& document)
     return make_wx_string(StrAsc(out.str().c_str(), uint4(out.str().size())));
 }
 
+void say_values_left_out(wxWindow* parent, const StrAsc& path, const ConfigSummary& read)
+{
+    const StrAsc text = values_left_out(path, read);
+    if (text.length() == 0)
+        return;
+    wxMessageDialog box(parent, make_wx_string(text),
+                        make_wx_string(summary_strings().get_string(summary_left_out_title)), wxOK | wxICON_WARNING);
+    Tev::Gui::show_modal(box);
+}
+
 // ---- comparison --------------------------------------------------------------------
 
 DlgConfigCompare::DlgConfigCompare(wxWindow* parent, const SharedPtr<Tev::Tunevo::LibraryManager>& library,

@@ -34,6 +34,10 @@ namespace PanelSettingsEditor2 {
 // The page as the 8-bit HTML text the printer and the views take.
 wxString document_text(Tev::Html::Document& document);
 
+// After a Read File: says in a warning box which values of the summary read
+// from path were left out (values_left_out); nothing when it read whole.
+void say_values_left_out(wxWindow* parent, const StrAsc& path, const Tev::Tunevo::ConfigSummary& read);
+
 class DlgConfigCompare : public wxDialog {
 public:
     enum ControlId { id_html = 7999, id_print = 8000 };

@@ -144,6 +144,18 @@ template <typename T>
 TextRead extract(std::istream& in, T& value)
 {
     if constexpr (std::is_same_v<T, bool>) {
+        // The words the summary pages and the editor show ("True", "False")
+        // read as the digits do: a summary edited by hand holds them.
+        in >> std::ws;
+        if (Platform::is_alpha(std::istream::traits_type::to_char_type(in.peek()) & 0xFF)) {
+            StrAsc word;
+            read_word(in, word);
+            if (word.compare("true", false) == 0 || word.compare("false", false) == 0) {
+                value = word.compare("true", false) == 0;
+                return TextRead::value;
+            }
+            return TextRead::unreadable;
+        }
         std::ios_base::fmtflags flags = in.flags();
         in.unsetf(std::ios_base::boolalpha);   // "0" and "1" only
         in >> value;

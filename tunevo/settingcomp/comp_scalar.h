@@ -15,7 +15,8 @@
 //   bool   bool    1 byte, 0 or 1     false .. true (any non-zero byte reads true)
 // Multi-byte values are big-endian. The limits are enforced (by text parsing
 // and the typed setters) only when the catalogue gives "min" or "max"; a new
-// component starts at the minimum. Text is decimal ("1" and "0" for bool);
+// component starts at the minimum. Text is decimal ("1" and "0" for bool,
+// which also reads the words "true" and "false" in any letter case);
 // floating kinds write `digits` significant digits (7 for float and 15 for
 // double unless "digits" says otherwise) and INF, -INF and NAN, and read
 // their text in the classic locale, as it is written. Text naming a number

@@ -53,6 +53,11 @@ const Tev::LocalStringLoader::EnglishRow summary_table[] = {
      "%1% is a file name, %2% and %3% models as below"},
     {summary_model, "model %1%", nullptr},
     {summary_device_type, "device type %1%", "%1% is a number"},
+    {summary_left_out_title, "Summary Values Left Out", nullptr},
+    {summary_left_out,
+     "The summary file \"%1%\" was read, but it holds values its settings cannot take. These were left out, and "
+     "their settings keep the values they had:\n%2%",
+     "%1% is a file name, %2% the reading errors, one a line"},
     {0, nullptr, nullptr},
 };
 
@@ -235,6 +240,20 @@ StrAsc other_model_refusal(const StrAsc& path, const StrAsc& summary_model_no, u
     const std::string name = file_name_of(path);
     return summary_strings().format(summary_other_model, {name.c_str(), model(summary_model_no, summary_type).c_str(),
                                                           model(device_model_no, device_type).c_str()});
+}
+
+StrAsc values_left_out(const StrAsc& path, const ConfigSummary& summary)
+{
+    if (summary.get_read_errors().empty())
+        return StrAsc();
+    std::string lines;
+    for (const StrAsc& error : summary.get_read_errors()) {
+        if (!lines.empty())
+            lines += '\n';
+        lines += error.c_str();
+    }
+    const std::string name = file_name_of(path);
+    return summary_strings().format(summary_left_out, {name.c_str(), lines.c_str()});
 }
 
 SharedPtr<ConfigSummary> read_summary_file(const StrAsc& path, const SharedPtr<Tev::Tunevo::LibraryManager>& library)

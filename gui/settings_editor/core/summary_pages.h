@@ -54,6 +54,8 @@ enum SummaryText : uint4 {
     summary_other_model = 12,
     summary_model = 13,
     summary_device_type = 14,
+    summary_left_out_title = 15,
+    summary_left_out = 16,
 };
 const Tev::LocalStringLoader& summary_strings();
 
@@ -87,6 +89,11 @@ StrAsc summary_read_failure(const StrAsc& path, const std::exception& error);
 // from.' A model without a number goes by its device type code.
 StrAsc other_model_refusal(const StrAsc& path, const StrAsc& summary_model_no, uint2 summary_type,
                            const StrAsc& device_model_no, uint2 device_type);
+
+// What a summary read holds that its settings cannot take, which reading
+// left out (the read errors, one a line), in a text that names the file:
+// 'The summary file "valley.xml" was read, but ...'; empty when it read whole.
+StrAsc values_left_out(const StrAsc& path, const Tev::Tunevo::ConfigSummary& summary);
 
 // model, "-" serial (when there is one), then the stamp as "-%Y%m%d.xml".
 StrAsc proposed_summary_name(const Tev::Tunevo::ConfigSummary& summary);

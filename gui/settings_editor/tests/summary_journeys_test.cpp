@@ -435,17 +435,16 @@ TEST_F(SummaryJourneys, TheSummaryIsSizedToItsPageWithinTheDisplay)
 
 // A file's values decide the enable rules as the device's do: read with
 // logging off, the Log Interval row (on only while logging is enabled) is
-// off at once, and on again once logging is chosen.
+// off at once, and on again once logging is chosen. The yes-or-no value is
+// read as a digit or as the word the summary pages show; a value it cannot
+// take is named in a box, and the row keeps what it held.
 TEST_F(SummaryJourneys, ReadFileAppliesTheEnableRulesToTheValuesItRead)
 {
     std::ifstream in(folder / "valley.xml", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string valley((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string logging_on = "<component name=\"Logging Enabled\" repeat-count=\"0\">1</component>";
-    const auto at = text.find(logging_on);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, logging_on.size(), "<component name=\"Logging Enabled\" repeat-count=\"0\">0</component>");
-    std::filesystem::create_directories(folder / "off");
-    std::ofstream(folder / "off" / "no-logging.xml", std::ios::binary) << text;
+    ASSERT_NE(valley.find(logging_on), std::string::npos);
+    std::filesystem::create_directories(folder / "held");
 
     auto interval_row = [&]() -> IntegerEditor* {
         for (auto& each : editor->get_editors())
@@ -456,14 +455,49 @@ TEST_F(SummaryJourneys, ReadFileAppliesTheEnableRulesToTheValuesItRead)
     ASSERT_NE(interval_row(), nullptr);
     ASSERT_NE(interval_row()->get_spin(), nullptr);
     EXPECT_TRUE(interval_row()->get_spin()->IsEnabled()) << "the device logs";
-    wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
-        browser.list_directory((folder / "off").string().c_str(), true);
-        browser.show_summary(row_of(browser, "no-logging.xml"), true);
-        return wxID_OK;
-    }));
-    EXPECT_EQ(std::string(manager->get_setting(3)->get_component(0)->get_formatted().c_str()), "0");
-    ASSERT_NE(interval_row(), nullptr);
-    EXPECT_FALSE(interval_row()->get_spin()->IsEnabled()) << "logging is off in the file read";
+
+    struct HeldLogging {
+        const char* held;      // what the file holds for Logging Enabled
+        const char* logging;   // the setting's plain text once read
+        bool interval_on;
+        const char* said;      // the box's text, or nullptr for none
+    } cases[] = {
+        {"maybe", "1", true,
+         "The summary file \"maybe.xml\" was read, but it holds values its settings cannot take. These were left out, "
+         "and their settings keep the values they had:\nFailed to read a setting: Logging Enabled"},
+        {"0", "0", false, nullptr},
+        {"True", "1", true, nullptr},
+        {"False", "0", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        std::string text = valley;
+        text.replace(text.find(logging_on), logging_on.size(),
+                     std::string("<component name=\"Logging Enabled\" repeat-count=\"0\">") + c.held + "</component>");
+        const std::string name = std::string(c.held == std::string("0") ? "zero" : c.held) + ".xml";
+        std::ofstream(folder / "held" / name, std::ios::binary) << text;
+        auto pick = WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+            browser.list_directory((folder / "held").string().c_str(), true);
+            browser.show_summary(row_of(browser, name), true);
+            return wxID_OK;
+        });
+        wxString said;
+        if (c.said != nullptr) {
+            wxTEST_DIALOG(editor->read_file(), pick, WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
+                              said = box.GetTitle() + "|" + box.GetMessage();
+                              return wxID_OK;
+                          }));
+            EXPECT_EQ(text_of(said), std::string("Summary Values Left Out|") + c.said);
+        } else {
+            wxTEST_DIALOG(editor->read_file(), pick);
+        }
+        EXPECT_EQ(std::string(manager->get_setting(3)->get_component(0)->get_formatted().c_str()), c.logging);
+        EXPECT_EQ(station_name(), "Valley") << "the rest of the file is read";
+        ASSERT_NE(interval_row(), nullptr);
+        EXPECT_EQ(interval_row()->get_spin()->IsEnabled(), c.interval_on);
+        EXPECT_TRUE(Tev::Testing::quiet());
+        Tev::Testing::save_screenshot(frame, std::string("read_logging_") + c.held);
+    }
 }
 
 // A summary file's path typed into the folder field is shown and chosen, as

@@ -139,7 +139,12 @@ TEST(ScalarText, ParsingChecksTheLimits)
         {"<bool name='flag'/>", "1", "stored", "1"},
         {"<bool name='flag'/>", "0", "stored", "0"},
         {"<bool name='flag'/>", "yes", "invalid_argument", nullptr},
-        {"<bool name='flag'/>", "true", "invalid_argument", nullptr},
+        // The words the summary pages show, as a summary edited by hand holds them.
+        {"<bool name='flag'/>", "true", "stored", "1"},
+        {"<bool name='flag'/>", "False", "stored", "0"},
+        {"<bool name='flag'/>", "  TRUE", "stored", "1"},
+        {"<bool name='flag'/>", "Truely", "invalid_argument", nullptr},
+        {"<bool name='flag'/>", "", "invalid_argument", nullptr},
         {"<bool name='flag'/>", "2", "invalid_argument", nullptr},
         {"<float name='gain' max='100'/>", "-5", "stored", "-5"},
         {"<float name='gain' max='100'/>", "0", "stored", "0"},

@@ -228,8 +228,9 @@ void DeploymentFlow::read_file()
     // no file); a page gone while the browser was up reads nothing either.
     if (chosen.length() == 0 || !alive)
         return;
+    SharedPtr<ConfigSummary> read;
     try {
-        SharedPtr<ConfigSummary> read = PanelSettingsEditor2::read_summary_file(chosen, manager->get_library());
+        read = PanelSettingsEditor2::read_summary_file(chosen, manager->get_library());
         read->copy_to_manager(*manager, false);
         summary = read;
     } catch (const std::exception& error) {
@@ -242,6 +243,8 @@ void DeploymentFlow::read_file()
     }
     if (reload())
         after_reload();
+    if (alive)
+        PanelSettingsEditor2::say_values_left_out(this, chosen, *read);
 }
 
 void DeploymentFlow::summary_dialog()

@@ -39,7 +39,9 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
     const bool has_files = !get_setting(136).is_null();
 
     auto* page = new wxBoxSizer(wxVERTICAL);
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    // The RS-232 box below the main settings: beside them it ran past the
+    // page's right at the program's default size.
+    auto* top = new wxBoxSizer(wxVERTICAL);
     auto* main_grid = new wxFlexGridSizer(2, 10, 5);
     auto row = [this](wxWindow* parent, wxFlexGridSizer* grid, uint4 label, wxWindow* control, bool main) {
         auto* text = new wxStaticText(parent, wxID_ANY, page_text(label));
@@ -63,7 +65,7 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
         sdc_baud_rate = new Tev::Gui::MyChoice(this, id_sdc_baud_rate);
         row(this, main_grid, advanced_sdc_baud_rate, sdc_baud_rate, true);
     }
-    top->Add(main_grid, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
+    top->Add(main_grid, 0, wxALL, 10);
     if (has_rs232) {
         auto* box_sizer = new wxStaticBoxSizer(wxVERTICAL, this, page_text(advanced_rs232));
         wxStaticBox* box = box_sizer->GetStaticBox();
@@ -76,7 +78,7 @@ AdvancedSubPanel::AdvancedSubPanel(Deployment* deployment) : SubPanelBase(deploy
         row(box, grid, advanced_buffer_size, buffer_size, false);
         row(box, grid, advanced_timeout, timeout, false);
         box_sizer->Add(grid, 0, wxALL, 10);
-        top->Add(box_sizer, 0, wxALL, 10);
+        top->Add(box_sizer, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     }
     page->Add(top);
     if (has_files) {

@@ -316,6 +316,7 @@ bool Deployment::read_summary_file(const StrAsc& file_name)
         read->copy_to_manager(*manager, false);
         build_pages();
         on_sub_panel_changed(nullptr);
+        PanelSettingsEditor2::say_values_left_out(this, file_name, *read);
         return true;
     } catch (const std::exception& e) {
         wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())), deployment_text(deployment_read_file_failed),

@@ -278,7 +278,9 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment, go
     row(general, 6, goes_time, true);
     top->Add(general_box, 0, wxEXPAND | wxALL, 10);
 
-    auto* boxes = new wxBoxSizer(wxHORIZONTAL);
+    // The two transmission boxes one above the other: side by side (each
+    // interval four fields wide) they took twice the page's default width.
+    auto* boxes = new wxBoxSizer(wxVERTICAL);
     wxSizer* self_timed = nullptr;
     auto* self_box = box(7, self_timed);
     self_timed_channel = new MySpinCtrl(this, id_self_timed_channel, 0, 566, 1);
@@ -291,7 +293,7 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment, go
     row(self_timed, 11, tx_offset);
     tx_window = new MySpinCtrl(this, id_tx_window, 1, 240, 1);
     row(self_timed, 12, tx_window);
-    boxes->Add(self_box, 1, wxRIGHT, 10);
+    boxes->Add(self_box, 0, wxEXPAND | wxBOTTOM, 10);
 
     wxSizer* random = nullptr;
     auto* random_box = box(13, random);
@@ -303,7 +305,7 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment, go
     row(random, 16, random_tx_rate);
     repeat_count = new MySpinCtrl(this, id_repeat_count, 1, 3, 1);
     row(random, 17, repeat_count);
-    boxes->Add(random_box, 1);
+    boxes->Add(random_box, 0, wxEXPAND);
     top->Add(boxes, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     status_window = new MyHtmlWindow(this, id_status);

@@ -65,7 +65,11 @@ Jx294SubPanel::Jx294SubPanel(Deployment* deployment) : SubPanelBase(deployment, 
     grid->Add(10, 10);
     row(3, {serial, label(4), versions});
     row(6, {mode, repeaters_used});
-    row(11, {network, label(12), frequency, repeater_key});
+    row(11, {network, label(12), frequency});
+    // Under the key it goes with: beside it the row ran past the page's
+    // right at the program's default size.
+    grid->Add(10, 10);
+    grid->Add(repeater_key, 0, wxALIGN_CENTER_VERTICAL);
     row(14, {power, label(15), low_power});
     row(16, {receive_subnet, label(17), transmit_subnet});
     auto* top = new wxBoxSizer(wxVERTICAL);

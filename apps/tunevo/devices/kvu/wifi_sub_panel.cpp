@@ -65,7 +65,9 @@ WifiSubPanel::WifiSubPanel(Deployment* deployment) : StatusSubPanel(deployment, 
     }
     left->Add(grid, 0, wxEXPAND | wxTOP, 10);
     left->Add(10, 10);
-    columns->Add(left, 1, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // Its own width: two columns of one proportion would each take the
+    // wider's, past the page's right at the program's default size.
+    columns->Add(left, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* enterprise = new wxStaticBoxSizer(wxVERTICAL, this, page_text(wifi_enterprise));

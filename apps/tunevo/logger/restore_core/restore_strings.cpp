@@ -62,7 +62,9 @@ const LocalStringLoader::EnglishRow restore_table[] = {
 
 // The section of the network links' deployment notebook (its texts 1 to
 // 16, named in apps/tunevo/devices/links/core/link_texts.h), whose address
-// check text the restore shares: one section, so one table.
+// check text the restore shares: one section, so one table. 9 (the Summary
+// window's title) is gone: it is the common "<name> Current Settings"
+// (Tev::Gui::current_settings_title) of every device's window.
 const LocalStringLoader::EnglishRow deployment_table[] = {
     {1, "Fac&tory Defaults", nullptr},
     {2,
@@ -88,7 +90,6 @@ const LocalStringLoader::EnglishRow deployment_table[] = {
      "<p>Click the <tt>Cancel</tt> button to discard any changes (including factory defaults)\nand to end this "
      "session.</p>",
      nullptr},
-    {9, "Datalogger Current Settings", nullptr},
     {10, "Choose a Summary to Read", nullptr},
     {11, "Read File Failed", nullptr},
     {12, "Settings changes were cancelled and the session ended.", nullptr},

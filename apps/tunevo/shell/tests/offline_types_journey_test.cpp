@@ -218,12 +218,8 @@ TEST_P(OffLinePages, OpenEveryPageTheSavedSettingsGive)
             book->SetSelection(at);
             quiet();
             save_screenshot(frame, shot_name(model, book->GetPageText(at).utf8_string()));
-            // At the frame's default size nothing of the identity and
-            // security page, nor of the ports page, runs off its right.
-            const wxString title = book->GetPageText(at);
-            if (title == "Datalogger" || title == "Com Ports Settings") {
-                EXPECT_EQ(cut_at_the_right(book->GetPage(at)), "") << title.utf8_string();
-            }
+            // At the frame's default size nothing of a page runs off its right.
+            EXPECT_EQ(cut_at_the_right(book->GetPage(at)), "") << book->GetPageText(at).utf8_string();
         }
         // A new device's services are there to switch, HTTPS where it has TLS.
         const bool tls = std::find(row.deployment_pages.begin(), row.deployment_pages.end(), "TLS") !=

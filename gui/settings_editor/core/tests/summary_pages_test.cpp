@@ -291,6 +291,19 @@ TEST_F(SummaryPages, ReadingErrorsComeFirstInRed)
     EXPECT_LT(errors, page.find("Comparison Results"));
 }
 
+TEST_F(SummaryPages, ValuesLeftOutAreNamedWithTheFile)
+{
+    const std::string whole = summary_file("whole.xml", setting(2, "5") + setting(3, "north"));
+    EXPECT_EQ(std::string(values_left_out(StrAsc(whole.c_str()), *read(whole)).c_str()), "");
+    const std::string bad =
+        summary_file("bad.xml", setting(2, "many") + setting(3, "north") + setting(4, "70000"));
+    EXPECT_EQ(std::string(values_left_out(StrAsc(bad.c_str()), *read(bad)).c_str()),
+              "The summary file \"bad.xml\" was read, but it holds values its settings cannot take. These were left "
+              "out, and their settings keep the values they had:\n"
+              "Failed to read a setting: Counter\n"
+              "Failed to read a setting: Tagged");
+}
+
 TEST_F(SummaryPages, PathsAndDeviceTextsAreEscaped)
 {
     const std::string odd = summary_file("a<b>&c.xml", setting(2, "5"));

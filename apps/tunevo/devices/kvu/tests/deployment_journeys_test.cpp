@@ -356,6 +356,24 @@ TEST_F(KvuJourney, ReadFileTakesASummaryOfTheModelAndRefusesAnotherWithItsText)
     EXPECT_EQ(field(DataloggerSubPanel::id_station), "Valley Floor");
     EXPECT_TRUE(apply_enabled());
 
+    // A value no setting of its kind takes is named, the rest is read.
+    std::string odd_text = summary_text;
+    const std::string router = "<component name=\"Is Router\" repeat-count=\"0\">0</component>";
+    ASSERT_NE(odd_text.find(router), std::string::npos);
+    odd_text.replace(odd_text.find(router), router.size(), "<component name=\"Is Router\" repeat-count=\"0\">perhaps</component>");
+    odd_text.replace(odd_text.find(">Valley Floor<"), std::string(">Valley Floor<").size(), ">Hill<");
+    const auto odd = work.write("odd.xml", odd_text);
+    wxString left_out;
+    bool odd_read = false;
+    wxTEST_DIALOG(odd_read = deployment()->read_summary_file(odd.string().c_str()),
+                  Answer<wxMessageDialog>(wxID_OK, &left_out));
+    EXPECT_TRUE(odd_read);
+    EXPECT_EQ(field(DataloggerSubPanel::id_station), "Hill");
+    EXPECT_NE(text_of(left_out).find("\"odd.xml\" was read, but"), std::string::npos) << text_of(left_out);
+    EXPECT_NE(text_of(left_out).find("Failed to read a setting: Is Router|Summary Values Left Out"), std::string::npos)
+        << text_of(left_out);
+    EXPECT_TRUE(deployment()->read_summary_file(other.string().c_str()));
+
     struct Case {
         const char* name;
         std::string file;

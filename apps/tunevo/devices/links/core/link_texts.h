@@ -10,8 +10,6 @@
 
 namespace DevYv {
 
-// 2 is our own: the title of a link's summary, its name and "Current
-// Settings", as every device type's summary is called.
 enum BaseText : uint4 { base_deployment = 1 };
 const Tev::LocalStringLoader& base_strings();
 
@@ -24,7 +22,7 @@ enum DeploymentText : uint4 {
     deployment_summary_help = 6,
     deployment_apply_help = 7,
     deployment_cancel_help = 8,
-    deployment_summary_title = 9,
+    // 9, the Summary window's title, is the common one: current_settings_title.
     deployment_choose_summary = 10,
     deployment_read_file_failed = 11,
     deployment_cancelled = 12,

@@ -309,6 +309,33 @@ TEST_F(Kv5xxJourney, OffLineTheSummaryLoadsReadsAgainPrintsAndHasNoSendOs)
     EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 7);
     EXPECT_TRUE(enabled(DevKv5xx::id_apply)) << "a summary read is an edit";
 
+    // A summary holding an address that is no number: named, and the
+    // address keeps what it held.
+    {
+        std::ifstream in(library + "/kv560/summary.xml", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string address = "repeat-count=\"0\">7</component>";
+        ASSERT_NE(text.find(address), std::string::npos);
+        text.replace(text.find(address), address.size(), "repeat-count=\"0\">seven</component>");
+        std::filesystem::create_directories(work.path() / "odd");
+        std::ofstream(work.path() / "odd" / "odd.xml", std::ios::binary) << text;
+    }
+    host.config->browser_path = StrAsc((work.path() / "odd").string().c_str());
+    std::string left_out;
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_read_file)),
+                  OnModalKv<PanelSettingsEditor2::DlgConfigBrowser>([&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                      browser.show_summary(browser.get_list()->FindString("odd.xml"), true);
+                      return int(wxID_OK);
+                  }),
+                  OnModalKv<wxMessageDialog>([&](wxMessageDialog& box) {
+                      left_out = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_NE(left_out.find("Summary Values Left Out|The summary file \"odd.xml\" was read"), std::string::npos)
+        << left_out;
+    EXPECT_NE(left_out.find("Failed to read a setting: PelgramAddress"), std::string::npos) << left_out;
+    EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 7);
+
     // Print hands the current settings to the printer seam.
     std::vector<std::string> printed;
     DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
