@@ -252,6 +252,16 @@ void SettingsEditor::show_help_page()
     // Validation messages come from the device's description: escaped, so
     // only our own markup is markup.
     wxString page = make_wx_string(help_text);
+    if (read_again_banner.length() != 0 && (manager == nullptr || manager->has_changes()))
+        read_again_banner = StrAsc();
+    if (read_again_banner.length() != 0) {
+        const wxString banner = wxS("<p><b>") + Tev::Gui::html_escape(make_wx_string(read_again_banner)) + wxS("</b></p><hr>");
+        const int body = page.Find(wxS("<body>"));
+        if (body == wxNOT_FOUND)
+            page = banner + page;
+        else
+            page.insert(static_cast<std::size_t>(body) + 6, banner);
+    }
     if (!messages.empty()) {
         wxString fragment = wxS("<font color=\"red\"><hr>");
         for (auto& message : messages)
@@ -761,6 +771,7 @@ void SettingsEditor::read_again_after_return(int4 outcome)
         values_before[setting->get_desc().get_identifier()] = Tev::Tunevo::plain_setting_text(*setting);
     help_text_before = help_text;
     help_folder_before = help_folder;
+    read_again_banner = StrAsc();
     reading_again = true;
     refresh();
     if (IsEnabled())
@@ -777,12 +788,11 @@ void SettingsEditor::tell_read_again()
             changed.push_back(setting->get_desc().get_name());
     }
     values_before.clear();
-    const StrAsc note = read_again_note(changed);
-    if (note.length() != 0) {
-        show_help_text(Tev::Gui::make_str_asc(Tev::Gui::html_escape(make_wx_string(note))));
-        return;
-    }
-    // Nothing changed: the help the user was reading comes back.
+    // What changed heads the help pane until the user edits: the rows'
+    // focus, which the rebuilt panel and the desktop move as they please,
+    // changes only the help below it.
+    read_again_banner = read_again_note(changed);
+    // The help the user was reading comes back below it.
     help_text = help_text_before;
     help_folder = help_folder_before;
     show_help_page();

@@ -304,6 +304,8 @@ private:
     StrAsc help_text_before;
     StrAsc help_folder_before;
     wxWeakRef<wxWindow> busy_focus;
+    // What the last read on return found changed, until the user edits.
+    StrAsc read_again_banner;
     StrAsc help_text;
     StrAsc help_folder;
     // The pane shows the owner's word (show_message), not the panel's own.

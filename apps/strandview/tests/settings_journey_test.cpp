@@ -328,6 +328,16 @@ TEST_F(NodeSettings, BackFromTheGraphTheNodeIsReadAgain)
     EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Net Address changed elsewhere") != std::string::npos; }))
         << message_of(*dialog);
     save_screenshot(dialog, "read-again");
+    // What changed heads the pane while the focus moves through the rows,
+    // each row's help below it, until the user edits.
+    ASSERT_TRUE(Tev::Testing::focus(dialog->get_button(button_cancel)));
+    ASSERT_TRUE(Tev::Testing::focus(net->get_spin()->get_text()));
+    EXPECT_TRUE(quiet());
+    EXPECT_NE(message_of(*dialog).find("Net Address changed elsewhere"), std::string::npos) << message_of(*dialog);
+    EXPECT_NE(message_of(*dialog).find("says nothing more about this setting"), std::string::npos) << message_of(*dialog);
+    change_net_address(*dialog, "3");
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("changed elsewhere") == std::string::npos; }))
+        << message_of(*dialog);
 }
 
 TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)
