@@ -327,6 +327,12 @@ endfunction()
 #   SEEDS folder, for targets that share a fuzz/ folder) and 20000 mutations
 #   of them; with CORPUS_TEST, as fuzz.<name>, the corpus in
 #   corpus/<name>/ (the seeds and every input that once failed).
+# The plain driver, compiled once for every entry point that links it
+# (tev_fuzz_target and the modules' own fuzz functions).
+if(NOT TEV_FUZZ)
+  add_library(tev_fuzz_driver OBJECT ${PROJECT_SOURCE_DIR}/foundation/fuzz/fuzz_driver.cpp)
+endif()
+
 function(tev_fuzz_target name)
   cmake_parse_arguments(ARG "CORPUS_TEST" "SEEDS_TEST;SEEDS" "LIBS" ${ARGN})
   if(NOT ARG_SEEDS)
@@ -336,7 +342,8 @@ function(tev_fuzz_target name)
     add_executable(${name} ${name}.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${name}.cpp ${PROJECT_SOURCE_DIR}/foundation/fuzz/fuzz_driver.cpp)
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE tev_fuzz_driver)
     if(ARG_SEEDS_TEST)
       file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/*)
       add_test(NAME ${ARG_SEEDS_TEST} COMMAND ${name} --mutate 20000 ${seeds})

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -114,15 +115,37 @@ bool wait_for(const wxWindow* w, wxEventType type, long before)
     return pump_until([&] { return watch().count(w, type) > before; });
 }
 
+// The top-level window that input goes to, as it was when the input was
+// sent: a press that closes it (a dialog's Escape, Enter or button) leaves
+// its release to none of the program's windows.
+class InputWindow {
+public:
+    explicit InputWindow(wxWindow* w) : top(w ? wxGetTopLevelParent(w) : nullptr), shown(top && top->IsShown()) {}
+
+    bool gone() const { return shown && (!top || !top->IsShown()); }
+
+private:
+    wxWeakRef<wxWindow> top;
+    bool shown;
+};
+
 // The release of a button or key that popped up a menu goes to the menu,
 // which holds the pointer and keyboard while it is shown: the input has
-// been handled once the window has its release or once a popup has closed.
-bool wait_for_release(const wxWindow* w, wxEventType type, long before, long popups_before)
+// been handled once the window has its release, once a popup has closed, or
+// once the window the input went to has gone (its release then reaches none
+// of ours; the round trip has the X server done with it).
+bool wait_for_release(const wxWindow* w, wxEventType type, long before, long popups_before, const InputWindow& input)
 {
-    return pump_until([&] {
+    bool gone = false;
+    const bool handled = pump_until([&] {
+        gone = input.gone();
         return watch().count(w, type) > before ||
-               watch().count(nullptr, EventWatch::popup_closed) > popups_before;
+               watch().count(nullptr, EventWatch::popup_closed) > popups_before || gone;
     });
+    Display* display = wxGetX11Display();
+    if (gone && display != nullptr)
+        XSync(display, False);
+    return handled;
 }
 
 std::string current_test_name()
@@ -382,8 +405,9 @@ bool UserInput::click(wxWindow* w, wxPoint at, int button)
     move(w, at);
     const long before = watch().count(w, up);
     const long popups_before = watch().count(nullptr, EventWatch::popup_closed);
+    const InputWindow input(w);
     simulator.MouseClick(button);
-    return wait_for_release(w, up, before, popups_before);
+    return wait_for_release(w, up, before, popups_before, input);
 }
 
 bool UserInput::double_click(wxWindow* w, wxPoint at)
@@ -443,12 +467,14 @@ bool UserInput::wheel(wxWindow* w, wxPoint at, int notches, int modifiers, bool 
     return handled;
 }
 
-bool UserInput::key(wxWindow*, int key_code, int modifiers)
+bool UserInput::key(wxWindow* w, int key_code, int modifiers)
 {
     const long before = watch().count(nullptr, EventWatch::key_released);
     const long popups_before = watch().count(nullptr, EventWatch::popup_closed);
+    wxWindow* focused = wxWindow::FindFocus();
+    const InputWindow input(focused ? focused : w);
     simulator.Char(key_code, modifiers);
-    return wait_for_release(nullptr, EventWatch::key_released, before, popups_before);
+    return wait_for_release(nullptr, EventWatch::key_released, before, popups_before, input);
 }
 
 bool UserInput::type(wxWindow* w, const std::string& text)

@@ -68,7 +68,10 @@ class UserInput {
 public:
     bool move(wxWindow* w, wxPoint at);
     // A click or key that pops up a menu returns once the menu has closed:
-    // the menu, holding the pointer and keyboard, takes the release.
+    // the menu, holding the pointer and keyboard, takes the release. One
+    // that closes the window it went to (a dialog's button, Escape or Enter)
+    // returns once that window is hidden or gone: none of ours gets the
+    // release.
     bool click(wxWindow* w, wxPoint at, int button = wxMOUSE_BTN_LEFT);
     bool double_click(wxWindow* w, wxPoint at);
     // Press at from, move to to in steps, release there.
@@ -80,7 +83,8 @@ public:
     bool wheel(wxWindow* w, wxPoint at, int notches, int modifiers = wxMOD_NONE, bool sideways = false);
     // Presses and releases one key (wxKeyCode or a character) with the
     // modifiers (wxMOD_*) on the focused window (w is the window meant to
-    // have it); returns once some window has handled the release.
+    // have it); returns once some window has handled the release, or once
+    // the focused window's top-level window has closed.
     bool key(wxWindow* w, int key_code, int modifiers = wxMOD_NONE);
     // Types the text (ASCII) into w, which gets the focus first; capitals and
     // the characters on shifted keys are typed with Shift.

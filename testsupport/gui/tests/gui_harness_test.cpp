@@ -1,12 +1,17 @@
 // The harness's waits on the event loop: quiet() returns only once what was
 // set going has run, chains of queued calls and idle handlers that ask for
-// more included, and redrawn() only once the window has painted again.
+// more included, redrawn() only once the window has painted again, and
+// simulated input once it has been handled.
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_run.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <functional>
 
@@ -55,6 +60,39 @@ TEST(Redrawn, ReturnsOnceTheWindowHasPaintedAgain)
     }
     frame->Destroy();
     EXPECT_TRUE(Tev::Testing::quiet());
+}
+
+TEST(UserInput, APressThatClosesItsDialogIsHandledOnceTheDialogHasGone)
+{
+    // The release of such a press reaches none of the program's windows.
+    struct ClosingInput {
+        const char* name;
+        std::function<bool(wxButton* ok)> send;
+        int answer;
+    };
+    const ClosingInput inputs[] = {
+        {"Escape", [](wxButton* ok) { return Tev::Testing::UserInput().key(ok, WXK_ESCAPE); }, wxID_CANCEL},
+        {"Enter on the default button", [](wxButton* ok) { return Tev::Testing::UserInput().key(ok, WXK_RETURN); },
+         wxID_OK},
+        {"a click on a button", [](wxButton* ok) { return Tev::Testing::UserInput().click(ok, wxPoint(5, 5)); },
+         wxID_OK},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        wxDialog dialog(nullptr, wxID_ANY, "closing input");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, 10);
+        dialog.SetSizerAndFit(sizer);
+        auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+        ASSERT_NE(ok, nullptr);
+        bool handled = false;
+        const int answer = Tev::Testing::run_modal(&dialog, [&] {
+            ASSERT_TRUE(Tev::Testing::focus(ok));
+            handled = input.send(ok);
+        });
+        EXPECT_EQ(answer, input.answer);
+        EXPECT_TRUE(handled) << "the wait for the input's release ran out";
+    }
 }
 
 } // namespace
