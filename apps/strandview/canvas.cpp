@@ -729,6 +729,9 @@ bool MyCanvas::make_waiting_shapes(double seconds)
         if (const GraphLink* link = model.find_link_by_id(waiting_links[next_waiting_link])) {
             sync_link(*link, true);
             shown = shown || find_link(link->first, link->second)->layer() != 0;
+            // The label the first layout gives it, measured now rather than
+            // while the user waits for the layout to show.
+            label_extent(wxString::FromUTF8(link_label(*link).c_str()));
         }
         ++next_waiting_link;
         made = true;
