@@ -767,6 +767,10 @@ void MyCanvas::clear_graph()
     ++graph_generation;
     first_picture = false;
     early_layout.reset();
+    // dot laying out the graph left ahead of its timer is ended, so that the
+    // next network's first layout need not wait for it.
+    if (layout_runner && layout_early)
+        layout_runner->request_stop();
     waiting_nodes.clear();
     waiting_links.clear();
     next_waiting_node = 0;
@@ -1657,9 +1661,13 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         if (layout_graph == graph_generation && ended.outcome == Outcome::outcome_ended && ended.exit_code == 0 &&
             read_layout_output(work_folder + "temp.stv", output))
             early_layout = EarlyLayout{layout_graph, layout_program, std::move(layout_input), std::move(output)};
+        const bool graph_left = layout_graph != graph_generation;
         layout_lock.reset();
         if (layout_again)
             run_layout();
+        else if (graph_left && !first_picture)
+            // The next network's picture came while it ran.
+            start_early_layout();
         return;
     }
     const std::string& program = layout_program;

@@ -314,6 +314,34 @@ TEST_F(NetworkScale, TheFirstLayoutsDotRunsWhileItsTimerWaitsAndAChangeMeanwhile
     Tev::Testing::save_screenshot(frame, "network-300-changed-before-its-first-layout");
 }
 
+// Another router picked while dot lays out the first picture ahead of its
+// timer: that dot is ended, and the router picked is laid out without
+// waiting for it.
+TEST_F(NetworkScale, APickedRouterIsLaidOutWithoutWaitingForDotOnTheNetworkLeft)
+{
+    // dot, which on the big network's first run outlasts the test.
+    const fs::path pid_file = dir / "dot.pid";
+    const fs::path stuck = dir / "stuck-dot";
+    std::ofstream(stuck) << "#!/bin/sh\nif grep -q Station300 \"$4\" && [ ! -e \"" << pid_file.string()
+                         << "\" ]; then echo $$ > \"" << pid_file.string()
+                         << "\"; exec sleep 120; fi\nexec dot \"$@\"\n";
+    fs::permissions(stuck, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", stuck.string());
+    write_config("4090");
+    ASSERT_TRUE(start_tracking({"--network", "300"}));
+    ASSERT_TRUE(pump_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; }));
+    const pid_t pid = std::stoi(Tev::Testing::read_file(pid_file));
+    ASSERT_EQ(::kill(pid, 0), 0) << "dot works on the first picture";
+    EXPECT_NE(canvas().get_connection_timers().layout_timer(), 0u) << "before its timer";
+
+    passes_before = canvas().layout_passes();
+    pick_router("4093");
+    ASSERT_TRUE(tracked(1)) << "laid out without waiting for the dot left";
+    EXPECT_TRUE(pump_until([&] { return ::kill(pid, 0) != 0; }, std::chrono::milliseconds(5000)))
+        << "the dot left was ended";
+    EXPECT_EQ(canvas().get_tracked_router(), StrAsc("4093"));
+}
+
 // File > Print of a big network gives readable pages: the part the view
 // shows first, then the graph in tiles at a readable size (it once gave one
 // page with a faint line of specks).
