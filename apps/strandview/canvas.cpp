@@ -1597,7 +1597,8 @@ void MyCanvas::start_early_layout()
 {
     // Only a network's first layout waits for its timer with dot idle.
     early_layout.reset();
-    if (layout_runner || laid_out_graph == graph_generation || !connection->is_network_started())
+    if (layout_runner || laid_out_graph == graph_generation || !connection->is_network_started() ||
+        connection->is_closing())
         return;
     start_layout_pass(true);
 }
