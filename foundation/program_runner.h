@@ -67,6 +67,9 @@ public:
     void start() override;
     // Stops the wait (noticed within 100 ms) and waits for the thread to end.
     void wait_for_end() override;
+    // Stops the wait as wait_for_end does, without waiting: the program is
+    // ended within 100 ms and the report (not waited) comes as ever.
+    void request_stop() { stop_requested = true; }
 
     uint4 get_exit_code() const { return exit_code.load(); }
     // How the last run ended (event_program_ended's outcome), for callers

@@ -684,6 +684,13 @@ void MyCanvas::first_picture_ended()
     first_picture = false;
     const std::size_t links = first_links;
     log(first_picture_line(tracked_router.c_str(), model.nodes().size(), links, first_static_links));
+    // dot works on the picture while its shapes are made and the timer
+    // runs; its file is written after this turn of the loop, which is long
+    // enough with the picture's reports and first shapes.
+    CallAfter([this, graph = graph_generation] {
+        if (graph == graph_generation && !first_picture)
+            start_early_layout();
+    });
     waiting_nodes.clear();
     waiting_links.clear();
     next_waiting_node = 0;
@@ -722,6 +729,9 @@ bool MyCanvas::make_waiting_shapes(double seconds)
         if (const GraphLink* link = model.find_link_by_id(waiting_links[next_waiting_link])) {
             sync_link(*link, true);
             shown = shown || find_link(link->first, link->second)->layer() != 0;
+            // The label the first layout gives it, measured now rather than
+            // while the user waits for the layout to show.
+            label_extent(wxString::FromUTF8(link_label(*link).c_str()));
         }
         ++next_waiting_link;
         made = true;
@@ -756,6 +766,11 @@ void MyCanvas::clear_graph()
 {
     ++graph_generation;
     first_picture = false;
+    early_layout.reset();
+    // dot laying out the graph left ahead of its timer is ended, so that the
+    // next network's first layout need not wait for it.
+    if (layout_runner && layout_early)
+        layout_runner->request_stop();
     waiting_nodes.clear();
     waiting_links.clear();
     next_waiting_node = 0;
@@ -1349,34 +1364,52 @@ int open_private_file(const std::string& path)
 
 } // namespace
 
-bool MyCanvas::write_dot_file()
+bool MyCanvas::write_dot_file(const std::string& text)
 {
     int out = open_private_file(work_folder + "temp.dot");
     if (out < 0)
         return false;
-    const std::string text = write_dot_text(model, attributes);
     bool written = Tev::Platform::write_descriptor(out, text.data(), text.size());
     return Tev::Platform::close_descriptor(out) && written;
 }
 
+namespace {
+
+bool read_layout_output(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream read;
+    read << in.rdbuf();
+    text = read.str();
+    return true;
+}
+
+} // namespace
+
 bool MyCanvas::read_plain_layout()
 {
-    std::ifstream in(work_folder + "temp.stv", std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_layout_output(work_folder + "temp.stv", text)) {
         Refresh(true);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    apply_plain_layout(text);
+    return true;
+}
+
+void MyCanvas::apply_plain_layout(const std::string& text)
+{
     wxClientDC dc(this);
     wxSize ppi = dc.GetPPI();
     static std::minstd_rand random(std::random_device{}());
-    PlainLayout layout = Strandview::read_plain_layout(text.str(), ppi.x > 0 ? ppi.x : 96, ppi.y > 0 ? ppi.y : 96,
+    PlainLayout layout = Strandview::read_plain_layout(text, ppi.x > 0 ? ppi.x : 96, ppi.y > 0 ? ppi.y : 96,
                                                        [] { return int(random() % 32768); });
     if (!layout.width || layout.bad_lines != 0) {
         layout_failed("output", "The graph was not laid out: the layout program wrote output that cannot be read.");
         Refresh(true);
-        return true;
+        return;
     }
     graph_width = *layout.width;
     graph_height = *layout.height;
@@ -1441,7 +1474,6 @@ bool MyCanvas::read_plain_layout()
     }
     if (!damaged.IsEmpty())
         RefreshRect(damaged, true);
-    return true;
 }
 
 wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
@@ -1521,33 +1553,79 @@ void MyCanvas::run_layout()
 {
     // One pass at a time: a change during a pass is laid out after it.
     if (layout_runner) {
+        if (layout_early && layout_graph == graph_generation && layout_program == dot_program() &&
+            layout_input == write_dot_text(model, attributes)) {
+            // The early pass lays out what this one would: it is this pass.
+            layout_early = false;
+            idle_pass_wanted = false;
+            frame->get_node_list()->rebuild(model);
+            return;
+        }
         layout_again = true;
         return;
     }
     layout_again = false;
     // This pass takes in every request so far.
     idle_pass_wanted = false;
+    if (takes_early_layout()) {
+        frame->get_node_list()->rebuild(model);
+        layout_graph = graph_generation;
+        layout_of_started_network = connection->is_network_started();
+        const std::string output = std::move(early_layout->output);
+        early_layout.reset();
+        apply_plain_layout(output);
+        pass_ended(false);
+        return;
+    }
     start_layout_pass();
     // While dot works: the list needs the model only.
     frame->get_node_list()->rebuild(model);
 }
 
-void MyCanvas::start_layout_pass()
+bool MyCanvas::takes_early_layout()
+{
+    if (!early_layout)
+        return false;
+    if (early_layout->graph == graph_generation && early_layout->program == dot_program() &&
+        early_layout->input == write_dot_text(model, attributes))
+        return true;
+    early_layout.reset();
+    return false;
+}
+
+void MyCanvas::start_early_layout()
+{
+    // Only a network's first layout waits for its timer with dot idle.
+    early_layout.reset();
+    if (layout_runner || laid_out_graph == graph_generation || !connection->is_network_started() ||
+        connection->is_closing())
+        return;
+    start_layout_pass(true);
+}
+
+bool MyCanvas::start_layout_pass(bool early)
 {
     std::string output = work_folder + "temp.stv";
     std::string input = work_folder + "temp.dot";
     uint4 limit = get_limits().layout_limit();
-    // Another Strandview may be between writing and reading the same files.
-    auto lock = std::make_unique<Tev::Platform::FileLock>(work_folder + "temp.lock", limit + 5000);
+    // Another Strandview may be between writing and reading the same files
+    // (an early pass does not wait for it).
+    auto lock = std::make_unique<Tev::Platform::FileLock>(work_folder + "temp.lock", early ? 0 : limit + 5000);
+    if (early && !lock->held())
+        return false;
     if (!lock->held()) {
         layout_failed("lock", "The graph was not laid out: another Strandview holds the layout files.");
         ++passes;
-        return;
+        return false;
     }
-    if (!write_dot_file()) {
+    early_layout.reset();
+    std::string text = write_dot_text(model, attributes);
+    if (!write_dot_file(text)) {
+        if (early)
+            return false;
         layout_failed("write", "The graph was not laid out: " + input + " cannot be written.");
         ++passes;
-        return;
+        return false;
     }
     // dot writes into the file as it finds it, so it is made private first
     // (and empty: a stale layout is never read).
@@ -1558,12 +1636,15 @@ void MyCanvas::start_layout_pass()
     layout_limit = limit;
     layout_graph = graph_generation;
     layout_of_started_network = connection->is_network_started();
+    layout_input = std::move(text);
+    layout_early = early;
     std::string parameters = "-Tplain -o \"" + output + "\" \"" + input + "\"";
     // On its own thread, so the window answers while dot works; its end
     // comes back as an event (receive).
     layout_runner = std::make_unique<Tev::Win32::ProgramRunner>(
         this, StrAsc(layout_program.c_str()), StrAsc(parameters.c_str()), limit, 0, true, false, StrAsc("open"));
     layout_runner->start();
+    return true;
 }
 
 void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended)
@@ -1573,6 +1654,23 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
     StrAsc start_failure = layout_runner->get_start_failure();
     layout_runner.reset();
     using Outcome = Tev::Win32::ProgramRunner::event_program_ended;
+    if (layout_early) {
+        // Ahead of its timer: kept for the timer's pass when it laid out well;
+        // otherwise that pass runs and says what fails.
+        layout_early = false;
+        std::string output;
+        if (layout_graph == graph_generation && ended.outcome == Outcome::outcome_ended && ended.exit_code == 0 &&
+            read_layout_output(work_folder + "temp.stv", output))
+            early_layout = EarlyLayout{layout_graph, layout_program, std::move(layout_input), std::move(output)};
+        const bool graph_left = layout_graph != graph_generation;
+        layout_lock.reset();
+        if (layout_again)
+            run_layout();
+        else if (graph_left && !first_picture)
+            // The next network's picture came while it ran.
+            start_early_layout();
+        return;
+    }
     const std::string& program = layout_program;
     bool redraw = true;
     if (layout_graph != graph_generation) {
@@ -1591,6 +1689,11 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         // It redrew what the layout moved.
         redraw = false;
     }
+    pass_ended(redraw);
+}
+
+void MyCanvas::pass_ended(bool redraw)
+{
     layout_lock.reset();
     // A pass before the tracker's first listing was whole is not the
     // network's first layout: the next one still waits for the timer.
@@ -1601,6 +1704,9 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
         Refresh(true);
     if (layout_again)
         run_layout();
+    else if (!first_picture)
+        // A pass of before the picture (the canvas's first) kept dot from it.
+        start_early_layout();
 }
 
 } // namespace Strandview

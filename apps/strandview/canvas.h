@@ -198,8 +198,10 @@ public:
     // runs starts the next one after it.
     void run_layout() override;
     bool is_layout_running() const { return layout_runner != nullptr; }
-    bool write_dot_file();
+    bool write_dot_file(const std::string& text);
     bool read_plain_layout();
+    // Lays out by dot's -Tplain output (read_plain_layout's work on a text).
+    void apply_plain_layout(const std::string& text);
     // Moves the placed nodes whose place changed (with no redraw) and gives
     // the window area they and their lines were and now are in.
     wxRect place_moved_nodes(const std::vector<uint2>& placed);
@@ -325,8 +327,12 @@ private:
     void remove_link_shape(uint4 id);
     void restyle_links(const std::set<uint4>& ids);
     void layout_failed(const std::string& cause, const std::string& text);
-    void start_layout_pass();
+    // False when an early pass did not start (a lock or write it does
+    // without, silently: the timer's pass says what fails).
+    bool start_layout_pass(bool early = false);
     void layout_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended);
+    // What follows a pass's end, laid out or not.
+    void pass_ended(bool redraw);
     std::string dot_program() const;
     StrAsc server_text() const;
 
@@ -388,6 +394,26 @@ private:
     bool layout_of_started_network = false;
     unsigned graph_generation = 0;
     bool layout_again = false;
+    // The dot text of the running pass.
+    std::string layout_input;
+    // A network's first layout waits for its timer, half a second after the
+    // first picture; dot starts on that picture at once (an early pass), and
+    // the timer's pass takes its outcome when the text the pass would give
+    // dot is still the one the early pass gave it: the user waits for the
+    // timer, not for the timer and then dot. The running pass is early until
+    // the timer's pass takes it over; an early pass that ended well keeps its
+    // input and output (read while it held the files' lock) for the timer's.
+    bool layout_early = false;
+    struct EarlyLayout {
+        unsigned graph = 0;
+        std::string program;
+        std::string input;
+        std::string output;
+    };
+    std::optional<EarlyLayout> early_layout;
+    void start_early_layout();
+    // The early pass's outcome, when it laid out what a pass would lay out now.
+    bool takes_early_layout();
     // The network's reports ask for a layout pass: the layout timer's,
     // restarted by each, and one started at once when the window next has
     // nothing else to do (no more reports waiting), so that the graph is not

@@ -182,6 +182,21 @@ TEST_F(RunnerFixture, DestroyingAWaitingRunnerEndsItsProgram)
     EXPECT_EQ(client.reports[0].outcome, Ended::outcome_not_waited);
 }
 
+TEST_F(RunnerFixture, AStopAskedForWithoutWaitingEndsItsProgramAndReports)
+{
+    ProgramRunner runner(&client, "sh", noting_pid("sleep 30"), ProgramRunner::no_time_limit,
+                         ProgramRunner::show_normal, true);
+    runner.start();
+    int pid = noted_pid();
+    ASSERT_NE(pid, 0);
+    auto start = Clock::now();
+    runner.request_stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "the caller did not wait";
+    EXPECT_TRUE(ends_within(pid, std::chrono::seconds(5)));
+    ASSERT_TRUE(until_reports(1));
+    EXPECT_EQ(client.reports[0].outcome, Ended::outcome_not_waited);
+}
+
 TEST_F(RunnerFixture, NoReportWithoutALiveClient)
 {
     {

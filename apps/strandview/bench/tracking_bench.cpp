@@ -132,8 +132,9 @@ int main(int argc, char** argv)
                     // and no pass running or waiting: the last node's change
                     // armed the layout timer, or began a pass at once, and only
                     // its end clears both. Where the time goes, told with
-                    // --stages: tracking, every node reported, the last pass's
-                    // end.
+                    // --stages: tracking, every node reported, the end of dot's
+                    // last run (on a network's first layout dot runs while the
+                    // layout timer waits, so it may end before the timer).
                     std::optional<Clock::time_point> logging_on;
                     auto since = [&] {
                         return logging_on ? std::chrono::duration<double>(Clock::now() - *logging_on).count() : 0.0;
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
                     done.seconds = since();
                     if (stages)
                         std::cerr << "tracking_bench: " << nodes << " nodes, " << kind << ": tracking at " << connected
-                                  << " s, every node at " << reported << " s, last pass ended at " << laying_out
+                                  << " s, every node at " << reported << " s, dot last ran until " << laying_out
                                   << " s, drawn at " << since() << " s; longest stall of the loop "
                                   << probe->longest_stall() * 1000 << " ms, ended at " << probe->longest_stall_end()
                                   << " s; the window drawn in " << drawing * 1000 << " ms\n";

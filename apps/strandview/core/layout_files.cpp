@@ -99,6 +99,8 @@ std::string dot_escape(const std::string& text)
     return escaped;
 }
 
+std::string link_label(const GraphLink& link) { return std::to_string(link.response_time); }
+
 std::string write_dot_text(const GraphModel& model, const GraphAttributes& attributes)
 {
     std::string out = "graph \"g\" {\n" + attributes.graph + "]\n" + attributes.node + attributes.edge;
@@ -118,7 +120,7 @@ std::string write_dot_text(const GraphModel& model, const GraphAttributes& attri
     }
     for (const GraphLink& link : model.links()) {
         out += "\"" + std::to_string(link.first) + "\" -- \"" + std::to_string(link.second) + "\" [\n";
-        out += "label = \"" + std::to_string(link.response_time) + "\"\n";
+        out += "label = \"" + link_label(link) + "\"\n";
         out += "];\n";
     }
     out += "}\n";

@@ -37,6 +37,9 @@ GraphAttributes make_graph_attributes(int point_size, const std::string& face_na
 // A name as it may stand between double quotes in a dot file.
 std::string dot_escape(const std::string& text);
 
+// A link's label as written, which dot gives back and a pass shows.
+std::string link_label(const GraphLink& link);
+
 // The whole input file, line ends LF.
 std::string write_dot_text(const GraphModel& model, const GraphAttributes& attributes);
 

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -248,6 +250,96 @@ TEST_F(NetworkScale, TheWindowAnswersThroughABigNetworksFirstStartAndASwitchOfRo
         const auto now = canvas().get_model().selected();
         return now && *now != 1999;
     }));
+}
+
+// A big network's first layout waits for its timer, half a second after the
+// first picture: dot lays the picture out meanwhile (once the user waited
+// for the timer and then for dot), and the timer's pass takes what it gave
+// unless the network changed in between, when dot runs again on the network
+// as it is.
+TEST_F(NetworkScale, TheFirstLayoutsDotRunsWhileItsTimerWaitsAndAChangeMeanwhileIsLaidOutAnew)
+{
+    // dot, counting its runs.
+    const fs::path runs = dir / "dot-runs";
+    const fs::path counting = dir / "counting-dot";
+    std::ofstream(counting) << "#!/bin/sh\necho run >> \"" << runs.string() << "\"\nexec dot \"$@\"\n";
+    fs::permissions(counting, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", counting.string());
+    auto dot_runs = [&] {
+        std::ifstream in(runs);
+        return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+    };
+    constexpr uint2 nodes = 300;
+    write_config("4090");
+    ASSERT_TRUE(start_tracking({"--network", std::to_string(nodes)}));
+    const Strandview::CanvasConnection& timers = canvas().get_connection_timers();
+    ASSERT_TRUE(pump_until([&] { return timers.is_network_started(); }));
+    const auto runs_before = dot_runs();
+    const int passes_then = canvas().layout_passes();
+    ASSERT_TRUE(pump_until([&] {
+        return (dot_runs() > runs_before && !canvas().is_layout_running()) || timers.layout_timer() == 0;
+    }));
+    EXPECT_NE(timers.layout_timer(), 0u) << "dot ended while the layout timer ran";
+    EXPECT_EQ(canvas().layout_passes(), passes_then) << "the graph waits for the timer";
+    ASSERT_TRUE(whole(nodes));
+    EXPECT_EQ(dot_runs(), runs_before + 1) << "one run of dot for the first layout";
+    for (const auto& node : canvas().get_model().nodes())
+        EXPECT_TRUE(canvas().find_node(node.record.address)->is_placed()) << node.record.address;
+    EXPECT_GE(boxes_in_view(), 4u);
+    Tev::Testing::save_screenshot(frame, "network-300-first-layout");
+
+    // Followed anew, the network changes before its timer ends.
+    passes_before = canvas().layout_passes();
+    pick_router("4093");
+    ASSERT_TRUE(tracked(1));
+    const auto runs_then = dot_runs();
+    pick_router("4090");
+    ASSERT_TRUE(pump_until([&] {
+        return timers.is_network_started() && canvas().get_model().nodes().size() == nodes + 1u &&
+               dot_runs() > runs_then && !canvas().is_layout_running();
+    }));
+    passes_before = canvas().layout_passes();
+    server_command("map rename Station300 Renamed");
+    ASSERT_TRUE(pump_until([&] { return canvas().find_node(300)->get_label() == " [300] Renamed "; },
+                           std::chrono::milliseconds(15000)));
+    ASSERT_TRUE(pump_until([&] {
+        return canvas().layout_passes() > passes_before && !canvas().is_layout_running() &&
+               timers.layout_timer() == 0;
+    }));
+    EXPECT_EQ(dot_runs(), runs_then + 2) << "dot ran again on the changed network";
+    const std::string laid_out = Tev::Testing::read_file(fs::path(canvas().get_work_folder()) / "temp.dot");
+    EXPECT_NE(laid_out.find("Renamed"), std::string::npos);
+    for (const auto& node : canvas().get_model().nodes())
+        EXPECT_TRUE(canvas().find_node(node.record.address)->is_placed()) << node.record.address;
+    Tev::Testing::save_screenshot(frame, "network-300-changed-before-its-first-layout");
+}
+
+// Another router picked while dot lays out the first picture ahead of its
+// timer: that dot is ended, and the router picked is laid out without
+// waiting for it.
+TEST_F(NetworkScale, APickedRouterIsLaidOutWithoutWaitingForDotOnTheNetworkLeft)
+{
+    // dot, which on the big network's first run outlasts the test.
+    const fs::path pid_file = dir / "dot.pid";
+    const fs::path stuck = dir / "stuck-dot";
+    std::ofstream(stuck) << "#!/bin/sh\nif grep -q Station300 \"$4\" && [ ! -e \"" << pid_file.string()
+                         << "\" ]; then echo $$ > \"" << pid_file.string()
+                         << "\"; exec sleep 120; fi\nexec dot \"$@\"\n";
+    fs::permissions(stuck, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", stuck.string());
+    write_config("4090");
+    ASSERT_TRUE(start_tracking({"--network", "300"}));
+    ASSERT_TRUE(pump_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; }));
+    const pid_t pid = std::stoi(Tev::Testing::read_file(pid_file));
+    ASSERT_EQ(::kill(pid, 0), 0) << "dot works on the first picture";
+    EXPECT_NE(canvas().get_connection_timers().layout_timer(), 0u) << "before its timer";
+
+    passes_before = canvas().layout_passes();
+    pick_router("4093");
+    ASSERT_TRUE(tracked(1)) << "laid out without waiting for the dot left";
+    EXPECT_TRUE(pump_until([&] { return ::kill(pid, 0) != 0; }, std::chrono::milliseconds(5000)))
+        << "the dot left was ended";
+    EXPECT_EQ(canvas().get_tracked_router(), StrAsc("4093"));
 }
 
 // File > Print of a big network gives readable pages: the part the view
