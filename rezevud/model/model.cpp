@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -245,13 +246,33 @@ uint4 Model::new_id()
 
 StrAsc Model::make_unique_station_name(const StrAsc& base) const
 {
-    for (uint4 n = 1;; ++n) {
-        StrAsc candidate = base;
-        candidate += "_";
-        candidate += StrAsc(std::to_string(n).c_str());
-        if (!has_station_named(candidate))
-            return candidate;
+    // The least n whose "base_n" no station holds, letter case aside, from
+    // one walk of the stations: a name asked for each of thousands of
+    // stations made one by one would otherwise walk them once a number.
+    const std::string head = std::string(base.c_str(), base.length()) + "_";
+    const std::u32string prefix = name_key(head);
+    std::set<uint4> taken;
+    for (const auto& station : stations) {
+        const std::u32string key = name_key(std::string_view(station->get_name().c_str(), station->get_name().length()));
+        if (key.size() <= prefix.size() || key.size() > prefix.size() + 10 || key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // Only the digits the candidate itself would be written with.
+        uint64_t number = 0;
+        bool digits = key[prefix.size()] != U'0';
+        for (std::size_t i = prefix.size(); digits && i < key.size(); ++i) {
+            digits = key[i] >= U'0' && key[i] <= U'9';
+            number = number * 10 + uint64_t(key[i] - U'0');
+        }
+        if (digits && number <= 0xffffffffu)
+            taken.insert(uint4(number));
     }
+    uint4 n = 1;
+    for (uint4 used : taken) {
+        if (used != n)
+            break;
+        ++n;
+    }
+    return StrAsc((head + std::to_string(n)).c_str());
 }
 
 void Model::add_station(SharedPtr<Station> station)

@@ -51,6 +51,15 @@ TEST(PlanModelIdentifiers, UniqueNames)
     EXPECT_EQ(std::string(model.make_unique_station_name("Station").c_str()), "Station_2");
     // Letter case aside, as the server's map takes names: station_1 is taken.
     EXPECT_EQ(std::string(model.make_unique_station_name("station").c_str()), "station_2");
+    // The least number free, whatever else the names hold: names that a
+    // candidate is never written as take no number.
+    for (const char* name : {"STATION_3", "Station_02", "Station_0", "Station_x", "Station_", "Station_2a",
+                             "Station_99999999999", "Other_2"})
+        add_test_station(model, {peripheral_type})->set_name(name);
+    EXPECT_EQ(std::string(model.make_unique_station_name("Station").c_str()), "Station_2");
+    add_test_station(model, {peripheral_type})->set_name("station_2");
+    EXPECT_EQ(std::string(model.make_unique_station_name("Station").c_str()), "Station_4");
+    EXPECT_EQ(std::string(model.make_unique_station_name("Café").c_str()), "Café_1");
 
     EXPECT_EQ(std::string(first->make_unique_device_name("Modem").c_str()), "Modem");
     device_at(*first, 0).set_name("Modem");
