@@ -76,5 +76,9 @@ build_tree() {
         echo "$*" > "$dir/.tev-options"
     fi
     # Hold back new jobs while the machine is already busy (shared machines).
-    cmake --build "$dir" -- -l "$(nproc 2>/dev/null || echo 2)"
+    # The build's own jobs keep the load near the number of cores: a limit
+    # there held a two-core machine at one compiler most of the time.
+    local cores
+    cores=$(nproc 2>/dev/null || echo 2)
+    cmake --build "$dir" -- -l "$((cores + 2))"
 }
