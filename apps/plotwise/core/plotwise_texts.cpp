@@ -385,14 +385,24 @@ const Tev::LocalStringLoader& station_shape_section() { return *sections().stati
 
 std::vector<const char*> section_names() { return sections().names; }
 
+namespace {
+
+StrAsc joined(const std::vector<StrAsc>& items, const char* separator)
+{
+    StrAsc text;
+    for (const StrAsc& item : items) {
+        if (text.length() != 0)
+            text += separator;
+        text += item;
+    }
+    return text;
+}
+
+} // namespace
+
 StrAsc left_out_devices_text(const std::vector<StrAsc>& devices)
 {
-    StrAsc names;
-    for (const StrAsc& device : devices) {
-        if (names.length() != 0)
-            names += ", ";
-        names += device;
-    }
+    const StrAsc names = joined(devices, ", ");
     return section("MyFrame").format(frame_left_out_devices, {names.c_str()});
 }
 
@@ -414,23 +424,13 @@ StrAsc same_named_stations_text(const std::vector<std::vector<StrAsc>>& groups)
 
 StrAsc repeated_activities_text(const std::vector<StrAsc>& activities)
 {
-    StrAsc listed;
-    for (const StrAsc& activity : activities) {
-        if (listed.length() != 0)
-            listed += "; ";
-        listed += activity;
-    }
+    const StrAsc listed = joined(activities, "; ");
     return section("MyFrame").format(frame_repeated_activities, {listed.c_str()});
 }
 
 StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices)
 {
-    StrAsc names;
-    for (const StrAsc& device : devices) {
-        if (names.length() != 0)
-            names += ", ";
-        names += device;
-    }
+    const StrAsc names = joined(devices, ", ");
     StrAsc text = section("MyFrame").format(frame_unreadable_secrets, {names.c_str()});
     StrAsc reason;
     if (!Tev::ProtectedText::available(&reason)) {
