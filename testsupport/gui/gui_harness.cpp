@@ -9,6 +9,7 @@
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -22,7 +23,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -740,23 +744,49 @@ wxImage capture_screen_area(const wxRect& wanted)
                              ZPixmap);
     if (shot == nullptr)
         return wxImage();
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        if (mask == 0)
-            return static_cast<unsigned char>(0);
+    // Each channel's place in a pixel, found once: the screenshots of every
+    // journey come through here, and a call a pixel cost more than the
+    // journeys' own drawing.
+    struct Channel {
+        unsigned long mask;
         int shift = 0;
-        while (((mask >> shift) & 1) == 0)
-            ++shift;
-        unsigned long value = (pixel & mask) >> shift;
-        unsigned long top = mask >> shift;
-        return static_cast<unsigned char>(value * 255 / top);
-    };
-    wxImage image(area.width, area.height);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) {
-            unsigned long pixel = XGetPixel(shot, x, y);
-            image.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
-                         channel(pixel, shot->blue_mask));
+        unsigned long top = 1;
+        explicit Channel(unsigned long m) : mask(m)
+        {
+            if (mask == 0)
+                return;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            top = mask >> shift;
         }
+        unsigned char of(unsigned long pixel) const
+        {
+            return mask == 0 ? 0 : static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+        }
+    };
+    const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);
+    wxImage image(area.width, area.height, false);
+    unsigned char* out = image.GetData();
+    // The X server's usual picture (32 bits a pixel, eight a channel, the
+    // host's byte order) is read straight from its rows.
+    const bool plain = shot->bits_per_pixel == 32 && red.top == 255 && green.top == 255 && blue.top == 255 &&
+                       shot->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+    for (int y = 0; y < area.height; ++y) {
+        const char* row = shot->data + static_cast<std::ptrdiff_t>(y) * shot->bytes_per_line;
+        for (int x = 0; x < area.width; ++x) {
+            unsigned long pixel;
+            if (plain) {
+                std::uint32_t word;
+                std::memcpy(&word, row + 4 * static_cast<std::ptrdiff_t>(x), sizeof word);
+                pixel = word;
+            } else {
+                pixel = XGetPixel(shot, x, y);
+            }
+            *out++ = red.of(pixel);
+            *out++ = green.of(pixel);
+            *out++ = blue.of(pixel);
+        }
+    }
     XDestroyImage(shot);
     return image;
 }
@@ -782,7 +812,15 @@ std::string save_picture(const wxImage& image, const std::string& name)
     std::error_code error;
     fs::create_directories(folder, error);
     fs::path file = folder / (current_test_name() + "-" + name + ".png");
-    if (!image.IsOk() || !image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG))
+    if (!image.IsOk())
+        return std::string();
+    // Quick to write, as every journey saves several: the least compression
+    // and one filter (a screen's flat colours gain little from the others).
+    wxImage written = image;
+    written.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
+    constexpr int png_filter_sub = 0x10; // libpng's PNG_FILTER_SUB, which the toolkit passes on
+    written.SetOption(wxIMAGE_OPTION_PNG_FILTER, png_filter_sub);
+    if (!written.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG))
         return std::string();
     return file.string();
 }

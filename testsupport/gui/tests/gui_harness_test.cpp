@@ -1,7 +1,8 @@
 // The harness's waits on the event loop: quiet() returns only once what was
 // set going has run, chains of queued calls and idle handlers that ask for
 // more included, redrawn() only once the window has painted again, and
-// simulated input once it has been handled.
+// simulated input once it has been handled; its screenshots hold the
+// screen's own pixels.
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_run.h"
 
@@ -10,10 +11,14 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,49 @@ TEST(Redrawn, ReturnsOnceTheWindowHasPaintedAgain)
         EXPECT_TRUE(Tev::Testing::redrawn(panel));
         EXPECT_GT(paints, before) << "drawing " << again;
     }
+    frame->Destroy();
+    EXPECT_TRUE(Tev::Testing::quiet());
+}
+
+TEST(Screenshots, AreTheScreensPixelsAndReadBackAsTaken)
+{
+    // Three colours apart in each channel, so that a channel read from
+    // another's place or scaled wrongly shows.
+    const wxColour colours[] = {wxColour(12, 200, 77), wxColour(250, 3, 129), wxColour(0, 0, 255)};
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "screenshots", wxPoint(30, 30), wxSize(240, 80));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    std::vector<wxPanel*> panels;
+    for (const wxColour& colour : colours) {
+        auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(80, 80));
+        panel->SetBackgroundColour(colour);
+        sizer->Add(panel, 1, wxEXPAND);
+        panels.push_back(panel);
+    }
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Tev::Testing::redrawn(panels[i]));
+        wxRect inside = panels[i]->GetScreenRect().Deflate(4);
+        const wxImage shot = Tev::Testing::capture_screen_area(inside);
+        ASSERT_EQ(shot.GetSize(), inside.GetSize());
+        const wxColour corner(shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0));
+        EXPECT_EQ(corner, colours[i]);
+        wxImage plain(inside.GetSize());
+        plain.SetRGB(wxRect(inside.GetSize()), colours[i].Red(), colours[i].Green(), colours[i].Blue());
+        EXPECT_EQ(Tev::Testing::pixels_apart(shot, plain, 0), 0);
+    }
+    // An area reaching past the screen's edge is cut at it.
+    const wxImage edge = Tev::Testing::capture_screen_area(wxRect(-10, -10, 30, 20));
+    EXPECT_EQ(edge.GetSize(), wxSize(20, 10));
+    // What is saved reads back as it was taken.
+    const std::string file = Tev::Testing::save_screenshot(frame, "colours");
+    ASSERT_FALSE(file.empty());
+    wxImage saved;
+    ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG));
+    const wxImage now = Tev::Testing::capture_screen_area(frame->GetScreenRect());
+    EXPECT_EQ(Tev::Testing::pixels_apart(saved, now, 0), 0);
     frame->Destroy();
     EXPECT_TRUE(Tev::Testing::quiet());
 }
