@@ -21,8 +21,9 @@ ensure_stored_secret_key
 ensure_locales
 build_tree "$dir" "${opts[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
-# Most tests wait on timers, peers and the display rather than the processor:
-# on a small machine (CI's two cores) twice as many as it has cores keep it busy.
-if [ "$jobs" -lt 4 ]; then jobs=$((jobs * 2)); fi
+# Most tests wait on timers, peers and the display part of their time: on a
+# small machine (CI's two cores) three as many as it has cores keep it busy
+# (twice as many left it idle a quarter of the time).
+if [ "$jobs" -lt 4 ]; then jobs=$((jobs * 3)); fi
 cd "$dir"
 ctest --output-on-failure -j "$jobs" "$@"
