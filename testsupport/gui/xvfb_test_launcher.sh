@@ -25,8 +25,9 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tev-xvfb.XXXXXX")
 # Nothing of the server's holds the runner's output open: the runner waits
-# for its end.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
+# for its end. No program draws through OpenGL: without the extension the
+# server starts in half the time, and the toolkit does not load it either.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -extension GLX 3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
 server=$!
 cleanup() {
     kill "$server" 2>/dev/null
