@@ -21,7 +21,7 @@
 #   own, and each test process runs on an X display of its own
 #   (testsupport/gui/xvfb_test_launcher.sh).
 #   A module marked "unity" in the list compiles its files (product, test
-#   helpers and tests) in batches of eight, one compiler run a batch: the
+#   helpers and tests) in batches of sixteen, one compiler run a batch: the
 #   headers and the inline code they share are compiled once a batch instead
 #   of once a file. -DTEV_UNITY=OFF builds every file alone (it shows a file
 #   that leans on an include of the file before it). Every header of the
@@ -32,7 +32,14 @@
 
 option(TEV_UNITY "Modules marked unity in cmake/modules.txt build in unity batches" ON)
 function(tev_unity target unity)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${unity})
+  # Sixteen files a batch compile the shared headers half as often as eight
+  # and cost less CPU over a whole build. -DCMAKE_UNITY_BUILD_BATCH_SIZE=<n>
+  # still picks another size (0: each module as one batch).
+  set(batch 16)
+  if(DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+    set(batch ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE ${batch})
   if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch the source files are included ones, and g++ takes a class
     # that derives from a file's anonymous-namespace fixture for one in a

@@ -1352,7 +1352,7 @@ TEST(XmlProtectedAttributes, WithoutAKeyNothingIsWrittenInClear)
 
 // ---- colours, binary text, protected text and namespaces ----
 
-std::string bytes_of(const StrBin& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.length()); }
+std::string string_of_bin(const StrBin& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.length()); }
 
 TEST(XmlBinaryText, HexReading)
 {
@@ -1384,7 +1384,7 @@ TEST(XmlBinaryText, HexReading)
         } else {
             e.get_cdata_hex(dest);
         }
-        EXPECT_EQ(bytes_of(dest), row.bytes);
+        EXPECT_EQ(string_of_bin(dest), row.bytes);
     }
 }
 
@@ -1399,7 +1399,7 @@ TEST(XmlBinaryText, HexAndBase64RoundTrips)
     e.set_cdata_hex(StrBin(all.data(), uint4(all.size())));
     StrBin back;
     e.get_cdata_hex(back);
-    EXPECT_EQ(bytes_of(back), all);
+    EXPECT_EQ(string_of_bin(back), all);
 
     struct Row {
         uint4 count;
@@ -1417,13 +1417,13 @@ TEST(XmlBinaryText, HexAndBase64RoundTrips)
         EXPECT_EQ(xml_utf8(e.get_cdata()), row.text);
         StrBin decoded(reinterpret_cast<const unsigned char*>("old"), 3);
         e.get_cdata_base64(decoded);
-        EXPECT_EQ(bytes_of(decoded), all.substr(0, row.count));
+        EXPECT_EQ(string_of_bin(decoded), all.substr(0, row.count));
     }
     // Read as it stands in a file: indented lines and CR LF.
     ElementPtr read_back = read("<b>\r\n  AAEC\r\n  AwQF\r\n</b>");
     StrBin decoded;
     read_back->get_cdata_base64(decoded);
-    EXPECT_EQ(bytes_of(decoded), all.substr(0, 6));
+    EXPECT_EQ(string_of_bin(decoded), all.substr(0, 6));
 }
 
 TEST(XmlColours, AttributesAndText)

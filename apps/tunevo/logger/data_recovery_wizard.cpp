@@ -4,6 +4,7 @@
 #include "apps/tunevo/logger/core/recovery_rules.h"
 #include "apps/tunevo/logger/core/recovery_strings.h"
 #include "apps/tunevo/logger/recovery_collection_page.h"
+#include "apps/tunevo/logger/recovery_texts.h"
 #include "apps/tunevo/logger/send_program_dialog.h"
 #include "apps/tunevo/logger/wizard_parts.h"
 #include "apps/tunevo/server/server.h"
@@ -31,13 +32,6 @@ using Tev::Gui::make_wx_string;
 using namespace DataRecoveryHelpers;
 
 namespace {
-
-wxString recovery_text(uint4 id) { return make_wx_string(recovery_strings().get_string(id)); }
-
-wxString recovery_format(uint4 id, std::initializer_list<const char*> arguments)
-{
-    return make_wx_string(recovery_strings().format(id, arguments));
-}
 
 template <typename Client>
 StrAsc client_outcome(uint4 outcome)

@@ -4,6 +4,7 @@
 #include "apps/tunevo/logger/core/recovery_strings.h"
 #include "apps/tunevo/logger/data_collect_panel.h"
 #include "apps/tunevo/logger/data_recovery_wizard.h"
+#include "apps/tunevo/logger/recovery_texts.h"
 #include "apps/tunevo/logger/wizard_parts.h"
 #include "foundation/file_system.h"
 #include "foundation/exceptions.h"
@@ -24,13 +25,6 @@ using Tev::Gui::make_wx_string;
 using namespace DataRecoveryHelpers;
 
 namespace {
-
-wxString recovery_text(uint4 id) { return make_wx_string(recovery_strings().get_string(id)); }
-
-wxString recovery_format(uint4 id, std::initializer_list<const char*> arguments)
-{
-    return make_wx_string(recovery_strings().format(id, arguments));
-}
 
 bool is_left_out(const StrUni& table)
 {

@@ -25,12 +25,6 @@
 
 namespace Tev::Rezevud {
 
-namespace {
-
-const char* const device_named = "The settings of \"";
-
-} // namespace
-
 void check_list_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text, bool secret)
 {
     const std::string value = text.c_str();
@@ -38,7 +32,7 @@ void check_list_text(const DeviceBase& device, uint2 id, const char* what, const
         return;
     std::ostringstream message;
     ClassicLocale classic(message);
-    message << device_named << summary_device_label(device).c_str() << "\" cannot hold the " << what
+    message << summary_settings_of(device) << " cannot hold the " << what
             << " of setting " << id << ": ";
     if (!secret)
         message << '"' << value << "\" ";
@@ -80,8 +74,8 @@ void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router
 {
     const Station* station = device.get_station();
     if (station == nullptr)
-        throw std::invalid_argument(std::string(device_named) + ":" + device.get_name().c_str() +
-                                    "\" need the name of its station, and the device is on none");
+        throw std::invalid_argument(summary_settings_of(device) +
+                                    " need the name of its station, and the device is on none");
     naming_setting(device, ids.address, [&] { writer.set_u16(ids.address, 0, device.get_pelgram_address()); });
     for (uint4 code = 0; code < 3; ++code)
         naming_setting(device, ids.codes,

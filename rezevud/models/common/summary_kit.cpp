@@ -49,7 +49,7 @@ std::string refusal(const DeviceBase& device, uint2 id, const StrAsc& name, cons
 {
     std::ostringstream text;
     ClassicLocale classic(text);
-    text << device_named << summary_device_label(device).c_str() << "\": setting " << id;
+    text << summary_settings_of(device) << ": setting " << id;
     if (name.length() != 0)
         text << " (" << name.c_str() << ")";
     text << " takes no such value (" << what << ")";
@@ -87,6 +87,11 @@ StrAsc summary_device_label(const DeviceBase& device)
     const Station* station = device.get_station();
     std::string label = station != nullptr ? station->get_name().c_str() : "";
     return StrAsc((label + ":" + device.get_name().c_str()).c_str());
+}
+
+std::string summary_settings_of(const DeviceBase& device)
+{
+    return device_named + std::string(summary_device_label(device).c_str()) + "\"";
 }
 
 void set_summary_library(const SharedPtr<Tunevo::LibraryManager>& library)

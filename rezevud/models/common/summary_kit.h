@@ -38,6 +38,10 @@ class RadioNetworkMember;
 // "Station:Device", as the summaries' messages name a device.
 StrAsc summary_device_label(const DeviceBase& device);
 
+// The settings of "Station:Device": how a refusal of a summary that names
+// the device begins (naming_setting passes such refusals on unchanged).
+std::string summary_settings_of(const DeviceBase& device);
+
 // ---- the library ----
 
 // The device library every generator makes its summaries from; an empty

@@ -17,7 +17,7 @@ namespace {
 
 // Three settings; a record space of 16 bytes holds the first two, so a read
 // takes two get-settings answers.
-const char* const node_model = R"({"device-type": 66, "major": 5, "minor": 0, "security-code": 0,
+const char* const paged_node_model = R"({"device-type": 66, "major": 5, "minor": 0, "security-code": 0,
   "record-space": 16, "settings": [
   {"id": 1, "value": "0001", "default": "0000"},
   {"id": 2, "value": "526964676500", "default": "00"},
@@ -53,7 +53,7 @@ protected:
     // A fresh device of the model: no log, no fault.
     void load_model()
     {
-        ASSERT_EQ(command("pelgram tunevo 4094 7 " + work.write("node.json", node_model).string()), "ok");
+        ASSERT_EQ(command("pelgram tunevo 4094 7 " + work.write("node.json", paged_node_model).string()), "ok");
     }
 
     // The first message of that type on the router session after the one sent.

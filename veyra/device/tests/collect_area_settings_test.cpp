@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-using namespace Veyra::Device::CollectArea;
 using Veyra::ClientBase;
 using Veyra::SettingHandle;
 using Veyra::Testing::Heard;
@@ -20,17 +19,21 @@ using Veyra::Testing::wide_hex;
 
 namespace {
 
+// Named apart from the device's own settings enumerator, which other tests of
+// the module take by a using-directive.
+using AreaEnumerator = Veyra::Device::CollectArea::SettingsEnumerator;
+using AreaEnumeratorClient = Veyra::Device::CollectArea::SettingsEnumeratorClient;
 using Lines = std::vector<std::string>;
 
-class AreaClient : public SettingsEnumeratorClient, public Heard {
+class AreaClient : public AreaEnumeratorClient, public Heard {
 public:
-    void on_started(SettingsEnumerator*) override { add("started"); }
-    void on_failure(SettingsEnumerator* enumerator, uint4 outcome) override
+    void on_started(AreaEnumerator*) override { add("started"); }
+    void on_failure(AreaEnumerator* enumerator, uint4 outcome) override
     {
         add("failure " + std::to_string(outcome));
         state_in_failure = enumerator->get_transaction_state();
     }
-    void on_setting_changed(SettingsEnumerator*, const SettingHandle& setting) override
+    void on_setting_changed(AreaEnumerator*, const SettingHandle& setting) override
     {
         add(std::to_string(setting->get_identifier()) + "=" + setting->format_text().c_str());
     }
@@ -44,14 +47,14 @@ protected:
     {
         return {"device logger", "area logger Public 1 20", "area logger Empty 2 20"};
     }
-    void start(SettingsEnumerator& enumerator, AreaClient& client, const char16_t* area = u"Public",
+    void start(AreaEnumerator& enumerator, AreaClient& client, const char16_t* area = u"Public",
                const char16_t* device = u"logger")
     {
         enumerator.set_device_name(device);
         enumerator.set_area_name(area);
         enumerator.start(&client, &owner);
     }
-    std::string push_on(const SettingsEnumerator& enumerator, const std::string& rest)
+    std::string push_on(const AreaEnumerator& enumerator, const std::string& rest)
     {
         return "send " + std::to_string(enumerator.get_device_session_no()) + " " + rest;
     }
@@ -68,7 +71,7 @@ TEST_P(AreaSettings, TheFirstReportThenStartedThenOnlyChanges)
             "area-setting logger Public 3 0001", "area-setting logger Public 17 00000003616263",
             "area-setting logger Public 13 0000000a"});
     AreaClient client;
-    SettingsEnumerator enumerator;
+    AreaEnumerator enumerator;
     std::size_t before = log().size();
     start(enumerator, client);
     ASSERT_TRUE(await_events(client.events, 4));
@@ -79,14 +82,14 @@ TEST_P(AreaSettings, TheFirstReportThenStartedThenOnlyChanges)
     ASSERT_TRUE(await_only_events(client.events, 5));
     EXPECT_EQ(client.events.at(4), "13=11");
     EXPECT_EQ(client.events.size(), 5u) << "no second started";
-    EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_watching);
+    EXPECT_EQ(enumerator.get_transaction_state(), AreaEnumerator::tran_watching);
     enumerator.finish();
 }
 
 TEST_P(AreaSettings, AnEmptyFirstReportStillStarts)
 {
     AreaClient client;
-    SettingsEnumerator enumerator;
+    AreaEnumerator enumerator;
     start(enumerator, client, u"Empty");
     ASSERT_TRUE(await_events(client.events, 1));
     EXPECT_EQ(client.events, Lines{"started"});
@@ -122,7 +125,7 @@ TEST_P(AreaSettings, FailuresLeaveTheEnumeratorStandingBy)
         start_at("1.3.14.2");
         script(row.faults);
         AreaClient client;
-        SettingsEnumerator enumerator;
+        AreaEnumerator enumerator;
         std::size_t before = log().size();
         start(enumerator, client, row.area, row.device);
         if (!row.pushed.empty()) {
@@ -144,7 +147,7 @@ TEST_P(AreaSettings, FailuresLeaveTheEnumeratorStandingBy)
 TEST_P(AreaSettings, StartChecksComeBeforeAnythingIsSent)
 {
     AreaClient client;
-    SettingsEnumerator enumerator;
+    AreaEnumerator enumerator;
     auto* gone = new AreaClient;
     delete gone;
     std::size_t before = log().size();

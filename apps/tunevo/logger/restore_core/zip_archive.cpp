@@ -117,7 +117,7 @@ public:
         std::size_t got = entry.method == 8 ? inflate_some(out, count) : copy_some(out, count);
         if (got > entry.size - delivered)
             fail("holds more than it declares");
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(got));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(got));
         delivered += static_cast<uint4>(got);
         if (got == 0)
             finish();
@@ -193,7 +193,7 @@ private:
     bool ended = false;
     bool done = false;
     uint4 delivered = 0;
-    uLong crc = crc32(0, nullptr, 0);
+    uLong crc = ::crc32(0, nullptr, 0); // zlib's, not the foundation's of that name
     char buffer[64 * 1024];
 };
 

@@ -22,7 +22,6 @@ using DevKvu::Deployment;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 class KvuCellularJourney : public KvuTesting::EngineNodeJourney {
 protected:
@@ -95,8 +94,9 @@ TEST_F(KvuCellularJourney, TheScheduleAndPingRulesAndTheStatusThatFollowsTheLogg
     EXPECT_FALSE(apply_enabled());
 
     // The status follows the logger while the page is on screen.
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 185 " + hex_of("-60 dBm")), "ok");
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of("Roaming\r\nOperator 7")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 185 " + KvuTesting::hex_of("-60 dBm")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + KvuTesting::hex_of("Roaming\r\nOperator 7")),
+              "ok");
     // A poll may read one of the two before the change and the other after
     // it: the next poll shows both.
     EXPECT_TRUE(pump_until(
@@ -146,7 +146,7 @@ TEST_F(KvuCellularJourney, ARefreshIntervalOfZeroNeverReadsTheStatus)
     open();
     ASSERT_NE(cell, nullptr);
     EXPECT_FALSE(cell->get_timer().IsRunning());
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of("Roaming")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + KvuTesting::hex_of("Roaming")), "ok");
     const int before = reads();
     // A check that nothing comes, so a fixed time.
     pump_for(std::chrono::milliseconds(2500));
@@ -169,7 +169,7 @@ TEST_F(KvuCellularJourney, AKv690WithoutModemSwitchAndPingTakesItsScheduleFromTh
     EXPECT_FALSE(cell->get_choice(CellSubPanel::id_timeout)->IsEnabled()) << "no setting 189";
     EXPECT_EQ(shown(CellSubPanel::id_state), "Searching");
 
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 524 " + hex_of("Registered")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 524 " + KvuTesting::hex_of("Registered")), "ok");
     EXPECT_TRUE(pump_until([&] { return shown(CellSubPanel::id_state) == "Registered"; }, std::chrono::seconds(20)));
     look("kvu-cellular-kv690");
 
@@ -186,7 +186,7 @@ TEST_F(KvuCellularJourney, AKv690WithoutModemSwitchAndPingTakesItsScheduleFromTh
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 632"), "ok 02d0001e0168");
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 521"), "ok " + hex_of("m2m.field"));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 521"), "ok " + KvuTesting::hex_of("m2m.field"));
 }
 
 TEST_F(KvuCellularJourney, ValuesNoItemHoldsAndKilobytesOfStatusAreShownWithoutADialog)
@@ -203,7 +203,7 @@ TEST_F(KvuCellularJourney, ValuesNoItemHoldsAndKilobytesOfStatusAreShownWithoutA
     ASSERT_LT(status.size(), 4096u);
     ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 189 63"), "ok");
     ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 349 0064003c0168"), "ok");
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of(status)), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + KvuTesting::hex_of(status)), "ok");
     open_session();
     book = deployment();
     ASSERT_NE(book, nullptr);

@@ -27,7 +27,6 @@ using namespace Tev::Testing;
 using DevKvu::DataloggerSubPanel;
 using DevKvu::Deployment;
 using DevKvu::PortsSubPanel;
-using KvuTesting::hex_of;
 using Tev::Testing::ModalDriver;
 
 namespace {
@@ -85,7 +84,7 @@ TEST_F(KvuNodeDeploymentJourney, CancelSendsTheAlternateCancelAndTheNodeKeepsIts
 
     // Only the cancel control, with the alternate action: nothing was set.
     EXPECT_EQ(node_log(), "ok control 5");
-    EXPECT_EQ(node_value(2), "ok " + hex_of("Ridge"));
+    EXPECT_EQ(node_value(2), "ok " + KvuTesting::hex_of("Ridge"));
     ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
     // The edit held at the press is named, although the manager has
     // forgotten it by the end; no summary.
@@ -122,7 +121,7 @@ TEST_F(KvuNodeDeploymentJourney, FactoryDefaultsSendsTheRevertAndThePagesShowThe
 
     apply();
     EXPECT_EQ(node_log(), "ok control 3, control 1");
-    EXPECT_EQ(node_value(2), "ok " + hex_of("KV9"));
+    EXPECT_EQ(node_value(2), "ok " + KvuTesting::hex_of("KV9"));
     ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
 }

@@ -20,7 +20,6 @@ using DevKvu::PortsSubPanel;
 // Named: the unity build shares one unnamed namespace among the test files.
 namespace direct_link_journeys {
 
-using KvuTesting::hex_of;
 using KvuTesting::node_library;
 
 // One setting of a node's model file.
@@ -43,8 +42,12 @@ std::string node_model(int device_type, int major, const std::vector<std::string
 // for a catalogue the model generator refuses.
 std::vector<std::string> identity_settings(const std::string& os_version)
 {
-    return {node_setting(0, hex_of(os_version)), node_setting(1, "000004b1"), node_setting(2, hex_of("Ridge")),
-            node_setting(3, "0005"), node_setting(4, "000100020003"), node_setting(5, "00")};
+    return {node_setting(0, KvuTesting::hex_of(os_version)),
+            node_setting(1, "000004b1"),
+            node_setting(2, KvuTesting::hex_of("Ridge")),
+            node_setting(3, "0005"),
+            node_setting(4, "000100020003"),
+            node_setting(5, "00")};
 }
 
 class DirectLinkJourney : public KvuTesting::EngineNodeJourney {

@@ -22,7 +22,6 @@ using namespace Tev::Testing;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 // A failed first read, as the find page reports it.
 const std::string first_read_failed = "Communication failed while device settings were being read";
@@ -171,7 +170,7 @@ TEST_F(KvuEngineFaultJourney, ARefusedCommitEndsTheSessionAndTheLoggerKeepsItsVa
     ASSERT_EQ(host.reasons(), std::vector<std::string>{commit_refused});
     EXPECT_TRUE(host.reports.front().with_summary) << "the edits, to save";
     EXPECT_EQ(engine.command("pelgram tunevo-log " + node()), "ok set 2, control 1");
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + hex_of("Ridge"));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + KvuTesting::hex_of("Ridge"));
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
     save_screenshot(frame, "kvu-engine-commit-refused");
 }
@@ -223,7 +222,7 @@ TEST_F(KvuEngineFaultJourney, AnUnansweredCommitOrCancelEndsOnceTheServerGivesUp
         EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
         save_screenshot(frame, std::string(row.screenshot) + "-waiting");
         expect_given_up(row.reason, asked);
-        EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + hex_of("Ridge"));
+        EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + KvuTesting::hex_of("Ridge"));
         save_screenshot(frame, row.screenshot);
     }
 }
@@ -233,7 +232,7 @@ TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
     host.config->auto_os_updates = false;
     connect(DevKvu::Model::kv9, 63, "KV9.Std.3.0");
     EXPECT_EQ(station_shown(), "Ridge");
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + node() + " 2 " + hex_of("Summit")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + node() + " 2 " + KvuTesting::hex_of("Summit")), "ok");
 
     // The Datalogger page is no status page: many refresh intervals (200 ms
     // in the description) later it still shows the value it read.

@@ -22,7 +22,6 @@ using DevKvu::TcpipSubPanel;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 class KvuEthernetJourney : public KvuTesting::EngineNodeJourney {
 protected:
@@ -67,7 +66,8 @@ protected:
     // The logger's status text changes on the logger itself.
     void logger_reports(const std::string& text, int status_id = 55)
     {
-        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " + hex_of(text)),
+        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " +
+                                 KvuTesting::hex_of(text)),
                   "ok");
     }
     std::string info_shown() const { return ethernet->get_info()->GetValue().utf8_string(); }

@@ -29,7 +29,6 @@ using DevKvu::GoesSubPanel;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 const char* const degrees = "\xc2\xb0";
 

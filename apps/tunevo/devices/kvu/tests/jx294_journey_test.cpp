@@ -22,7 +22,6 @@ using DevKvu::Jx294SubPanel;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 class KvuJx294Journey : public KvuTesting::EngineNodeJourney {
 protected:

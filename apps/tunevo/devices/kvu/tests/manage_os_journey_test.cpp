@@ -23,7 +23,6 @@ namespace {
 
 using KvuManageOsJourney = KvuTesting::EngineNodeJourney;
 using KvuTesting::has_title;
-using KvuTesting::hex_of;
 
 } // namespace
 
@@ -116,7 +115,7 @@ TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSession
 
     // Exactly the station name (setting 2), then the commit (action 1).
     EXPECT_EQ(engine.command("pelgram tunevo-log " + at), "ok set 2, control 1");
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + at + " 2"), "ok " + hex_of("Ridge East"));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at + " 2"), "ok " + KvuTesting::hex_of("Ridge East"));
     ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
     EXPECT_TRUE(host.reports.front().with_summary);

@@ -21,7 +21,6 @@ using DevKvu::PppSubPanel;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 class KvuPppJourney : public KvuTesting::EngineNodeJourney {
 protected:
@@ -85,7 +84,7 @@ protected:
 
         // The status follows the logger while nothing waits.
         ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " +
-                                 hex_of("PPP up\r\npeer 10.0.0.1")),
+                                 KvuTesting::hex_of("PPP up\r\npeer 10.0.0.1")),
                   "ok");
         EXPECT_TRUE(pump_until([&] { return status_shown() == "PPP up\r\npeer 10.0.0.1"; }, std::chrono::seconds(20)))
             << status_shown();
@@ -125,7 +124,7 @@ protected:
         for (const char* text : {"newuser", "pw", "ATDT5551234", "CONNECT"})
             expected += std::string(text) + '\0';
         EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " " + std::to_string(options ? 56 : 40)),
-                  "ok " + hex_of(expected, false));
+                  "ok " + KvuTesting::hex_of(expected, false));
     }
 
     Deployment* book = nullptr;

@@ -24,7 +24,6 @@ using DevKvu::QrioIpSubPanel;
 
 namespace {
 
-using KvuTesting::hex_of;
 
 class KvuQrioIpJourney : public KvuTesting::EngineNodeJourney {
 protected:
@@ -88,13 +87,13 @@ TEST_F(KvuQrioIpJourney, BoxesAndAddressesDecideTheFieldsAndTheStatusWaitsForMod
     EXPECT_FALSE(book->get_button(Deployment::id_apply)->IsEnabled());
 
     // The status follows the logger; not while a modal dialog is open.
-    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 120 " + hex_of("Link on QR I/O")), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 120 " + KvuTesting::hex_of("Link on QR I/O")), "ok");
     EXPECT_TRUE(shows("Link on QR I/O")) << status_shown();
     {
         ModalDialogCounter dialog;
         pump_until([&] { return !qrio->is_poll_running(); }, std::chrono::seconds(10));
         const int before = reads();
-        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 120 " + hex_of("Link lost")), "ok");
+        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 120 " + KvuTesting::hex_of("Link lost")), "ok");
         // A check that nothing comes, so a fixed time: many refresh intervals.
         pump_for(std::chrono::milliseconds(1500));
         EXPECT_EQ(reads(), before) << "a modal dialog is open";
@@ -127,8 +126,10 @@ TEST_F(KvuQrioIpJourney, BoxesAndAddressesDecideTheFieldsAndTheStatusWaitsForMod
     KvuTesting::apply_answering_yes(*book);
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 122"), "ok " + hex_of(std::string("\x0a\0\0\x09", 4), false));
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 119"), "ok " + hex_of(std::string("\0\0\x01", 3), false));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 122"),
+              "ok " + KvuTesting::hex_of(std::string("\x0a\0\0\x09", 4), false));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 119"),
+              "ok " + KvuTesting::hex_of(std::string("\0\0\x01", 3), false));
 }
 
 TEST_F(KvuQrioIpJourney, WithoutTheSecondInterfaceOrItsOwnStatusThePageShowsTheFirstAndTheTcpipInformation)

@@ -32,7 +32,6 @@ using PanelSettingsEditor2::DlgTunevoSsid;
 // Named: the unity build shares one unnamed namespace among the test files.
 namespace wifi_journeys {
 
-using KvuTesting::hex_of;
 
 // The network list of the KV2700X's network name.
 constexpr uint2 pick_id = 267;
@@ -142,7 +141,8 @@ protected:
     }
     void logger_reports(uint2 status_id, const std::string& text)
     {
-        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " + hex_of(text)),
+        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " +
+                                 KvuTesting::hex_of(text)),
                   "ok");
     }
     // The pick list opened by "...", its rows once it has read the list and
