@@ -382,23 +382,110 @@ bool focus(wxWindow* w)
 
 wxWindow* focused_within(wxWindow* w) { return Tev::Gui::toolkit_focus_within(w); }
 
+namespace {
+
+// GTK's functions, looked up in the GTK the toolkit loaded (no GTK headers).
+struct PointerLookup {
+    void* (*display)() = nullptr;
+    void* (*seat)(void*) = nullptr;
+    void* (*pointer)(void*) = nullptr;
+    void* (*window_at)(void*, int*, int*) = nullptr;
+    void (*user_data)(void*, void**) = nullptr;
+    int (*is_ancestor)(void*, void*) = nullptr;
+    int (*events_pending)() = nullptr;
+
+    PointerLookup()
+    {
+        look_up(display, "gdk_display_get_default");
+        look_up(seat, "gdk_display_get_default_seat");
+        look_up(pointer, "gdk_seat_get_pointer");
+        look_up(window_at, "gdk_device_get_window_at_position");
+        look_up(user_data, "gdk_window_get_user_data");
+        look_up(is_ancestor, "gtk_widget_is_ancestor");
+        look_up(events_pending, "gdk_events_pending");
+    }
+
+    bool complete() const
+    {
+        return display && seat && pointer && window_at && user_data && is_ancestor && events_pending;
+    }
+
+    template <typename Function>
+    static void look_up(Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    }
+};
+
+const PointerLookup& pointer_lookup()
+{
+    static const PointerLookup lookup;
+    return lookup;
+}
+
+// Whether the pointer is at the point of the screen, over w or one of its
+// descendants, as the X server has it now: both questions are round trips,
+// so what the server did before (a move another connection asked for) is
+// done, and the events it caused us wait in the toolkit's queue.
+bool pointer_over(wxWindow* w, wxPoint target)
+{
+    const PointerLookup& gtk = pointer_lookup();
+    Display* display = wxGetX11Display();
+    void* own = w->GetHandle();
+    if (!gtk.complete() || display == nullptr || own == nullptr)
+        return false;
+    Window root = 0;
+    Window child = 0;
+    wxPoint at;
+    wxPoint in_child;
+    unsigned buttons = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &at.x, &at.y, &in_child.x, &in_child.y,
+                       &buttons) ||
+        at != target)
+        return false;
+    void* seat = gtk.display() ? gtk.seat(gtk.display()) : nullptr;
+    void* device = seat ? gtk.pointer(seat) : nullptr;
+    if (device == nullptr)
+        return false;
+    void* under = gtk.window_at(device, &in_child.x, &in_child.y);
+    void* widget = nullptr;
+    if (under != nullptr)
+        gtk.user_data(under, &widget);
+    return widget != nullptr && (widget == own || gtk.is_ancestor(widget, own) != 0);
+}
+
+} // namespace
+
 bool UserInput::move(wxWindow* w, wxPoint at)
 {
     // A window still being placed (a frame put where it was asked, a page
     // laid out again) can go from under the pointer on its way: the pointer
     // then follows it to where it is now.
-    const long before = watch().count(w, wxEVT_MOTION);
+    const long motions = watch().count(w, wxEVT_MOTION);
+    const long entries = watch().count(w, wxEVT_ENTER_WINDOW);
     wxPoint target = to_screen(w, at);
     simulator.MouseMove(target);
-    return pump_until([&] {
-        if (watch().count(w, wxEVT_MOTION) > before)
-            return true;
+    // The pointer has reached the window once the toolkit has seen it come
+    // (a motion or an entry) or finds it there: GTK can hand on neither for
+    // a button the pointer lands on or already rests on, though it has the
+    // pointer over it. What the move caused is handled before it returns: a
+    // window's answer to the pointer (a highlight, a tool tip's timer) has
+    // begun.
+    bool reached = false;
+    const bool handled = pump_until([&] {
         if (to_screen(w, at) != target) {
             target = to_screen(w, at);
             simulator.MouseMove(target);
+            reached = false;
+            return false;
         }
-        return false;
+        reached = reached || watch().count(w, wxEVT_MOTION) > motions ||
+                  watch().count(w, wxEVT_ENTER_WINDOW) > entries || pointer_over(w, target);
+        return reached && !(pointer_lookup().events_pending && pointer_lookup().events_pending());
     });
+    // A loop kept busy by the X server's other news still has the pointer
+    // there.
+    return handled || reached;
 }
 
 bool UserInput::click(wxWindow* w, wxPoint at, int button)

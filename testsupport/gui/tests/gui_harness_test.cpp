@@ -1,8 +1,8 @@
 // The harness's waits on the event loop: quiet() returns only once what was
 // set going has run, chains of queued calls and idle handlers that ask for
 // more included, redrawn() only once the window has painted again, and
-// simulated input once it has been handled; its screenshots hold the
-// screen's own pixels.
+// simulated input once it has been handled, a move once the pointer is over
+// its window; its screenshots hold the screen's own pixels.
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_run.h"
 
@@ -15,8 +15,12 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <wx/eventfilter.h>
+
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +145,76 @@ TEST(UserInput, APressThatClosesItsDialogIsHandledOnceTheDialogHasGone)
         EXPECT_EQ(answer, input.answer);
         EXPECT_TRUE(handled) << "the wait for the input's release ran out";
     }
+}
+
+// Hands the toolkit's pointer motion and entries of one window to nobody, as
+// GTK does for some buttons the pointer lands on.
+class PointerBlind : public wxEventFilter {
+public:
+    explicit PointerBlind(wxWindow* window) : window(window) { wxEvtHandler::AddFilter(this); }
+    ~PointerBlind() override { wxEvtHandler::RemoveFilter(this); }
+    PointerBlind(const PointerBlind&) = delete;
+    PointerBlind& operator=(const PointerBlind&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const bool blind = event.GetEventObject() == window &&
+                           (event.GetEventType() == wxEVT_MOTION || event.GetEventType() == wxEVT_ENTER_WINDOW);
+        return blind ? Event_Ignore : Event_Skip;
+    }
+
+private:
+    wxWindow* window;
+};
+
+TEST(UserInput, AMoveEndsOnceThePointerIsOverTheWindowAndFailsWhereItCannotGo)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pointer", wxPoint(40, 40), wxSize(320, 200));
+    auto* panel = new wxPanel(frame);
+    auto* button = new wxButton(panel, wxID_ANY, "Press", wxPoint(20, 20), wxSize(120, 34));
+    auto* hidden = new wxPanel(panel, wxID_ANY, wxPoint(160, 20), wxSize(100, 60));
+    hidden->Hide();
+    int presses = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++presses; });
+    frame->Show();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(Tev::Testing::quiet());
+    Tev::Testing::UserInput input;
+
+    // The pointer comes from elsewhere, then rests where the click before
+    // left it; then the toolkit hands on none of what the move brings.
+    const struct {
+        const char* name;
+        wxPoint at;
+        bool blind;
+    } clicks[] = {
+        {"from elsewhere", wxPoint(60, 17), false},
+        {"where the pointer is", wxPoint(60, 17), false},
+        {"a window told of no motion or entry", wxPoint(30, 10), true},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        std::optional<PointerBlind> blind;
+        if (click.blind)
+            blind.emplace(button);
+        const int before = presses;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(input.click(button, click.at));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+            << "the move waited for a motion that did not come";
+        EXPECT_TRUE(Tev::Testing::quiet());
+        EXPECT_EQ(presses, before + 1);
+    }
+
+    // A hidden window, and one a window of its own covers, are out of the
+    // pointer's reach, though their places on the screen are not.
+    EXPECT_FALSE(input.move(hidden, wxPoint(10, 10))) << "a hidden window";
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", frame->GetScreenPosition(), frame->GetSize());
+    cover->Show();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return cover->IsShownOnScreen(); }));
+    ASSERT_TRUE(Tev::Testing::quiet());
+    ASSERT_TRUE(cover->GetScreenRect().Contains(button->GetScreenRect()));
+    EXPECT_FALSE(input.move(button, wxPoint(40, 12))) << "a covered window";
 }
 
 } // namespace
