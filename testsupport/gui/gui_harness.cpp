@@ -465,22 +465,27 @@ bool UserInput::move(wxWindow* w, wxPoint at)
     const long entries = watch().count(w, wxEVT_ENTER_WINDOW);
     wxPoint target = to_screen(w, at);
     simulator.MouseMove(target);
-    // The pointer has reached the window once the toolkit has seen it come
-    // (a motion or an entry) or finds it there: GTK can hand on neither for
-    // a button the pointer lands on or already rests on, though it has the
-    // pointer over it. What the move caused is handled before it returns: a
-    // window's answer to the pointer (a highlight, a tool tip's timer) has
-    // begun.
+    // The pointer has reached the window once the toolkit hands on its
+    // motion. GTK can hand on none for a button the pointer lands on or
+    // already rests on, though it has the pointer over it: after a while
+    // without one, an entry or the pointer found over the window counts, once
+    // what the move caused has been handled (a window's answer to the
+    // pointer, a highlight or a tool tip's timer, has begun).
+    constexpr auto without_motion = std::chrono::seconds(2);
+    auto since = std::chrono::steady_clock::now();
     bool reached = false;
     const bool handled = pump_until([&] {
         if (to_screen(w, at) != target) {
             target = to_screen(w, at);
             simulator.MouseMove(target);
+            since = std::chrono::steady_clock::now();
             reached = false;
             return false;
         }
-        reached = reached || watch().count(w, wxEVT_MOTION) > motions ||
-                  watch().count(w, wxEVT_ENTER_WINDOW) > entries || pointer_over(w, target);
+        if (watch().count(w, wxEVT_MOTION) > motions)
+            return true;
+        reached = reached || (std::chrono::steady_clock::now() - since >= without_motion &&
+                              (watch().count(w, wxEVT_ENTER_WINDOW) > entries || pointer_over(w, target)));
         return reached && !(pointer_lookup().events_pending && pointer_lookup().events_pending());
     });
     // A loop kept busy by the X server's other news still has the pointer

@@ -66,9 +66,10 @@ wxWindow* focused_within(wxWindow* w);
 // coordinates.
 class UserInput {
 public:
-    // Returns once the pointer is over w (or one of its descendants) at the
-    // point, the events the move caused handled; false when it cannot get
-    // there (w hidden, or covered by another window).
+    // Returns once w has the pointer's motion at the point, or, when GTK
+    // hands on none for 2 s, once the pointer is over w (or one of its
+    // descendants) there, the events the move caused handled; false when it
+    // cannot get there (w hidden, or covered by another window).
     bool move(wxWindow* w, wxPoint at);
     // A click or key that pops up a menu returns once the menu has closed:
     // the menu, holding the pointer and keyboard, takes the release. One
